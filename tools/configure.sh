@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Configures (once) and builds one build tree. Usage: tools/configure.sh <build-dir> [cmake args...]
+# Sourced by the other scripts through `build_tree`.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export CCACHE_BASEDIR="$root"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/tavrel-ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+jobs="${TAVREL_JOBS:-$(nproc)}"
+
+# build_tree <dir> <target or ''> [cmake args...]
+build_tree() {
+    local dir="$1" target="$2"
+    shift 2
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$root" -B "$dir" -G Ninja "$@"
+    fi
+    if [ -n "$target" ]; then
+        cmake --build "$dir" --parallel "$jobs" --target "$target"
+    else
+        cmake --build "$dir" --parallel "$jobs"
+    fi
+}
