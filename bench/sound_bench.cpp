@@ -45,7 +45,6 @@ void buildSoundDesignPerMove (benchmark::State& state)
         benchmark::DoNotOptimize (design->hash);
         ++k;
     }
-    state.counters["designs"] = (double) state.iterations();
 }
 
 void renderOneWavetableSet (benchmark::State& state)
