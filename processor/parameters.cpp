@@ -1,5 +1,6 @@
 #include "processor/parameters.h"
 
+#include "sound/archetypes.h"
 #include "sound/scales.h"
 
 #include <cmath>
@@ -10,15 +11,6 @@ namespace tavrel
 namespace
 {
     using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
-
-    // The instrument names in archetype order.
-    // TODO: take these from archetypeNames in sound/archetypes.h once the archetype table is merged.
-    constexpr std::array<const char*, 33> instrumentNames {
-        "Rage Lead", "Synth Lead", "Hard Bell", "Brass", "Grit Pluck", "Guitar", "Dark Keys", "Choir",
-        "Horror Strings", "Dark Pad", "Flute", "Sitar", "Orch Hit", "Vox Chop", "Plugg Bell", "Air Pad",
-        "Sub Bass", "808", "Reese", "Growl Bass", "Pluck Bass", "Fuzz Bass", "Saw Lead", "Whistle",
-        "Siren", "Kalimba", "Music Box", "Piano", "Organ", "Harp", "Stab", "Ghost", "E-Piano"
-    };
 
     template <size_t count>
     juce::StringArray textsOf (const std::array<const char*, count>& texts)
@@ -74,7 +66,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout()
     namespace id = ParamIds;
 
     juce::StringArray categoryTexts { "Auto" };
-    categoryTexts.addArray (textsOf (instrumentNames));
+    categoryTexts.addArray (textsOf (archetypeNames));
     const juce::StringArray shapeTexts { "Board", "Sine", "Triangle", "Saw", "Square", "Hollow", "Organ", "Soft Saw", "Pulse" };
     const juce::StringArray sourceTexts { "White pieces", "Black pieces", "Whole board" };
 
