@@ -82,7 +82,9 @@ TEST (San, ChecksMatesCapturesAndPromotions)
     for (const auto& move : moves)
     {
         if (squareName (move.to) == "a8")
+        {
             EXPECT_EQ (moveToSan (position, move), "Ra8+");
+        }
     }
 
     ASSERT_TRUE (positionFromFen (position, "1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1"));
@@ -107,7 +109,9 @@ TEST (San, DisambiguationByGenerationOrder)
     for (const auto& move : moves)
     {
         if (kindOf (move.piece) == knight && squareName (move.to) == "d2")
+        {
             EXPECT_EQ (moveToSan (knights, move), "Nd2");   // never disambiguated
+        }
     }
 
     struct Case { const char* san; int from; };
