@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -77,11 +78,13 @@ TEST (EngineChoice, WeightsFallOffWithTheLoss)
     searchRoot (depthOne, position, 1, 60000, 0.0f, unused, {});
     ASSERT_EQ (depthOne.rootMoves.count, 3);
 
+    const int best = *std::max_element (depthOne.rootScores.begin(), depthOne.rootScores.begin() + 3);
+
     std::map<std::string, double> normalWeights, blunderWeights;
     double normalSum = 0.0, blunderSum = 0.0;
     for (int i = 0; i < 3; ++i)
     {
-        const int loss = 0 - depthOne.rootScores[(size_t) i] + depthOne.rootScores[1];   // Nc2 is index 1
+        const int loss = best - depthOne.rootScores[(size_t) i];
         const auto san = moveToSan (position, depthOne.rootMoves.moves[(size_t) i]);
         const double weight = std::exp (-loss / 90.0);
         normalWeights[san] = loss <= 233 ? weight : 0.0;
@@ -89,6 +92,7 @@ TEST (EngineChoice, WeightsFallOffWithTheLoss)
         normalSum += normalWeights[san];
         blunderSum += blunderWeights[san];
     }
+    ASSERT_EQ (normalWeights["Nc2"], 1.0);
     ASSERT_EQ (normalWeights["Nb3"], 0.0);
     ASSERT_GT (blunderWeights["Nb3"], 0.0);
 
