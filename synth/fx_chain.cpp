@@ -367,6 +367,23 @@ void FxChain::processPiece (float* left, float* right, int n, const FxParams& p)
     const float outputGain = 0.5f * p.outputGain;
     outputStage (left, n, outputGain);
     outputStage (right, n, outputGain);
+
+    snapStatesToZero();
+}
+
+void FxChain::snapStatesToZero() noexcept
+{
+    // A decaying recursive filter in float can settle in a tiny limit cycle instead of
+    // reaching zero; snapping its state far below audibility lets a tail end in silence.
+    const auto snap = [] (auto&... states)
+    {
+        ((states = std::abs (states) < 1.0e-15f ? 0.0f : states), ...);
+    };
+    for (auto* biquad : { &dipL, &dipR, &highBandL, &highBandR, &lowBandL, &lowBandR, &highDetector, &lowDetector })
+        snap (biquad->z1, biquad->z2);
+    snap (lofi.heldL, lofi.heldR, lofi.smoothL, lofi.smoothR, drive.smoothL, drive.smoothR,
+          delay.lowL, delay.lowR, delay.bassL, delay.bassR, duckEnvelope, sendLowL, sendLowR,
+          width.sideLow, width.haasLow, width.cutL1, width.cutL2, width.cutR1, width.cutR2);
 }
 
 // The stages below work on local copies of their states and write them back after the

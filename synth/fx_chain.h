@@ -153,6 +153,7 @@ private:
     void runEqualiser (float* left, float* right, int n, const FxParams&) noexcept;
     void runWidth (float* left, float* right, int n, const FxParams&) noexcept;
 
+    void snapStatesToZero() noexcept;
     void clearChorus() noexcept;
     void clearTape() noexcept;
     void clearDelay() noexcept;

@@ -466,6 +466,30 @@ TEST (FxChain, ResetClearsEveryState)
     EXPECT_EQ (actual.right, expected.right);
 }
 
+TEST (FxChain, LongTailEndsInExactZeros)
+{
+    // Every effect on: half a second of noise, then a minute of silence. The tail must
+    // reach exact zeros, so an idle instrument costs nothing and sends silence.
+    auto chain = preparedChain();
+    const int burstBlocks = 47, totalBlocks = samplesFor (60.5) / blockSize;
+    const auto burst = noise (0.5f, burstBlocks * blockSize);
+    Stereo block (blockSize);
+    int lastNonZero = -1;
+    for (int b = 0; b < totalBlocks; ++b)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            block.left[(size_t) i] = b < burstBlocks ? burst.left[(size_t) (b * blockSize + i)] : 0.0f;
+            block.right[(size_t) i] = b < burstBlocks ? burst.right[(size_t) (b * blockSize + i)] : 0.0f;
+        }
+        chain.process (block.left.data(), block.right.data(), blockSize, everyEffectOn());
+        if (! allZero (block, 0, blockSize))
+            lastNonZero = b * blockSize;
+    }
+    EXPECT_GT (lastNonZero, samplesFor (3.0));
+    EXPECT_LT (lastNonZero, totalBlocks * blockSize - samplesFor (1.0));
+}
+
 TEST (FxChain, ProcessAllocatesNothing)
 {
     auto chain = preparedChain();
