@@ -1,7 +1,7 @@
 #include "chess/notation.h"
 #include "sound/patch_edits.h"
 #include "tests/sound/patch_fixtures.h"
-#include "tests/synth/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 

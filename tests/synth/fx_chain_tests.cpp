@@ -1,6 +1,6 @@
 #include "synth/fx_chain.h"
 #include "sound/archetypes.h"
-#include "tests/synth/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/synth/signals.h"
 
 #include <gtest/gtest.h>

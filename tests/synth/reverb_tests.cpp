@@ -1,5 +1,5 @@
 #include "synth/reverb.h"
-#include "tests/synth/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/synth/signals.h"
 
 #include <gtest/gtest.h>
