@@ -119,6 +119,31 @@ namespace ParamIds
     inline constexpr const char* scale = "scale";
 }
 
+// Every parameter identifier in host order: entry i is the parameter the host lists at i.
+inline constexpr std::array<const char*, numParameters> AllParameterIds {
+    ParamIds::elo, ParamIds::playAs, ParamIds::tone, ParamIds::release, ParamIds::reverb,
+    ParamIds::delay, ParamIds::influence, ParamIds::mutation, ParamIds::rhythm, ParamIds::attack,
+    ParamIds::drive, ParamIds::width, ParamIds::octave, ParamIds::rhythmMode, ParamIds::rhythmRate,
+    ParamIds::arpMode, ParamIds::seed, ParamIds::moves, ParamIds::volume, ParamIds::category,
+    ParamIds::lock, ParamIds::clock, ParamIds::snap, ParamIds::vibe, ParamIds::shapeA,
+    ParamIds::shapeB, ParamIds::srcA, ParamIds::srcB, ParamIds::octA, ParamIds::octB, ParamIds::octL,
+    ParamIds::semiA, ParamIds::semiB, ParamIds::semiL, ParamIds::detuneA, ParamIds::fineB,
+    ParamIds::levelA, ParamIds::levelB, ParamIds::layerAdd, ParamIds::filterType, ParamIds::res,
+    ParamIds::decay, ParamIds::sustain, ParamIds::fenvAmt, ParamIds::fdecay, ParamIds::pitchAmt,
+    ParamIds::pitchTime, ParamIds::fxChorus, ParamIds::fxDelay, ParamIds::fxReverb, ParamIds::fxDist,
+    ParamIds::fxComp, ParamIds::chorusAmt, ParamIds::delayFb, ParamIds::size, ParamIds::lofiAdd,
+    ParamIds::wobbleAdd, ParamIds::ottAmt, ParamIds::delayTime, ParamIds::haasAdd, ParamIds::lfoTarget,
+    ParamIds::lfoRate, ParamIds::lfoDepth, ParamIds::vibrato, ParamIds::glide, ParamIds::voiceMode,
+    ParamIds::infMaterial, ParamIds::infSpace, ParamIds::infKing, ParamIds::infMobility,
+    ParamIds::infCenter, ParamIds::infActivity, ParamIds::variation, ParamIds::hits, ParamIds::rotate,
+    ParamIds::gate, ParamIds::swing, ParamIds::velBright, ParamIds::velDrive, ParamIds::modTarget,
+    ParamIds::glideMode, ParamIds::freeze, ParamIds::tailOff, ParamIds::morph, ParamIds::loop,
+    ParamIds::loopBars, ParamIds::playMode, ParamIds::melFills, ParamIds::melBars,
+    ParamIds::melDensity, ParamIds::melRange, ParamIds::melTriplets, ParamIds::melOctave,
+    ParamIds::melGhost, ParamIds::melSwing, ParamIds::melLock, ParamIds::melRoot, ParamIds::eco,
+    ParamIds::evolve, ParamIds::root, ParamIds::scale
+};
+
 // The parameters whose changes the processor listens to, in the order it registers
 // for them (and removes itself again when it is destroyed).
 inline constexpr std::array<const char*, 31> ListenedParameterIds {

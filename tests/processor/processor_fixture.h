@@ -1,0 +1,97 @@
+#pragma once
+
+// A processor as a host creates it, with the helpers the processor's tests share: set a
+// parameter in real units through the host path, drive blocks with a host transport,
+// and move the game position.
+
+#include "chess/notation.h"
+#include "processor/tavrel_processor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace tavrel::test
+{
+
+// What a host's transport reports; `hasTempo` false leaves the tempo out.
+class FakePlayHead : public juce::AudioPlayHead
+{
+public:
+    double bpm = 120.0;
+    bool hasTempo = true;
+    double ppq = 0.0;
+    bool playing = false;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        if (hasTempo)
+            info.setBpm (bpm);
+        info.setPpqPosition (ppq);
+        info.setIsPlaying (playing);
+        return info;
+    }
+};
+
+class ProcessorTest : public ::testing::Test
+{
+protected:
+    static constexpr double sampleRate = 48000.0;
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    std::unique_ptr<TavrelAudioProcessor> processor = std::make_unique<TavrelAudioProcessor>();
+    FakePlayHead playHead;
+
+    juce::RangedAudioParameter& parameter (const char* id) const
+    {
+        auto* found = processor->parameters.getParameter (id);
+        if (found == nullptr)
+            throw std::runtime_error (std::string ("no parameter ") + id);
+        return *found;
+    }
+
+    // Sets a real value as the host would, and lets the processor's update run.
+    void set (const char* id, float realValue) const
+    {
+        auto& p = parameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (realValue));
+        processor->handleUpdateNowIfNeeded();
+    }
+
+    float raw (const char* id) const
+    {
+        return processor->parameters.getRawParameterValue (id)->load();
+    }
+
+    void prepare (int blockSize = 512, bool withPlayHead = true)
+    {
+        if (withPlayHead)
+            processor->setPlayHead (&playHead);
+        processor->prepareToPlay (sampleRate, blockSize);
+    }
+
+    // Moves the game to `next` and derives its sound, as a committed move does.
+    void moveTo (const ChessPosition& next) const
+    {
+        const juce::SpinLock::ScopedLockType held (processor->lock);
+        processor->position = next;
+        processor->derivePatch();
+    }
+
+    // The position after the SAN moves from the start position.
+    static ChessPosition afterMoves (std::initializer_list<const char*> moves)
+    {
+        auto position = startPosition();
+        for (const auto* move : moves)
+            EXPECT_TRUE (applySanMove (position, move)) << move;
+        return position;
+    }
+};
+
+} // namespace tavrel::test
