@@ -1,0 +1,78 @@
+#include "processor/tavrel_processor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <memory>
+
+namespace
+{
+
+using namespace tavrel;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+void setParameter (TavrelAudioProcessor& processor, const char* id, float realValue)
+{
+    auto& parameter = *processor.parameters.getParameter (id);
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (realValue));
+}
+
+// Every effect of the master chain at work: both macros up, the edits that add lofi,
+// tape, chorus, drive, compression and Haas width, and every effect switch on.
+void everyEffectOn (TavrelAudioProcessor& processor)
+{
+    for (const auto& [id, value] : { std::pair { ParamIds::reverb, 1.0f }, { ParamIds::delay, 1.0f },
+                                     { ParamIds::drive, 0.6f }, { ParamIds::lofiAdd, 0.5f }, { ParamIds::wobbleAdd, 0.5f },
+                                     { ParamIds::chorusAmt, 2.0f }, { ParamIds::ottAmt, 2.0f }, { ParamIds::haasAdd, 10.0f } })
+        setParameter (processor, id, value);
+    processor.handleUpdateNowIfNeeded();
+}
+
+// The whole processBlock at 48 kHz in 512-sample blocks with an 8-note chord held.
+void processBlockChord (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    auto processor = std::make_unique<TavrelAudioProcessor>();
+    everyEffectOn (*processor);
+    processor->prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer chord;
+    for (const int note : { 48, 55, 60, 64, 67, 71, 74, 79 })
+        chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    processor->processBlock (buffer, chord);
+    juce::MidiBuffer none;
+    for (int i = 0; i < 200; ++i)   // past the fade of the first sound
+        processor->processBlock (buffer, none);
+
+    for (auto _ : state)
+    {
+        processor->processBlock (buffer, none);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.counters["x_realtime"] = benchmark::Counter (blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// A host creating an instance and preparing it, and the memory one instance holds.
+void createAndPrepare (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    std::size_t held = 0;
+    for (auto _ : state)
+    {
+        const auto before = mallinfo2();
+        auto processor = std::make_unique<TavrelAudioProcessor>();
+        processor->prepareToPlay (sampleRate, blockSize);
+        const auto after = mallinfo2();
+        held = (after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd);
+        benchmark::DoNotOptimize (processor.get());
+    }
+    state.counters["instance_MB"] = (double) held / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+BENCHMARK (processBlockChord)->Unit (benchmark::kMicrosecond);
+BENCHMARK (createAndPrepare)->Unit (benchmark::kMillisecond);
