@@ -142,7 +142,7 @@ void TavrelAudioProcessor::processSlice (juce::AudioBuffer<float>& output, int o
     const double blockBeats = length * transport.bpm / 60.0 / sampleRate;
 
     if (clockResetRequest.load())
-        triggerAsyncUpdate();
+        requestUpdate();
     const float warning = runChessClock (blockBeats);
     for (auto* flash : { &goodMoveFlash, &badMoveFlash })
         *flash = std::max (flash->load() - (float) blockBeats / 4.0f, 0.0f);
@@ -193,7 +193,7 @@ void TavrelAudioProcessor::processSlice (juce::AudioBuffer<float>& output, int o
         controllersQueued |= playEvent (event.data, event.numBytes, at, length, blockBeats, captureBase, controls);
     }
     if (controllersQueued)
-        triggerAsyncUpdate();
+        requestUpdate();
 
     cutTailIfAsked (rendered);
 
@@ -221,7 +221,7 @@ float TavrelAudioProcessor::runChessClock (double blockBeats) noexcept
     const double left = std::max (clock.load() - blockBeats, 0.0);
     clock = left;
     if (left <= 0.0 && ! timeLost.exchange (true))
-        triggerAsyncUpdate();
+        requestUpdate();
     return (float) std::clamp ((0.25 - left / length) * 4.0, 0.0, 1.0);
 }
 

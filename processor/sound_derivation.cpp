@@ -228,6 +228,7 @@ void TavrelAudioProcessor::setCategoryMask (std::uint64_t mask)
     categoryFromMask = implied;
     values.setFromProcessor (ParamIds::category, (float) implied);
     settingCategoryFromMask = false;
+    soundChangeRequest = true;
     triggerAsyncUpdate();
 }
 

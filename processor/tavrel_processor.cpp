@@ -5,6 +5,11 @@
 namespace tavrel
 {
 
+namespace
+{
+    constexpr int updateRequestMilliseconds = 10;
+}
+
 TavrelAudioProcessor::TavrelAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, &undoManager, "TAVREL", makeParameterLayout())
@@ -22,10 +27,12 @@ TavrelAudioProcessor::TavrelAudioProcessor()
         parameters.addParameterListener (id, this);
 
     engineRandom = (std::uint32_t) highResolutionTicks() | 1u;
+    updateRequests.startTimer (updateRequestMilliseconds);
 }
 
 TavrelAudioProcessor::~TavrelAudioProcessor()
 {
+    updateRequests.stopTimer();
     cancelPendingUpdate();
     for (const auto* id : ListenedParameterIds)
         parameters.removeParameterListener (id, this);
@@ -62,11 +69,22 @@ void TavrelAudioProcessor::parameterChanged (const juce::String& parameterId, fl
         if (chosen != categoryFromMask.load() || sinceMask > 2999)
             categoryMask = bit;
     }
-    triggerAsyncUpdate();
+    soundChangeRequest = true;
+    requestUpdate();
+}
+
+void TavrelAudioProcessor::passOnUpdateRequests()
+{
+    if (updateRequest.exchange (false))
+        triggerAsyncUpdate();
 }
 
 void TavrelAudioProcessor::handleAsyncUpdate()
 {
+    // Controllers and clock events also ask for updates; only a changed setting
+    // changes the sound.
+    if (! soundChangeRequest.exchange (false))
+        return;
     const juce::SpinLock::ScopedLockType held (lock);
     derivePatch();
     genesBefore = genesNow;

@@ -96,8 +96,17 @@ public:
     void setStateInformation (const void*, int) override {}
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
+    // Any thread: notes the change and asks for an update.
     void parameterChanged (const juce::String& parameterId, float newValue) override;
     void handleAsyncUpdate() override;
+
+    // Any thread, the audio thread too: asks for handleAsyncUpdate without touching the
+    // framework's message queue, which locks and may allocate.
+    void requestUpdate() noexcept { updateRequest = true; }
+
+    // Message thread: turns a pending request into the framework's asynchronous update.
+    // A timer calls it every few milliseconds.
+    void passOnUpdateRequests();
 
     // The side the user plays: +1 White, -1 Black.
     int getHumanSide() const noexcept;
@@ -256,6 +265,17 @@ public:
     void showPlayedKeys();
 
 private:
+    struct UpdateRequests : juce::Timer
+    {
+        explicit UpdateRequests (TavrelAudioProcessor& owner) : processor (owner) {}
+        void timerCallback() override { processor.passOnUpdateRequests(); }
+        TavrelAudioProcessor& processor;
+    };
+
+    std::atomic<bool> updateRequest { false };
+    std::atomic<bool> soundChangeRequest { false };   // an input of the sound changed
+    UpdateRequests updateRequests { *this };
+
     // Feeds the on-screen keyboard's own key presses to the audio thread.
     struct ScreenKeys : juce::MidiKeyboardState::Listener
     {

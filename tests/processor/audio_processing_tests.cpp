@@ -116,6 +116,8 @@ TEST_F (AudioTest, ControllersAndProgramChangesGoToTheMessageThread)
     midi.addEvent (juce::MidiMessage::programChange (1, 5), 6);
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 123, 0), 7);    // all notes off stays here
     run (1, 512, midi);
+    EXPECT_FALSE (processor->isUpdatePending());   // the audio thread never posts itself
+    processor->passOnUpdateRequests();
     EXPECT_TRUE (processor->isUpdatePending());
 
     const auto queued = controllersQueued();

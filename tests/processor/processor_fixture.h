@@ -61,6 +61,13 @@ protected:
     {
         auto& p = parameter (id);
         p.setValueNotifyingHost (p.convertTo0to1 (realValue));
+        update();
+    }
+
+    // What the message thread's timer and the framework's update would do next.
+    void update() const
+    {
+        processor->passOnUpdateRequests();
         processor->handleUpdateNowIfNeeded();
     }
 

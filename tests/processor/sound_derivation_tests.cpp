@@ -53,13 +53,23 @@ TEST_F (ProcessorTest, StartsOnTheStartPositionWithAPublishedSound)
     EXPECT_GT (processor->melodyPhrase.count, 0);
 }
 
-TEST_F (ProcessorTest, ListensToTheSoundSettingsOnly)
+TEST_F (ProcessorTest, SoundSettingsDeriveTheSoundAgain)
 {
+    const auto hash = processor->soundHash;
+    const int version = processor->uiVersion.load();
     set (ParamIds::tone, 4000.0f);
-    EXPECT_FALSE (processor->isUpdatePending());
+    processor->requestUpdate();   // as controllers and the clock do
+    update();
+    EXPECT_EQ (processor->soundHash, hash);
+    EXPECT_EQ (processor->uiVersion.load(), version);
+
+    // The update comes on the message thread, not with the change.
     auto& seed = parameter (ParamIds::seed);
     seed.setValueNotifyingHost (seed.convertTo0to1 (17.0f));
-    EXPECT_TRUE (processor->isUpdatePending());
+    EXPECT_EQ (processor->soundHash, hash);
+    update();
+    EXPECT_NE (processor->soundHash, hash);
+    EXPECT_GT (processor->uiVersion.load(), version);
 }
 
 TEST_F (ProcessorTest, SamePositionAndSettingsGiveTheSameSound)
@@ -112,7 +122,7 @@ TEST_F (ProcessorTest, ThePickedInstrumentFollowsTheMask)
 {
     constexpr int piano = 27;
     processor->setCategoryMask (1ull << piano);
-    processor->handleUpdateNowIfNeeded();
+    update();
     EXPECT_EQ (processor->viewDesign->archetype, piano);
     EXPECT_EQ (processor->soundTexts.categoryText, "Piano");
     EXPECT_EQ (raw (ParamIds::category), (float) piano + 1.0f);
@@ -124,7 +134,7 @@ TEST_F (ProcessorTest, ThePickedInstrumentFollowsTheMask)
     EXPECT_EQ (raw (ParamIds::category), 0.0f);
     processor->parameterChanged (ParamIds::category, 0.0f);
     EXPECT_EQ (processor->categoryMask.load(), keysAndBells);
-    processor->handleUpdateNowIfNeeded();
+    update();
     EXPECT_TRUE ((keysAndBells >> processor->viewDesign->archetype) & 1);
 
     // A different choice from the host replaces the mask by that one instrument.
@@ -412,7 +422,7 @@ TEST_F (ProcessorTest, NonFiniteParametersReadAsTheirDefaults)
     EXPECT_EQ (values.integer (ParamIds::octave), -2);
     EXPECT_TRUE (std::isfinite (processor->getEngineControls (120.0).volume));
 
-    processor->handleUpdateNowIfNeeded();
+    update();
     EXPECT_FALSE (processor->soundName.isEmpty());
     EXPECT_FALSE (processor->soundPinned);
 }
