@@ -29,6 +29,10 @@ public:
         writeIndex = publish.exchange (writeIndex | freshMark) & indexMask;
     }
 
+    // Reader: true when a record was published that acquireLatest has not taken yet.
+    // The reader may still use its own record until it takes the new one.
+    bool hasFresh() const noexcept { return (publish.load() & freshMark) != 0; }
+
     // Reader: the newest published record, or the one it already holds when nothing
     // new came. Never blocks; the record stays valid until the next call.
     T* acquireLatest() noexcept

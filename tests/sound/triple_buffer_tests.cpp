@@ -42,9 +42,13 @@ TEST (TripleBuffer, ReaderKeepsItsSlotUntilSomethingNewIsPublished)
     EXPECT_EQ (initial->sequence, 0u);
     EXPECT_EQ (buffer.acquireLatest(), initial);
 
+    EXPECT_FALSE (buffer.hasFresh());
     buffer.writeSlot().stamp (1);
     buffer.publishLatest();
+    EXPECT_TRUE (buffer.hasFresh());
+    EXPECT_EQ (initial->sequence, 0u);   // still the reader's until it takes the new one
     const Stamped* first = buffer.acquireLatest();
+    EXPECT_FALSE (buffer.hasFresh());
     EXPECT_EQ (first->sequence, 1u);
     EXPECT_EQ (buffer.acquireLatest(), first);
     EXPECT_NE (&buffer.writeSlot(), first);
