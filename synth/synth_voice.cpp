@@ -26,6 +26,13 @@ namespace
 
     float noteToHz (float note) noexcept { return 440.0f * std::exp2 ((note - 69.0f) / 12.0f); }
 
+    // tanh through one exponential: a few times cheaper than the library's, within 2e-7
+    // of it, and still exactly +-1 far out.
+    float saturate (float x) noexcept
+    {
+        return 1.0f - 2.0f / (std::exp (2.0f * x) + 1.0f);
+    }
+
     // x - floor(x), with the common case (already in [0, 1)) kept cheap.
     float wrapUnit (float x) noexcept
     {
@@ -360,8 +367,8 @@ void SynthVoice::render (float* left, float* right, int n, const SoundDesign& de
 
             if (call.driven)
             {
-                l = std::tanh (l * call.driveGain) * call.driveNorm;
-                r = std::tanh (r * call.driveGain) * call.driveNorm;
+                l = saturate (l * call.driveGain) * call.driveNorm;
+                r = saturate (r * call.driveGain) * call.driveNorm;
             }
 
             const float gain = velocityGain * levels[(size_t) s] * amplitudeMod;
