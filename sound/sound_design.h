@@ -66,7 +66,8 @@ std::uint64_t positionGenes (const ChessPosition&, int sideFilter, std::uint64_t
                              float* out, int count) noexcept;
 
 // Fills every field of `out` from the position and the sound settings; returns `inCheck`.
-// `archetype` < 0 lets the weighted pick choose; `shapeA`/`shapeB` < 0 keep the picked waves.
+// `archetype` < 0 lets the weighted pick choose, above 32 is clamped; `shapeA`/`shapeB` < 0
+// keep the picked waves; `evolve` is stored clamped to 0..2.
 bool buildSoundDesign (const ChessPosition& position, float mutation, int archetype, SoundDesign& out,
                        int seed, int vibe, int shapeA, int shapeB, int srcA, int srcB, int evolve) noexcept;
 

@@ -80,10 +80,10 @@ TEST (San, ChecksMatesCapturesAndPromotions)
     ASSERT_TRUE (positionFromFen (position, "4k3/8/8/8/8/8/8/R3K3 w - - 0 1"));
     generateLegalMoves (position, moves);
     for (const auto& move : moves)
-    {
         if (squareName (move.to) == "a8")
+        {
             EXPECT_EQ (moveToSan (position, move), "Ra8+");
-    }
+        }
 
     ASSERT_TRUE (positionFromFen (position, "1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1"));
     generateLegalMoves (position, moves);
@@ -105,10 +105,10 @@ TEST (San, DisambiguationByGenerationOrder)
     MoveList moves;
     generateLegalMoves (knights, moves);
     for (const auto& move : moves)
-    {
         if (kindOf (move.piece) == knight && squareName (move.to) == "d2")
+        {
             EXPECT_EQ (moveToSan (knights, move), "Nd2");   // never disambiguated
-    }
+        }
 
     struct Case { const char* san; int from; };
     for (const auto& c : { Case { "Nd2", 1 }, Case { "Nbd2", 1 }, Case { "Nfd2", 21 }, Case { "N3d2", 21 }, Case { "N1d2", 1 } })

@@ -1,0 +1,73 @@
+#include "chess/notation.h"
+#include "sound/sound_design.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+std::vector<tavrel::ChessPosition> variedPositions()
+{
+    const char* const fens[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R1BQKB1R w KQ - 0 8",
+        "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "6k1/5ppp/8/8/8/8/5PPP/3R2K1 b - - 0 30",
+        "4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1",
+    };
+    std::vector<tavrel::ChessPosition> positions;
+    for (const auto* fen : fens)
+    {
+        tavrel::ChessPosition position;
+        if (tavrel::positionFromFen (position, fen))
+            positions.push_back (position);
+    }
+    return positions;
+}
+
+// One design per iteration, cycling through positions, seeds, archetypes and evolve
+// settings: the reported time is the time per design.
+void buildSoundDesignPerMove (benchmark::State& state)
+{
+    const auto positions = variedPositions();
+    auto design = std::make_unique<tavrel::SoundDesign>();
+    int k = 0;
+    for (auto _ : state)
+    {
+        const auto& position = positions[(size_t) k % positions.size()];
+        tavrel::buildSoundDesign (position, 0.3f, k % 7 == 0 ? -1 : k % 33, *design, k, k % 3, -1, -1, 0, k % 3 - 1, k % 3);
+        benchmark::DoNotOptimize (design->hash);
+        ++k;
+    }
+}
+
+void renderOneWavetableSet (benchmark::State& state)
+{
+    const auto spectrum = tavrel::waveformSpectrum (tavrel::sawWave);
+    auto set = std::make_unique<tavrel::WavetableSet>();
+    for (auto _ : state)
+    {
+        tavrel::renderWavetableSet (spectrum, *set);
+        benchmark::DoNotOptimize (set->levels[0][1]);
+    }
+}
+
+void measureBoardFeaturesOfPositions (benchmark::State& state)
+{
+    const auto positions = variedPositions();
+    size_t k = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize (tavrel::measureBoardFeatures (positions[k++ % positions.size()]));
+}
+
+BENCHMARK (buildSoundDesignPerMove)->Unit (benchmark::kMicrosecond);
+BENCHMARK (renderOneWavetableSet)->Unit (benchmark::kMicrosecond);
+BENCHMARK (measureBoardFeaturesOfPositions)->Unit (benchmark::kMicrosecond);
+
+} // namespace
