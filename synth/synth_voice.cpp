@@ -335,46 +335,32 @@ void SynthVoice::render (float* left, float* right, int n, const SoundDesign& de
         else
             renderWavetable (signalL.data(), signalR.data(), count, done, call, live);
 
-        const float inc = frequency / sampleRate;
-        for (int s = 0; s < count; ++s)
+        if (layered)
         {
-            float l = signalL[(size_t) s], r = signalR[(size_t) s];
-            if (layered)
+            const float inc = frequency / sampleRate;
+            for (int s = 0; s < count; ++s)
             {
                 const float v = std::sin (twoPi * layerPhase) * layerLevel;
-                l += v;
-                r += v;
+                signalL[(size_t) s] += v;
+                signalR[(size_t) s] += v;
                 layerPhase = wrapUnit (layerPhase + inc * layerRatio);
             }
-
-            switch (filterType)
+        }
+        applyFilter (signalL.data(), signalR.data(), count);
+        if (call.driven)
+            for (size_t s = 0; s < (size_t) count; ++s)
             {
-                case filterOff:
-                    break;
-                case bandPass:
-                    l = stages[0].bandPass (l);
-                    r = stages[2].bandPass (r);
-                    break;
-                case lowPass12:
-                    l = stages[0].lowPass (l);
-                    r = stages[2].lowPass (r);
-                    break;
-                default:
-                    l = stages[1].lowPass (stages[0].lowPass (l));
-                    r = stages[3].lowPass (stages[2].lowPass (r));
-                    break;
+                signalL[s] = saturate (signalL[s] * call.driveGain) * call.driveNorm;
+                signalR[s] = saturate (signalR[s] * call.driveGain) * call.driveNorm;
             }
 
-            if (call.driven)
-            {
-                l = saturate (l * call.driveGain) * call.driveNorm;
-                r = saturate (r * call.driveGain) * call.driveNorm;
-            }
-
-            const float gain = velocityGain * levels[(size_t) s] * amplitudeMod;
-            left[done + s] += gain * l;
-            right[done + s] += gain * r;
-            outputSum += gain * (l + r);
+        const float gain = velocityGain * amplitudeMod;
+        for (int s = 0; s < count; ++s)
+        {
+            const float g = gain * levels[(size_t) s];
+            left[done + s] += g * signalL[(size_t) s];
+            right[done + s] += g * signalR[(size_t) s];
+            outputSum += g * (signalL[(size_t) s] + signalR[(size_t) s]);
         }
 
         controlCountdown -= count;
@@ -468,47 +454,85 @@ void SynthVoice::updateControls (const CallSettings& call, const SynthPatch& liv
     mipLevelB = mipLevel (frequency * (syncRatio > 1.0f ? syncRatio : call.ratioB), sampleRate);
 }
 
+void SynthVoice::applyFilter (float* l, float* r, int n) noexcept
+{
+    // Worked on local copies, which the caller's buffers cannot alias.
+    auto left1 = stages[0], left2 = stages[1], right1 = stages[2], right2 = stages[3];
+    switch (filterType)
+    {
+        case filterOff:
+            return;
+        case bandPass:
+            for (int s = 0; s < n; ++s)
+            {
+                l[s] = left1.bandPass (l[s]);
+                r[s] = right1.bandPass (r[s]);
+            }
+            break;
+        case lowPass12:
+            for (int s = 0; s < n; ++s)
+            {
+                l[s] = left1.lowPass (l[s]);
+                r[s] = right1.lowPass (r[s]);
+            }
+            break;
+        default:
+            for (int s = 0; s < n; ++s)
+            {
+                l[s] = left2.lowPass (left1.lowPass (l[s]));
+                r[s] = right2.lowPass (right1.lowPass (r[s]));
+            }
+            break;
+    }
+    stages = { left1, left2, right1, right2 };
+}
+
 int SynthVoice::stepEnvelope (float* levels, int n) noexcept
 {
-    for (int s = 0; s < n; ++s)
+    float level = ampLevel;
+    std::int32_t stage = ampStage;
+    int s = 0;
+    for (; s < n; ++s)
     {
-        switch (ampStage)
+        switch (stage)
         {
             case attackStage:
-                ampLevel += attackStep;
-                if (ampLevel >= 1.0f)
+                level += attackStep;
+                if (level >= 1.0f)
                 {
-                    ampLevel = 1.0f;
-                    ampStage = decayStage;
+                    level = 1.0f;
+                    stage = decayStage;
                 }
                 break;
             case decayStage:
-                ampLevel = sustainLevel + (ampLevel - sustainLevel) * decayCoef;
-                if (std::abs (ampLevel - sustainLevel) < 0.0001f)
-                    ampStage = sustainStage;
+                level = sustainLevel + (level - sustainLevel) * decayCoef;
+                if (std::abs (level - sustainLevel) < 0.0001f)
+                    stage = sustainStage;
                 break;
             case sustainStage:
-                ampLevel = sustainLevel;
-                if (ampLevel < 0.0001f)
-                    ampStage = idleStage;
+                level = sustainLevel;
+                if (level < 0.0001f)
+                    stage = idleStage;
                 break;
             case releaseStage:
-                ampLevel *= releaseCoef;
-                if (ampLevel < 0.00001f)
-                    ampStage = idleStage;
+                level *= releaseCoef;
+                if (level < 0.00001f)
+                    stage = idleStage;
                 break;
             default:
                 break;
         }
 
-        if (ampStage == idleStage)
+        if (stage == idleStage)
         {
-            ampLevel = 0.0f;
-            return s;
+            level = 0.0f;
+            break;
         }
-        levels[s] = ampLevel;
+        levels[s] = level;
     }
-    return n;
+    ampLevel = level;
+    ampStage = stage;
+    return s;
 }
 
 void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, const CallSettings& call,
@@ -529,14 +553,18 @@ void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, c
         blend = blend || (call.second != nullptr && weights[(size_t) s] < 0.999f);
     }
 
+    // Copied to locals: the stores below would otherwise make the compiler reload them.
     const float inc = frequency / sampleRate;
-    const bool synced = syncRatio > 1.0f;
-    const bool phaseModulated = live.phaseMod > 0.01f;
-    const float phaseModDepth = 0.35f * live.phaseMod;
-    const bool ringModulated = live.ringMod > 0.01f;
+    const float sync = syncRatio;
+    const bool synced = sync > 1.0f;
+    const float phaseModDepth = live.phaseMod > 0.01f ? 0.35f * live.phaseMod : 0.0f;
+    const float ringMod = live.ringMod > 0.01f ? live.ringMod : 0.0f;
+    const float levelA = live.levelA, levelB = live.levelB, mixOfA = mixA, mixOfB = mixB;
 
+    std::array<float, controlInterval> sumL {}, sumR {};
     for (size_t j = 0; j < (size_t) unisonCount; ++j)
     {
+        std::array<float, controlInterval> copy {};
         float a = phaseA[j], b = phaseB[j];
         const float incA = inc * detuneRatio[j];
         const float incB = inc * call.ratioB * detuneRatio[j];
@@ -547,31 +575,34 @@ void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, c
             b = wrapUnit (b + incB);
             a = wrapUnit (a + incA);
 
-            const auto atB = cyclePosition (synced ? wrapUnit (a * syncRatio) : b);
-            float g = tableValue (currentB, atB, mixB);
+            const auto atB = cyclePosition (synced ? wrapUnit (a * sync) : b);
+            float g = tableValue (currentB, atB, mixOfB);
             if (blendHere)
             {
-                const float h = tableValue (secondB, atB, mixB);
+                const float h = tableValue (secondB, atB, mixOfB);
                 g = h + (g - h) * w;
             }
 
             // Phase modulation offsets only the read, not the stored phase.
-            const auto atA = cyclePosition (phaseModulated ? wrapUnit (a + phaseModDepth * g) : a);
-            float f = tableValue (currentA, atA, mixA);
+            const auto atA = cyclePosition (phaseModDepth > 0.0f ? wrapUnit (a + phaseModDepth * g) : a);
+            float f = tableValue (currentA, atA, mixOfA);
             if (blendHere)
             {
-                const float h = tableValue (secondA, atA, mixA);
+                const float h = tableValue (secondA, atA, mixOfA);
                 f = h + (f - h) * w;
             }
 
-            float o = g * live.levelB + f * live.levelA;
-            if (ringModulated)
-                o += (2.0f * g * f - o) * live.ringMod;
-            outL[s] += o * panLeft[j];
-            outR[s] += o * panRight[j];
+            const float o = g * levelB + f * levelA;
+            copy[(size_t) s] = ringMod > 0.0f ? o + (2.0f * g * f - o) * ringMod : o;
         }
         phaseA[j] = a;
         phaseB[j] = b;
+        const float panL = panLeft[j], panR = panRight[j];
+        for (size_t s = 0; s < copy.size(); ++s)
+        {
+            sumL[s] += copy[s] * panL;
+            sumR[s] += copy[s] * panR;
+        }
     }
 
     const bool noisy = live.noise > 0.0005f;
@@ -587,20 +618,25 @@ void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, c
             ++clickSamples;
             click *= clickCoef;
         }
-        outL[s] = outL[s] * call.unisonScale + x;
-        outR[s] = outR[s] * call.unisonScale + x;
+        outL[s] = sumL[(size_t) s] * call.unisonScale + x;
+        outR[s] = sumR[(size_t) s] * call.unisonScale + x;
     }
 
     if (call.useFormants)
+    {
+        auto bands = formants;
+        const auto vowel = [&bands, mix = call.formantMix] (float y, size_t first)
+        {
+            const float sum = bands[first].bandPass (y) + 0.7f * bands[first + 1].bandPass (y) + 0.35f * bands[first + 2].bandPass (y);
+            return y + (1.8f * sum - y) * mix;
+        };
         for (int s = 0; s < n; ++s)
-            for (size_t side = 0; side < 2; ++side)
-            {
-                float& y = side == 0 ? outL[s] : outR[s];
-                const size_t first = side * 3;
-                const float sum = formants[first].bandPass (y) + 0.7f * formants[first + 1].bandPass (y)
-                                + 0.35f * formants[first + 2].bandPass (y);
-                y += (1.8f * sum - y) * call.formantMix;
-            }
+        {
+            outL[s] = vowel (outL[s], 0);
+            outR[s] = vowel (outR[s], 3);
+        }
+        formants = bands;
+    }
 }
 
 void SynthVoice::renderFm (float* outL, float* outR, int n, const CallSettings& call, const SynthPatch& live) noexcept

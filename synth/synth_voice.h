@@ -127,6 +127,7 @@ private:
     std::int32_t mipLevelA = 0, mipLevelB = 0;
 
     void updateControls (const CallSettings&, const SynthPatch& live, float pitchBend) noexcept;
+    void applyFilter (float* left, float* right, int n) noexcept;
     int stepEnvelope (float* levels, int n) noexcept;
     void renderWavetable (float* outL, float* outR, int n, int offset, const CallSettings&, const SynthPatch& live) noexcept;
     void renderFm (float* outL, float* outR, int n, const CallSettings&, const SynthPatch& live) noexcept;
