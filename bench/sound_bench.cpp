@@ -1,4 +1,5 @@
 #include "chess/notation.h"
+#include "sound/patch_edits.h"
 #include "sound/sound_design.h"
 
 #include <benchmark/benchmark.h>
@@ -66,7 +67,48 @@ void measureBoardFeaturesOfPositions (benchmark::State& state)
         benchmark::DoNotOptimize (tavrel::measureBoardFeatures (positions[k++ % positions.size()]));
 }
 
+// The patch work of one audio block while morphing: the sound's patch and the morph
+// target's, each built, edited and pushed by the board, blended, and the live patch glided
+// toward the result. Designs cycle through positions, archetypes and evolve settings.
+void patchPipelinePerBlock (benchmark::State& state)
+{
+    const auto positions = variedPositions();
+    std::vector<std::unique_ptr<tavrel::SoundDesign>> designs;
+    for (int k = 0; k < 8; ++k)
+    {
+        designs.push_back (std::make_unique<tavrel::SoundDesign>());
+        tavrel::buildSoundDesign (positions[(size_t) k % positions.size()], 0.85f, k * 4, *designs.back(), k, 1, -1, -1, 1, -1, k % 3);
+    }
+
+    tavrel::EngineControls controls;
+    controls.edits.hits = 5;
+    controls.edits.rotate = 2;
+    controls.edits.chorusAmt = 1.5f;
+    controls.edits.attack = 0.8f;
+    controls.morph = 0.4f;
+
+    tavrel::SynthPatch target, morphTarget, live;
+    const auto derive = [&] (const tavrel::SoundDesign& design, tavrel::SynthPatch& patch)
+    {
+        tavrel::buildPatch (design, controls.influence, patch);
+        tavrel::applyPatchOverrides (patch, controls.edits);
+        tavrel::applyBoardInfluences (patch, design.features, design.inCheck, controls.edits, controls.influence, controls.humanSide);
+    };
+
+    size_t k = 0;
+    for (auto _ : state)
+    {
+        derive (*designs[k % designs.size()], target);
+        derive (*designs[(k + 1) % designs.size()], morphTarget);
+        tavrel::morphPatch (target, morphTarget, controls.morph);
+        tavrel::morphPatch (live, target, 0.052f);   // 512 samples at 48 kHz, 0.2 s glide
+        benchmark::DoNotOptimize (live.cutoff);
+        ++k;
+    }
+}
+
 BENCHMARK (buildSoundDesignPerMove)->Unit (benchmark::kMicrosecond);
+BENCHMARK (patchPipelinePerBlock)->Unit (benchmark::kMicrosecond);
 BENCHMARK (renderOneWavetableSet)->Unit (benchmark::kMicrosecond);
 BENCHMARK (measureBoardFeaturesOfPositions)->Unit (benchmark::kMicrosecond);
 

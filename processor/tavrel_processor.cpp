@@ -4,7 +4,8 @@ namespace tavrel
 {
 
 TavrelAudioProcessor::TavrelAudioProcessor()
-    : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, &undoManager, "TAVREL", makeParameterLayout())
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/parameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tavrel
@@ -33,6 +35,10 @@ public:
 
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
+
+    // Declared before the parameter tree, which keeps a pointer to it.
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState parameters;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrelAudioProcessor)

@@ -397,8 +397,6 @@ namespace
         }
     }
 
-    bool isBass (int index) noexcept { return index >= subBass && index <= fuzzBass; }
-
     bool takesNoPreset (int index) noexcept
     {
         return index == pluggBell || index == airPad || index == whistle || index == musicBox
@@ -411,7 +409,7 @@ namespace
         for (int index = 0; index < numArchetypes; ++index)
         {
             auto& archetype = table[(size_t) index];
-            if (isBass (index))
+            if (isBassArchetype (index))
                 applyBassPreset (archetype);
             else if (! takesNoPreset (index))
                 applyCommonEffects (archetype);

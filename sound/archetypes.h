@@ -22,6 +22,9 @@ enum ArchetypeIndex : int
     ghost, ePiano
 };
 
+// The six basses, Sub Bass .. Fuzz Bass.
+constexpr bool isBassArchetype (int index) noexcept { return index >= subBass && index <= fuzzBass; }
+
 // A {min, max} range of one setting; min equals max for a fixed value.
 struct ValueRange
 {

@@ -97,11 +97,13 @@ struct EngineControls
     double tempo = 120.0;
 };
 
-// Applies the user's edits to a built patch.
+// Applies the user's edits to a built patch. An edit outside its parameter's range acts
+// as the nearest valid value, a NaN as the default; every field of the result is in range.
 void applyPatchOverrides (SynthPatch& patch, const PatchOverrides& edits) noexcept;
 
 // Lets the position's features push the sound by the edits' influence weights and
-// `amount` (the "influence" control); returns the new `filterEnv`.
+// `amount` (the "influence" control); returns the new `filterEnv`. Values outside their
+// ranges are clamped and NaNs take the defaults, so every field of the result is in range.
 float applyBoardInfluences (SynthPatch& patch, const BoardFeatures& features, bool inCheck,
                             const PatchOverrides& weights, float amount, float humanSide) noexcept;
 

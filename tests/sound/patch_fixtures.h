@@ -1,0 +1,106 @@
+#pragma once
+
+// Positions, designs and field checks shared by the patch tests.
+
+#include "chess/position.h"
+#include "sound/patch_edits.h"
+#include "sound/sound_design.h"
+#include "sound/synth_patch.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace tavrel::test
+{
+
+// The position after up to `plies` random legal moves from the start.
+inline ChessPosition randomPosition (std::mt19937& rng, int plies)
+{
+    auto position = startPosition();
+    for (int ply = 0; ply < plies; ++ply)
+    {
+        MoveList moves;
+        generateLegalMoves (position, moves);
+        if (moves.count == 0)
+            break;
+        position = makeMove (position, moves.moves[(size_t) (rng() % (std::uint32_t) moves.count)]);
+    }
+    return position;
+}
+
+struct DesignSettings
+{
+    int archetype = -1;
+    int seed = 0;
+    int evolve = 1;
+    float mutation = 0.85f;
+};
+
+// Designs live on the heap: one is far too large for a test thread's stack.
+inline std::unique_ptr<SoundDesign> designOf (const ChessPosition& position, const DesignSettings& s = {})
+{
+    auto design = std::make_unique<SoundDesign>();
+    buildSoundDesign (position, s.mutation, s.archetype, *design, s.seed, 1, -1, -1, 1, -1, s.evolve);
+    return design;
+}
+
+inline SynthPatch patchOf (const SoundDesign& design, float depth)
+{
+    SynthPatch patch;
+    buildPatch (design, depth, patch);
+    return patch;
+}
+
+// The fields that are not finite or lie outside their range, by table position; empty
+// when every field is playable.
+inline std::string faultyFields (const SynthPatch& patch)
+{
+    std::string faults;
+    for (size_t i = 0; i < patchFloatRanges.size(); ++i)
+    {
+        const auto& range = patchFloatRanges[i];
+        const float value = patch.*range.field;
+        if (! std::isfinite (value) || value < range.min || value > range.max)
+            faults += " float " + std::to_string (i) + " = " + std::to_string (value);
+    }
+    for (size_t i = 0; i < patchIntRanges.size(); ++i)
+    {
+        const auto& range = patchIntRanges[i];
+        const auto value = patch.*range.field;
+        if (value < range.min || value > range.max)
+            faults += " int " + std::to_string (i) + " = " + std::to_string (value);
+    }
+    return faults;
+}
+
+inline bool sameContinuousFields (const SynthPatch& a, const SynthPatch& b)
+{
+    for (int i = 0; i < numContinuousPatchFields; ++i)
+    {
+        const auto field = patchFloatRanges[(size_t) i].field;
+        if (a.*field != b.*field)
+            return false;
+    }
+    return true;
+}
+
+inline bool sameDiscreteFields (const SynthPatch& a, const SynthPatch& b)
+{
+    for (size_t i = numContinuousPatchFields; i < patchFloatRanges.size(); ++i)
+        if (a.*patchFloatRanges[i].field != b.*patchFloatRanges[i].field)
+            return false;
+    for (const auto& range : patchIntRanges)
+        if (a.*range.field != b.*range.field)
+            return false;
+    return a.mono == b.mono && a.rhythmMask == b.rhythmMask;
+}
+
+inline bool sameFields (const SynthPatch& a, const SynthPatch& b)
+{
+    return sameContinuousFields (a, b) && sameDiscreteFields (a, b);
+}
+
+} // namespace tavrel::test
