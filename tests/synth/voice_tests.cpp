@@ -1,5 +1,5 @@
 #include "synth/synth_voice.h"
-#include "tests/synth/spectrum.h"
+#include "tests/synth/measurements.h"
 #include "tests/synth/test_designs.h"
 
 #include <gtest/gtest.h>
@@ -51,22 +51,6 @@ Stereo playNote (const VoiceSetup& setup, int note, int n)
     auto voice = std::make_unique<SynthVoice>();
     voice->start (note, 0.8f, (float) sampleRate, setup.patch, setup.controls, 1);
     return render (*voice, setup, n);
-}
-
-float rms (const std::vector<float>& x, int from, int to)
-{
-    double sum = 0.0;
-    for (int i = from; i < to; ++i)
-        sum += (double) x[(size_t) i] * x[(size_t) i];
-    return (float) std::sqrt (sum / (to - from));
-}
-
-bool allFinite (const Stereo& s)
-{
-    for (int i = 0; i < s.size(); ++i)
-        if (! std::isfinite (s.left[(size_t) i]) || ! std::isfinite (s.right[(size_t) i]))
-            return false;
-    return true;
 }
 
 TEST (SynthVoice, NotesSoundAtTheirPitchOnEveryEngine)
@@ -123,9 +107,13 @@ TEST (SynthVoice, HardSyncLocksOscillatorBToTheFundamental)
         const auto out = playNote (setup, 69, samplesFor (1.0));
         const double dominant = dominantFrequency (out.left, samplesFor (0.5), samplesFor (0.5));
         if (syncRatio > 1.0f)
+        {
             EXPECT_NEAR (dominant / 440.0, std::round (dominant / 440.0), 0.01) << dominant;
+        }
         else
+        {
             EXPECT_NEAR (cents (dominant, 659.26), 0.0, 5.0);
+        }
     }
 }
 

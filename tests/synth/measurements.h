@@ -1,6 +1,7 @@
 #pragma once
 
-// Pitch and spectrum measurements on rendered audio, as a tuner would take them.
+// Measurements on rendered audio, taken as a tuner or a level meter would: pitch, the
+// amplitude of one partial, RMS level, and whether every sample is finite.
 
 #include "tests/synth/signals.h"
 
@@ -42,14 +43,33 @@ inline double dominantFrequency (const std::vector<float>& x, int from, int coun
     return ((double) k + offset) * binWidth();
 }
 
-// The largest magnitude within 3 bins of a frequency.
-inline float magnitudeNear (const std::vector<float>& spectrum, double frequency)
+// The amplitude of the component at `frequency` over a span holding whole cycles of it.
+inline float amplitudeAt (const std::vector<float>& x, double frequency, int from, int count)
 {
-    const auto centre = (long) std::lround (frequency / binWidth());
-    float m = 0.0f;
-    for (long k = std::max (centre - 3, 1L); k <= centre + 3 && k < (long) spectrum.size(); ++k)
-        m = std::max (m, spectrum[(size_t) k]);
-    return m;
+    double c = 0.0, s = 0.0;
+    for (int i = 0; i < count; ++i)
+    {
+        const double phase = 2.0 * std::numbers::pi * frequency * i / sampleRate;
+        c += x[(size_t) (from + i)] * std::cos (phase);
+        s += x[(size_t) (from + i)] * std::sin (phase);
+    }
+    return (float) (2.0 * std::sqrt (c * c + s * s) / count);
+}
+
+inline float rms (const std::vector<float>& x, int from, int to)
+{
+    double sum = 0.0;
+    for (int i = from; i < to; ++i)
+        sum += (double) x[(size_t) i] * x[(size_t) i];
+    return (float) std::sqrt (sum / (to - from));
+}
+
+inline bool allFinite (const Stereo& s)
+{
+    for (int i = 0; i < s.size(); ++i)
+        if (! std::isfinite (s.left[(size_t) i]) || ! std::isfinite (s.right[(size_t) i]))
+            return false;
+    return true;
 }
 
 } // namespace tavrel::test
