@@ -1,9 +1,12 @@
+#include "synth/fx_chain.h"
 #include "synth/multiband_compressor.h"
 #include "synth/reverb.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 namespace
@@ -53,6 +56,43 @@ struct Stages
         compressor.process (wet.left.data(), wet.right.data(), blockSize, 0.8f, false);
     }
 };
+
+// Every stage of the chain at work: the 300 Hz and 3300 Hz tones are strong enough to
+// engage both bands of the dynamic EQ.
+FxParams everyEffectOn()
+{
+    FxParams p;
+    p.lofi = 0.3f;
+    p.lofiBits = 10.0f;
+    p.chorus = 0.4f;
+    p.wobble = 0.3f;
+    p.delayMix = 0.3f;
+    p.delayFeedback = 0.4f;
+    p.reverbMix = 0.4f;
+    p.reverbSize = 0.95f;
+    p.ott = 0.8f;
+    p.lowCut = 120.0f;
+    p.width = 0.8f;
+    p.drive = 0.5f;
+    p.haas = 12.0f;
+    p.userDrive = 0.3f;
+    p.userHaas = 5.0f;
+    p.chorusBoost = 0.5f;
+    return p;
+}
+
+Block mixBlock()
+{
+    auto block = noiseBlock (0.1f);
+    for (int i = 0; i < blockSize; ++i)
+    {
+        const double t = i / sampleRate;
+        const auto tones = (float) (0.2 * std::sin (2.0 * std::numbers::pi * 300.0 * t) + 0.2 * std::sin (2.0 * std::numbers::pi * 3300.0 * t));
+        block.left[(size_t) i] += tones;
+        block.right[(size_t) i] += tones;
+    }
+    return block;
+}
 
 void reportRealTime (benchmark::State& state, int blocksPerIteration)
 {
@@ -113,6 +153,54 @@ void reverbTailSecond (benchmark::State& state)
     reportRealTime (state, blocksPerSecond);
 }
 
+void chainBlock (benchmark::State& state)
+{
+    FxChain chain;
+    chain.prepare (sampleRate, blockSize);
+    const auto params = everyEffectOn();
+    const auto input = mixBlock();
+    Block block;
+    for (auto _ : state)
+    {
+        block = input;
+        chain.process (block.left.data(), block.right.data(), blockSize, params);
+        benchmark::DoNotOptimize (block.left.data());
+    }
+    reportRealTime (state, 1);
+}
+
+// As reverbTailSecond, for the whole chain with every effect on.
+void chainTailSecond (benchmark::State& state)
+{
+    const auto params = everyEffectOn();
+    const auto burst = mixBlock();
+    const Block silent;
+    Block block;
+    FxChain snapshot;
+    snapshot.prepare (sampleRate, blockSize);
+    const auto run = [&] (FxChain& chain, const Block& input)
+    {
+        block = input;
+        chain.process (block.left.data(), block.right.data(), blockSize, params);
+    };
+    for (int i = 0; i < blocksPerSecond / 2; ++i)
+        run (snapshot, burst);
+    for (int i = 0; i < state.range (0) * blocksPerSecond; ++i)
+        run (snapshot, silent);
+
+    FxChain chain;
+    for (auto _ : state)
+    {
+        chain = snapshot;
+        for (int i = 0; i < blocksPerSecond; ++i)
+            run (chain, silent);
+        benchmark::DoNotOptimize (block.left.data());
+    }
+    reportRealTime (state, blocksPerSecond);
+}
+
+BENCHMARK (chainBlock)->Unit (benchmark::kMicrosecond);
+BENCHMARK (chainTailSecond)->Arg (0)->Arg (59)->Unit (benchmark::kMillisecond);
 BENCHMARK (reverbBlock)->Unit (benchmark::kMicrosecond);
 BENCHMARK (compressorBlock)->Unit (benchmark::kMicrosecond);
 BENCHMARK (reverbTailSecond)->Arg (0)->Arg (59)->Unit (benchmark::kMillisecond);

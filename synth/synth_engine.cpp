@@ -504,16 +504,8 @@ void SynthEngine::processMasterFx (juce::AudioBuffer<float>& buffer, const Engin
     if (buffer.getNumChannels() < 2)
         return;
     const juce::ScopedNoDenormals noDenormals;
-    const auto params = makeFxParams (livePatch, finiteControls (controls));
-    float* left = buffer.getWritePointer (0);
-    float* right = buffer.getWritePointer (1);
-    const int n = buffer.getNumSamples();
-    for (int done = 0; done < n;)
-    {
-        const int length = std::min (n - done, fx.maxChunk());
-        fx.process (left + done, right + done, length, params);
-        done += length;
-    }
+    fx.process (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples(),
+                makeFxParams (livePatch, finiteControls (controls)));
 }
 
 } // namespace tavrel

@@ -1,5 +1,6 @@
 #include "chess/notation.h"
 #include "chess/position.h"
+#include "tests/chess/chess_fixtures.h"
 #include "tests/chess/perft.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,6 @@ namespace tavrel
 {
 namespace
 {
-
-ChessPosition fromFen (const std::string& fen)
-{
-    ChessPosition position;
-    EXPECT_TRUE (positionFromFen (position, fen)) << fen;
-    return position;
-}
 
 std::vector<std::string> coordinateMoves (const ChessPosition& position)
 {
