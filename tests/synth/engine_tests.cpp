@@ -51,7 +51,8 @@ std::unique_ptr<SoundDesign> designOf (int archetype, std::unique_ptr<SoundDesig
 }
 
 // An engine driven the way the processor drives it: the patch is updated once per host
-// block, and the block is rendered in parts between the MIDI events inside it.
+// block, and the block is rendered in parts between the MIDI events inside it. The
+// voices' mix is what most tests listen to; the effect chain has tests of its own.
 struct Rig
 {
     std::unique_ptr<SynthEngine> engine = std::make_unique<SynthEngine>();
@@ -68,8 +69,9 @@ struct Rig
         engine->updatePatch (blockSize, controls);
     }
 
-    Stereo render (int n, int hostBlock = blockSize)
+    Stereo render (int n, bool effects = false)
     {
+        constexpr int hostBlock = blockSize;
         Stereo out (n);
         for (int offset = 0; offset < n; offset += hostBlock)
         {
@@ -78,7 +80,8 @@ struct Rig
             buffer.clear();
             engine->updatePatch (length, controls);
             engine->renderBlock (buffer, 0, length, controls);
-            engine->processMasterFx (buffer, controls);
+            if (effects)
+                engine->processMasterFx (buffer, controls);
             std::copy_n (buffer.getReadPointer (0), length, out.left.begin() + offset);
             std::copy_n (buffer.getReadPointer (1), length, out.right.begin() + offset);
         }
@@ -441,7 +444,6 @@ Stereo perform (const EngineControls& controls, int hostBlock)
             }
         }
         rig.engine->renderBlock (buffer, rendered, length - rendered, controls);
-        rig.engine->processMasterFx (buffer, controls);
         std::copy_n (buffer.getReadPointer (0), length, out.left.begin() + offset);
         std::copy_n (buffer.getReadPointer (1), length, out.right.begin() + offset);
     }
@@ -533,7 +535,7 @@ TEST (SynthEngine, NonFiniteAndHugeControlsNeverReachTheOutput)
         rig.engine->setPitchBend (nan);
         rig.engine->setTransport (std::numeric_limits<double>::infinity(), 0.0, true);
         rig.engine->noteOn (64, nan, rig.controls);
-        const auto out = rig.render (samplesFor (0.3));
+        const auto out = rig.render (samplesFor (0.3), true);
         EXPECT_TRUE (allFinite (out)) << c.name;
         EXPECT_TRUE (std::isfinite (rig.engine->getLivePatch().filterOffset)) << c.name;
         EXPECT_TRUE (std::isfinite (rig.engine->getLivePatch().vibratoDepth)) << c.name;
