@@ -39,6 +39,14 @@ namespace
         return x >= 0.0f && x < 1.0f ? x : x - std::floor (x);
     }
 
+    // Advances a phase in [0, 1) by a step already wrapped into [0, 1): one subtraction
+    // at most keeps it there, at any pitch.
+    float advance (float phase, float step) noexcept
+    {
+        const float next = phase + step;
+        return next >= 1.0f ? next - 1.0f : next;
+    }
+
     struct CyclePosition
     {
         int index;
@@ -73,10 +81,47 @@ namespace
         return { design.tables[table].levels[(size_t) level].data(), design.tables[table + 1].levels[(size_t) level].data() };
     }
 
-    float tableValue (TablePair tables, CyclePosition at, float mix) noexcept
+    // One control step of samples.
+    using Run = std::array<float, controlInterval>;
+
+    void gather (const float* cycle, const std::array<std::int32_t, controlInterval>& index, int n, Run& at, Run& after) noexcept
     {
-        const float pure = readCycle (tables.pure, at);
-        return mix > 0.001f ? pure + (readCycle (tables.shaped, at) - pure) * mix : pure;
+        for (size_t s = 0; s < (size_t) n; ++s)
+        {
+            at[s] = cycle[index[s]];
+            after[s] = cycle[index[s] + 1];
+        }
+    }
+
+    // Reads an oscillator's cycle at a run of phases: the pure cycle, blended toward the
+    // board-shaped one by mix. Only the loads go sample by sample; the index arithmetic
+    // and the blends run over the whole run, where the compiler can vectorise them.
+    void readRun (TablePair tables, const Run& phase, float mix, int n, Run& out) noexcept
+    {
+        std::array<std::int32_t, controlInterval> index {};
+        Run fraction {}, at {}, after {};
+        for (size_t s = 0; s < (size_t) n; ++s)
+        {
+            const auto position = cyclePosition (phase[s]);
+            index[s] = position.index;
+            fraction[s] = position.fraction;
+        }
+        gather (tables.pure, index, n, at, after);
+        for (size_t s = 0; s < (size_t) n; ++s)
+            out[s] = at[s] + (after[s] - at[s]) * fraction[s];
+        if (mix <= 0.001f)
+            return;
+        gather (tables.shaped, index, n, at, after);
+        for (size_t s = 0; s < (size_t) n; ++s)
+            out[s] += (at[s] + (after[s] - at[s]) * fraction[s] - out[s]) * mix;
+    }
+
+    // Blends the second design's reading in where the current design's weight is below 0.999.
+    void blendRun (Run& current, const Run& second, const Run& weights, int n) noexcept
+    {
+        for (size_t s = 0; s < (size_t) n; ++s)
+            if (weights[s] < 0.999f)
+                current[s] = second[s] + (current[s] - second[s]) * weights[s];
     }
 
     // The mip level whose highest harmonic stays below 0.45 x the sample rate.
@@ -545,7 +590,7 @@ void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, c
     const TablePair secondB = tablesOf (secondDesign, 1, mipLevelB);
 
     // The current design's weight per sample; at 0.999 and above the second design is skipped.
-    std::array<float, controlInterval> weights {};
+    Run weights {};
     bool blend = false;
     for (int s = 0; s < n; ++s)
     {
@@ -561,47 +606,51 @@ void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, c
     const float ringMod = live.ringMod > 0.01f ? live.ringMod : 0.0f;
     const float levelA = live.levelA, levelB = live.levelB, mixOfA = mixA, mixOfB = mixB;
 
-    std::array<float, controlInterval> sumL {}, sumR {};
+    Run sumL {}, sumR {};
     for (size_t j = 0; j < (size_t) unisonCount; ++j)
     {
-        std::array<float, controlInterval> copy {};
+        // The phases run sample by sample; everything after them runs on the whole run.
+        Run phasesA {}, phasesB {};
         float a = phaseA[j], b = phaseB[j];
-        const float incA = inc * detuneRatio[j];
-        const float incB = inc * call.ratioB * detuneRatio[j];
-        for (int s = 0; s < n; ++s)
+        const float stepA = wrapUnit (inc * detuneRatio[j]);
+        const float stepB = wrapUnit (inc * call.ratioB * detuneRatio[j]);
+        for (size_t s = 0; s < (size_t) n; ++s)
         {
-            const float w = weights[(size_t) s];
-            const bool blendHere = blend && w < 0.999f;
-            b = wrapUnit (b + incB);
-            a = wrapUnit (a + incA);
-
-            const auto atB = cyclePosition (synced ? wrapUnit (a * sync) : b);
-            float g = tableValue (currentB, atB, mixOfB);
-            if (blendHere)
-            {
-                const float h = tableValue (secondB, atB, mixOfB);
-                g = h + (g - h) * w;
-            }
-
-            // Phase modulation offsets only the read, not the stored phase.
-            const auto atA = cyclePosition (phaseModDepth > 0.0f ? wrapUnit (a + phaseModDepth * g) : a);
-            float f = tableValue (currentA, atA, mixOfA);
-            if (blendHere)
-            {
-                const float h = tableValue (secondA, atA, mixOfA);
-                f = h + (f - h) * w;
-            }
-
-            const float o = g * levelB + f * levelA;
-            copy[(size_t) s] = ringMod > 0.0f ? o + (2.0f * g * f - o) * ringMod : o;
+            phasesB[s] = b = advance (b, stepB);
+            phasesA[s] = a = advance (a, stepA);
         }
         phaseA[j] = a;
         phaseB[j] = b;
-        const float panL = panLeft[j], panR = panRight[j];
-        for (size_t s = 0; s < copy.size(); ++s)
+
+        Run read {}, g {}, f {}, second {};
+        if (synced)
+            for (size_t s = 0; s < (size_t) n; ++s)
+                read[s] = wrapUnit (phasesA[s] * sync);
+        readRun (currentB, synced ? read : phasesB, mixOfB, n, g);
+        if (blend)
         {
-            sumL[s] += copy[s] * panL;
-            sumR[s] += copy[s] * panR;
+            readRun (secondB, synced ? read : phasesB, mixOfB, n, second);
+            blendRun (g, second, weights, n);
+        }
+
+        // Phase modulation offsets only the read, not the stored phase.
+        if (phaseModDepth > 0.0f)
+            for (size_t s = 0; s < (size_t) n; ++s)
+                read[s] = wrapUnit (phasesA[s] + phaseModDepth * g[s]);
+        readRun (currentA, phaseModDepth > 0.0f ? read : phasesA, mixOfA, n, f);
+        if (blend)
+        {
+            readRun (secondA, phaseModDepth > 0.0f ? read : phasesA, mixOfA, n, second);
+            blendRun (f, second, weights, n);
+        }
+
+        const float panL = panLeft[j], panR = panRight[j];
+        for (size_t s = 0; s < (size_t) n; ++s)
+        {
+            const float o = g[s] * levelB + f[s] * levelA;
+            const float mixed = ringMod > 0.0f ? o + (2.0f * g[s] * f[s] - o) * ringMod : o;
+            sumL[s] += mixed * panL;
+            sumR[s] += mixed * panR;
         }
     }
 
