@@ -39,14 +39,17 @@ int widestUnisonSeed (int seed)
     }
 }
 
-// An engine playing held keys, one 512-sample block at a time as the audio thread does.
+// An engine playing held keys, one 512-sample block at a time as the audio thread does:
+// the voices alone, or followed by the master effect chain.
 struct Session
 {
     std::unique_ptr<SynthEngine> engine = std::make_unique<SynthEngine>();
     juce::AudioBuffer<float> buffer { 2, blockSize };
     EngineControls controls;
+    bool effects;
 
-    explicit Session (const SoundDesign& design, const EngineControls& engineControls) : controls (engineControls)
+    Session (const SoundDesign& design, const EngineControls& engineControls, bool withEffects)
+        : controls (engineControls), effects (withEffects)
     {
         engine->prepare (sampleRate, 4096);
         engine->setSound (&design);
@@ -64,14 +67,15 @@ struct Session
         buffer.clear();
         engine->updatePatch (blockSize, controls);
         engine->renderBlock (buffer, 0, blockSize, controls);
-        engine->processMasterFx (buffer, controls);
+        if (effects)
+            engine->processMasterFx (buffer, controls);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 };
 
 // Sixteen voices of seven unison copies each, a morph design set and a wavetable
 // crossfade always running: every iteration starts a new crossfade and plays the
-// 16 blocks (0.17 s) of it.
+// 16 blocks (0.17 s) of it. effects:1 adds the master effect chain.
 void worstCase (benchmark::State& state)
 {
     const int seedA = widestUnisonSeed (0), seedB = widestUnisonSeed (seedA + 1);
@@ -85,7 +89,7 @@ void worstCase (benchmark::State& state)
     controls.morph = 0.5f;
     controls.edits.rhythmMode = rhythmOff;   // every key holds a voice
     controls.edits.voiceMode = 0;
-    Session session (*a, controls);
+    Session session (*a, controls, state.range (0) != 0);
     session.engine->setMorphDesign (morph.get());
     session.hold (SynthEngine::numVoices);
 
@@ -103,24 +107,25 @@ void worstCase (benchmark::State& state)
 }
 
 // Eight keys held on one instrument of each synthesis method: Synth Lead (wavetable),
-// E-Piano (FM), Guitar (pluck) and Choir (vocal).
+// E-Piano (FM), Guitar (pluck) and Choir (vocal). effects:1 adds the master effect chain.
 void typicalPatch (benchmark::State& state)
 {
     const auto design = startDesign ((int) state.range (0), 0);
     EngineControls controls;
     controls.edits.rhythmMode = rhythmOff;
     controls.edits.voiceMode = 0;
-    Session session (*design, controls);
+    Session session (*design, controls, state.range (1) != 0);
     session.hold (8);
     for (auto _ : state)
         for (int i = 0; i < 16; ++i)
             session.block();
+    state.counters["archetype"] = session.engine->getTargetPatch().archetype;
     state.counters["engine"] = session.engine->getTargetPatch().engine;
     state.counters["unison"] = session.engine->getTargetPatch().unison;
     reportRealTime (state, 16);
 }
 
-BENCHMARK (worstCase)->Unit (benchmark::kMillisecond);
-BENCHMARK (typicalPatch)->Arg (1)->Arg (32)->Arg (5)->Arg (7)->Unit (benchmark::kMillisecond);
+BENCHMARK (worstCase)->ArgName ("effects")->DenseRange (0, 1)->Unit (benchmark::kMillisecond);
+BENCHMARK (typicalPatch)->ArgNames ({ "archetype", "effects" })->ArgsProduct ({ { 1, 32, 5, 7 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 
 } // namespace
