@@ -29,4 +29,10 @@ inline float clampControl (float value, float low, float high) noexcept
     return value >= low ? (value <= high ? value : high) : low;
 }
 
+// A lower bound for a control value; NaN gives low.
+inline float atLeast (float value, float low) noexcept
+{
+    return value > low ? value : low;
+}
+
 } // namespace tavrel

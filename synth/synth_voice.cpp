@@ -1,0 +1,758 @@
+#include "synth/synth_voice.h"
+
+#include "synth/random_draws.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavrel
+{
+
+namespace
+{
+    constexpr float twoPi = 6.28318530718f;
+    constexpr int controlInterval = 16;
+    constexpr int cycleLength = WavetableSet::cycleLength;
+    constexpr int pluckMask = SynthVoice::pluckLineLength - 1;
+
+    // Formant frequencies in Hz of the five vowel positions.
+    constexpr std::array<std::array<float, 3>, 5> vowelFormants { {
+        { 325.0f, 700.0f, 2700.0f },
+        { 450.0f, 800.0f, 2830.0f },
+        { 800.0f, 1150.0f, 2900.0f },
+        { 400.0f, 1700.0f, 2600.0f },
+        { 290.0f, 2000.0f, 2850.0f },
+    } };
+
+    float noteToHz (float note) noexcept { return 440.0f * std::exp2 ((note - 69.0f) / 12.0f); }
+
+    // tanh through one exponential: a few times cheaper than the library's, within 2e-7
+    // of it, and still exactly +-1 far out.
+    float saturate (float x) noexcept
+    {
+        return 1.0f - 2.0f / (std::exp (2.0f * x) + 1.0f);
+    }
+
+    // x - floor(x), with the common case (already in [0, 1)) kept cheap.
+    float wrapUnit (float x) noexcept
+    {
+        return x >= 0.0f && x < 1.0f ? x : x - std::floor (x);
+    }
+
+    // Advances a phase in [0, 1) by a step already wrapped into [0, 1): one subtraction
+    // at most keeps it there, at any pitch.
+    float advance (float phase, float step) noexcept
+    {
+        const float next = phase + step;
+        return next >= 1.0f ? next - 1.0f : next;
+    }
+
+    struct CyclePosition
+    {
+        int index;
+        float fraction;
+    };
+
+    // Any phase, NaN and infinities included, lands inside the cycle: position 2048 reads
+    // the guard sample, which repeats sample 0.
+    CyclePosition cyclePosition (float phase) noexcept
+    {
+        const float position = std::min ((float) cycleLength, std::max (0.0f, phase * (float) cycleLength));
+        const int index = std::min ((int) position, cycleLength - 1);
+        return { index, position - (float) index };
+    }
+
+    float readCycle (const float* cycle, CyclePosition at) noexcept
+    {
+        const float a = cycle[at.index];
+        return a + (cycle[at.index + 1] - a) * at.fraction;
+    }
+
+    // One oscillator's pure and board-shaped cycle at its mip level.
+    struct TablePair
+    {
+        const float* pure;
+        const float* shaped;
+    };
+
+    TablePair tablesOf (const SoundDesign& design, int oscillator, int level) noexcept
+    {
+        const auto table = (size_t) oscillator * 2;
+        return { design.tables[table].levels[(size_t) level].data(), design.tables[table + 1].levels[(size_t) level].data() };
+    }
+
+    // One control step of samples.
+    using Run = std::array<float, controlInterval>;
+
+    void gather (const float* cycle, const std::array<std::int32_t, controlInterval>& index, int n, Run& at, Run& after) noexcept
+    {
+        for (size_t s = 0; s < (size_t) n; ++s)
+        {
+            at[s] = cycle[index[s]];
+            after[s] = cycle[index[s] + 1];
+        }
+    }
+
+    // Reads an oscillator's cycle at a run of phases: the pure cycle, blended toward the
+    // board-shaped one by mix. Only the loads go sample by sample; the index arithmetic
+    // and the blends run over the whole run, where the compiler can vectorise them.
+    void readRun (TablePair tables, const Run& phase, float mix, int n, Run& out) noexcept
+    {
+        std::array<std::int32_t, controlInterval> index {};
+        Run fraction {}, at {}, after {};
+        for (size_t s = 0; s < (size_t) n; ++s)
+        {
+            const auto position = cyclePosition (phase[s]);
+            index[s] = position.index;
+            fraction[s] = position.fraction;
+        }
+        gather (tables.pure, index, n, at, after);
+        for (size_t s = 0; s < (size_t) n; ++s)
+            out[s] = at[s] + (after[s] - at[s]) * fraction[s];
+        if (mix <= 0.001f)
+            return;
+        gather (tables.shaped, index, n, at, after);
+        for (size_t s = 0; s < (size_t) n; ++s)
+            out[s] += (at[s] + (after[s] - at[s]) * fraction[s] - out[s]) * mix;
+    }
+
+    // Blends the second design's reading in where the current design's weight is below 0.999.
+    void blendRun (Run& current, const Run& second, const Run& weights, int n) noexcept
+    {
+        for (size_t s = 0; s < (size_t) n; ++s)
+            if (weights[s] < 0.999f)
+                current[s] = second[s] + (current[s] - second[s]) * weights[s];
+    }
+
+    // The mip level whose highest harmonic stays below 0.45 x the sample rate.
+    int mipLevel (float frequency, float sampleRate) noexcept
+    {
+        const float topHarmonic = frequency * (float) WavetableSet::maxHarmonic / (0.45f * sampleRate);
+        if (! (topHarmonic > 1.0f))
+            return 0;
+        if (topHarmonic >= 64.0f)
+            return WavetableSet::numLevels - 1;
+        return (int) std::ceil (std::log2 (topHarmonic));
+    }
+
+    // Reads a plucked string's line `delay` samples behind its write index, wrapping any
+    // delay into the line.
+    float readBehind (const std::array<float, SynthVoice::pluckLineLength>& line, std::int32_t write, float delay) noexcept
+    {
+        constexpr auto length = (float) SynthVoice::pluckLineLength;
+        float position = (float) write - delay;
+        position -= length * std::floor (position / length);
+        position = std::min (length, std::max (0.0f, position));
+        const auto whole = (int) position;
+        const float fraction = position - (float) whole;
+        const float a = line[(size_t) (whole & pluckMask)];
+        return a + (line[(size_t) ((whole + 1) & pluckMask)] - a) * fraction;
+    }
+}
+
+// Values that stay the same for one render call: they follow the live patch, which
+// changes only between calls.
+struct SynthVoice::CallSettings
+{
+    const SoundDesign* design;
+    const SoundDesign* second;
+    float weightStart, weightStep;
+    float ratioB;            // oscillator B's frequency over oscillator A's
+    float filterScale;       // filter offset and tone
+    float glideCoef;         // per control step
+    float brightness;        // from velocity
+    float driveGain, driveNorm;
+    bool driven;
+    float unisonScale;
+    bool useFormants;
+    float formantMix;
+};
+
+void SynthVoice::start (int newNote, float newVelocity, float newSampleRate, const SynthPatch& patch,
+                        const EngineControls& controls, std::uint32_t newSerial) noexcept
+{
+    serial = newSerial;
+    note = newNote;
+    velocity = clampControl (newVelocity, 0.0f, 1.0f);
+    sampleRate = newSampleRate;
+    active = keyDown = true;
+    pedalHeld = false;
+    currentPitch = targetPitch = (float) note;
+
+    engine = patch.engine;
+    unisonCount = patch.unison <= 0 ? 1 : std::min (patch.unison, controls.eco ? 3 : maxUnison);
+    intervalB = patch.intervalB;
+    filterType = patch.filterType;
+    lfoTarget = patch.lfoTarget;
+    pitchA = patch.pitchA;
+    fmRatio1 = patch.fmRatio1;
+    fmRatio2 = patch.fmRatio2;
+    fmRatio3 = patch.fmRatio3;
+    velBright = controls.velBright;
+    velDrive = controls.velDrive;
+
+    phaseA.fill (0.0f);
+    phaseB.fill (0.0f);
+    if (unisonCount >= 2)
+        for (size_t j = 0; j < maxUnison; ++j)
+        {
+            phaseA[j] = unitDraw (rng);
+            phaseB[j] = unitDraw (rng);
+        }
+
+    carrierPhase = modulatorPhase = secondCarrierPhase = secondModulatorPhase = modulatorFeedback = 0.0f;
+    age = 0.0f;
+    driftCountdown = 0;
+    lfoPhase = unitDraw (rng);
+    drift = 0.03f * signedDraw (rng);
+    driftTarget = 0.04f * signedDraw (rng);
+
+    for (auto& filter : stages)
+        filter.clear();
+    for (auto& filter : formants)
+        filter.clear();
+
+    attackStep = 1.0f / (atLeast (patch.attack, 0.0005f) * sampleRate);
+    decayCoef = std::exp (-4.6f / (atLeast (patch.decay, 0.01f) * sampleRate));
+    sustainLevel = patch.sustain;
+    const float releaseSeconds = clampControl (patch.release * controls.release * 2.0f, 0.02f, 8.0f);
+    releaseCoef = std::exp (-4.6f / (releaseSeconds * sampleRate));
+    ampStage = attackStage;
+
+    const float controlStep = (float) controlInterval;
+    pitchEnv = patch.pitchEnv;
+    pitchEnvCoef = std::exp (-controlStep / (atLeast (patch.pitchEnvTime, 0.005f) * sampleRate));
+    layerRatio = std::exp2 ((float) patch.layerInterval / 12.0f);
+    layerPhase = 0.0f;
+    filterEnv = 1.0f;
+    filterEnvCoef = std::exp (-controlStep / (atLeast (patch.filterDecay, 0.01f) * sampleRate));
+    fmEnv = 1.0f;
+    fmEnvCoef = std::exp (-1.0f / (atLeast (patch.fmDecay, 0.02f) * sampleRate));
+    fm2Env = 1.0f;
+    fm2EnvCoef = std::exp (-1.0f / (atLeast (0.35f * patch.fmDecay, 0.01f) * sampleRate));
+    click = patch.click;
+    clickCoef = std::exp (-1.0f / (0.004f * sampleRate));
+    clickSamples = 0;
+
+    // Unison copies spread from hard left to hard right with equal power; the detune in
+    // cents follows b|b|, plus up to 1.5 cents of chance per copy.
+    for (int i = 0; i < unisonCount; ++i)
+    {
+        const float b = unisonCount == 1 ? 0.0f : 2.0f * (float) i / (float) (unisonCount - 1) - 1.0f;
+        const float angle = (b + 1.0f) * 0.785398163f;
+        panLeft[(size_t) i] = std::cos (angle);
+        panRight[(size_t) i] = std::sin (angle);
+        detuneRatio[(size_t) i] = unisonCount == 1 ? 1.0f
+                                                    : std::exp2 ((std::abs (b) * b * patch.detune + 1.5f * signedDraw (rng)) / 1200.0f);
+    }
+
+    if (engine == pluckKind)
+    {
+        const float f = noteToHz ((float) note);
+        const float ratio = std::exp2 ((0.01f * patch.detune + (float) patch.intervalB) / 12.0f);
+        const float amplitude = 0.5f * velocity + 0.5f;
+        exciteString (pluckA, sampleRate / f, clampControl ((0.3f * velocity + 0.7f) * patch.pluckBrightness, 0.0f, 1.0f),
+                      patch.pluckPosition, amplitude);
+        exciteString (pluckB, sampleRate / (f * ratio), 0.8f * patch.pluckBrightness, 1.3f * patch.pluckPosition,
+                      amplitude * patch.levelB);
+    }
+
+    controlCountdown = 0;
+}
+
+void SynthVoice::exciteString (PluckString& string, float period, float brightness, float position, float amplitude) noexcept
+{
+    const int wholePeriod = (int) clampControl (period, 0.0f, (float) pluckLineLength);
+    const int count = wholePeriod < 1 ? 2 : std::min (wholePeriod + 1, pluckLineLength - 2);
+    const int first = string.write - count;
+    const auto at = [&] (int k) -> float& { return string.line[(size_t) ((first + k) & pluckMask)]; };
+
+    // Low-passed noise, brighter for larger brightness, written straight into its place
+    // just behind the write index.
+    string.line.fill (0.0f);
+    const float smoothing = 0.9f - 0.85f * brightness;
+    float y = 0.0f, sum = 0.0f;
+    for (int k = 0; k < count; ++k)
+    {
+        const float s = signedDraw (rng);
+        y = s + (y - s) * smoothing;
+        at (k) = y;
+        sum += y;
+    }
+    const float mean = sum / (float) count;
+    for (int k = 0; k < count; ++k)
+        at (k) -= mean;
+
+    // The pick position's comb, run backwards so every term reads the burst before the comb.
+    const int gap = std::max ((int) ((float) count * clampControl (position, 0.0f, 1.0f)), 1);
+    for (int k = count - 1; k >= gap; --k)
+        at (k) -= at (k - gap);
+    for (int k = 0; k < count; ++k)
+        at (k) *= amplitude;
+    string.state = 0.0f;
+}
+
+void SynthVoice::release() noexcept
+{
+    keyDown = false;
+    if (! pedalHeld && ampStage != idleStage)
+        ampStage = releaseStage;
+}
+
+void SynthVoice::holdForPedal() noexcept
+{
+    keyDown = false;
+    pedalHeld = true;
+}
+
+void SynthVoice::releasePedal() noexcept
+{
+    pedalHeld = false;
+    release();
+}
+
+void SynthVoice::glideTo (int newNote) noexcept
+{
+    note = newNote;
+    targetPitch = (float) newNote;
+}
+
+void SynthVoice::silence() noexcept
+{
+    active = keyDown = pedalHeld = false;
+    note = -1;
+    ampStage = idleStage;
+    ampLevel = 0.0f;
+    for (auto& filter : stages)
+        filter.clear();
+    for (auto& filter : formants)
+        filter.clear();
+    pluckA.state = pluckB.state = 0.0f;
+}
+
+void SynthVoice::render (float* left, float* right, int n, const SoundDesign& design, const SoundDesign* secondDesign,
+                         float weightStart, float weightEnd, const SynthPatch& live, const EngineControls& controls,
+                         float pitchBend) noexcept
+{
+    if (! active || n < 1)
+        return;
+
+    CallSettings call {};
+    call.design = &design;
+    call.second = secondDesign;
+    call.weightStart = secondDesign != nullptr ? weightStart : 1.0f;
+    call.weightStep = secondDesign != nullptr ? (weightEnd - weightStart) / (float) n : 0.0f;
+    call.ratioB = std::exp2 ((live.fineB / 100.0f + (float) intervalB) / 12.0f) / std::exp2 ((float) pitchA / 12.0f);
+    call.filterScale = std::exp2 (live.filterOffset) * controls.tone / 2500.0f;
+    call.glideCoef = std::exp (-(float) controlInterval / (atLeast (live.glide, 0.005f) * sampleRate));
+    call.brightness = std::exp2 (3.0f * velBright * (velocity - 0.65f));
+    const float drive = clampControl ((velocity - 0.5f) * velDrive * 0.8f + live.drive, 0.0f, 1.0f);
+    call.driven = drive > 0.01f;
+    call.driveGain = 1.0f + 6.0f * drive;
+    call.driveNorm = 1.0f / std::tanh (call.driveGain);
+    call.unisonScale = 1.0f / std::sqrt ((float) unisonCount);
+    call.useFormants = engine == vocalKind || live.formant > 0.01f;
+    call.formantMix = engine == vocalKind ? 1.0f : live.formant;
+
+    const bool layered = live.layerLevel > 0.001f;
+    const float layerLevel = live.layerLevel * (engine == pluckKind ? 0.18f : 0.7f);
+    const float velocityGain = (0.7f * velocity + 0.3f) * 0.3f * live.level;
+    float outputSum = 0.0f;   // only to notice a non-finite sample
+
+    for (int done = 0; done < n;)
+    {
+        if (controlCountdown == 0)
+        {
+            updateControls (call, live, pitchBend);
+            controlCountdown = controlInterval;
+        }
+
+        // The envelope goes first: it decides how many samples still sound, so a voice
+        // that falls idle stops its oscillators (and its random draws) at that sample
+        // whatever the caller's block size.
+        std::array<float, controlInterval> levels {}, signalL {}, signalR {};
+        const int count = stepEnvelope (levels.data(), std::min (controlCountdown, n - done));
+
+        if (engine == fmKind)
+            renderFm (signalL.data(), signalR.data(), count, call, live);
+        else if (engine == pluckKind)
+            renderPluck (signalL.data(), signalR.data(), count, call, live);
+        else
+            renderWavetable (signalL.data(), signalR.data(), count, done, call, live);
+
+        if (layered)
+        {
+            const float inc = frequency / sampleRate;
+            for (int s = 0; s < count; ++s)
+            {
+                const float v = std::sin (twoPi * layerPhase) * layerLevel;
+                signalL[(size_t) s] += v;
+                signalR[(size_t) s] += v;
+                layerPhase = wrapUnit (layerPhase + inc * layerRatio);
+            }
+        }
+        applyFilter (signalL.data(), signalR.data(), count);
+        if (call.driven)
+            for (size_t s = 0; s < (size_t) count; ++s)
+            {
+                signalL[s] = saturate (signalL[s] * call.driveGain) * call.driveNorm;
+                signalR[s] = saturate (signalR[s] * call.driveGain) * call.driveNorm;
+            }
+
+        const float gain = velocityGain * amplitudeMod;
+        for (int s = 0; s < count; ++s)
+        {
+            const float g = gain * levels[(size_t) s];
+            left[done + s] += g * signalL[(size_t) s];
+            right[done + s] += g * signalR[(size_t) s];
+            outputSum += g * (signalL[(size_t) s] + signalR[(size_t) s]);
+        }
+
+        controlCountdown -= count;
+        done += count;
+        if (ampStage == idleStage)
+        {
+            active = false;
+            note = -1;
+            break;
+        }
+    }
+
+    // A voice that produced a non-finite value stops rather than keep it in its state.
+    if (! std::isfinite (outputSum) || ! stateIsFinite())
+        silence();
+}
+
+void SynthVoice::updateControls (const CallSettings& call, const SynthPatch& live, float pitchBend) noexcept
+{
+    const float dt = (float) controlInterval / sampleRate;
+    lfoPhase = wrapUnit (lfoPhase + dt * live.lfoRate);
+    const float lfo = std::sin (twoPi * lfoPhase);
+    age += dt;
+    vibratoPhase = wrapUnit (vibratoPhase + dt * live.vibratoRate);
+    tremoloPhase = wrapUnit (tremoloPhase + dt * 6.5f);
+
+    currentPitch = targetPitch + (currentPitch - targetPitch) * call.glideCoef;
+
+    if (--driftCountdown < 1)
+    {
+        driftTarget = 0.045f * signedDraw (rng);
+        driftCountdown = (int) ((0.5f * unitDraw (rng) + 0.25f) * sampleRate / (float) controlInterval);
+    }
+    drift += (driftTarget - drift) * 0.004f;
+
+    // The vibrato fades in over 0.35 s after its delay.
+    const float vibrato = clampControl ((age - live.vibratoDelay) / 0.35f, 0.0f, 1.0f) * live.vibratoDepth;
+    const float lfoBend = lfoTarget == lfoPitch ? lfo * live.lfoDepth : 0.0f;
+    const float pitch = (float) pitchA + currentPitch + pitchBend + pitchEnv + drift + lfoBend
+                      + std::sin (twoPi * vibratoPhase) * vibrato;
+    pitchEnv *= pitchEnvCoef;
+    // Far beyond any pitch the controls reach; keeps the frequency finite whatever the modulations.
+    frequency = noteToHz (clampControl (pitch, -128.0f, 256.0f));
+
+    const float waveSwing = lfoTarget == lfoWaveMix ? 0.5f * lfo * live.lfoDepth : 0.0f;
+    mixA = clampControl (live.boardMixA + waveSwing, 0.0f, 1.0f);
+    mixB = clampControl (live.boardMixB - waveSwing, 0.0f, 1.0f);
+
+    amplitudeMod = (1.0f - (std::sin (twoPi * tremoloPhase) + 1.0f) * live.checkTremolo * 0.5f)
+                 * (lfoTarget == lfoAmplitude ? 1.0f - 0.5f * live.lfoDepth * (lfo + 1.0f) : 1.0f);
+
+    // Half-octave key tracking around middle C.
+    const float cutoff = std::exp2 (filterEnv * live.filterEnv * (0.4f + 0.6f * velocity)) * call.filterScale * live.cutoff
+                       * std::exp2 ((currentPitch - 60.0f) * 0.5f / 12.0f) * call.brightness
+                       * (lfoTarget == lfoFilter ? std::exp2 (2.0f * lfo * live.lfoDepth) : 1.0f);
+    stages[0].setup (cutoff, live.resonance, sampleRate);
+    stages[2].copyCoefficients (stages[0]);
+    if (filterType == lowPass24)
+    {
+        stages[1].setup (cutoff, 0.5f * live.resonance, sampleRate);
+        stages[3].copyCoefficients (stages[1]);
+    }
+    filterEnv *= filterEnvCoef;
+
+    if (engine == pluckKind)
+    {
+        // The strings fall by 60 dB over the decay time.
+        loopGainA = std::pow (0.001f, 1.0f / (atLeast (live.pluckDecay, 0.2f) * frequency));
+        loopGainB = std::pow (0.001f, 1.0f / (atLeast (0.8f * live.pluckDecay, 0.2f) * frequency * call.ratioB));
+        periodA = sampleRate / frequency;
+        periodB = sampleRate / (frequency * call.ratioB);
+    }
+
+    // The sync ratio follows the filter envelope.
+    syncRatio = live.syncRatio > 1.0f ? (0.45f + 0.55f * filterEnv) * (live.syncRatio - 1.0f) + 1.0f : 0.0f;
+
+    if (call.useFormants)
+    {
+        const float position = clampControl (live.vowel + (lfoTarget == lfoVowel ? 1.5f * lfo * live.lfoDepth : 0.0f), 0.0f, 3.999f);
+        const auto row = (size_t) position;
+        const float between = position - (float) row;
+        for (size_t k = 0; k < 3; ++k)
+        {
+            const float hz = (vowelFormants[row][k] + (vowelFormants[row + 1][k] - vowelFormants[row][k]) * between) * live.formantShift;
+            formants[k].setup (hz, 0.9f, sampleRate);
+            formants[k + 3].copyCoefficients (formants[k]);
+        }
+    }
+
+    mipLevelA = mipLevel (frequency, sampleRate);
+    mipLevelB = mipLevel (frequency * (syncRatio > 1.0f ? syncRatio : call.ratioB), sampleRate);
+}
+
+void SynthVoice::applyFilter (float* l, float* r, int n) noexcept
+{
+    // Worked on local copies, which the caller's buffers cannot alias.
+    auto left1 = stages[0], left2 = stages[1], right1 = stages[2], right2 = stages[3];
+    switch (filterType)
+    {
+        case filterOff:
+            return;
+        case bandPass:
+            for (int s = 0; s < n; ++s)
+            {
+                l[s] = left1.bandPass (l[s]);
+                r[s] = right1.bandPass (r[s]);
+            }
+            break;
+        case lowPass12:
+            for (int s = 0; s < n; ++s)
+            {
+                l[s] = left1.lowPass (l[s]);
+                r[s] = right1.lowPass (r[s]);
+            }
+            break;
+        default:
+            for (int s = 0; s < n; ++s)
+            {
+                l[s] = left2.lowPass (left1.lowPass (l[s]));
+                r[s] = right2.lowPass (right1.lowPass (r[s]));
+            }
+            break;
+    }
+    stages = { left1, left2, right1, right2 };
+}
+
+int SynthVoice::stepEnvelope (float* levels, int n) noexcept
+{
+    float level = ampLevel;
+    std::int32_t stage = ampStage;
+    int s = 0;
+    for (; s < n; ++s)
+    {
+        switch (stage)
+        {
+            case attackStage:
+                level += attackStep;
+                if (level >= 1.0f)
+                {
+                    level = 1.0f;
+                    stage = decayStage;
+                }
+                break;
+            case decayStage:
+                level = sustainLevel + (level - sustainLevel) * decayCoef;
+                if (std::abs (level - sustainLevel) < 0.0001f)
+                    stage = sustainStage;
+                break;
+            case sustainStage:
+                level = sustainLevel;
+                if (level < 0.0001f)
+                    stage = idleStage;
+                break;
+            case releaseStage:
+                level *= releaseCoef;
+                if (level < 0.00001f)
+                    stage = idleStage;
+                break;
+            default:
+                break;
+        }
+
+        if (stage == idleStage)
+        {
+            level = 0.0f;
+            break;
+        }
+        levels[s] = level;
+    }
+    ampLevel = level;
+    ampStage = stage;
+    return s;
+}
+
+void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, const CallSettings& call,
+                                  const SynthPatch& live) noexcept
+{
+    const TablePair currentA = tablesOf (*call.design, 0, mipLevelA);
+    const TablePair currentB = tablesOf (*call.design, 1, mipLevelB);
+    const SoundDesign& secondDesign = call.second != nullptr ? *call.second : *call.design;
+    const TablePair secondA = tablesOf (secondDesign, 0, mipLevelA);
+    const TablePair secondB = tablesOf (secondDesign, 1, mipLevelB);
+
+    // The current design's weight per sample; at 0.999 and above the second design is skipped.
+    Run weights {};
+    bool blend = false;
+    for (int s = 0; s < n; ++s)
+    {
+        weights[(size_t) s] = call.weightStart + call.weightStep * (float) (offset + s);
+        blend = blend || (call.second != nullptr && weights[(size_t) s] < 0.999f);
+    }
+
+    // Copied to locals: the stores below would otherwise make the compiler reload them.
+    const float inc = frequency / sampleRate;
+    const float sync = syncRatio;
+    const bool synced = sync > 1.0f;
+    const float phaseModDepth = live.phaseMod > 0.01f ? 0.35f * live.phaseMod : 0.0f;
+    const float ringMod = live.ringMod > 0.01f ? live.ringMod : 0.0f;
+    const float levelA = live.levelA, levelB = live.levelB, mixOfA = mixA, mixOfB = mixB;
+
+    Run sumL {}, sumR {};
+    for (size_t j = 0; j < (size_t) unisonCount; ++j)
+    {
+        // The phases run sample by sample; everything after them runs on the whole run.
+        Run phasesA {}, phasesB {};
+        float a = phaseA[j], b = phaseB[j];
+        const float stepA = wrapUnit (inc * detuneRatio[j]);
+        const float stepB = wrapUnit (inc * call.ratioB * detuneRatio[j]);
+        for (size_t s = 0; s < (size_t) n; ++s)
+        {
+            phasesB[s] = b = advance (b, stepB);
+            phasesA[s] = a = advance (a, stepA);
+        }
+        phaseA[j] = a;
+        phaseB[j] = b;
+
+        Run read {}, g {}, f {}, second {};
+        if (synced)
+            for (size_t s = 0; s < (size_t) n; ++s)
+                read[s] = wrapUnit (phasesA[s] * sync);
+        readRun (currentB, synced ? read : phasesB, mixOfB, n, g);
+        if (blend)
+        {
+            readRun (secondB, synced ? read : phasesB, mixOfB, n, second);
+            blendRun (g, second, weights, n);
+        }
+
+        // Phase modulation offsets only the read, not the stored phase.
+        if (phaseModDepth > 0.0f)
+            for (size_t s = 0; s < (size_t) n; ++s)
+                read[s] = wrapUnit (phasesA[s] + phaseModDepth * g[s]);
+        readRun (currentA, phaseModDepth > 0.0f ? read : phasesA, mixOfA, n, f);
+        if (blend)
+        {
+            readRun (secondA, phaseModDepth > 0.0f ? read : phasesA, mixOfA, n, second);
+            blendRun (f, second, weights, n);
+        }
+
+        const float panL = panLeft[j], panR = panRight[j];
+        for (size_t s = 0; s < (size_t) n; ++s)
+        {
+            const float o = g[s] * levelB + f[s] * levelA;
+            const float mixed = ringMod > 0.0f ? o + (2.0f * g[s] * f[s] - o) * ringMod : o;
+            sumL[s] += mixed * panL;
+            sumR[s] += mixed * panR;
+        }
+    }
+
+    const bool noisy = live.noise > 0.0005f;
+    for (int s = 0; s < n; ++s)
+    {
+        float x = 0.0f;
+        if (noisy)
+            x += 2.0f * live.noise * signedDraw (rng);
+        if (click > 0.001f)
+        {
+            // Counted from the note start, so the click's tone does not restart with a new call.
+            x += click * (std::sin (twoPi * 1800.0f * (float) clickSamples / sampleRate) + 0.5f * signedDraw (rng));
+            ++clickSamples;
+            click *= clickCoef;
+        }
+        outL[s] = sumL[(size_t) s] * call.unisonScale + x;
+        outR[s] = sumR[(size_t) s] * call.unisonScale + x;
+    }
+
+    if (call.useFormants)
+    {
+        auto bands = formants;
+        const auto vowel = [&bands, mix = call.formantMix] (float y, size_t first)
+        {
+            const float sum = bands[first].bandPass (y) + 0.7f * bands[first + 1].bandPass (y) + 0.35f * bands[first + 2].bandPass (y);
+            return y + (1.8f * sum - y) * mix;
+        };
+        for (int s = 0; s < n; ++s)
+        {
+            outL[s] = vowel (outL[s], 0);
+            outR[s] = vowel (outR[s], 3);
+        }
+        formants = bands;
+    }
+}
+
+void SynthVoice::renderFm (float* outL, float* outR, int n, const CallSettings& call, const SynthPatch& live) noexcept
+{
+    const float inc = frequency / sampleRate;
+    const float* shapedA = tablesOf (*call.design, 0, mipLevelA).shaped;
+    const float index = live.fmIndex * (0.6f * velocity + 0.6f);
+    const float indexB = live.fmIndexB * (0.7f * velocity + 0.5f);
+    const float secondCarrierInc = (1.0f + 0.0003f * live.detune) * inc * fmRatio2;
+
+    for (int s = 0; s < n; ++s)
+    {
+        const float m = std::sin (0.3f * modulatorFeedback + twoPi * modulatorPhase) * index * fmEnv;
+        modulatorFeedback = m;
+        float c = std::sin (twoPi * carrierPhase + m);
+        if (mixA > 0.01f)
+        {
+            const float shaped = readCycle (shapedA, cyclePosition (wrapUnit (carrierPhase + m / twoPi)));
+            c += (shaped - c) * 0.5f * mixA;
+        }
+        const float c2 = std::sin (std::sin (twoPi * secondModulatorPhase) * indexB * fm2Env + twoPi * secondCarrierPhase);
+
+        // The first index decays toward 0.12, not to 0.
+        fm2Env *= fm2EnvCoef;
+        fmEnv = 0.12f * (1.0f - fmEnvCoef) + fmEnv * fmEnvCoef;
+
+        carrierPhase = wrapUnit (carrierPhase + inc);
+        modulatorPhase = wrapUnit (modulatorPhase + inc * fmRatio1);
+        secondCarrierPhase = wrapUnit (secondCarrierPhase + secondCarrierInc);
+        secondModulatorPhase = wrapUnit (secondModulatorPhase + inc * fmRatio2 * fmRatio3);
+
+        outL[s] = outR[s] = (c * live.levelA + c2 * live.levelB) * 0.8f;
+    }
+}
+
+void SynthVoice::renderPluck (float* outL, float* outR, int n, const CallSettings&, const SynthPatch& live) noexcept
+{
+    const float damping = 0.6f * live.pluckDamping;
+    const auto pluck = [damping] (PluckString& string, float period, float gain, float saturation)
+    {
+        const float r = readBehind (string.line, string.write, period - 0.5f);
+        float y = r + (string.state - r) * damping;
+        string.state = y;
+        if (saturation > 0.0f)
+            y += (std::tanh (3.0f * y) / 3.0f - y) * 2.0f * saturation;
+        string.line[(size_t) string.write] = y * gain;
+        string.write = (string.write + 1) & pluckMask;
+        return r;
+    };
+
+    for (int s = 0; s < n; ++s)
+    {
+        const float a = pluck (pluckA, periodA, loopGainA, live.pluckSaturation) * live.levelA;
+        const float b = pluck (pluckB, periodB, loopGainB, 0.6f * live.pluckSaturation);
+        outL[s] = 0.9f * a + 0.6f * b;
+        outR[s] = 0.6f * a + 0.9f * b;
+    }
+}
+
+bool SynthVoice::stateIsFinite() const noexcept
+{
+    float sum = ampLevel + currentPitch + drift + pluckA.state + pluckB.state + modulatorFeedback;
+    for (const auto& filter : stages)
+        sum += filter.ic1 + filter.ic2;
+    for (const auto& filter : formants)
+        sum += filter.ic1 + filter.ic2;
+    return std::isfinite (sum);
+}
+
+} // namespace tavrel
