@@ -77,6 +77,7 @@ void TavrelAudioProcessor::prepareToPlay (double newSampleRate, int)
 {
     sampleRate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 44100.0;
     spectrum.prepare (sampleRate);
+    synth.prepare (sampleRate, maxSliceSamples);
 
     keyboardState.reset();
     screenKeyFifo.drain ([] (const KeyEvent&) {});
@@ -140,6 +141,7 @@ void TavrelAudioProcessor::processSlice (juce::AudioBuffer<float>& output, int o
     sliceMidi.clear();
     sliceMidi.addEvents (blockMidi, offset, length, -offset);
     const double blockBeats = length * transport.bpm / 60.0 / sampleRate;
+    takeNewSounds();
 
     if (clockResetRequest.load())
         requestUpdate();
@@ -152,6 +154,16 @@ void TavrelAudioProcessor::processSlice (juce::AudioBuffer<float>& output, int o
     controls.modWheel = std::max (modWheel, std::clamp (screenModWheel.load(), 0.0f, 1.0f));
     controls.filterShift = goodMoveFlash.load();
     controls.lofiBoost = badMoveFlash.load();
+
+    const float screenPitch = screenPitchWheel.load();
+    if (screenPitch != lastScreenPitchWheel && std::isfinite (screenPitch))
+    {
+        lastScreenPitchWheel = screenPitch;
+        synth.setPitchBend (std::clamp (screenPitch, -1.0f, 1.0f) * 2.0f);
+    }
+    synth.setTransport (transport.ppq, transport.bpm, transport.playing);
+    synth.updatePatch (length, controls);
+    moveSoundFifo.drain ([this, &controls] (const MoveSoundEvent& event) { synth.triggerMoveSound (event, controls); });
 
     // The looped phrase, on channel 16.
     loopMidi.clear();
@@ -184,31 +196,53 @@ void TavrelAudioProcessor::processSlice (juce::AudioBuffer<float>& output, int o
     const double captureBase = transport.playing ? transport.ppq : captureBeat;
     captureBeat += blockBeats;
 
-    juce::AudioBuffer<float> rendered (renderBuffer.getArrayOfWritePointers(), 2, length);
-    rendered.clear();
+    juce::AudioBuffer<float> audio (renderBuffer.getArrayOfWritePointers(), 2, length);
+    audio.clear();
     bool controllersQueued = false;
+    int rendered = 0;
     for (const auto event : mergedMidi)
     {
         const int at = std::clamp (event.samplePosition, 0, length);
+        synth.renderBlock (audio, rendered, at - rendered, controls);
+        rendered = at;
         controllersQueued |= playEvent (event.data, event.numBytes, at, length, blockBeats, captureBase, controls);
     }
     if (controllersQueued)
         requestUpdate();
+    synth.renderBlock (audio, rendered, length - rendered, controls);
+    synth.processMasterFx (audio, controls);
 
-    cutTailIfAsked (rendered);
+    cutTailIfAsked (audio);
 
     // A mono output gets the left channel of the processed stereo signal.
     for (int channel = 0; channel < std::min (output.getNumChannels(), 2); ++channel)
     {
         auto* out = output.getWritePointer (channel, offset);
-        std::copy_n (rendered.getReadPointer (channel), length, out);
+        std::copy_n (audio.getReadPointer (channel), length, out);
         limitOutput (out, length);
     }
+    uiRhythmStep = synth.getPatternStep();
     if (output.getNumChannels() > 0)
     {
         const auto* left = output.getReadPointer (0, offset);
         spectrum.feed (left, output.getNumChannels() > 1 ? output.getReadPointer (1, offset) : left, length);
     }
+}
+
+void TavrelAudioProcessor::takeNewSounds() noexcept
+{
+    // The outgoing tables are copied while the slot is still the reader's: once a new
+    // one is taken, the writer may reuse it.
+    if (soundDesigns->hasFresh() || ! synthHasSound)
+    {
+        synth.beginWavetableCrossfade (*fadeScratch);
+        synth.setSound (soundDesigns->acquireLatest());
+        synthHasSound = true;
+    }
+    if (morphClearRequest.exchange (false))
+        synth.setMorphDesign (nullptr);
+    if (morphDesigns->hasFresh())
+        synth.setMorphDesign (morphDesigns->acquireLatest());
 }
 
 float TavrelAudioProcessor::runChessClock (double blockBeats) noexcept
@@ -226,7 +260,7 @@ float TavrelAudioProcessor::runChessClock (double blockBeats) noexcept
 }
 
 bool TavrelAudioProcessor::playEvent (const juce::uint8* data, int size, int sample, int length, double blockBeats,
-                                      double captureBase, const EngineControls&) noexcept
+                                      double captureBase, const EngineControls& controls) noexcept
 {
     const auto captureAt = [&] (int note, float velocity, bool isNoteOn)
     {
@@ -242,6 +276,7 @@ bool TavrelAudioProcessor::playEvent (const juce::uint8* data, int size, int sam
             if (values.isOn (ParamIds::snap))
                 note = snapToScale (note, keyRoot.load(), scaleIndex.load());
             snapOffset[(size_t) key] = note - key;
+            synth.noteOn (note, data[2] / 127.0f, controls);
             captureAt (note, data[2] / 127.0f, true);
             return false;
         }
@@ -249,14 +284,24 @@ bool TavrelAudioProcessor::playEvent (const juce::uint8* data, int size, int sam
         {
             // The note its note-on started, whatever "octave" or "snap" did since.
             const int key = data[1] & 127;
-            captureAt (std::clamp (key + snapOffset[(size_t) key], 0, 127), 0.0f, false);
+            const int note = std::clamp (key + snapOffset[(size_t) key], 0, 127);
+            synth.noteOff (note);
+            captureAt (note, 0.0f, false);
             return false;
         }
         case MidiKind::controller:
         {
             const int number = data[1] & 127, value = data[2] & 127;
-            if (number == 64 || number == 120 || number == 123)
+            if (number == 64)
+            {
+                synth.setSustainPedal (value >= 64);
                 return false;
+            }
+            if (number == 120 || number == 123)
+            {
+                synth.allNotesOff();
+                return false;
+            }
             if (number == 1)
                 modWheel = value / 127.0f;
             return midiCcFifo.push ({ 0, (std::uint8_t) number, (std::uint8_t) value });
@@ -264,6 +309,8 @@ bool TavrelAudioProcessor::playEvent (const juce::uint8* data, int size, int sam
         case MidiKind::programChange:
             return midiCcFifo.push ({ 1, (std::uint8_t) (data[1] & 127), 127 });
         case MidiKind::pitchWheel:
+            synth.setPitchBend ((float) ((data[1] & 127) | ((data[2] & 127) << 7)) / 8192.0f * 2.0f - 2.0f);
+            return false;
         case MidiKind::other:
             return false;
     }
@@ -287,6 +334,7 @@ void TavrelAudioProcessor::cutTailIfAsked (juce::AudioBuffer<float>& rendered) n
         for (int i = 0; i < n; ++i)
             samples[i] *= i < fade ? 1.0f - (float) i / (float) fade : 0.0f;
     }
+    synth.reset();
     loopPlayer.forgetNotes();
 }
 

@@ -26,6 +26,7 @@
 #include "sound/sound_design.h"
 #include "sound/triple_buffer.h"
 #include "synth/move_sound_event.h"
+#include "synth/synth_engine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -291,6 +292,9 @@ private:
     EventFifo<KeyEvent, 256> playedKeyFifo;
 
     // Audio thread only.
+    SynthEngine synth;
+    bool synthHasSound = false;
+    float lastScreenPitchWheel = 0.0f;
     LoopPlayer loopPlayer;
     PhrasePlayer phrasePlayer;
     std::unique_ptr<SoundDesign> fadeScratch = std::make_unique<SoundDesign>();
@@ -306,6 +310,8 @@ private:
     void processSlice (juce::AudioBuffer<float>& output, int offset, int length, const HostTransport&) noexcept;
     // Counts the side to move's clock down; returns the time-pressure warning 0..1.
     float runChessClock (double blockBeats) noexcept;
+    // Hands the synthesizer the freshest sound and morph sound.
+    void takeNewSounds() noexcept;
     // One MIDI event at `sample` of the slice; true when it queued a controller message.
     bool playEvent (const juce::uint8* data, int size, int sample, int length, double blockBeats,
                     double captureBase, const EngineControls& controls) noexcept;

@@ -255,8 +255,7 @@ TEST_F (HostedTavrel, TwoInstancesKeepTheirOwnParameters)
     EXPECT_EQ (secondCategory->getCurrentValueAsText(), "Auto");
 }
 
-// Enabled once the processor plays notes.
-TEST_F (HostedTavrel, DISABLED_NoteSoundsInStereoAndStopsAfterRelease)
+TEST_F (HostedTavrel, NoteSoundsInStereoAndStopsAfterRelease)
 {
     auto plugin = createInstance();
     ASSERT_NE (plugin, nullptr);
@@ -276,8 +275,7 @@ TEST_F (HostedTavrel, DISABLED_NoteSoundsInStereoAndStopsAfterRelease)
     EXPECT_LT (after.peak(), 1.0e-4f);
 }
 
-// Enabled once the processor plays notes.
-TEST_F (HostedTavrel, DISABLED_InstancesPlayIndependently)
+TEST_F (HostedTavrel, InstancesPlayIndependently)
 {
     auto first = createInstance();
     auto second = createInstance();

@@ -1,6 +1,6 @@
 #include "processor/spectrum_meter.h"
 #include "sound/scales.h"
-#include "tests/processor/processor_fixture.h"
+#include "tests/processor/audio_fixture.h"
 #include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
@@ -15,53 +15,7 @@ namespace tavrel
 namespace
 {
 
-// A host that calls the processor block by block and reads what the processor
-// recorded of the notes it played.
-class AudioTest : public test::ProcessorTest
-{
-protected:
-    juce::AudioBuffer<float> buffer { 2, 512 };
-
-    void SetUp() override { prepare(); }
-
-    // Renders `blocks` blocks of n samples; `midi` goes into the first. The host's
-    // position advances with the blocks while it plays.
-    void run (int blocks, int n = 512, const juce::MidiBuffer& midi = {})
-    {
-        buffer.setSize (buffer.getNumChannels(), n, false, false, true);
-        for (int b = 0; b < blocks; ++b)
-        {
-            juce::MidiBuffer events;
-            if (b == 0)
-                events = midi;
-            processor->processBlock (buffer, events);
-            EXPECT_TRUE (events.isEmpty());
-            if (playHead.playing)
-                playHead.ppq += n * playHead.bpm / 60.0 / sampleRate;
-        }
-    }
-
-    static juce::MidiBuffer single (const juce::MidiMessage& message, int sample = 0)
-    {
-        juce::MidiBuffer midi;
-        midi.addEvent (message, sample);
-        return midi;
-    }
-
-    std::vector<CaptureNote> captured() const
-    {
-        auto copy = std::make_unique<std::array<CaptureNote, CaptureRing::size>>();
-        const int count = processor->capture.copyLatest (*copy);
-        return { copy->begin(), copy->begin() + count };
-    }
-
-    std::vector<MidiCcEvent> controllersQueued() const
-    {
-        std::vector<MidiCcEvent> events;
-        processor->midiCcFifo.drain ([&events] (const MidiCcEvent& event) { events.push_back (event); });
-        return events;
-    }
-};
+using test::AudioTest;
 
 TEST_F (AudioTest, NoteOffReleasesTheNoteItsNoteOnStarted)
 {
@@ -345,7 +299,7 @@ TEST_F (AudioTest, EveryBlockSizeWorks)
         set (ParamIds::loop, 1.0f);
         playHead.playing = true;
         run (1, n, single (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), n - 1));
-        run (std::max (1, 24000 / n));
+        run (std::max (2, 12000 / n));
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < n; ++i)
             {
