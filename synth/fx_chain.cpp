@@ -193,6 +193,9 @@ float FxChain::Line::behind (float delay) const noexcept
     float position = (float) next - delay;
     if (position < 0.0f)
         position += (float) size;
+    // A position just below 0 can round up to the size itself.
+    if (position >= (float) size)
+        position -= (float) size;
     const auto i0 = (std::int32_t) position;
     const float fraction = position - (float) i0;
     const auto i1 = i0 + 1 == size ? 0 : i0 + 1;

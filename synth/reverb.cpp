@@ -41,6 +41,9 @@ namespace
         float position = (float) writeIndex - delay;
         if (position < 0.0f)
             position += length;
+        // A position just below 0 can round up to the length itself.
+        if (position >= length)
+            position -= length;
         const auto i0 = (size_t) position;
         const float fraction = position - (float) i0;
         const auto i1 = i0 + 1 == line.size() ? 0 : i0 + 1;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <limits>
 
 namespace tavrel
@@ -130,6 +133,21 @@ TEST (Reverb, PreDelayIsAtLeastOneSampleAndAtMostTheLine)
     EXPECT_NE (longest, oneSample);
     for (const float seconds : { 10.0f, std::numeric_limits<float>::infinity() })
         EXPECT_EQ (withPreDelay (seconds), longest) << seconds;
+}
+
+// The modulated reads wrap around their lines; rounding must never land one on the
+// sample past a line's end (a build with checked indexing stops there).
+TEST (Reverb, ModulatedReadsStayInsideTheLines)
+{
+    auto reverb = preparedReverb();
+    const auto send = noise (0.3f, 4096);
+    Stereo out (4096);
+    for (int block = 0; block < 300; ++block)
+    {
+        reverb.process (send.left.data(), send.right.data(), out.left.data(), out.right.data(), 4096,
+                        0.727210224f, 0.0183200091f, false);
+        ASSERT_TRUE (std::all_of (out.left.begin(), out.left.end(), [] (float x) { return std::isfinite (x); }));
+    }
 }
 
 TEST (Reverb, RunsAt44100UntilPrepared)
