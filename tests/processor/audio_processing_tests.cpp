@@ -299,7 +299,7 @@ TEST_F (AudioTest, EveryBlockSizeWorks)
         set (ParamIds::loop, 1.0f);
         playHead.playing = true;
         run (1, n, single (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), n - 1));
-        run (std::max (2, 12000 / n));
+        run (std::max (2, 12000 / n), n);
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < n; ++i)
             {
