@@ -53,6 +53,18 @@ TEST_F (ProcessorTest, StartsOnTheStartPositionWithAPublishedSound)
     EXPECT_GT (processor->melodyPhrase.count, 0);
 }
 
+TEST_F (ProcessorTest, TakesAMonoOrStereoOutputOnly)
+{
+    auto layout = processor->getBusesLayout();
+    for (const auto& [set, supported] : { std::pair { juce::AudioChannelSet::stereo(), true },
+                                          { juce::AudioChannelSet::mono(), true },
+                                          { juce::AudioChannelSet::create5point1(), false } })
+    {
+        layout.outputBuses.getReference (0) = set;
+        EXPECT_EQ (processor->checkBusesLayoutSupported (layout), supported) << set.getDescription();
+    }
+}
+
 TEST_F (ProcessorTest, SoundSettingsDeriveTheSoundAgain)
 {
     const auto hash = processor->soundHash;
