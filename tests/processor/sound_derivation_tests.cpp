@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <set>
 
 namespace tavrel
@@ -40,29 +38,6 @@ void expectSameSound (const TavrelAudioProcessor& a, const TavrelAudioProcessor&
     ASSERT_EQ (a.melodyPhrase.count, b.melodyPhrase.count);
     for (int i = 0; i < a.melodyPhrase.count; ++i)
         EXPECT_EQ (a.melodyPhrase.notes[(size_t) i].start, b.melodyPhrase.notes[(size_t) i].start);
-}
-
-TEST_F (ProcessorTest, StartsOnTheStartPositionWithAPublishedSound)
-{
-    EXPECT_EQ (processor->position, startPosition());
-    EXPECT_FALSE (processor->soundName.isEmpty());
-    EXPECT_NE (processor->soundHash, 0u);
-    // The audio thread finds the same sound in the triple buffer.
-    EXPECT_EQ (processor->soundDesigns->acquireLatest()->hash, processor->soundHash);
-    EXPECT_GT (processor->loopPhrase.count, 0);
-    EXPECT_GT (processor->melodyPhrase.count, 0);
-}
-
-TEST_F (ProcessorTest, TakesAMonoOrStereoOutputOnly)
-{
-    auto layout = processor->getBusesLayout();
-    for (const auto& [set, supported] : { std::pair { juce::AudioChannelSet::stereo(), true },
-                                          { juce::AudioChannelSet::mono(), true },
-                                          { juce::AudioChannelSet::create5point1(), false } })
-    {
-        layout.outputBuses.getReference (0) = set;
-        EXPECT_EQ (processor->checkBusesLayoutSupported (layout), supported) << set.getDescription();
-    }
 }
 
 TEST_F (ProcessorTest, SoundSettingsDeriveTheSoundAgain)
@@ -369,18 +344,6 @@ TEST_F (ProcessorTest, EngineControlsFromTheParameters)
     EXPECT_FALSE (controls.eco);
 }
 
-TEST_F (ProcessorTest, HumanSideFollowsTheOnlineGame)
-{
-    set (ParamIds::playAs, 1.0f);
-    EXPECT_EQ (processor->getHumanSide(), -1);
-    processor->onlineGame = true;
-    processor->onlineSide = white;
-    EXPECT_EQ (processor->getHumanSide(), 1);
-    processor->onlineSide = black;
-    set (ParamIds::playAs, 0.0f);
-    EXPECT_EQ (processor->getHumanSide(), -1);
-}
-
 TEST_F (ProcessorTest, VariationStepsWrapAndTheSeedStaysInRange)
 {
     processor->stepVariation (-1);
@@ -412,43 +375,6 @@ TEST_F (ProcessorTest, KeyAndScaleFromTheBoardOrTheParameters)
     processor->resolveKeyAndScale (7, 2, key, scale);
     EXPECT_EQ (key, 7);
     EXPECT_EQ (scale, 5);
-}
-
-// A host may hand the framework a NaN, which its clamping lets through: the processor
-// reads the default instead, and out-of-range raw values as the nearest end.
-TEST_F (ProcessorTest, NonFiniteParametersReadAsTheirDefaults)
-{
-    for (const char* id : { ParamIds::tone, ParamIds::lock, ParamIds::fxDelay, ParamIds::mutation })
-        parameter (id).setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
-    ASSERT_TRUE (std::isnan (raw (ParamIds::fxDelay)));
-
-    const auto& values = processor->values;
-    EXPECT_NEAR (values[ParamIds::tone], 2500.0f, 0.01f);
-    EXPECT_FALSE (values.isOn (ParamIds::lock));
-    EXPECT_TRUE (values.isOn (ParamIds::fxDelay));
-    EXPECT_NEAR (values[ParamIds::mutation], 0.85f, 1.0e-6f);
-
-    *processor->parameters.getRawParameterValue (ParamIds::volume) = 1.0e9f;
-    *processor->parameters.getRawParameterValue (ParamIds::octave) = -40.0f;
-    EXPECT_EQ (values[ParamIds::volume], 6.0f);
-    EXPECT_EQ (values.integer (ParamIds::octave), -2);
-    EXPECT_TRUE (std::isfinite (processor->getEngineControls (120.0).volume));
-
-    update();
-    EXPECT_FALSE (processor->soundName.isEmpty());
-    EXPECT_FALSE (processor->soundPinned);
-}
-
-TEST (ParameterValues, EveryIdentifierInHostOrder)
-{
-    const juce::ScopedJuceInitialiser_GUI framework;
-    TavrelAudioProcessor processor;
-    const auto& all = processor.getParameters();
-    ASSERT_EQ (all.size(), numParameters);
-    for (int i = 0; i < numParameters; ++i)
-        EXPECT_EQ (dynamic_cast<juce::RangedAudioParameter*> (all[i])->getParameterID(), AllParameterIds[(size_t) i]);
-    static_assert (ParamKey (ParamIds::elo).index == 0);
-    static_assert (ParamKey (ParamIds::scale).index == numParameters - 1);
 }
 
 } // namespace

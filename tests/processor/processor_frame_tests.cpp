@@ -1,0 +1,103 @@
+#include "processor/platform.h"
+#include "tests/processor/processor_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace tavrel
+{
+namespace
+{
+
+using test::ProcessorTest;
+
+TEST_F (ProcessorTest, StartsOnTheStartPositionWithAPublishedSound)
+{
+    EXPECT_EQ (processor->position, startPosition());
+    EXPECT_FALSE (processor->soundName.isEmpty());
+    EXPECT_NE (processor->soundHash, 0u);
+    // The audio thread finds the same sound in the triple buffer.
+    EXPECT_EQ (processor->soundDesigns->acquireLatest()->hash, processor->soundHash);
+    EXPECT_GT (processor->loopPhrase.count, 0);
+    EXPECT_GT (processor->melodyPhrase.count, 0);
+}
+
+TEST_F (ProcessorTest, TakesAMonoOrStereoOutputOnly)
+{
+    auto layout = processor->getBusesLayout();
+    for (const auto& [set, supported] : { std::pair { juce::AudioChannelSet::stereo(), true },
+                                          { juce::AudioChannelSet::mono(), true },
+                                          { juce::AudioChannelSet::create5point1(), false } })
+    {
+        layout.outputBuses.getReference (0) = set;
+        EXPECT_EQ (processor->checkBusesLayoutSupported (layout), supported) << set.getDescription();
+    }
+}
+
+TEST_F (ProcessorTest, HumanSideFollowsTheOnlineGame)
+{
+    set (ParamIds::playAs, 1.0f);
+    EXPECT_EQ (processor->getHumanSide(), -1);
+    processor->onlineGame = true;
+    processor->onlineSide = white;
+    EXPECT_EQ (processor->getHumanSide(), 1);
+    processor->onlineSide = black;
+    set (ParamIds::playAs, 0.0f);
+    EXPECT_EQ (processor->getHumanSide(), -1);
+}
+
+// A host may hand the framework a NaN, which its clamping lets through: the processor
+// reads the default instead, and out-of-range raw values as the nearest end.
+TEST_F (ProcessorTest, NonFiniteParametersReadAsTheirDefaults)
+{
+    for (const char* id : { ParamIds::tone, ParamIds::lock, ParamIds::fxDelay, ParamIds::mutation })
+        parameter (id).setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    ASSERT_TRUE (std::isnan (raw (ParamIds::fxDelay)));
+
+    const auto& values = processor->values;
+    EXPECT_NEAR (values[ParamIds::tone], 2500.0f, 0.01f);
+    EXPECT_FALSE (values.isOn (ParamIds::lock));
+    EXPECT_TRUE (values.isOn (ParamIds::fxDelay));
+    EXPECT_NEAR (values[ParamIds::mutation], 0.85f, 1.0e-6f);
+
+    *processor->parameters.getRawParameterValue (ParamIds::volume) = 1.0e9f;
+    *processor->parameters.getRawParameterValue (ParamIds::octave) = -40.0f;
+    EXPECT_EQ (values[ParamIds::volume], 6.0f);
+    EXPECT_EQ (values.integer (ParamIds::octave), -2);
+    EXPECT_TRUE (std::isfinite (processor->getEngineControls (120.0).volume));
+
+    update();
+    EXPECT_FALSE (processor->soundName.isEmpty());
+    EXPECT_FALSE (processor->soundPinned);
+}
+
+TEST (ParameterValues, EveryIdentifierInHostOrder)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    TavrelAudioProcessor processor;
+    const auto& all = processor.getParameters();
+    ASSERT_EQ (all.size(), numParameters);
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_EQ (dynamic_cast<juce::RangedAudioParameter*> (all[i])->getParameterID(), AllParameterIds[(size_t) i]);
+    static_assert (ParamKey (ParamIds::elo).index == 0);
+    static_assert (ParamKey (ParamIds::scale).index == numParameters - 1);
+}
+
+TEST_F (ProcessorTest, SeedsTheEngineFromTheClockAndKeepsFilesInMyMusic)
+{
+    EXPECT_EQ (processor->engineRandom & 1u, 1u);
+    const auto folder = tavrelUserFolder();
+    EXPECT_EQ (folder.getFileName(), "Tavrel");
+    EXPECT_EQ (folder.getParentDirectory(), juce::File::getSpecialLocation (juce::File::userMusicDirectory));
+
+    const auto start = highResolutionTicks();
+    juce::Thread::sleep (20);
+    const double seconds = ticksToSeconds (highResolutionTicks() - start);
+    EXPECT_GT (seconds, 0.015);
+    EXPECT_LT (seconds, 5.0);
+}
+
+} // namespace
+} // namespace tavrel
