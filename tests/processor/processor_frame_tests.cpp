@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace tavrel
 {
@@ -76,8 +77,8 @@ TEST_F (ProcessorTest, NonFiniteParametersReadAsTheirDefaults)
 TEST (ParameterValues, EveryIdentifierInHostOrder)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
-    TavrelAudioProcessor processor;
-    const auto& all = processor.getParameters();
+    const auto processor = std::make_unique<TavrelAudioProcessor>();   // too large for the stack
+    const auto& all = processor->getParameters();
     ASSERT_EQ (all.size(), numParameters);
     for (int i = 0; i < numParameters; ++i)
         EXPECT_EQ (dynamic_cast<juce::RangedAudioParameter*> (all[i])->getParameterID(), AllParameterIds[(size_t) i]);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace tavrel
@@ -47,7 +48,8 @@ juce::MidiBuffer chord (bool on)
 // the volume and the limit included.
 TEST_F (AudioTest, MonoOutputIsTheProcessedLeftChannel)
 {
-    TavrelAudioProcessor mono;
+    const auto monoProcessor = std::make_unique<TavrelAudioProcessor>();
+    auto& mono = *monoProcessor;
     auto layout = mono.getBusesLayout();
     layout.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
     ASSERT_TRUE (mono.setBusesLayout (layout));

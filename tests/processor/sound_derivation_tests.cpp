@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <set>
 
 namespace tavrel
@@ -62,7 +63,8 @@ TEST_F (ProcessorTest, SoundSettingsDeriveTheSoundAgain)
 TEST_F (ProcessorTest, SamePositionAndSettingsGiveTheSameSound)
 {
     const auto position = afterMoves ({ "e4", "c5", "Nf3" });
-    TavrelAudioProcessor other;
+    const auto otherProcessor = std::make_unique<TavrelAudioProcessor>();
+    auto& other = *otherProcessor;
     for (auto* p : { processor.get(), &other })
     {
         auto& variation = *p->parameters.getParameter (ParamIds::variation);
