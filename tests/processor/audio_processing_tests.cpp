@@ -175,37 +175,44 @@ TEST_F (AudioTest, LoopRunsOnItsOwnClockStandalone)
     EXPECT_GT (processor->loopPosition.load(), 0.0);
 }
 
-// Held keys play the phrase: with the host stopped it starts at the key, and each note
-// comes at its place in the phrase at the host's tempo.
+// Held keys play the phrase of each mode (melody, arpeggio, chords): with the host
+// stopped it starts at the key, and each note comes at its place in the phrase at the
+// host's tempo, on its degree of the key's scale counted from the key.
 TEST_F (AudioTest, PhraseNotesFollowTheHeldKey)
 {
-    set (ParamIds::playMode, 1.0f);   // Melody
-    set (ParamIds::root, 1.0f);       // C
-    set (ParamIds::scale, 6.0f);      // Major
-    playHead.bpm = 90.0;
-    run (1, 512, single (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 100));
-    EXPECT_TRUE (processor->phraseActive.load());
-    const auto& phrase = processor->melodyPhrase;
-    run ((int) std::ceil (phrase.lengthBeats / 1.5 * 48000.0 / 512.0));
-
-    std::vector<CaptureNote> onsets;
-    for (const auto& note : captured())
-        if (note.isNoteOn)
-            onsets.push_back (note);
-    ASSERT_GE ((int) onsets.size(), phrase.count);
-    const double pressBeat = 100.0 / 48000.0 * 1.5;
-    for (int i = 0; i < phrase.count; ++i)
+    for (const float mode : { 1.0f, 2.0f, 3.0f })
     {
-        const auto& note = phrase.notes[(size_t) i];
-        EXPECT_NEAR (onsets[(size_t) i].beat, pressBeat + note.start, 1.0 / 32000.0);
-        // Degrees of C major counted from C4.
-        const int octave = (int) std::floor (note.pitch / 7.0);
-        const int expected = 60 + 12 * octave + ScaleTable[5].intervals[(size_t) (note.pitch - 7 * octave)];
-        EXPECT_EQ (onsets[(size_t) i].note, std::clamp (expected, 0, 127));
-    }
+        SCOPED_TRACE (mode);
+        processor = std::make_unique<TavrelAudioProcessor>();
+        prepare();
+        set (ParamIds::playMode, mode);
+        set (ParamIds::root, 1.0f);       // C
+        set (ParamIds::scale, 6.0f);      // Major
+        playHead.bpm = 90.0;
+        run (1, 512, single (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 100));
+        EXPECT_TRUE (processor->phraseActive.load());
+        const auto& phrase = processor->melodyPhrase;
+        run ((int) std::ceil (phrase.lengthBeats / 1.5 * 48000.0 / 512.0));
 
-    run (1, 512, single (juce::MidiMessage::noteOff (1, 60)));
-    EXPECT_FALSE (processor->phraseActive.load());
+        std::vector<CaptureNote> onsets;
+        for (const auto& note : captured())
+            if (note.isNoteOn)
+                onsets.push_back (note);
+        ASSERT_GE ((int) onsets.size(), phrase.count);
+        const double pressBeat = 100.0 / 48000.0 * 1.5;
+        for (int i = 0; i < phrase.count; ++i)
+        {
+            const auto& note = phrase.notes[(size_t) i];
+            EXPECT_NEAR (onsets[(size_t) i].beat, pressBeat + note.start, 1.0 / 32000.0);
+            // Degrees of C major counted from C4.
+            const int octave = (int) std::floor (note.pitch / 7.0);
+            const int expected = 60 + 12 * octave + ScaleTable[5].intervals[(size_t) (note.pitch - 7 * octave)];
+            EXPECT_EQ (onsets[(size_t) i].note, std::clamp (expected, 0, 127));
+        }
+
+        run (1, 512, single (juce::MidiMessage::noteOff (1, 60)));
+        EXPECT_FALSE (processor->phraseActive.load());
+    }
 }
 
 TEST_F (AudioTest, OnScreenKeysReachTheAudioAndPlayedKeysReachTheKeyboard)
