@@ -64,6 +64,23 @@ double SynthEngine::swingTime (double x) const noexcept
     return r < 1.0 + s ? pairStart + r / (1.0 + s) : pairStart + 1.0 + (r - 1.0 - s) / (1.0 - s);
 }
 
+void SynthEngine::moveClockTo (double beats) noexcept
+{
+    ppq = clockOrigin = beats;
+    clockSamples = 0;
+}
+
+double SynthEngine::beatAfter (std::int64_t samples) const noexcept
+{
+    return clockOrigin + (double) (clockSamples + samples) * (bpm / 60.0 / sampleRate);
+}
+
+void SynthEngine::advanceClock (int samples) noexcept
+{
+    clockSamples += samples;
+    ppq = beatAfter (0);
+}
+
 void SynthEngine::endArpNote() noexcept
 {
     if (arpVoice == nullptr)
@@ -147,12 +164,10 @@ void SynthEngine::applyRhythm (int n, const EngineControls& controls) noexcept
     float* left = scratchL.data();
     float* right = scratchR.data();
     const double length = stepLength();
-    const double beatsPerSample = bpm / 60.0 / sampleRate;
-    const auto beatAt = [&] (int k) { return ppq + k * beatsPerSample; };
     const auto isOpen = [&] (double beat)
     {
         const double x = swingTime (beat / length);
-        const double step = std::floor (x);
+        const double step = std::floor (x + stepTolerance);
         return stepPlays ((std::int64_t) step, livePatch.steps, livePatch.rhythmMask) && x - step < livePatch.gate;
     };
     const float smoothing = 1.0f - std::exp (-1.0f / (0.003f * sampleRate));
@@ -162,7 +177,7 @@ void SynthEngine::applyRhythm (int n, const EngineControls& controls) noexcept
         case gateRhythm:
             for (int k = 0; k < n; ++k)
             {
-                rhythmGain += ((isOpen (beatAt (k)) ? 1.0f : 1.0f - depth) - rhythmGain) * smoothing;
+                rhythmGain += ((isOpen (beatAfter (k)) ? 1.0f : 1.0f - depth) - rhythmGain) * smoothing;
                 left[k] *= rhythmGain;
                 right[k] *= rhythmGain;
             }
@@ -172,7 +187,7 @@ void SynthEngine::applyRhythm (int n, const EngineControls& controls) noexcept
             // The duck follows each beat, not each step, and recovers over its first 0.6 beat.
             for (int k = 0; k < n; ++k)
             {
-                const double duck = std::max (0.0, 1.0 - fraction (beatAt (k)) / 0.6);
+                const double duck = std::max (0.0, 1.0 - fraction (beatAfter (k)) / 0.6);
                 rhythmGain += (1.0f - 0.9f * depth * (float) (duck * duck) - rhythmGain) * smoothing;
                 left[k] *= rhythmGain;
                 right[k] *= rhythmGain;
@@ -185,7 +200,7 @@ void SynthEngine::applyRhythm (int n, const EngineControls& controls) noexcept
             const float follow = 1.0f - std::exp (-1.0f / (0.012f * sampleRate));
             for (int k = 0; k < n; ++k)
             {
-                rhythmGain += ((isOpen (beatAt (k)) ? 1.0f : 0.0f) - rhythmGain) * follow;
+                rhythmGain += ((isOpen (beatAfter (k)) ? 1.0f : 0.0f) - rhythmGain) * follow;
                 if (rhythmControlCountdown <= 0)
                 {
                     rhythmFilterL.setup (16000.0f * std::exp2 (-5.5f * depth * (1.0f - rhythmGain)), 0.35f, sampleRate);
@@ -203,7 +218,7 @@ void SynthEngine::applyRhythm (int n, const EngineControls& controls) noexcept
             // One sweep from side to side lasts four steps.
             for (int k = 0; k < n; ++k)
             {
-                const float v = depth * (float) std::sin (twoPi * beatAt (k) / (4.0 * length));
+                const float v = depth * (float) std::sin (twoPi * beatAfter (k) / (4.0 * length));
                 left[k] *= 1.0f - std::max (v, 0.0f);
                 right[k] *= 1.0f + std::min (v, 0.0f);
             }

@@ -144,6 +144,7 @@ void SynthEngine::prepare (double newSampleRate, int maxBlock)
     scratchL.assign ((size_t) maxSlice, 0.0f);
     scratchR.assign ((size_t) maxSlice, 0.0f);
     fx.prepare (sampleRate, maxBlock);
+    moveClockTo (ppq);
     reset();
 }
 
@@ -252,12 +253,15 @@ void SynthEngine::updatePatch (int numSamples, const EngineControls& unsafeContr
 
 void SynthEngine::setTransport (double newPpq, double newBpm, bool nowPlaying) noexcept
 {
-    bpm = clampTempo (newBpm);
+    const double tempo = clampTempo (newBpm);
+    if (tempo != bpm)
+        moveClockTo (ppq);
+    bpm = tempo;
     playing = nowPlaying;
     // Small host jitter does not move the engine's own clock; a real jump fires a new step.
     if (playing && std::abs (newPpq) < maxBeats && std::abs (newPpq - ppq) > 0.05)
     {
-        ppq = newPpq;
+        moveClockTo (newPpq);
         stepIndex = -1;
     }
 }
@@ -276,7 +280,7 @@ void SynthEngine::noteOn (int note, float newVelocity, const EngineControls& uns
     // A free-running clock starts with the first key.
     if (held.count == 0 && ! playing)
     {
-        ppq = 0.0;
+        moveClockTo (0.0);
         stepIndex = -1;
     }
 
@@ -479,7 +483,7 @@ void SynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, int startSample
                 if (arpGateSamples < 1)
                     endArpNote();
             }
-            ppq += (double) length * bpm / 60.0 / sampleRate;
+            advanceClock (length);
             done += length;
         }
     }

@@ -97,6 +97,10 @@ private:
     const SoundDesign* morphDesign = nullptr;
     HeldNotes held;
     double ppq = 0.0;
+    // The beat position is counted in samples from the clock's last jump or tempo change,
+    // not summed slice by slice, so every sample has the same beat however blocks are cut.
+    double clockOrigin = 0.0;
+    std::int64_t clockSamples = 0;
     double bpm = 120.0;
     bool playing = false;
     std::int32_t stepIndex = -1;
@@ -122,6 +126,9 @@ private:
     double stepLength() const noexcept;
     double stepSwing() const noexcept;
     double swingTime (double x) const noexcept;
+    void moveClockTo (double beats) noexcept;
+    double beatAfter (std::int64_t samples) const noexcept;
+    void advanceClock (int samples) noexcept;
     void arpStep (std::int32_t step, const EngineControls& controls) noexcept;
     void endArpNote() noexcept;
     int runStepClock (int available, const EngineControls& controls) noexcept;
