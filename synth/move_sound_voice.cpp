@@ -40,18 +40,66 @@ namespace
 
     float wrapUnit (float x) noexcept { return x >= 0.0f && x < 1.0f ? x : x - std::floor (x); }
 
-    // sin (2 pi x) for any x: folded into a quarter cycle, where the series up to the
-    // 11th power is exact to float precision. Several times cheaper than std::sin, and a
-    // mate sound needs a dozen sines per sample.
-    float sinCycle (float x) noexcept
+    // One cycle of a sine and a guard point, summed from its series at compile time:
+    // a mate sound needs a dozen sines per sample, and a table read is several times
+    // cheaper than std::sin. Linear reads between its points stay within 3e-7.
+    constexpr int sineTableSize = 4096;
+    constexpr auto sineTable = []
     {
-        float q = x - std::floor (x + 0.5f);
-        q = q > 0.25f ? 0.5f - q : (q < -0.25f ? -0.5f - q : q);
-        const float t = twoPi * q;
-        const float t2 = t * t;
-        return t * (1.0f + t2 * (-1.0f / 6.0f + t2 * (1.0f / 120.0f + t2 * (-1.0f / 5040.0f
-                    + t2 * (1.0f / 362880.0f + t2 * (-1.0f / 39916800.0f))))));
+        std::array<float, sineTableSize + 1> table {};
+        for (int i = 0; i <= sineTableSize; ++i)
+        {
+            // Folded into a quarter cycle either side of 0, where the series converges fast.
+            const int quarter = sineTableSize / 4;
+            const int j = i % sineTableSize;
+            const int folded = j <= quarter ? j : (j <= 3 * quarter ? 2 * quarter - j : j - 4 * quarter);
+            const double t = 6.283185307179586 * folded / sineTableSize;
+            double term = t, sum = t;
+            for (int n = 1; n < 12; ++n)
+            {
+                term *= -t * t / ((2 * n) * (2 * n + 1));
+                sum += term;
+            }
+            table[(size_t) i] = (float) sum;
+        }
+        return table;
+    }();
+
+    // The king's partial phases are whole cycles in 2^32 steps, so they wrap by themselves
+    // and their top bits index the table directly.
+    constexpr int phaseFractionBits = 20;
+    constexpr std::uint32_t phaseFractionMask = (1u << phaseFractionBits) - 1;
+    static_assert (sineTableSize == 1 << (32 - phaseFractionBits));
+
+    // Where a phase in [0, 1) lies in the table: a point and the fraction toward the next.
+    struct TablePosition
+    {
+        int index;
+        float fraction;
+    };
+
+    TablePosition tablePosition (float phase) noexcept
+    {
+        const float position = std::min (std::max (0.0f, phase * (float) sineTableSize), (float) sineTableSize);   // NaN gives 0
+        const int index = std::min ((int) position, sineTableSize - 1);
+        return { index, position - (float) index };
     }
+
+    float readSine (int index, float fraction) noexcept
+    {
+        const float a = sineTable[(size_t) index];
+        return a + (sineTable[(size_t) index + 1] - a) * fraction;
+    }
+
+    // sin (2 pi phase) for a phase in [0, 1).
+    float sinPhase (float phase) noexcept
+    {
+        const auto at = tablePosition (phase);
+        return readSine (at.index, at.fraction);
+    }
+
+    // sin (2 pi x) for any x.
+    float sinCycle (float x) noexcept { return sinPhase (x - std::floor (x)); }
 
     // PolyBLEP: the correction that takes the alias out of a step at phase 0.
     float blep (float t, float dt) noexcept
@@ -104,6 +152,7 @@ void MoveSoundVoice::start (const MoveSoundEvent& newEvent, float newSampleRate,
     active = true;
     filter.clear();
     phases = {};
+    partialPhases = {};
     fmPhase = subPhase = tremoloPhase = ringPhase = 0.0f;
     filterCountdown = 0;
 
@@ -213,7 +262,7 @@ float MoveSoundVoice::oscillator (float inc) noexcept
             o = saw (phase, inc);
             break;
         case rook:
-            o = 0.55f * pulse (phase, 0.5f, inc) + 0.8f * sinCycle (subPhase);
+            o = 0.55f * pulse (phase, 0.5f, inc) + 0.8f * sinPhase (subPhase);
             subPhase = wrapUnit (subPhase + 0.5f * inc);
             break;
         case queen:
@@ -226,12 +275,15 @@ float MoveSoundVoice::oscillator (float inc) noexcept
             return 0.38f * o;
         default:
             // Each partial with its second and third harmonics, through sin 2a = 2 sin a cos a
-            // and sin 3a = sin a (3 - 4 sin^2 a).
+            // and sin 3a = sin a (3 - 4 sin^2 a); the cosine is the table a quarter on.
             for (size_t l = 0; l < (size_t) partialCount; ++l)
             {
-                const float s = sinCycle (phases[l]), c = sinCycle (phases[l] + 0.25f);
+                const int index = (int) (partialPhases[l] >> phaseFractionBits);
+                const float fraction = (float) (partialPhases[l] & phaseFractionMask) * (1.0f / (float) (phaseFractionMask + 1));
+                const float s = readSine (index, fraction);
+                const float c = readSine ((index + sineTableSize / 4) & (sineTableSize - 1), fraction);
                 o += s * (1.3f + 0.5f * c - 0.4f * s * s);
-                phases[l] = wrapUnit (phases[l] + inc * partialRatio[l]);
+                partialPhases[l] += (std::uint32_t) (std::int64_t) (inc * partialRatio[l] * 4294967296.0f);
             }
             return 0.45f * o;
     }
@@ -253,53 +305,77 @@ void MoveSoundVoice::render (float* left, float* right, int n, const EngineContr
     const float tremoloDepth = 0.7f * influence * kingDanger;
     const float tremoloStep = (9.0f * kingDanger + 4.0f) / sampleRate;
     const float gain = level * velocity;
+    const float period = 1.0f / sampleRate;
 
-    for (int k = 0; k < n; ++k)
+    for (int done = 0; done < n;)
     {
-        if (holdSamples > 0 && --holdSamples == 0)
-            envelope.noteOff();
-
-        freq += (targetFreq - freq) * glideCoef;
-        float frequency = freq;
-        if (pitchDrop > 0.01f)
-        {
-            frequency *= std::exp2 (pitchDrop / 12.0f);
-            pitchDrop *= pitchDropCoef;
-        }
-        const float inc = frequency / sampleRate;
-
-        float o = oscillator (inc);
-        if (ring > 0.0f)
-        {
-            o *= 1.0f - ring + ring * sinCycle (ringPhase);
-            ringPhase = wrapUnit (ringPhase + 1.414f * inc);
-        }
-        if (noise > 0.0005f)
-        {
-            o += noise * signedDraw (rng);
-            noise *= noiseCoef;
-        }
-
         if (filterCountdown <= 0)
         {
             filter.setup (sweepEnv * sweepHz + brightness * baseCutoff, filterResonance, sampleRate);
             filterCountdown = filterInterval;
         }
-        --filterCountdown;
-        sweepEnv *= sweepCoef;
 
-        float y = saturate (filter.lowPass (o) * drive) * driveNorm;
-        if (tremoloDepth > 0.001f)
+        // A run reaches the next filter set-up at most. The envelope goes first: it decides
+        // how many samples still sound, so the sound stops on its last sample, and draws
+        // no more noise, whatever the caller's block.
+        std::array<float, filterInterval> env {}, signal {};
+        const int wanted = std::min (filterCountdown, n - done);
+        int count = 0;
+        while (count < wanted)
         {
-            y *= 1.0f - (0.5f * sinCycle (tremoloPhase) + 0.5f) * tremoloDepth;
-            tremoloPhase = wrapUnit (tremoloPhase + tremoloStep);
+            if (holdSamples > 0 && --holdSamples == 0)
+                envelope.noteOff();
+            env[(size_t) count++] = envelope.getNextSample();
+            if (! envelope.isActive())
+                break;
         }
 
-        const float out = envelope.getNextSample() * gain * y;
-        left[k] += out * panLeft;
-        right[k] += out * panRight;
+        for (size_t k = 0; k < (size_t) count; ++k)
+        {
+            freq += (targetFreq - freq) * glideCoef;
+            float frequency = freq;
+            if (pitchDrop > 0.01f)
+            {
+                frequency *= std::exp2 (pitchDrop / 12.0f);
+                pitchDrop *= pitchDropCoef;
+            }
+            const float inc = frequency * period;
 
-        // The sound ends on the sample its envelope does, whatever the caller's block.
+            float o = oscillator (inc);
+            if (ring > 0.0f)
+            {
+                o *= 1.0f - ring + ring * sinPhase (ringPhase);
+                ringPhase = wrapUnit (ringPhase + 1.414f * inc);
+            }
+            if (noise > 0.0005f)
+            {
+                o += noise * signedDraw (rng);
+                noise *= noiseCoef;
+            }
+            signal[k] = filter.lowPass (o);
+            sweepEnv *= sweepCoef;
+        }
+
+        // Apart from the filter's loop, so the saturation of one sample need not wait for the last.
+        for (size_t k = 0; k < (size_t) count; ++k)
+            signal[k] = saturate (signal[k] * drive) * driveNorm;
+
+        if (tremoloDepth > 0.001f)
+            for (size_t k = 0; k < (size_t) count; ++k)
+            {
+                signal[k] *= 1.0f - (0.5f * sinPhase (tremoloPhase) + 0.5f) * tremoloDepth;
+                tremoloPhase = wrapUnit (tremoloPhase + tremoloStep);
+            }
+
+        for (int k = 0; k < count; ++k)
+        {
+            const float out = env[(size_t) k] * gain * signal[(size_t) k];
+            left[done + k] += out * panLeft;
+            right[done + k] += out * panRight;
+        }
+
+        filterCountdown -= count;
+        done += count;
         if (! envelope.isActive())
         {
             active = false;

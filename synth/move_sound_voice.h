@@ -47,8 +47,10 @@ private:
     juce::ADSR envelope;
     StateVariableFilter filter;
 
-    // The main phase, the queen's saws or the king's partials; then the other oscillators.
+    // The main phase or the queen's saws (0..1), the king's partials (2^32 steps a cycle),
+    // then the other oscillators.
     std::array<float, maxPartials> phases {};
+    std::array<std::uint32_t, maxPartials> partialPhases {};
     float fmPhase = 0.0f, subPhase = 0.0f, tremoloPhase = 0.0f, ringPhase = 0.0f;
 
     float freq = 440.0f, targetFreq = 440.0f, glideCoef = 1.0f, glideTime = 0.001f;
