@@ -125,7 +125,39 @@ void typicalPatch (benchmark::State& state)
     reportRealTime (state, 16);
 }
 
+// Twelve checkmate sounds at once, every move voice busy with the heaviest sound: five
+// partials, a capture's noise and drive, the check's ring modulation and, from a position
+// with the king in danger, the tremolo. Each iteration starts the twelve afresh and plays
+// 32 blocks (0.34 s) of them; no key is held. Real time needs x_realtime above 1; the
+// move sounds' share of one core is 1 / x_realtime.
+void mateSounds (benchmark::State& state)
+{
+    auto design = startDesign (rageLead, 0);
+    design->features.material = 0.4f;
+    design->features.tension = 0.6f;
+    design->features.kingDanger = 0.8f;
+    EngineControls controls;
+    controls.edits.rhythmMode = rhythmOff;
+    Session session (*design, controls, false);
+    for (int i = 0; i < 200; ++i)
+        session.engine->updatePatch (blockSize, controls);   // the smoothed features settle
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < SynthEngine::numMoveVoices; ++i)
+        {
+            MoveSoundEvent mate { .kind = 6, .side = i % 2 == 0 ? 1 : -1, .pitchFrom = 52.0f + (float) i,
+                                  .pitchTo = 60.0f + (float) i, .captured = 1 + i % 5, .check = true, .mate = true };
+            session.engine->triggerMoveSound (mate, controls);
+        }
+        for (int i = 0; i < 32; ++i)
+            session.block();
+    }
+    reportRealTime (state, 32);
+}
+
 BENCHMARK (worstCase)->ArgName ("effects")->DenseRange (0, 1)->Unit (benchmark::kMillisecond);
 BENCHMARK (typicalPatch)->ArgNames ({ "archetype", "effects" })->ArgsProduct ({ { 1, 32, 5, 7 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (mateSounds)->Unit (benchmark::kMillisecond);
 
 } // namespace

@@ -23,6 +23,15 @@ enum RhythmMode : std::int32_t
     rhythmOff = 5
 };
 
+enum ArpMode : std::int32_t
+{
+    arpUp = 0,
+    arpDown = 1,
+    arpUpDown = 2,
+    arpRandom = 3,
+    arpPlayed = 4   // the keys in the order they were pressed
+};
+
 enum FilterType : std::int32_t
 {
     lowPass24 = 0,

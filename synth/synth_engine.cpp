@@ -17,6 +17,9 @@ namespace
     constexpr float patchGlideSeconds = 0.2f;
     constexpr float featureSeconds = 0.3f;
 
+    // Host positions beyond this many beats are ignored, so step numbers stay in range.
+    constexpr double maxBeats = 1.0e8;
+
     enum GlideMode : std::int32_t
     {
         boardGlide = 0,
@@ -141,6 +144,7 @@ void SynthEngine::prepare (double newSampleRate, int maxBlock)
     scratchL.assign ((size_t) maxSlice, 0.0f);
     scratchR.assign ((size_t) maxSlice, 0.0f);
     fx.prepare (sampleRate, maxBlock);
+    moveClockTo (ppq);
     reset();
 }
 
@@ -227,6 +231,11 @@ void SynthEngine::updatePatch (int numSamples, const EngineControls& unsafeContr
     targetPatch.drive = clampControl (targetPatch.drive + 0.2f * controls.timePressure, 0.0f, 1.0f);
     replaceNonFinite (targetPatch);
 
+    // Leaving the arpeggiator ends its note, which the gate would otherwise release later
+    // even once its voice plays a held key.
+    if (! arpeggiating (controls))
+        endArpNote();
+
     const float blockSeconds = (float) std::max (numSamples, 0) / sampleRate;
     if (takeTargetAtOnce)
         livePatch = targetPatch;
@@ -244,12 +253,15 @@ void SynthEngine::updatePatch (int numSamples, const EngineControls& unsafeContr
 
 void SynthEngine::setTransport (double newPpq, double newBpm, bool nowPlaying) noexcept
 {
-    bpm = clampTempo (newBpm);
+    const double tempo = clampTempo (newBpm);
+    if (tempo != bpm)
+        moveClockTo (ppq);
+    bpm = tempo;
     playing = nowPlaying;
     // Small host jitter does not move the engine's own clock; a real jump fires a new step.
-    if (playing && std::isfinite (newPpq) && std::abs (newPpq - ppq) > 0.05)
+    if (playing && std::abs (newPpq) < maxBeats && std::abs (newPpq - ppq) > 0.05)
     {
-        ppq = newPpq;
+        moveClockTo (newPpq);
         stepIndex = -1;
     }
 }
@@ -268,7 +280,7 @@ void SynthEngine::noteOn (int note, float newVelocity, const EngineControls& uns
     // A free-running clock starts with the first key.
     if (held.count == 0 && ! playing)
     {
-        ppq = 0.0;
+        moveClockTo (0.0);
         stepIndex = -1;
     }
 
@@ -279,7 +291,7 @@ void SynthEngine::noteOn (int note, float newVelocity, const EngineControls& uns
     held.push (note);
     velocity = clampControl (newVelocity, 0.0f, 1.0f);
 
-    if (targetPatch.rhythmMode == arpRhythm && controls.rhythm > 0.05f)
+    if (arpeggiating (controls))
     {
         // A key pressed in the first 35 % of a step is heard at once; later it waits for the next step.
         if (held.count == 1 && playing)
@@ -294,6 +306,7 @@ void SynthEngine::noteOn (int note, float newVelocity, const EngineControls& uns
         }
         return;
     }
+    endArpNote();   // keys play as notes now: an arpeggiator note left over must not hold a voice
 
     const float previous = lastNote;
     lastNote = (float) note;
@@ -320,13 +333,14 @@ void SynthEngine::noteOn (int note, float newVelocity, const EngineControls& uns
     for (auto& voice : voices)
         if (voice.isActive() && voice.getNote() == note)
             voice.release();
-    auto& voice = voiceToSteal();
+    auto& voice = voiceToSteal (true);
     voice.start (note, velocity, sampleRate, targetPatch, controls, ++voiceSerial);
     if (glides && (glideMode == legatoGlide || glideMode == alwaysGlide))
         voice.glideFrom (previous);
 }
 
-SynthVoice& SynthEngine::voiceToSteal() noexcept
+// The first idle voice; else the oldest, among the released ones first when preferReleased.
+SynthVoice& SynthEngine::voiceToSteal (bool preferReleased) noexcept
 {
     SynthVoice* oldestReleased = nullptr;
     SynthVoice* oldest = &voices[0];
@@ -339,17 +353,14 @@ SynthVoice& SynthEngine::voiceToSteal() noexcept
         if (voice.getSerial() < oldest->getSerial())
             oldest = &voice;
     }
-    return oldestReleased != nullptr ? *oldestReleased : *oldest;
+    return preferReleased && oldestReleased != nullptr ? *oldestReleased : *oldest;
 }
 
 void SynthEngine::noteOff (int note) noexcept
 {
     held.remove (note);
-    if (arpVoice != nullptr && held.count == 0)
-    {
-        arpVoice->release();
-        arpVoice = nullptr;
-    }
+    if (held.count == 0)
+        endArpNote();
 
     // Mono: the voice falls back to the newest key still held, without a new attack.
     auto& first = voices[0];
@@ -388,8 +399,14 @@ void SynthEngine::allNotesOff() noexcept
             voice.release();
 }
 
-void SynthEngine::triggerMoveSound (const MoveSoundEvent& event, const EngineControls& controls) noexcept
+void SynthEngine::triggerMoveSound (const MoveSoundEvent& event, const EngineControls& unsafeControls) noexcept
 {
+    // Move sounds at a silent level do not advance, so one started now would only wait to
+    // burst out with the others when the level comes back.
+    const auto controls = finiteControls (unsafeControls);
+    if (controls.moves <= 0.001f)
+        return;
+
     MoveSoundVoice* chosen = &moveVoices[0];
     for (auto& voice : moveVoices)
     {
@@ -401,7 +418,7 @@ void SynthEngine::triggerMoveSound (const MoveSoundEvent& event, const EngineCon
         if (voice.getSerial() < chosen->getSerial())
             chosen = &voice;
     }
-    chosen->start (event, sampleRate, finiteControls (controls), ++voiceSerial);
+    chosen->start (event, sampleRate, controls, ++voiceSerial);
 }
 
 void SynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
@@ -464,12 +481,9 @@ void SynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, int startSample
             {
                 arpGateSamples -= length;
                 if (arpGateSamples < 1)
-                {
-                    arpVoice->release();
-                    arpVoice = nullptr;
-                }
+                    endArpNote();
             }
-            ppq += (double) length * bpm / 60.0 / sampleRate;
+            advanceClock (length);
             done += length;
         }
     }

@@ -78,6 +78,7 @@ public:
     const SynthPatch& getTargetPatch() const noexcept { return targetPatch; }
     const SynthPatch& getLivePatch() const noexcept { return livePatch; }
     const SynthVoice& getVoice (int index) const noexcept { return voices[(size_t) index]; }
+    const MoveSoundVoice& getMoveVoice (int index) const noexcept { return moveVoices[(size_t) index]; }
     const HeldNotes& getHeldNotes() const noexcept { return held; }
     std::int32_t getPatternStep() const noexcept { return patternStep; }
     const FxChain& getFxChain() const noexcept { return fx; }
@@ -96,6 +97,10 @@ private:
     const SoundDesign* morphDesign = nullptr;
     HeldNotes held;
     double ppq = 0.0;
+    // The beat position is counted in samples from the clock's last jump or tempo change,
+    // not summed slice by slice, so every sample has the same beat however blocks are cut.
+    double clockOrigin = 0.0;
+    std::int64_t clockSamples = 0;
     double bpm = 120.0;
     bool playing = false;
     std::int32_t stepIndex = -1;
@@ -110,20 +115,28 @@ private:
     float smoothedMaterial = 0.0f, smoothedTension = 0.0f, smoothedKingDanger = 0.0f;
     std::uint32_t voiceSerial = 0;
     float sampleRate = 44100.0f;
+    static constexpr int rhythmControlInterval = 16;
+    int rhythmControlCountdown = 0;  // samples until the Filter mode's next cutoff, across blocks
     bool takeTargetAtOnce = false;   // the first design's first update does not glide
     std::vector<float> scratchL, scratchR;
     FxChain fx;
 
     // Step clock, rhythm modes and arpeggiator (step_clock.cpp).
+    bool arpeggiating (const EngineControls& controls) const noexcept;
     double stepLength() const noexcept;
+    double stepSwing() const noexcept;
     double swingTime (double x) const noexcept;
+    void moveClockTo (double beats) noexcept;
+    double beatAfter (std::int64_t samples) const noexcept;
+    void advanceClock (int samples) noexcept;
     void arpStep (std::int32_t step, const EngineControls& controls) noexcept;
+    void endArpNote() noexcept;
     int runStepClock (int available, const EngineControls& controls) noexcept;
     void applyRhythm (int n, const EngineControls& controls) noexcept;
 
     void buildPatchFor (const SoundDesign& design, const EngineControls& controls, SynthPatch& out) const noexcept;
     void renderMoveSounds (float* left, float* right, int n, const EngineControls& controls) noexcept;
-    SynthVoice& voiceToSteal() noexcept;
+    SynthVoice& voiceToSteal (bool preferReleased) noexcept;
 };
 
 } // namespace tavrel

@@ -1,8 +1,6 @@
 #include "chess/notation.h"
-#include "synth/synth_engine.h"
 #include "tests/support/allocation_counter.h"
-#include "tests/synth/measurements.h"
-#include "tests/synth/test_designs.h"
+#include "tests/synth/engine_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -16,94 +14,6 @@ namespace
 {
 
 using namespace test;
-
-constexpr int rageLead = 0;
-constexpr int guitar = 5;
-constexpr int whistle = 23;   // no extra modulation: the plainest oscillators
-
-enum GlideMode { boardGlide = 0, glideOff = 1, legatoGlide = 2, alwaysGlide = 3 };
-
-// Edits that make an instrument hold a plain, steady note: no rhythm, filter, LFO,
-// vibrato, oscillator B or drive (not even from velocity); the shortest decay to a
-// high sustain; poly; no glide.
-EngineControls steadyControls()
-{
-    EngineControls controls;
-    controls.edits.rhythmMode = rhythmOff;
-    controls.edits.filterType = filterOff;
-    controls.edits.lfoTarget = lfoNone;
-    controls.edits.vibrato = 0.0f;
-    controls.edits.levelB = 0.0f;
-    controls.edits.fxDist = false;
-    controls.edits.decay = 0.25f;
-    controls.edits.sustain = 0.5f;
-    controls.edits.voiceMode = 0;
-    controls.velDrive = 0.0f;
-    controls.glideMode = glideOff;
-    return controls;
-}
-
-std::unique_ptr<SoundDesign> designOf (int archetype, std::unique_ptr<SoundDesign> design)
-{
-    design->archetype = archetype;
-    design->kind = archetype == guitar ? pluckKind : wavetableKind;
-    return design;
-}
-
-// An engine driven the way the processor drives it: the patch is updated once per host
-// block, and the block is rendered in parts between the MIDI events inside it. The
-// voices' mix is what most tests listen to; the effect chain has tests of its own.
-struct Rig
-{
-    std::unique_ptr<SynthEngine> engine = std::make_unique<SynthEngine>();
-    std::unique_ptr<SoundDesign> design;
-    EngineControls controls = steadyControls();
-    juce::AudioBuffer<float> buffer { 2, 4096 };
-
-    explicit Rig (std::unique_ptr<SoundDesign> soundDesign = designOf (whistle, sineDesign()),
-                  const EngineControls& engineControls = steadyControls())
-        : design (std::move (soundDesign)), controls (engineControls)
-    {
-        engine->prepare (sampleRate, 4096);
-        engine->setSound (design.get());
-        engine->updatePatch (blockSize, controls);
-    }
-
-    Stereo render (int n, bool effects = false)
-    {
-        constexpr int hostBlock = blockSize;
-        Stereo out (n);
-        for (int offset = 0; offset < n; offset += hostBlock)
-        {
-            const int length = std::min (hostBlock, n - offset);
-            buffer.setSize (2, length, false, false, true);
-            buffer.clear();
-            engine->updatePatch (length, controls);
-            engine->renderBlock (buffer, 0, length, controls);
-            if (effects)
-                engine->processMasterFx (buffer, controls);
-            std::copy_n (buffer.getReadPointer (0), length, out.left.begin() + offset);
-            std::copy_n (buffer.getReadPointer (1), length, out.right.begin() + offset);
-        }
-        return out;
-    }
-
-    int voiceWithNote (int note) const
-    {
-        for (int i = 0; i < SynthEngine::numVoices; ++i)
-            if (engine->getVoice (i).isActive() && engine->getVoice (i).getNote() == note)
-                return i;
-        return -1;
-    }
-
-    int activeVoices() const
-    {
-        int count = 0;
-        for (int i = 0; i < SynthEngine::numVoices; ++i)
-            count += engine->getVoice (i).isActive() ? 1 : 0;
-        return count;
-    }
-};
 
 bool sameContinuousFields (const SynthPatch& a, const SynthPatch& b)
 {
@@ -401,14 +311,6 @@ TEST (SynthEngine, AOneChannelBufferReceivesOnlyTheLeftMix)
 }
 
 // A short performance: chords, a bend, the pedal, all at fixed sample positions.
-struct Event
-{
-    enum Kind { on, off, bend, pedal };
-    int sample;
-    Kind kind;
-    int value;
-};
-
 const std::vector<Event> performance {
     { 0, Event::on, 60 },         { 1000, Event::on, 64 },    { 5003, Event::on, 67 },    { 7000, Event::bend, 1 },
     { 9000, Event::pedal, 1 },    { 10000, Event::off, 60 },  { 12017, Event::off, 64 },  { 20000, Event::pedal, 0 },
@@ -416,38 +318,12 @@ const std::vector<Event> performance {
     { 40000, Event::off, 72 },    { 41234, Event::off, 48 },  { 50000, Event::on, 55 },   { 60000, Event::off, 55 },
 };
 
-// Plays the performance with the host's block size, cutting each block at its events.
+// Plays the performance with the host's block size.
 Stereo perform (const EngineControls& controls, int hostBlock)
 {
     Rig rig (designOf (rageLead, sawDesign()), controls);
-    const int n = samplesFor (1.5);
-    Stereo out (n);
-    juce::AudioBuffer<float> buffer (2, hostBlock);
-    size_t next = 0;
-    for (int offset = 0; offset < n; offset += hostBlock)
-    {
-        const int length = std::min (hostBlock, n - offset);
-        buffer.clear();
-        rig.engine->updatePatch (length, controls);
-        int rendered = 0;
-        for (; next < performance.size() && performance[next].sample < offset + length; ++next)
-        {
-            const auto& event = performance[next];
-            rig.engine->renderBlock (buffer, rendered, event.sample - offset - rendered, controls);
-            rendered = event.sample - offset;
-            switch (event.kind)
-            {
-                case Event::on: rig.engine->noteOn (event.value, 0.8f, controls); break;
-                case Event::off: rig.engine->noteOff (event.value); break;
-                case Event::bend: rig.engine->setPitchBend ((float) event.value); break;
-                case Event::pedal: rig.engine->setSustainPedal (event.value != 0); break;
-            }
-        }
-        rig.engine->renderBlock (buffer, rendered, length - rendered, controls);
-        std::copy_n (buffer.getReadPointer (0), length, out.left.begin() + offset);
-        std::copy_n (buffer.getReadPointer (1), length, out.right.begin() + offset);
-    }
-    return out;
+    rig.hostBlock = hostBlock;
+    return perform (rig, performance, samplesFor (1.5));
 }
 
 TEST (SynthEngine, SameInputGivesTheSameAudioWhateverTheBlockSize)

@@ -44,6 +44,17 @@ inline std::unique_ptr<SoundDesign> harmonicDesign (int lowest, int top, double 
 // A sine at the fundamental, or at one harmonic of it.
 inline std::unique_ptr<SoundDesign> sineDesign (int harmonic = 1) { return harmonicDesign (harmonic, harmonic, 0.0); }
 
+// Every table holds a constant 1: a plain voice then sounds its envelope as its level,
+// so where a note starts and where it is released show to the sample.
+inline std::unique_ptr<SoundDesign> constantDesign()
+{
+    auto design = std::make_unique<SoundDesign>();
+    for (auto& set : design->tables)
+        for (auto& level : set.levels)
+            level.fill (1.0f);
+    return design;
+}
+
 inline std::unique_ptr<SoundDesign> sawDesign() { return harmonicDesign (1, WavetableSet::maxHarmonic, 1.0); }
 
 } // namespace tavrel::test
