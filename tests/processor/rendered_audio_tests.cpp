@@ -160,8 +160,7 @@ TEST_F (AudioTest, TailCutSilencesEvenHeldNotes)
     EXPECT_EQ (peakOf (left, 481), 0.0f);
 }
 
-// Enabled once the move-sound voices play.
-TEST_F (AudioTest, DISABLED_MoveSoundsPlayAtTheNextBlock)
+TEST_F (AudioTest, MoveSoundsPlayAtTheNextBlock)
 {
     recording = true;
     run (20);
