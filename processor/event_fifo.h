@@ -11,13 +11,11 @@
 namespace tavrel
 {
 
+// At most slots - 1 events wait at a time.
 template <typename Event, int slots>
 class EventFifo
 {
 public:
-    // At most slots - 1 events wait at a time.
-    static constexpr int capacity = slots - 1;
-
     // Writer: appends one event; a full queue drops it and returns false.
     bool push (const Event& event) noexcept
     {

@@ -57,9 +57,6 @@ public:
     // A note-off at sample 0 for every phrase note still sounding.
     void releaseHeldNotes (juce::MidiBuffer& out) noexcept { phraseNotes.releaseAll (midiChannel, out); }
 
-    // Forgets the sounding notes without note-offs (the synthesizer was silenced).
-    void forgetNotes() noexcept { phraseNotes.forget(); }
-
     bool isRunning() const noexcept { return phraseRunning; }
 
     // Position inside the phrase in beats, 0 while not running.

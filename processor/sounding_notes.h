@@ -93,11 +93,6 @@ public:
             held.note = -1;
     }
 
-    int count() const noexcept
-    {
-        return (int) std::count_if (notes.begin(), notes.end(), [] (const HeldNote& held) { return held.note >= 0; });
-    }
-
 private:
     std::array<HeldNote, capacity> notes {};
 };
