@@ -18,7 +18,6 @@ namespace
     constexpr double lowestTempo = 20.0;
     constexpr double highestTempo = 999.0;
 
-    constexpr float outputLimit = 0.5f;
     constexpr double tailCutSeconds = 0.01;
 
     // Bytes of MIDI events reserved per buffer; a host that sends more makes it grow.
@@ -64,19 +63,13 @@ namespace
             default: return MidiKind::other;
         }
     }
-
-    // Nothing that is not finite, and nothing beyond half full scale, reaches the host.
-    void limitOutput (float* samples, int n) noexcept
-    {
-        for (int i = 0; i < n; ++i)
-            samples[i] = std::isfinite (samples[i]) ? std::clamp (samples[i], -outputLimit, outputLimit) : 0.0f;
-    }
 }
 
 void TavrelAudioProcessor::prepareToPlay (double newSampleRate, int)
 {
     sampleRate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 44100.0;
     spectrum.prepare (sampleRate);
+    guard.prepare (sampleRate);
     synth.prepare (sampleRate, maxSliceSamples);
 
     keyboardState.reset();
@@ -216,17 +209,31 @@ void TavrelAudioProcessor::processSlice (juce::AudioBuffer<float>& output, int o
 
     // A mono output gets the left channel of the processed stereo signal.
     for (int channel = 0; channel < std::min (output.getNumChannels(), 2); ++channel)
-    {
-        auto* out = output.getWritePointer (channel, offset);
-        std::copy_n (audio.getReadPointer (channel), length, out);
-        limitOutput (out, length);
-    }
+        std::copy_n (audio.getReadPointer (channel), length, output.getWritePointer (channel, offset));
+    guardOutput (output, offset, length, controls.volume);
+
     uiRhythmStep = synth.getPatternStep();
     if (output.getNumChannels() > 0)
     {
         const auto* left = output.getReadPointer (0, offset);
         spectrum.feed (left, output.getNumChannels() > 1 ? output.getReadPointer (1, offset) : left, length);
     }
+}
+
+void TavrelAudioProcessor::guardOutput (juce::AudioBuffer<float>& output, int offset, int length, float volumeGain) noexcept
+{
+    // The host's channels over this slice; up to 32 channels need no allocation.
+    juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), offset, length);
+    auto& stagePeaks = synth.getFxChain().stagePeak;
+    if (guard.measure (block, stagePeaks, volumeGain))
+    {
+        synth.reset();
+        latestGuardTrip.publish (guard.lastTrip());
+        guardTrips.fetch_add (1, std::memory_order_release);
+        requestUpdate();
+    }
+    stagePeaks.fill (0.0f);
+    guard.applyGain (block);
 }
 
 void TavrelAudioProcessor::takeNewSounds() noexcept

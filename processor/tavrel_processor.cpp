@@ -1,5 +1,6 @@
 #include "processor/tavrel_processor.h"
 
+#include "processor/engine_thread.h"
 #include "processor/platform.h"
 
 namespace tavrel
@@ -8,6 +9,7 @@ namespace tavrel
 namespace
 {
     constexpr int updateRequestMilliseconds = 10;
+    constexpr int engineStopMilliseconds = 4000;
 }
 
 TavrelAudioProcessor::TavrelAudioProcessor()
@@ -16,18 +18,21 @@ TavrelAudioProcessor::TavrelAudioProcessor()
 {
     internalLoopClock = wrapperType == wrapperType_Standalone;
     keyboardState.addListener (&screenKeys);
+    premoves.reserve (maxPremoves);
+    engineThread = std::make_unique<EngineThread> (*this);
 
     {
         const juce::SpinLock::ScopedLockType held (lock);
-        position = startPosition();
-        derivePatch();
+        resetGame (startPosition());
     }
 
     for (const auto* id : ListenedParameterIds)
         parameters.addParameterListener (id, this);
+    lastCcValue.fill (-1);
 
     engineRandom = (std::uint32_t) highResolutionTicks() | 1u;
     updateRequests.startTimer (updateRequestMilliseconds);
+    engineThread->startThread();
 }
 
 TavrelAudioProcessor::~TavrelAudioProcessor()
@@ -37,6 +42,10 @@ TavrelAudioProcessor::~TavrelAudioProcessor()
     for (const auto* id : ListenedParameterIds)
         parameters.removeParameterListener (id, this);
     keyboardState.removeListener (&screenKeys);
+
+    engineThread->signalThreadShouldExit();
+    engineThread->notify();
+    engineThread->stopThread (engineStopMilliseconds);
 }
 
 bool TavrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -55,40 +64,6 @@ int TavrelAudioProcessor::getHumanSide() const noexcept
     if (onlineGame.load())
         return onlineSide.load();
     return values.integer (ParamIds::playAs) == 0 ? white : black;
-}
-
-void TavrelAudioProcessor::parameterChanged (const juce::String& parameterId, float newValue)
-{
-    // A "category" from the host selects that one instrument, or all for "Auto", unless
-    // it is the host echoing what the instrument bar itself just set.
-    if (parameterId == ParamIds::category && ! settingCategoryFromMask.load())
-    {
-        const int chosen = std::isfinite (newValue) ? juce::roundToInt (newValue) : 0;
-        const std::uint64_t bit = chosen >= 1 && chosen <= numArchetypes ? 1ull << (chosen - 1) : 0;
-        const auto sinceMask = juce::Time::getMillisecondCounter() - (juce::uint32) categoryMaskTime.load();
-        if (chosen != categoryFromMask.load() || sinceMask > 2999)
-            categoryMask = bit;
-    }
-    soundChangeRequest = true;
-    requestUpdate();
-}
-
-void TavrelAudioProcessor::passOnUpdateRequests()
-{
-    if (updateRequest.exchange (false))
-        triggerAsyncUpdate();
-}
-
-void TavrelAudioProcessor::handleAsyncUpdate()
-{
-    // Controllers and clock events also ask for updates; only a changed setting
-    // changes the sound.
-    if (! soundChangeRequest.exchange (false))
-        return;
-    const juce::SpinLock::ScopedLockType held (lock);
-    derivePatch();
-    genesBefore = genesNow;
-    ++uiVersion;
 }
 
 void TavrelAudioProcessor::ScreenKeys::handleNoteOn (juce::MidiKeyboardState*, int, int note, float velocity)

@@ -3,22 +3,28 @@
 // The instrument's audio processor: one per plug-in instance or standalone program.
 // It owns the parameters, the game position, the derived sound and its phrases, and
 // everything that joins the audio thread to the other threads. Its work is split by
-// concern: this file's .cpp holds the frame and lifecycle; sound_derivation.cpp the
-// sound of a position; processor_phrases.cpp the melody and loop; move_sound_events.cpp
-// the move sounds; audio_processing.cpp the audio thread.
+// concern: this file's .cpp holds the frame and lifecycle; game_flow.cpp the game;
+// engine_thread.cpp the engine's replies and hints; sound_derivation.cpp the sound of a
+// position; sound_records.cpp the game's sound lists; processor_phrases.cpp the melody
+// and loop; move_sound_events.cpp the move sounds; audio_processing.cpp the audio thread;
+// async_update.cpp the parameter listener and the work done on the message thread for
+// the other threads; safety_log.cpp and midi_learn.cpp two of those duties.
 //
 // Threads: the audio thread runs prepareToPlay and processBlock and never takes `lock`;
-// the message thread (and later the engine thread) change the game and the sound under
-// `lock`. Records reach the audio thread through triple buffers and FIFOs; single values
-// through atomics.
+// the message thread and the engine thread change the game and the sound under `lock`.
+// Records reach the audio thread through triple buffers and FIFOs; single values through
+// atomics. Operations marked "caller holds `lock`" never take it; the others that touch
+// the game take it themselves and must not be called with it held.
 
 #include "chess/position.h"
 #include "processor/capture_ring.h"
 #include "processor/event_fifo.h"
 #include "processor/loop_player.h"
+#include "processor/output_guard.h"
 #include "processor/parameter_values.h"
 #include "processor/parameters.h"
 #include "processor/phrase_player.h"
+#include "processor/sound_record.h"
 #include "processor/sound_texts.h"
 #include "processor/spectrum_meter.h"
 #include "sound/patch_edits.h"
@@ -33,7 +39,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace tavrel
 {
@@ -112,6 +120,76 @@ public:
     // The side the user plays: +1 White, -1 Black.
     int getHumanSide() const noexcept;
 
+    // ---------------------------------------------------------------- the game
+    // The single way a ply enters the game, whoever played it: history, status, the new
+    // sound, its record, the move sound and a chess fill. Caller holds `lock`.
+    void commitMove (const ChessMove& move, float velocity, int quality);
+
+    // The user's move from the board: refused (false) unless the game is on, the user is
+    // to move and the engine is not thinking, and when the game changed while the move
+    // was judged. Wakes the engine.
+    bool tryUserMove (int from, int to);
+
+    // Queues a move to play when the user's turn comes (at most three), while the
+    // opponent is to move or the engine thinks; it must be pseudo-legal after the
+    // queued ones.
+    bool addPremove (int from, int to);
+
+    // The position after the queued premoves, the opponent's replies not simulated.
+    // Caller holds `lock`.
+    ChessPosition positionAfterPremoves() const noexcept;
+
+    // Plays the oldest premove when the user is to move; one that is illegal by then
+    // drops the whole queue.
+    void playNextPremove();
+    void clearPremoves();
+
+    // Back to the user's last turn: removes the opponent's reply and the user's move, or
+    // the user's move while the opponent is to move. A game lost on time gets its clock
+    // back. Refused in an online game and after a lost rated game.
+    void takeBack();
+
+    // A new game from the start position; nothing during an online game.
+    void newGame();
+
+    // A game from a FEN text; false for text that is not a valid position, and during an
+    // online game.
+    bool loadFen (const juce::String& text);
+    juce::String getFen();
+
+    // Starts the game anew from `start`. Caller holds `lock`.
+    void resetGame (const ChessPosition& start);
+
+    // Copies the side to move, status and ply count into their atomics. Caller holds `lock`.
+    void publishGameState() noexcept;
+
+    // Both clocks to the length "clock" gives; atomics only.
+    void resetChessClock() noexcept;
+
+    // Ends the save lock of a rated game; after a lost one this game's sounds and the
+    // morph target go. Caller holds `lock`.
+    void releaseRatedLock();
+    juce::String getRatedLockMessage() const;
+    void updateRatedLock (bool rated, int result);
+
+    // Tells the engine thread to look at the game.
+    void wakeEngine();
+
+    // A move the engine suggests for the user, or the no-move value when the user is not
+    // to move, the game is over or an online game runs. Message thread; searches 350 ms.
+    ChessMove getHintMove();
+
+    // Appends the current sound to this game's list, unless the sound is pinned.
+    // Caller holds `lock`.
+    void recordGameSound (const juce::String& label);
+
+    // ---------------------------------------------------------------- message-thread duties
+    // Writes a line for the latest guard trip when one has not been logged.
+    void writeSafetyLog();
+
+    // One controller or program change that the audio thread passed on.
+    void handleMidiCcEvent (const MidiCcEvent& event);
+
     // ---------------------------------------------------------------- the sound
     // Derives the sound of the game (or pinned) position with the parameters, publishes
     // it to the audio thread and rebuilds both phrases. Caller holds `lock`.
@@ -172,10 +250,31 @@ public:
     std::atomic<float> screenPitchWheel { 0.0f };
     std::atomic<float> screenModWheel { 0.0f };
 
+    // Output-guard trips since construction, and (message thread) how many were logged.
+    std::atomic<std::int32_t> guardTrips { 0 };
+    std::int32_t guardTripsLogged = 0;
+    LatestGuardTrip latestGuardTrip;
+
+    // Start a new game at the next update ("playAs" changed).
+    std::atomic<bool> newGameRequest { false };
+
     // Guards the game, the sound position and every text the views read.
     juce::SpinLock lock;
 
+    // MoveQuality of each ply, and the side that lost on time (0 when none).
+    std::array<std::uint8_t, 512> moveQuality {};
+    std::int32_t timeLossSide = 0;
+
+    std::vector<SoundRecord> gameSounds, lastGameSounds;
+
     EventFifo<MidiCcEvent, 256> midiCcFifo;
+
+    // MIDI learn (message thread): controller -> parameter ID or "action:" name, the
+    // armed target, and each controller's last value (-1 before any).
+    std::map<int, juce::String> midiMap;
+    juce::String learnTarget;
+    std::array<std::int32_t, 128> lastCcValue {};
+
     std::atomic<bool> tailOffRequest { false };
 
     std::unique_ptr<TripleBuffer<SoundDesign>> morphDesigns = std::make_unique<TripleBuffer<SoundDesign>>();
@@ -221,8 +320,15 @@ public:
     std::atomic<std::int32_t> keyRoot { 9 };
     std::atomic<std::int32_t> scaleIndex { 0 };
 
-    // The live game position.
+    // The game: the live position, the position after each ply (entry 0 the start), the
+    // plies, their SAN texts (NUL-terminated) and the game status.
+    static constexpr int maxPlies = 512;
     ChessPosition position;
+    std::array<ChessPosition, maxPlies> positionHistory {};
+    std::array<ChessMove, maxPlies> moveHistory {};
+    std::array<std::array<char, 12>, maxPlies> sanHistory {};
+    std::int32_t plyCount = 0;
+    std::int32_t status = ongoing;
 
     // The current sound, for the views (under `lock`).
     BoardFeatures soundFeatures;
@@ -242,6 +348,10 @@ public:
 
     std::atomic<std::int32_t> uiVersion { 0 };
 
+    // Moves on whenever the game is reset, taken back or lost on time: an engine reply
+    // computed for another version is dropped.
+    std::atomic<std::int32_t> gameVersion { 0 };
+
     std::atomic<bool> onlineGame { false };
     std::atomic<std::int32_t> onlineSide { white };
 
@@ -251,8 +361,23 @@ public:
     std::atomic<std::uint64_t> categoryMask { 0 };
     std::atomic<bool> settingCategoryFromMask { false };
 
-    // The engine's move-choice generator, seeded from the high-resolution clock.
+    // The save lock of a rated online game: 0 none, 1 running, 2 lost.
+    std::atomic<std::int32_t> ratedLock { 0 };
+
+    // The user's queued premoves, oldest first.
+    static constexpr int maxPremoves = 3;
+    std::vector<ChessMove> premoves;
+
+    // The engine's move-choice generator, seeded from the high-resolution clock; used by
+    // the engine thread only.
     std::uint32_t engineRandom = 1;
+
+    // A loaded sound stays until the next move, which asks the update to turn "lock" off.
+    std::atomic<bool> lockedUntilMove { false };
+    std::atomic<bool> unlockRequest { false };
+
+    // The engine thread is searching.
+    std::atomic<bool> engineThinking { false };
 
     // Message and engine threads to the audio thread.
     EventFifo<MoveSoundEvent, 128> moveSoundFifo;
@@ -265,6 +390,11 @@ public:
     // The on-screen keyboard shows the keys played from MIDI; message thread.
     void showPlayedKeys();
 
+    // The built-in opponent's thread ("Tavrel engine"), running from construction to
+    // destruction.
+    class EngineThread;
+    std::unique_ptr<EngineThread> engineThread;
+
 private:
     struct UpdateRequests : juce::Timer
     {
@@ -276,6 +406,9 @@ private:
     std::atomic<bool> updateRequest { false };
     std::atomic<bool> soundChangeRequest { false };   // an input of the sound changed
     UpdateRequests updateRequests { *this };
+
+    // The update's duty when the side to move ran out of time. Message thread.
+    void endGameOnTime();
 
     // Feeds the on-screen keyboard's own key presses to the audio thread.
     struct ScreenKeys : juce::MidiKeyboardState::Listener
@@ -316,6 +449,13 @@ private:
     bool playEvent (const juce::uint8* data, int size, int sample, int length, double blockBeats,
                     double captureBase, const EngineControls& controls) noexcept;
     void cutTailIfAsked (juce::AudioBuffer<float>& rendered) noexcept;
+    // The output guard over `length` samples of the host's buffer from `offset`.
+    void guardOutput (juce::AudioBuffer<float>& output, int offset, int length, float volumeGain) noexcept;
+
+    OutputGuard guard;   // audio thread only
+
+    // Tests put faults into the audio thread's synthesizer through this.
+    friend struct ProcessorInternals;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrelAudioProcessor)
 };

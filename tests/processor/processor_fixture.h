@@ -2,9 +2,10 @@
 
 // A processor as a host creates it, with the helpers the processor's tests share: set a
 // parameter in real units through the host path, drive blocks with a host transport,
-// and move the game position.
+// move the game position, and run the message thread's duties while other threads work.
 
 #include "chess/notation.h"
+#include "processor/engine_thread.h"
 #include "processor/tavrel_processor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,6 +16,17 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+namespace tavrel
+{
+
+// What tests reach inside the processor to put faults into its audio thread.
+struct ProcessorInternals
+{
+    static FxChain& effects (TavrelAudioProcessor& processor) { return processor.synth.getFxChain(); }
+};
+
+} // namespace tavrel
 
 namespace tavrel::test
 {
@@ -39,6 +51,8 @@ public:
     }
 };
 
+// The engine thread is stopped unless a test plays games: the other tests move the
+// position by hand, and the engine would answer.
 class ProcessorTest : public ::testing::Test
 {
 protected:
@@ -47,6 +61,20 @@ protected:
     juce::ScopedJuceInitialiser_GUI framework;
     std::unique_ptr<TavrelAudioProcessor> processor = std::make_unique<TavrelAudioProcessor>();
     FakePlayHead playHead;
+
+    explicit ProcessorTest (bool withEngine = false)
+    {
+        if (! withEngine)
+            stopEngine (*processor);
+    }
+
+    static void stopEngine (TavrelAudioProcessor& p)
+    {
+        auto& engine = *p.engineThread;
+        engine.signalThreadShouldExit();
+        engine.notify();
+        engine.stopThread (4000);
+    }
 
     juce::RangedAudioParameter& parameter (const char* id) const
     {
@@ -69,6 +97,21 @@ protected:
     {
         processor->passOnUpdateRequests();
         processor->handleUpdateNowIfNeeded();
+    }
+
+    // Runs the message thread's duties until `done` holds; false when `seconds` pass first.
+    template <typename Condition>
+    bool waitFor (Condition&& done, double seconds = 120.0) const
+    {
+        const double end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+        while (! done())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > end)
+                return false;
+            update();
+            juce::Thread::sleep (2);
+        }
+        return true;
     }
 
     float raw (const char* id) const

@@ -1,12 +1,13 @@
 #include "tests/support/allocation_counter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace
 {
-    std::atomic<long> allocations { 0 };
+    // Counted per thread: the processor's other threads (its engine, the message thread's
+    // timers) allocate as they please while the audio thread must not.
+    thread_local long allocations = 0;
 
     void* allocate (std::size_t size) noexcept
     {
@@ -22,7 +23,7 @@ namespace
     }
 }
 
-long tavrel::allocationCount() noexcept { return allocations.load(); }
+long tavrel::allocationCount() noexcept { return allocations; }
 
 // Every plain form is replaced, so each allocation and its release meet in malloc and free.
 void* operator new (std::size_t size) { return allocateOrThrow (size); }

@@ -6,6 +6,7 @@
 namespace tavrel
 {
 
+// The allocations made so far by the calling thread.
 long allocationCount() noexcept;
 
 } // namespace tavrel
