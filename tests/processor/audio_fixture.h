@@ -16,6 +16,8 @@ namespace tavrel::test
 class AudioTest : public ProcessorTest
 {
 protected:
+    explicit AudioTest (bool withEngine = false) : ProcessorTest (withEngine) {}
+
     juce::AudioBuffer<float> buffer { 2, 512 };
     std::vector<float> left, right;   // every rendered sample while `recording`
     bool recording = false;

@@ -1,9 +1,8 @@
 #include "chess/engine.h"
-#include "tests/processor/processor_fixture.h"
+#include "tests/processor/game_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 namespace tavrel
@@ -14,46 +13,7 @@ namespace
 // The game through the processor's own operations, as the board calls them on the
 // message thread. The engine thread is stopped here; the opponent's moves are committed
 // the way the engine and the online client commit theirs.
-class GameFlow : public test::ProcessorTest
-{
-protected:
-    static int square (const char* name) { return squareAt (name[0] - 'a', name[1] - '1'); }
-
-    bool userMove (const char* from, const char* to) const { return processor->tryUserMove (square (from), square (to)); }
-    bool premove (const char* from, const char* to) const { return processor->addPremove (square (from), square (to)); }
-
-    // The opponent's move in SAN, committed with the engine's velocity.
-    void opponentMove (const char* san) const
-    {
-        const juce::SpinLock::ScopedLockType held (processor->lock);
-        auto after = processor->position;
-        ASSERT_TRUE (applySanMove (after, san)) << san;
-        MoveList moves;
-        generateLegalMoves (processor->position, moves);
-        for (const auto& move : moves)
-            if (makeMove (processor->position, move) == after)
-                return processor->commitMove (move, 0.8f, 0);
-    }
-
-    std::vector<MoveSoundEvent> moveSounds() const
-    {
-        std::vector<MoveSoundEvent> events;
-        processor->moveSoundFifo.drain ([&events] (const MoveSoundEvent& e) { events.push_back (e); });
-        return events;
-    }
-
-    std::string san (int ply) const { return processor->sanHistory[(size_t) ply].data(); }
-
-    std::vector<juce::String> soundLabels (bool lastGame = false) const
-    {
-        std::vector<juce::String> labels;
-        for (const auto& record : lastGame ? processor->lastGameSounds : processor->gameSounds)
-            labels.push_back (record.san);
-        return labels;
-    }
-
-    void loadFen (const char* fen) const { ASSERT_TRUE (processor->loadFen (fen)) << fen; }
-};
+using GameFlow = test::GameTest;
 
 TEST_F (GameFlow, AUserMoveEntersTheGameWithItsSoundAndMoveSound)
 {

@@ -1,0 +1,57 @@
+#pragma once
+
+// A processor with a game to play: moves by square names, the opponent's moves in SAN,
+// and what the game recorded of them.
+
+#include "tests/processor/processor_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace tavrel::test
+{
+
+class GameTest : public ProcessorTest
+{
+protected:
+    explicit GameTest (bool withEngine = false) : ProcessorTest (withEngine) {}
+
+    static int square (const char* name) { return squareAt (name[0] - 'a', name[1] - '1'); }
+
+    bool userMove (const char* from, const char* to) const { return processor->tryUserMove (square (from), square (to)); }
+    bool premove (const char* from, const char* to) const { return processor->addPremove (square (from), square (to)); }
+
+    // The opponent's move in SAN, committed with the engine's velocity.
+    void opponentMove (const char* san) const
+    {
+        const juce::SpinLock::ScopedLockType held (processor->lock);
+        auto after = processor->position;
+        ASSERT_TRUE (applySanMove (after, san)) << san;
+        MoveList moves;
+        generateLegalMoves (processor->position, moves);
+        for (const auto& move : moves)
+            if (makeMove (processor->position, move) == after)
+                return processor->commitMove (move, 0.8f, 0);
+    }
+
+    std::vector<MoveSoundEvent> moveSounds() const
+    {
+        std::vector<MoveSoundEvent> events;
+        processor->moveSoundFifo.drain ([&events] (const MoveSoundEvent& e) { events.push_back (e); });
+        return events;
+    }
+
+    std::string san (int ply) const { return processor->sanHistory[(size_t) ply].data(); }
+
+    std::vector<juce::String> soundLabels (bool lastGame = false) const
+    {
+        std::vector<juce::String> labels;
+        for (const auto& record : lastGame ? processor->lastGameSounds : processor->gameSounds)
+            labels.push_back (record.san);
+        return labels;
+    }
+
+    void loadFen (const char* fen) const { ASSERT_TRUE (processor->loadFen (fen)) << fen; }
+};
+
+} // namespace tavrel::test
