@@ -1,10 +1,13 @@
+#include "processor/output_guard.h"
 #include "processor/tavrel_processor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace
 {
@@ -72,7 +75,28 @@ void createAndPrepare (benchmark::State& state)
     state.counters["instance_MB"] = (double) held / (1024.0 * 1024.0);
 }
 
+// The output guard alone over a stereo block: the measurement and the gain stage.
+void outputGuardBlock (benchmark::State& state)
+{
+    OutputGuard guard;
+    guard.prepare (sampleRate);
+    juce::AudioBuffer<float> block (2, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            block.setSample (channel, i, 0.1f * std::sin (2.0f * std::numbers::pi_v<float> * 440.0f * (float) i / (float) sampleRate));
+    const std::array<float, numFxStages> stagePeaks { 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f };
+
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (guard.measure (block, stagePeaks, 1.0f));
+        guard.applyGain (block);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+    state.counters["x_realtime"] = benchmark::Counter (blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 } // namespace
 
+BENCHMARK (outputGuardBlock)->Unit (benchmark::kMicrosecond);
 BENCHMARK (processBlockChord)->Unit (benchmark::kMicrosecond);
 BENCHMARK (createAndPrepare)->Unit (benchmark::kMillisecond);

@@ -261,8 +261,11 @@ public:
     // Guards the game, the sound position and every text the views read.
     juce::SpinLock lock;
 
+    // The game keeps at most this many positions: the history restarts when it is full.
+    static constexpr int maxPlies = 512;
+
     // MoveQuality of each ply, and the side that lost on time (0 when none).
-    std::array<std::uint8_t, 512> moveQuality {};
+    std::array<std::uint8_t, maxPlies> moveQuality {};
     std::int32_t timeLossSide = 0;
 
     std::vector<SoundRecord> gameSounds, lastGameSounds;
@@ -322,7 +325,6 @@ public:
 
     // The game: the live position, the position after each ply (entry 0 the start), the
     // plies, their SAN texts (NUL-terminated) and the game status.
-    static constexpr int maxPlies = 512;
     ChessPosition position;
     std::array<ChessPosition, maxPlies> positionHistory {};
     std::array<ChessMove, maxPlies> moveHistory {};
@@ -407,7 +409,7 @@ private:
     std::atomic<bool> soundChangeRequest { false };   // an input of the sound changed
     UpdateRequests updateRequests { *this };
 
-    // The update's duty when the side to move ran out of time. Message thread.
+    // The update's duty when a clock ran out: the game is lost on time. Message thread.
     void endGameOnTime();
 
     // Feeds the on-screen keyboard's own key presses to the audio thread.
