@@ -1,4 +1,4 @@
-#include "processor/output_guard.h"
+#include "processor/audio/output_guard.h"
 #include "processor/tavrel_processor.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,7 @@
 #include "chess/notation.h"
 #include "sound/patch_edits.h"
 #include "sound/sound_design.h"
+#include "synth/engine_controls.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,9 +91,7 @@ void patchPipelinePerBlock (benchmark::State& state)
     tavrel::SynthPatch target, morphTarget, live;
     const auto derive = [&] (const tavrel::SoundDesign& design, tavrel::SynthPatch& patch)
     {
-        tavrel::buildPatch (design, controls.influence, patch);
-        tavrel::applyPatchOverrides (patch, controls.edits);
-        tavrel::applyBoardInfluences (patch, design.features, design.inCheck, controls.edits, controls.influence, controls.humanSide);
+        tavrel::buildPlayablePatch (design, controls.edits, controls.influence, controls.humanSide, patch);
     };
 
     size_t k = 0;

@@ -1,7 +1,7 @@
 #include "processor/tavrel_processor.h"
 
-#include "processor/engine_thread.h"
-#include "processor/platform.h"
+#include "processor/game/engine_thread.h"
+#include "processor/support/platform.h"
 
 namespace tavrel
 {
@@ -16,28 +16,27 @@ TavrelAudioProcessor::TavrelAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, &undoManager, "TAVREL", makeParameterLayout())
 {
-    internalLoopClock = wrapperType == wrapperType_Standalone;
+    toAudio.internalLoopClock = wrapperType == wrapperType_Standalone;
     keyboardState.addListener (&screenKeys);
-    premoves.reserve (maxPremoves);
-    engineThread = std::make_unique<EngineThread> (*this);
+    locked.premoves.reserve (maxPremoves);
+    engineThread = std::make_unique<EngineThread> (*this, (std::uint32_t) highResolutionTicks() | 1u);
 
     {
-        const juce::SpinLock::ScopedLockType held (lock);
+        const ProcessorLock::ScopedLockType held (lock);
         resetGame (startPosition());
     }
 
     for (const auto* id : ListenedParameterIds)
         parameters.addParameterListener (id, this);
-    lastCcValue.fill (-1);
+    locked.lastCcValue.fill (-1);
 
-    engineRandom = (std::uint32_t) highResolutionTicks() | 1u;
-    updateRequests.startTimer (updateRequestMilliseconds);
+    updateTimer.startTimer (updateRequestMilliseconds);
     engineThread->startThread();
 }
 
 TavrelAudioProcessor::~TavrelAudioProcessor()
 {
-    updateRequests.stopTimer();
+    updateTimer.stopTimer();
     cancelPendingUpdate();
     for (const auto* id : ListenedParameterIds)
         parameters.removeParameterListener (id, this);
@@ -61,27 +60,27 @@ juce::AudioProcessorEditor* TavrelAudioProcessor::createEditor()
 
 int TavrelAudioProcessor::getHumanSide() const noexcept
 {
-    if (onlineGame.load())
-        return onlineSide.load();
+    if (published.onlineGame.load())
+        return published.onlineSide.load();
     return values.integer (ParamIds::playAs) == 0 ? white : black;
 }
 
 void TavrelAudioProcessor::ScreenKeys::handleNoteOn (juce::MidiKeyboardState*, int, int note, float velocity)
 {
     if (! processor.showingPlayedKeys)
-        processor.screenKeyFifo.push ({ (std::uint8_t) (note & 127), (std::uint8_t) juce::jlimit (1, 127, juce::roundToInt (velocity * 127.0f)) });
+        processor.toAudio.screenKeyFifo.push ({ (std::uint8_t) (note & 127), (std::uint8_t) juce::jlimit (1, 127, juce::roundToInt (velocity * 127.0f)) });
 }
 
 void TavrelAudioProcessor::ScreenKeys::handleNoteOff (juce::MidiKeyboardState*, int, int note, float)
 {
     if (! processor.showingPlayedKeys)
-        processor.screenKeyFifo.push ({ (std::uint8_t) (note & 127), 0 });
+        processor.toAudio.screenKeyFifo.push ({ (std::uint8_t) (note & 127), 0 });
 }
 
 void TavrelAudioProcessor::showPlayedKeys()
 {
     showingPlayedKeys = true;
-    playedKeyFifo.drain ([this] (const KeyEvent& key)
+    fromAudio.playedKeyFifo.drain ([this] (const KeyEvent& key)
     {
         keyboardState.processNextMidiEvent (key.velocity > 0 ? juce::MidiMessage::noteOn (1, key.note, key.velocity)
                                                              : juce::MidiMessage::noteOff (1, key.note));

@@ -1,66 +1,34 @@
 #pragma once
 
-// The instrument's audio processor: one per plug-in instance or standalone program.
-// It owns the parameters, the game position, the derived sound and its phrases, and
-// everything that joins the audio thread to the other threads. Its work is split by
-// concern: this file's .cpp holds the frame and lifecycle; game_flow.cpp the game;
-// engine_thread.cpp the engine's replies and hints; sound_derivation.cpp the sound of a
-// position; sound_records.cpp the game's sound lists; processor_phrases.cpp the melody
-// and loop; move_sound_events.cpp the move sounds; audio_processing.cpp the audio thread;
-// async_update.cpp the parameter listener and the work done on the message thread for
-// the other threads; safety_log.cpp and midi_learn.cpp two of those duties.
+// The instrument's audio processor: one per plug-in instance or standalone program, the
+// one object hosts and views talk to. It owns the parameters, the game, the derived sound
+// and its phrases, and everything that joins the audio thread to the other threads.
+//
+// Its work sits in folders by concern: audio/ the audio thread's (processBlock, the
+// output guard, the players, the game timers, the spectrum); game/ the game and its
+// engine thread; position_sound/ the sound of a position with its texts, records and
+// phrases; parameters/ the parameter table and its checked reads; handoffs/ the
+// lock-free crossings between threads and the lock; updates/ the message thread's
+// asynchronous update and its duties; support/ the platform and the safety log's file.
 //
 // Threads: the audio thread runs prepareToPlay and processBlock and never takes `lock`;
 // the message thread and the engine thread change the game and the sound under `lock`.
-// Records reach the audio thread through triple buffers and FIFOs; single values through
-// atomics. Operations marked "caller holds `lock`" never take it; the others that touch
-// the game take it themselves and must not be called with it held.
+// The state is grouped by who may write it (processor_state.h). Operations marked
+// "caller holds `lock`" never take it; the others that touch the game take it themselves
+// and must not be called with it held.
 
-#include "chess/position.h"
-#include "processor/capture_ring.h"
-#include "processor/event_fifo.h"
-#include "processor/loop_player.h"
-#include "processor/output_guard.h"
-#include "processor/parameter_values.h"
-#include "processor/parameters.h"
-#include "processor/phrase_player.h"
-#include "processor/sound_record.h"
-#include "processor/sound_texts.h"
-#include "processor/spectrum_meter.h"
+#include "processor/parameters/parameter_values.h"
+#include "processor/parameters/parameters.h"
+#include "processor/processor_state.h"
 #include "sound/patch_edits.h"
-#include "sound/phrases.h"
-#include "sound/sound_design.h"
-#include "sound/triple_buffer.h"
-#include "synth/move_sound_event.h"
-#include "synth/synth_engine.h"
+#include "synth/engine_controls.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
-#include <atomic>
-#include <cstdint>
-#include <map>
 #include <memory>
-#include <vector>
 
 namespace tavrel
 {
-
-// A controller or program change on its way from the audio thread to the message thread.
-struct MidiCcEvent
-{
-    std::uint8_t type = 0;       // 1 program change, 0 controller
-    std::uint8_t number = 0;     // controller or program number
-    std::uint8_t value = 0;      // controller value; 127 for a program change
-};
-
-// A key of the on-screen keyboard on its way to the audio thread, or a played key on
-// its way to the on-screen keyboard.
-struct KeyEvent
-{
-    std::uint8_t note = 0;
-    std::uint8_t velocity = 0;   // 0: released
-};
 
 // The host's transport at the start of a block, with a tempo the processor can use.
 struct HostTransport
@@ -68,14 +36,6 @@ struct HostTransport
     double ppq = 0.0;
     double bpm = 120.0;
     bool playing = false;
-};
-
-// The inputs of the last melody phrase; frozen while the melody lock holds.
-struct PhraseContext
-{
-    std::uint64_t seed = 0;
-    BoardFeatures features;
-    std::int32_t scaleSize = 7;
 };
 
 class TavrelAudioProcessor : public juce::AudioProcessor,
@@ -111,7 +71,7 @@ public:
 
     // Any thread, the audio thread too: asks for handleAsyncUpdate without touching the
     // framework's message queue, which locks and may allocate.
-    void requestUpdate() noexcept { updateRequest = true; }
+    void requestUpdate() noexcept { requests.updateRequest = true; }
 
     // Message thread: turns a pending request into the framework's asynchronous update.
     // A timer calls it every few milliseconds.
@@ -163,8 +123,12 @@ public:
     // Copies the side to move, status and ply count into their atomics. Caller holds `lock`.
     void publishGameState() noexcept;
 
-    // Both clocks to the length "clock" gives; atomics only.
+    // Asks the audio thread to set both clocks to the length "clock" gives.
     void resetChessClock() noexcept;
+
+    // Starts an online game at the user's side (the online client's new-game handler):
+    // the engine rests, a rated game locks the sound's saving, and the game starts anew.
+    void beginOnlineGame (bool playWhite, bool rated);
 
     // Ends the save lock of a rated game; after a lost one this game's sounds and the
     // morph target go. Caller holds `lock`.
@@ -189,6 +153,14 @@ public:
 
     // One controller or program change that the audio thread passed on.
     void handleMidiCcEvent (const MidiCcEvent& event);
+
+    // Arms MIDI learn for a parameter ID or "action:" name: the next controller moved
+    // (other than the modulation wheel and the sustain pedal) is mapped to it.
+    void armMidiLearn (const juce::String& target);
+    void cancelMidiLearn();
+
+    // The on-screen keyboard shows the keys played from MIDI.
+    void showPlayedKeys();
 
     // ---------------------------------------------------------------- the sound
     // Derives the sound of the game (or pinned) position with the parameters, publishes
@@ -217,7 +189,7 @@ public:
     MoveSoundEvent makeMoveSoundEvent (const ChessMove& move, const ChessPosition& after, float velocity) const noexcept;
 
     // Queues an event for the audio thread; dropped while 127 wait.
-    void pushMoveSoundEvent (const MoveSoundEvent& event) noexcept { moveSoundFifo.push (event); }
+    void pushMoveSoundEvent (const MoveSoundEvent& event) noexcept { toAudio.moveSoundFifo.push (event); }
 
     // ---------------------------------------------------------------- phrases
     // New loop or melody for the same sound; they take `lock` themselves.
@@ -231,166 +203,25 @@ public:
     // The notes played in the last eight bars as a loop phrase; any thread but the audio one.
     LoopPhrase& getCapturePhrase (LoopPhrase& out) const;
 
-    // ---------------------------------------------------------------- shared members
+    // ---------------------------------------------------------------- the state
     // Declared before the parameter tree, which keeps a pointer to it.
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
     const ParameterValues values { parameters };
 
     // The on-screen keyboard's model, used on the message thread only: its keys reach
-    // the audio thread through `screenKeyFifo`, and the keys played from MIDI come back
-    // through `playedKeyFifo` for `showPlayedKeys`.
+    // the audio thread through `toAudio.screenKeyFifo`, and the keys played from MIDI
+    // come back through `fromAudio.playedKeyFifo` for `showPlayedKeys`.
     juce::MidiKeyboardState keyboardState;
 
-    std::atomic<float> uiScale { 0.86f };
-    std::atomic<bool> compactView { true };
-    std::atomic<bool> collapsedView { false };
+    // Guards `locked`, and makes the writers of the sounds and phrases take turns.
+    ProcessorLock lock;
 
-    // The on-screen wheels: pitch -1..1 (x 2 semitones), modulation 0..1.
-    std::atomic<float> screenPitchWheel { 0.0f };
-    std::atomic<float> screenModWheel { 0.0f };
-
-    // Output-guard trips since construction, and (message thread) how many were logged.
-    std::atomic<std::int32_t> guardTrips { 0 };
-    std::int32_t guardTripsLogged = 0;
-    LatestGuardTrip latestGuardTrip;
-
-    // Start a new game at the next update ("playAs" changed).
-    std::atomic<bool> newGameRequest { false };
-
-    // Guards the game, the sound position and every text the views read.
-    juce::SpinLock lock;
-
-    // The game keeps at most this many positions: the history restarts when it is full.
-    static constexpr int maxPlies = 512;
-
-    // MoveQuality of each ply, and the side that lost on time (0 when none).
-    std::array<std::uint8_t, maxPlies> moveQuality {};
-    std::int32_t timeLossSide = 0;
-
-    std::vector<SoundRecord> gameSounds, lastGameSounds;
-
-    EventFifo<MidiCcEvent, 256> midiCcFifo;
-
-    // MIDI learn (message thread): controller -> parameter ID or "action:" name, the
-    // armed target, and each controller's last value (-1 before any).
-    std::map<int, juce::String> midiMap;
-    juce::String learnTarget;
-    std::array<std::int32_t, 128> lastCcValue {};
-
-    std::atomic<bool> tailOffRequest { false };
-
-    std::unique_ptr<TripleBuffer<SoundDesign>> morphDesigns = std::make_unique<TripleBuffer<SoundDesign>>();
-    std::atomic<bool> morphClearRequest { false };
-
-    TripleBuffer<LoopPhrase> loopPhrases;
-    LoopPhrase loopPhrase;
-    std::int32_t loopCounter = 0;
-
-    TripleBuffer<PhraseBuffer> melodyPhrases;
-    PhraseBuffer melodyPhrase;
-    std::int32_t melodyCounter = 0;
-    bool melodyLockLatch = false;
-    PhraseContext phraseContext;
-    std::atomic<std::int32_t> arpPattern { 0 };
-
-    // Published by the audio thread for the views.
-    std::atomic<bool> phraseActive { false };
-    std::atomic<double> phrasePosition { 0.0 };
-    std::atomic<double> loopPosition { 0.0 };
-    std::atomic<float> cpuLoad { 0.0f };
-    std::atomic<double> hostBpm { 120.0 };
-    std::atomic<std::int32_t> uiRhythmStep { 0 };
-    SpectrumMeter spectrum;
-
-    // The chess fill the phrase player plays next: a ChessFill.
-    std::atomic<std::int32_t> fillRequest { noFill };
-
-    CaptureRing capture;
-
-    // Published game state, the chess clock (in beats) and the move-quality flashes (bars).
-    std::atomic<std::int32_t> sideToMoveAtomic { white };
-    std::atomic<std::int32_t> statusAtomic { ongoing };
-    std::atomic<std::int32_t> plyCountAtomic { 0 };
-    std::array<std::atomic<double>, 2> clockLeft {};
-    std::atomic<double> clockLength { 0.0 };
-    std::atomic<bool> timeLost { false };
-    std::atomic<bool> clockResetRequest { false };
-    std::atomic<float> goodMoveFlash { 0.0f };
-    std::atomic<float> badMoveFlash { 0.0f };
-
-    // The effective key (0..11, C = 0) and scale (0..5) of the current sound.
-    std::atomic<std::int32_t> keyRoot { 9 };
-    std::atomic<std::int32_t> scaleIndex { 0 };
-
-    // The game: the live position, the position after each ply (entry 0 the start), the
-    // plies, their SAN texts (NUL-terminated) and the game status.
-    ChessPosition position;
-    std::array<ChessPosition, maxPlies> positionHistory {};
-    std::array<ChessMove, maxPlies> moveHistory {};
-    std::array<std::array<char, 12>, maxPlies> sanHistory {};
-    std::int32_t plyCount = 0;
-    std::int32_t status = ongoing;
-
-    // The current sound, for the views (under `lock`).
-    BoardFeatures soundFeatures;
-    WavePreview wavePreview {};
-    SoundTexts soundTexts;
-    std::int32_t rhythmMask = 0xFFFF;
-    std::int32_t rhythmSteps = 16;
-    juce::String soundName;
-    std::array<float, 50> genesNow {};
-    std::array<float, 50> genesBefore {};
-    std::uint64_t soundHash = 0;
-    std::unique_ptr<SoundDesign> viewDesign = std::make_unique<SoundDesign>();   // its tables stay empty
-
-    // The position the sound is pinned to while `soundPinned`.
-    ChessPosition soundPosition;
-    bool soundPinned = false;
-
-    std::atomic<std::int32_t> uiVersion { 0 };
-
-    // Moves on whenever the game is reset, taken back or lost on time: an engine reply
-    // computed for another version is dropped.
-    std::atomic<std::int32_t> gameVersion { 0 };
-
-    std::atomic<bool> onlineGame { false };
-    std::atomic<std::int32_t> onlineSide { white };
-
-    // The instruments the instrument bar allows, and the "category" value that implied.
-    std::atomic<std::int32_t> categoryMaskTime { 0 };
-    std::atomic<std::int32_t> categoryFromMask { 0 };
-    std::atomic<std::uint64_t> categoryMask { 0 };
-    std::atomic<bool> settingCategoryFromMask { false };
-
-    // The save lock of a rated online game: 0 none, 1 running, 2 lost.
-    std::atomic<std::int32_t> ratedLock { 0 };
-
-    // The user's queued premoves, oldest first.
-    static constexpr int maxPremoves = 3;
-    std::vector<ChessMove> premoves;
-
-    // The engine's move-choice generator, seeded from the high-resolution clock; used by
-    // the engine thread only.
-    std::uint32_t engineRandom = 1;
-
-    // A loaded sound stays until the next move, which asks the update to turn "lock" off.
-    std::atomic<bool> lockedUntilMove { false };
-    std::atomic<bool> unlockRequest { false };
-
-    // The engine thread is searching.
-    std::atomic<bool> engineThinking { false };
-
-    // Message and engine threads to the audio thread.
-    EventFifo<MoveSoundEvent, 128> moveSoundFifo;
-    std::unique_ptr<TripleBuffer<SoundDesign>> soundDesigns = std::make_unique<TripleBuffer<SoundDesign>>();
-
-    // The loop runs on the processor's own beat clock (the standalone program) instead
-    // of following the host's transport.
-    std::atomic<bool> internalLoopClock { false };
-
-    // The on-screen keyboard shows the keys played from MIDI; message thread.
-    void showPlayedKeys();
+    PublishedState published;
+    UpdateRequests requests;
+    AudioInputs toAudio { lock };
+    AudioOutputs fromAudio;
+    LockedState locked;
 
     // The built-in opponent's thread ("Tavrel engine"), running from construction to
     // destruction.
@@ -398,19 +229,12 @@ public:
     std::unique_ptr<EngineThread> engineThread;
 
 private:
-    struct UpdateRequests : juce::Timer
+    struct UpdateTimer : juce::Timer
     {
-        explicit UpdateRequests (TavrelAudioProcessor& owner) : processor (owner) {}
+        explicit UpdateTimer (TavrelAudioProcessor& owner) : processor (owner) {}
         void timerCallback() override { processor.passOnUpdateRequests(); }
         TavrelAudioProcessor& processor;
     };
-
-    std::atomic<bool> updateRequest { false };
-    std::atomic<bool> soundChangeRequest { false };   // an input of the sound changed
-    UpdateRequests updateRequests { *this };
-
-    // The update's duty when a clock ran out: the game is lost on time. Message thread.
-    void endGameOnTime();
 
     // Feeds the on-screen keyboard's own key presses to the audio thread.
     struct ScreenKeys : juce::MidiKeyboardState::Listener
@@ -421,40 +245,29 @@ private:
         TavrelAudioProcessor& processor;
     };
 
+    // The message thread's own.
+    UpdateTimer updateTimer { *this };
     ScreenKeys screenKeys { *this };
-    bool showingPlayedKeys = false;   // message thread: the keyboard is being updated from MIDI
-    EventFifo<KeyEvent, 256> screenKeyFifo;
-    EventFifo<KeyEvent, 256> playedKeyFifo;
+    bool showingPlayedKeys = false;       // the keyboard is being updated from MIDI
+    std::int32_t guardTripsLogged = 0;
 
-    // Audio thread only.
-    SynthEngine synth;
-    bool synthHasSound = false;
-    float lastScreenPitchWheel = 0.0f;
-    LoopPlayer loopPlayer;
-    PhrasePlayer phrasePlayer;
-    std::unique_ptr<SoundDesign> fadeScratch = std::make_unique<SoundDesign>();
-    double sampleRate = 44100.0;
-    juce::MidiBuffer blockMidi, sliceMidi, passMidi, mergedMidi, loopMidi, phraseMidi;
-    juce::AudioBuffer<float> renderBuffer;
-    std::array<std::int32_t, 128> snapOffset {};   // per played key: the note it started minus the key
-    float modWheel = 0.0f;                          // the last controller 1 value / 127
-    bool tailOffWasOn = false;
-    double captureBeat = 0.0;
+    // Declared last: the synthesizer points into the sounds of `toAudio`.
+    AudioThreadState audio;
 
+    // The update's duty when a clock ran out: the game is lost on time.
+    void endGameOnTime();
+
+    // The audio thread's steps of a block.
     // Up to 4096 samples of the block from `offset`.
     void processSlice (juce::AudioBuffer<float>& output, int offset, int length, const HostTransport&) noexcept;
-    // Counts the side to move's clock down; returns the time-pressure warning 0..1.
-    float runChessClock (double blockBeats) noexcept;
     // Hands the synthesizer the freshest sound and morph sound.
     void takeNewSounds() noexcept;
     // One MIDI event at `sample` of the slice; true when it queued a controller message.
-    bool playEvent (const juce::uint8* data, int size, int sample, int length, double blockBeats,
+    bool playEvent (const juce::MidiMessageMetadata& event, int length, double blockBeats,
                     double captureBase, const EngineControls& controls) noexcept;
     void cutTailIfAsked (juce::AudioBuffer<float>& rendered) noexcept;
     // The output guard over `length` samples of the host's buffer from `offset`.
     void guardOutput (juce::AudioBuffer<float>& output, int offset, int length, float volumeGain) noexcept;
-
-    OutputGuard guard;   // audio thread only
 
     // Tests put faults into the audio thread's synthesizer through this.
     friend struct ProcessorInternals;

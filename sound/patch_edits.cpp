@@ -222,8 +222,8 @@ float applyBoardInfluences (SynthPatch& patch, const BoardFeatures& boardFeature
 {
     const auto f = saneFeatures (boardFeatures);
     const auto w = saneEdits (weights);
-    const float a = std::isnan (amount) ? EngineControls {}.influence : std::clamp (amount, 0.0f, 1.0f);
-    const float side = std::isnan (humanSide) ? EngineControls {}.humanSide : std::clamp (humanSide, -1.0f, 1.0f);
+    const float a = std::isnan (amount) ? defaultInfluence : std::clamp (amount, 0.0f, 1.0f);
+    const float side = std::isnan (humanSide) ? 1.0f /* White */ : std::clamp (humanSide, -1.0f, 1.0f);
     const bool bass = isBassArchetype (patch.archetype);
 
     // Material brightens the filter for the side that is ahead, and thins osc B while
@@ -251,6 +251,14 @@ float applyBoardInfluences (SynthPatch& patch, const BoardFeatures& boardFeature
 
     sanitisePatch (patch);
     return patch.filterEnv;
+}
+
+void buildPlayablePatch (const SoundDesign& design, const PatchOverrides& edits, float influence, float humanSide,
+                         SynthPatch& out) noexcept
+{
+    buildPatch (design, influence, out);
+    applyPatchOverrides (out, edits);
+    applyBoardInfluences (out, design.features, design.inCheck, edits, influence, humanSide);
 }
 
 } // namespace tavrel

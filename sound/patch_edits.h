@@ -1,8 +1,8 @@
 #pragma once
 
-// The user's sound edits and the board influences on top of a built patch, and the
-// controls a synthesizer renders each block with. A patch is always made in the order
-// buildPatch, applyPatchOverrides, applyBoardInfluences.
+// The user's sound edits and the board influences on top of a built patch. A patch is
+// always made in the order buildPatch, applyPatchOverrides, applyBoardInfluences, which
+// buildPlayablePatch runs for everyone who needs one.
 
 #include "sound/synth_patch.h"
 
@@ -67,36 +67,6 @@ struct PatchOverrides
     float infActivity = 0.5f;
 };
 
-// What a synthesizer renders one block with: the edits, four per-block modulations,
-// the move-sound factors and the global performance settings.
-struct EngineControls
-{
-    PatchOverrides edits;
-    float timePressure = 0.0f;     // 0..1 urgency of the running chess clock
-    float modWheel = 0.0f;
-    float filterShift = 0.0f;      // octaves
-    float lofiBoost = 0.0f;
-    float moveSoundLength = 1.0f;
-    float moveSoundGlide = 0.5f;
-    float reverb = 0.3f;
-    float delay = 0.25f;
-    float influence = 0.7f;
-    float volume = 0.5f;           // linear output gain
-    float tone = 2500.0f;          // Hz
-    float release = 0.5f;
-    float moves = 0.5f;            // move-sound level
-    float humanSide = 1.0f;        // +1 the user plays White, -1 Black
-    float rhythm = 0.8f;
-    float velBright = 0.5f;
-    float velDrive = 0.25f;
-    float morph = 0.0f;
-    std::int32_t modTarget = 0;
-    std::int32_t glideMode = 0;
-    bool freeze = false;
-    bool eco = false;
-    double tempo = 120.0;
-};
-
 // Applies the user's edits to a built patch. An edit outside its parameter's range acts
 // as the nearest valid value, a NaN as the default; every field of the result is in range.
 void applyPatchOverrides (SynthPatch& patch, const PatchOverrides& edits) noexcept;
@@ -106,5 +76,10 @@ void applyPatchOverrides (SynthPatch& patch, const PatchOverrides& edits) noexce
 // ranges are clamped and NaNs take the defaults, so every field of the result is in range.
 float applyBoardInfluences (SynthPatch& patch, const BoardFeatures& features, bool inCheck,
                             const PatchOverrides& weights, float amount, float humanSide) noexcept;
+
+// The patch a sound plays: built from the design at `influence` depth, with the user's
+// edits and the board's influences on top, for the user playing `humanSide`.
+void buildPlayablePatch (const SoundDesign& design, const PatchOverrides& edits, float influence, float humanSide,
+                         SynthPatch& out) noexcept;
 
 } // namespace tavrel

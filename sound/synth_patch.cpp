@@ -130,7 +130,7 @@ namespace
     // An influence control that is not a number acts as its default.
     float saneDepth (float depth) noexcept
     {
-        return std::isnan (depth) ? EngineControls {}.influence : std::clamp (depth, 0.0f, 1.0f);
+        return std::isnan (depth) ? defaultInfluence : std::clamp (depth, 0.0f, 1.0f);
     }
 }
 

@@ -273,6 +273,9 @@ static_assert (patchIntRanges.size() == 18);
 // end, a NaN the field's default.
 void sanitisePatch (SynthPatch&) noexcept;
 
+// The "influence" control's default: how far the genes move a sound.
+inline constexpr float defaultInfluence = 0.7f;
+
 // The patch of a design; depth 0..1 (the "influence" control) scales how far the genes
 // move each setting from the middle of its archetype's range. Every field of the result
 // lies in its range, whatever the design and depth hold.

@@ -10,7 +10,7 @@
 // whose output is not finite is cleared and silenced for the call. Either way the stage
 // peak reads as infinite, so the guard still sees the fault.
 
-#include "sound/patch_edits.h"
+#include "synth/engine_controls.h"
 #include "synth/biquad.h"
 #include "synth/multiband_compressor.h"
 #include "synth/reverb.h"

@@ -8,7 +8,7 @@
 // and a hold-then-release envelope, and ends by itself. The filter follows every 16th
 // sample, counted across calls, so the sound does not depend on how blocks are cut.
 
-#include "sound/patch_edits.h"
+#include "synth/engine_controls.h"
 #include "synth/move_sound_event.h"
 #include "synth/state_variable_filter.h"
 

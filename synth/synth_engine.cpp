@@ -72,13 +72,6 @@ namespace
                 patch.*field = defaults.*field;
     }
 
-    double clampTempo (double bpm) noexcept
-    {
-        if (std::isnan (bpm))
-            return 120.0;
-        return bpm < 20.0 ? 20.0 : (bpm > 999.0 ? 999.0 : bpm);
-    }
-
     // The controls with every non-finite value the synthesizer reads replaced by its
     // default, and the tempo held within 20..999 bpm. The sound edits are left to the
     // patch functions, which keep their results in range themselves.
@@ -96,7 +89,7 @@ namespace
         for (const auto field : fields)
             if (! std::isfinite (safe.*field))
                 safe.*field = defaults.*field;
-        safe.tempo = clampTempo (controls.tempo);
+        safe.tempo = usableTempo (controls.tempo);
         return safe;
     }
 
@@ -185,25 +178,18 @@ void SynthEngine::setSound (const SoundDesign* design) noexcept
     }
 }
 
-void SynthEngine::buildPatchFor (const SoundDesign& design, const EngineControls& controls, SynthPatch& out) const noexcept
-{
-    buildPatch (design, controls.influence, out);
-    applyPatchOverrides (out, controls.edits);
-    applyBoardInfluences (out, design.features, design.inCheck, controls.edits, controls.influence, controls.humanSide);
-}
-
 void SynthEngine::updatePatch (int numSamples, const EngineControls& unsafeControls) noexcept
 {
     if (currentDesign == nullptr)
         return;
     const auto controls = finiteControls (unsafeControls);
 
-    buildPatchFor (*currentDesign, controls, targetPatch);
+    buildPlayablePatch (*currentDesign, controls.edits, controls.influence, controls.humanSide, targetPatch);
     morphAmount = morphDesign == nullptr || controls.morph < 0.0f ? 0.0f : std::min (controls.morph, 1.0f);
     if (morphAmount > 0.001f)
     {
         SynthPatch b;
-        buildPatchFor (*morphDesign, controls, b);
+        buildPlayablePatch (*morphDesign, controls.edits, controls.influence, controls.humanSide, b);
         morphTowardB (targetPatch, b, morphAmount);
     }
 
@@ -253,7 +239,7 @@ void SynthEngine::updatePatch (int numSamples, const EngineControls& unsafeContr
 
 void SynthEngine::setTransport (double newPpq, double newBpm, bool nowPlaying) noexcept
 {
-    const double tempo = clampTempo (newBpm);
+    const double tempo = usableTempo (newBpm);
     if (tempo != bpm)
         moveClockTo (ppq);
     bpm = tempo;

@@ -7,7 +7,7 @@
 // locks or throws. The engine reads the designs it is given but does not own them: a
 // design must stay alive and unchanged until the next `setSound` (or `setMorphDesign`).
 
-#include "sound/patch_edits.h"
+#include "synth/engine_controls.h"
 #include "synth/fx_chain.h"
 #include "synth/held_notes.h"
 #include "synth/move_sound_voice.h"
@@ -52,7 +52,7 @@ public:
     // patch toward it for a block of numSamples.
     void updatePatch (int numSamples, const EngineControls& controls) noexcept;
 
-    // The host's beat position, tempo (held within 20..999 bpm) and transport state.
+    // The host's beat position, tempo (see usableTempo) and transport state.
     void setTransport (double ppq, double bpm, bool playing) noexcept;
 
     // Semitones added to every voice's pitch.
@@ -134,7 +134,6 @@ private:
     int runStepClock (int available, const EngineControls& controls) noexcept;
     void applyRhythm (int n, const EngineControls& controls) noexcept;
 
-    void buildPatchFor (const SoundDesign& design, const EngineControls& controls, SynthPatch& out) const noexcept;
     void renderMoveSounds (float* left, float* right, int n, const EngineControls& controls) noexcept;
     SynthVoice& voiceToSteal (bool preferReleased) noexcept;
 };

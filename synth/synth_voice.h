@@ -8,7 +8,7 @@
 // coefficients, mip levels) change every 16 samples, counted across calls, so the audio
 // does not depend on how the caller cuts its blocks.
 
-#include "sound/patch_edits.h"
+#include "synth/engine_controls.h"
 #include "synth/state_variable_filter.h"
 
 #include <array>

@@ -56,14 +56,14 @@ protected:
     std::vector<CaptureNote> captured() const
     {
         auto copy = std::make_unique<std::array<CaptureNote, CaptureRing::size>>();
-        const int count = processor->capture.copyLatest (*copy);
+        const int count = processor->fromAudio.capture.copyLatest (*copy);
         return { copy->begin(), copy->begin() + count };
     }
 
     std::vector<MidiCcEvent> controllersQueued() const
     {
         std::vector<MidiCcEvent> events;
-        processor->midiCcFifo.drain ([&events] (const MidiCcEvent& event) { events.push_back (event); });
+        processor->fromAudio.midiCcFifo.drain ([&events] (const MidiCcEvent& event) { events.push_back (event); });
         return events;
     }
 };

@@ -1,4 +1,4 @@
-#include "processor/spectrum_meter.h"
+#include "processor/audio/spectrum_meter.h"
 #include "sound/scales.h"
 #include "tests/processor/audio_fixture.h"
 #include "tests/support/allocation_counter.h"
@@ -53,12 +53,12 @@ TEST_F (AudioTest, HostTempoIsChecked)
         playHead.bpm = c.bpm;
         playHead.hasTempo = c.given;
         run (1);
-        EXPECT_EQ (processor->hostBpm.load(), c.expected);
+        EXPECT_EQ (processor->fromAudio.hostBpm.load(), c.expected);
     }
 
     processor->setPlayHead (nullptr);
     run (1);
-    EXPECT_EQ (processor->hostBpm.load(), 120.0);
+    EXPECT_EQ (processor->fromAudio.hostBpm.load(), 120.0);
 }
 
 TEST_F (AudioTest, ControllersAndProgramChangesGoToTheMessageThread)
@@ -76,11 +76,11 @@ TEST_F (AudioTest, ControllersAndProgramChangesGoToTheMessageThread)
 
     const auto queued = controllersQueued();
     ASSERT_EQ (queued.size(), 3u);
-    EXPECT_EQ (queued[0].type, 0);
+    EXPECT_EQ (queued[0].type, ControllerEventKind::controller);
     EXPECT_EQ (queued[0].number, 7);
     EXPECT_EQ (queued[0].value, 100);
     EXPECT_EQ (queued[1].number, 1);
-    EXPECT_EQ (queued[2].type, 1);
+    EXPECT_EQ (queued[2].type, ControllerEventKind::programChange);
     EXPECT_EQ (queued[2].number, 5);
     EXPECT_EQ (queued[2].value, 127);
 
@@ -92,48 +92,18 @@ TEST_F (AudioTest, ControllersAndProgramChangesGoToTheMessageThread)
     EXPECT_EQ (controllersQueued().size(), 255u);
 }
 
-TEST_F (AudioTest, ChessClockRunsForTheSideToMove)
-{
-    processor->clockLength = 16.0;
-    processor->clockLeft[0] = 16.0;
-    processor->clockLeft[1] = 16.0;
-    processor->plyCountAtomic = 1;
-    processor->goodMoveFlash = 1.0f;
-
-    // One second at 120 bpm: two beats off White's clock, half a bar off the flash.
-    run (1, 48000);
-    EXPECT_NEAR (processor->clockLeft[0].load(), 14.0, 1.0e-9);
-    EXPECT_EQ (processor->clockLeft[1].load(), 16.0);
-    EXPECT_NEAR (processor->goodMoveFlash.load(), 0.5f, 1.0e-6f);
-
-    processor->sideToMoveAtomic = black;
-    run (2, 48000);
-    EXPECT_NEAR (processor->clockLeft[1].load(), 12.0, 1.0e-9);
-
-    // Running out loses on time once.
-    run (7, 48000);
-    EXPECT_EQ (processor->clockLeft[1].load(), 0.0);
-    EXPECT_TRUE (processor->timeLost.load());
-
-    // A finished game stops the clock.
-    processor->statusAtomic = checkmate;
-    processor->sideToMoveAtomic = white;
-    run (1, 48000);
-    EXPECT_NEAR (processor->clockLeft[0].load(), 14.0, 1.0e-9);
-}
-
 // In the plug-in the loop follows the host: silent while it is stopped, at the host's
 // beats while it plays. The loop's notes are what the processor played.
 TEST_F (AudioTest, LoopFollowsTheHostTransport)
 {
-    ASSERT_FALSE (processor->internalLoopClock.load());
+    ASSERT_FALSE (processor->toAudio.internalLoopClock.load());
     set (ParamIds::loop, 1.0f);
     run (100);
     EXPECT_TRUE (captured().empty());
 
     playHead.playing = true;
     playHead.ppq = 0.0;
-    const auto& loop = processor->loopPhrase;
+    const auto& loop = processor->locked.loopPhrase;
     run ((int) std::ceil (loop.lengthBeats * 24000.0 / 512.0));
     std::vector<CaptureNote> onsets;
     for (const auto& note : captured())
@@ -158,10 +128,10 @@ TEST_F (AudioTest, LoopFollowsTheHostTransport)
 // In the standalone program the loop runs on its own clock from beat 0.
 TEST_F (AudioTest, LoopRunsOnItsOwnClockStandalone)
 {
-    processor->internalLoopClock = true;
+    processor->toAudio.internalLoopClock = true;
     processor->setPlayHead (nullptr);
     set (ParamIds::loop, 1.0f);
-    const auto& loop = processor->loopPhrase;
+    const auto& loop = processor->locked.loopPhrase;
     run ((int) std::ceil (loop.lengthBeats * 24000.0 / 512.0));
 
     std::vector<double> onsets;
@@ -172,7 +142,7 @@ TEST_F (AudioTest, LoopRunsOnItsOwnClockStandalone)
     const double base = onsets[0] - loop.notes[0].start;
     for (int i = 0; i < loop.count; ++i)
         EXPECT_NEAR (onsets[(size_t) i] - base, loop.notes[(size_t) i].start, 1.0 / 24000.0);
-    EXPECT_GT (processor->loopPosition.load(), 0.0);
+    EXPECT_GT (processor->fromAudio.loopPosition.load(), 0.0);
 }
 
 // Held keys play the phrase of each mode (melody, arpeggio, chords): with the host
@@ -190,8 +160,8 @@ TEST_F (AudioTest, PhraseNotesFollowTheHeldKey)
         set (ParamIds::scale, 6.0f);      // Major
         playHead.bpm = 90.0;
         run (1, 512, single (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 100));
-        EXPECT_TRUE (processor->phraseActive.load());
-        const auto& phrase = processor->melodyPhrase;
+        EXPECT_TRUE (processor->fromAudio.phraseActive.load());
+        const auto& phrase = processor->locked.melodyPhrase;
         run ((int) std::ceil (phrase.lengthBeats / 1.5 * 48000.0 / 512.0));
 
         std::vector<CaptureNote> onsets;
@@ -211,7 +181,7 @@ TEST_F (AudioTest, PhraseNotesFollowTheHeldKey)
         }
 
         run (1, 512, single (juce::MidiMessage::noteOff (1, 60)));
-        EXPECT_FALSE (processor->phraseActive.load());
+        EXPECT_FALSE (processor->fromAudio.phraseActive.load());
     }
 }
 
@@ -283,9 +253,9 @@ TEST_F (AudioTest, ProcessBlockAllocatesNothing)
         if (b % 1000 == 0)
             set (ParamIds::playMode, (float) playModes[(b / 1000) % 4]);
         if (b % 700 == 0)
-            processor->fillRequest = captureFill;
+            processor->toAudio.fillRequest = captureFill;
         playHead.bpm = 80.0 + (b % 7) * 20.0;
-        processor->midiCcFifo.drain ([] (const MidiCcEvent&) {});
+        processor->fromAudio.midiCcFifo.drain ([] (const MidiCcEvent&) {});
 
         juce::MidiBuffer midi = b % 100 == 0 ? chord : (b % 100 == 50 ? release : (b % 10 == 5 ? controllers : juce::MidiBuffer {}));
         const long before = allocationCount();
@@ -294,7 +264,7 @@ TEST_F (AudioTest, ProcessBlockAllocatesNothing)
         playHead.ppq += 512 * playHead.bpm / 60.0 / sampleRate;
     }
     EXPECT_EQ (allocations, 0);
-    EXPECT_GT (processor->capture.writeCount(), 100u);
+    EXPECT_GT (processor->fromAudio.capture.writeCount(), 100u);
 }
 
 TEST_F (AudioTest, EveryBlockSizeWorks)

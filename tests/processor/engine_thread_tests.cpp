@@ -23,8 +23,8 @@ class EngineGame : public test::GameTest
 protected:
     EngineGame() : GameTest (true) { set (ParamIds::elo, 400.0f); }
 
-    int plies() const { return processor->plyCountAtomic.load(); }
-    bool thinking() const { return processor->engineThinking.load(); }
+    int plies() const { return processor->published.plyCountAtomic.load(); }
+    bool thinking() const { return processor->published.engineThinking.load(); }
 
     // Waits until the game has `count` plies and the engine has settled.
     void waitForPlies (int count) const
@@ -35,7 +35,7 @@ protected:
     template <typename Reader>
     auto locked (Reader&& read) const
     {
-        const juce::SpinLock::ScopedLockType held (processor->lock);
+        const ProcessorLock::ScopedLockType held (processor->lock);
         return read (*processor);
     }
 };
@@ -58,7 +58,7 @@ TEST_F (EngineGame, TheEngineRepliesNoSoonerThan650Milliseconds)
     EXPECT_GE (now() - start, 650.0);
     waitForPlies (2);
 
-    EXPECT_TRUE (locked ([] (auto& p) { return p.position.sideToMove == white && p.gameSounds.size() == 3 && p.sanHistory[1][0] != 0; }));
+    EXPECT_TRUE (locked ([] (auto& p) { return p.locked.position.sideToMove == white && p.locked.gameSounds.size() == 3 && p.locked.sanHistory[1][0] != 0; }));
     const auto events = moveSounds();
     ASSERT_EQ (events.size(), 2u);
     EXPECT_EQ (events[0].velocity, 0.9f);
@@ -77,8 +77,8 @@ TEST_F (EngineGame, ATakeBackDuringTheSearchVoidsTheReply)
     juce::Thread::sleep (400);   // more than two of the engine's idle waits
 
     EXPECT_EQ (plies(), 0);
-    EXPECT_TRUE (locked ([] (auto& p) { return p.plyCount == 0 && p.position == startPosition(); }));
-    EXPECT_EQ (locked ([] (auto& p) { return p.gameSounds.size(); }), 2u);
+    EXPECT_TRUE (locked ([] (auto& p) { return p.locked.plyCount == 0 && p.locked.position == startPosition(); }));
+    EXPECT_EQ (locked ([] (auto& p) { return p.locked.gameSounds.size(); }), 2u);
 }
 
 // Three premoves queued during the engine's first search are played one after each of
@@ -96,12 +96,12 @@ TEST_F (EngineGame, PremovesPlayOneAfterEachReply)
     const auto moves = locked ([] (auto& p)
     {
         std::vector<std::string> texts;
-        for (int i = 0; i < p.plyCount; ++i)
-            texts.emplace_back (p.sanHistory[(size_t) i].data());
+        for (int i = 0; i < p.locked.plyCount; ++i)
+            texts.emplace_back (p.locked.sanHistory[(size_t) i].data());
         return texts;
     });
     EXPECT_EQ (moves, (std::vector<std::string> { "Re2", "h5", "Re3", "h4", "Re4", "h3", "Re5", "h2" }));
-    EXPECT_TRUE (locked ([] (auto& p) { return p.premoves.empty(); }));
+    EXPECT_TRUE (locked ([] (auto& p) { return p.locked.premoves.empty(); }));
 }
 
 TEST_F (EngineGame, AHintOnlyOnTheUsersTurnOfARunningGame)
@@ -115,9 +115,9 @@ TEST_F (EngineGame, AHintOnlyOnTheUsersTurnOfARunningGame)
     EXPECT_TRUE (processor->getHintMove().isNone());
     waitForPlies (2);
     EXPECT_FALSE (processor->getHintMove().isNone());
-    processor->onlineGame = true;
+    beginOnlineGame();
     EXPECT_TRUE (processor->getHintMove().isNone());
-    processor->onlineGame = false;
+    endOnlineGame();
 
     loadFen ("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     ASSERT_TRUE (userMove ("a1", "a8"));
@@ -133,7 +133,7 @@ TEST_F (EngineGame, TheEngineMovesWhenItsSideIsToMove)
     ChessPosition blackToMove;
     ASSERT_TRUE (positionFromFen (blackToMove, "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - 0 1"));
     {
-        const juce::SpinLock::ScopedLockType held (processor->lock);
+        const ProcessorLock::ScopedLockType held (processor->lock);
         processor->resetGame (blackToMove);
     }
     ASSERT_EQ (plies(), 0);
@@ -148,22 +148,16 @@ TEST_F (EngineGame, ATakeBackOfTheOpeningLetsTheEngineMoveAgain)
     processor->takeBack();
     EXPECT_EQ (plies(), 0);
     waitForPlies (1);
-    EXPECT_EQ (locked ([] (auto& p) { return p.gameSounds.size(); }), 3u);
+    EXPECT_EQ (locked ([] (auto& p) { return p.locked.gameSounds.size(); }), 3u);
 }
 
 TEST_F (EngineGame, TheEngineRestsDuringAnOnlineGame)
 {
-    processor->onlineGame = true;
-    processor->onlineSide = white;
-    ChessPosition blackToMove;
-    ASSERT_TRUE (positionFromFen (blackToMove, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"));
-    {
-        const juce::SpinLock::ScopedLockType held (processor->lock);
-        processor->resetGame (blackToMove);
-    }
+    beginOnlineGame (true);
+    ASSERT_TRUE (userMove ("e2", "e4"));
     processor->wakeEngine();
     juce::Thread::sleep (500);
-    EXPECT_EQ (plies(), 0);
+    EXPECT_EQ (plies(), 1);
     EXPECT_FALSE (thinking());
 }
 
@@ -218,13 +212,13 @@ TEST_F (EngineGame, GamesWhileTheAudioThreadRendersAndTheViewsCopy)
         struct View { ChessPosition position; int plies; int status; bool consistent; juce::String name, texts; size_t sounds; };
         const auto view = locked ([] (auto& p)
         {
-            bool consistent = p.positionHistory[(size_t) p.plyCount] == p.position || p.plyCount == 0;
-            for (int i = 0; i < p.plyCount; ++i)
-                consistent &= p.sanHistory[(size_t) i][0] != 0;
-            consistent &= p.status == lostOnTime || p.status == (int) gameStatus (p.position);
-            consistent &= p.loopPhrase.count >= 0 && p.melodyPhrase.count >= 0;
-            return View { p.position, p.plyCount, p.status, consistent, p.soundName, p.soundTexts.fxText + p.soundTexts.oscText,
-                          p.gameSounds.size() };
+            bool consistent = p.locked.positionHistory[(size_t) p.locked.plyCount] == p.locked.position || p.locked.plyCount == 0;
+            for (int i = 0; i < p.locked.plyCount; ++i)
+                consistent &= p.locked.sanHistory[(size_t) i][0] != 0;
+            consistent &= p.locked.status == lostOnTime || p.locked.status == (int) gameStatus (p.locked.position);
+            consistent &= p.locked.loopPhrase.count >= 0 && p.locked.melodyPhrase.count >= 0;
+            return View { p.locked.position, p.locked.plyCount, p.locked.status, consistent, p.locked.soundName, p.locked.soundTexts.fxText + p.locked.soundTexts.oscText,
+                          p.locked.gameSounds.size() };
         });
         ASSERT_TRUE (view.consistent);
         ASSERT_FALSE (view.name.isEmpty());

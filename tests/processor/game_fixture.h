@@ -22,31 +22,21 @@ protected:
     bool premove (const char* from, const char* to) const { return processor->addPremove (square (from), square (to)); }
 
     // The opponent's move in SAN, committed with the engine's velocity.
-    void opponentMove (const char* san) const
-    {
-        const juce::SpinLock::ScopedLockType held (processor->lock);
-        auto after = processor->position;
-        ASSERT_TRUE (applySanMove (after, san)) << san;
-        MoveList moves;
-        generateLegalMoves (processor->position, moves);
-        for (const auto& move : moves)
-            if (makeMove (processor->position, move) == after)
-                return processor->commitMove (move, 0.8f, 0);
-    }
+    void opponentMove (const char* san) const { commitSan (san); }
 
     std::vector<MoveSoundEvent> moveSounds() const
     {
         std::vector<MoveSoundEvent> events;
-        processor->moveSoundFifo.drain ([&events] (const MoveSoundEvent& e) { events.push_back (e); });
+        processor->toAudio.moveSoundFifo.drain ([&events] (const MoveSoundEvent& e) { events.push_back (e); });
         return events;
     }
 
-    std::string san (int ply) const { return processor->sanHistory[(size_t) ply].data(); }
+    std::string san (int ply) const { return processor->locked.sanHistory[(size_t) ply].data(); }
 
     std::vector<juce::String> soundLabels (bool lastGame = false) const
     {
         std::vector<juce::String> labels;
-        for (const auto& record : lastGame ? processor->lastGameSounds : processor->gameSounds)
+        for (const auto& record : lastGame ? processor->locked.lastGameSounds : processor->locked.gameSounds)
             labels.push_back (record.san);
         return labels;
     }

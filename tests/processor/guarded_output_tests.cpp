@@ -1,4 +1,4 @@
-#include "processor/safety_log.h"
+#include "processor/support/safety_log.h"
 #include "tests/processor/audio_fixture.h"
 #include "tests/support/allocation_counter.h"
 
@@ -75,8 +75,8 @@ TEST_F (GuardedOutput, FaultsInsideTheChainTripMuteAndRecover)
         right.clear();
         recording = true;
         run (1, 512);
-        EXPECT_EQ (processor->guardTrips.load(), ++trips);
-        EXPECT_EQ (describeGuardReason (processor->latestGuardTrip.read()), c.reason);
+        EXPECT_EQ (processor->fromAudio.guardTrips.load(), ++trips);
+        EXPECT_EQ (describeGuardReason (processor->fromAudio.latestGuardTrip.read()), c.reason);
 
         run (1, 512, chord (true));
         run (70);   // 0.76 s in all
@@ -84,7 +84,7 @@ TEST_F (GuardedOutput, FaultsInsideTheChainTripMuteAndRecover)
         const size_t muteEnd = (size_t) (0.35 * sampleRate);
         EXPECT_LT (peakOf ((size_t) (0.03 * sampleRate), muteEnd), 1.0e-6f);
         EXPECT_GT (peakOf (muteEnd + (size_t) (0.3 * sampleRate), left.size()), 0.01f);
-        EXPECT_EQ (processor->guardTrips.load(), trips);
+        EXPECT_EQ (processor->fromAudio.guardTrips.load(), trips);
 
         update();
         const auto lines = logLines();
@@ -104,15 +104,15 @@ TEST_F (GuardedOutput, OneLinePerUpdateWithTheLatestTrip)
     run ((int) (0.4 * sampleRate / 512));
     inject (chorusStage, 42.5f);
     run (1);
-    EXPECT_EQ (processor->guardTrips.load(), 2);
+    EXPECT_EQ (processor->fromAudio.guardTrips.load(), 2);
 
     update();
     update();
     const auto lines = logLines();
     ASSERT_EQ (lines.size(), 1);
     const auto& line = lines[0];
-    const juce::String sound = "  patch=" + processor->soundName + " (" + processor->soundTexts.categoryText
-                             + ")  fx=" + processor->soundTexts.fxText + "  stages: voices=0.00 lofi=0.00 grit=0.00 chorus=42.50";
+    const juce::String sound = "  patch=" + processor->locked.soundName + " (" + processor->locked.soundTexts.categoryText
+                             + ")  fx=" + processor->locked.soundTexts.fxText + "  stages: voices=0.00 lofi=0.00 grit=0.00 chorus=42.50";
     const auto at = [&line] (const juce::String& piece) { return line.indexOf (piece); };
     EXPECT_GT (at ("  guard tripped: internal runaway 42.5  host="), 0);
     EXPECT_GT (at ("  rate=48000"), at ("  host="));
@@ -147,7 +147,7 @@ TEST_F (GuardedOutput, LoudPlayingDoesNotTripIt)
         run (200);
         recording = false;
         EXPECT_GT (peakOf (0, left.size()), volume > 0.0f ? 0.4f : 0.003f);
-        EXPECT_EQ (processor->guardTrips.load(), 0);
+        EXPECT_EQ (processor->fromAudio.guardTrips.load(), 0);
         left.clear();
         right.clear();
     }
@@ -190,7 +190,7 @@ TEST_F (GuardedOutput, NothingFaultyOrLoudLeavesTheProcessor)
                 ASSERT_TRUE (channel < 2 || x == 0.0f);
             }
     }
-    EXPECT_GT (processor->guardTrips.load(), 10);
+    EXPECT_GT (processor->fromAudio.guardTrips.load(), 10);
 }
 
 // A trip on the audio thread allocates nothing: the reason is a number, the text is
@@ -209,7 +209,7 @@ TEST_F (GuardedOutput, TripsAllocateNothingOnTheAudioThread)
         allocations += allocationCount() - before;
     }
     EXPECT_EQ (allocations, 0);
-    EXPECT_EQ (processor->guardTrips.load(), 10);
+    EXPECT_EQ (processor->fromAudio.guardTrips.load(), 10);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "chess/notation.h"
-#include "processor/move_sound_events.h"
+#include "processor/game/move_sound_events.h"
 #include "tests/processor/processor_fixture.h"
 
 #include <gtest/gtest.h>
@@ -123,15 +123,15 @@ TEST_F (MoveSoundQueue, HoldsAtMost127EventsInOrder)
         event.pitchFrom = (float) i;
         processor->pushMoveSoundEvent (event);
     }
-    EXPECT_EQ (processor->moveSoundFifo.numReady(), 127);
+    EXPECT_EQ (processor->toAudio.moveSoundFifo.numReady(), 127);
 
     int expected = 0;
-    processor->moveSoundFifo.drain ([&expected] (const MoveSoundEvent& event) { EXPECT_EQ (event.pitchFrom, (float) expected++); });
+    processor->toAudio.moveSoundFifo.drain ([&expected] (const MoveSoundEvent& event) { EXPECT_EQ (event.pitchFrom, (float) expected++); });
     EXPECT_EQ (expected, 127);
 
     // Once taken, there is room again.
     processor->pushMoveSoundEvent ({});
-    EXPECT_EQ (processor->moveSoundFifo.numReady(), 1);
+    EXPECT_EQ (processor->toAudio.moveSoundFifo.numReady(), 1);
 }
 
 TEST_F (MoveSoundQueue, ThePitchesFollowTheCurrentKey)

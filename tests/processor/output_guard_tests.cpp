@@ -1,5 +1,6 @@
-#include "processor/output_guard.h"
-#include "processor/safety_log.h"
+#include "processor/audio/output_guard.h"
+#include "processor/handoffs/latest_guard_trip.h"
+#include "processor/support/safety_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "processor/parameters.h"
+#include "processor/parameters/parameters.h"
 #include "processor/tavrel_processor.h"
 #include "tests/processor/expected_parameters.h"
 

@@ -1,5 +1,5 @@
-#include "processor/loop_player.h"
-#include "processor/phrase_player.h"
+#include "processor/audio/loop_player.h"
+#include "processor/audio/phrase_player.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // move the game position, and run the message thread's duties while other threads work.
 
 #include "chess/notation.h"
-#include "processor/engine_thread.h"
+#include "processor/game/engine_thread.h"
 #include "processor/tavrel_processor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -23,7 +23,7 @@ namespace tavrel
 // What tests reach inside the processor to put faults into its audio thread.
 struct ProcessorInternals
 {
-    static FxChain& effects (TavrelAudioProcessor& processor) { return processor.synth.getFxChain(); }
+    static FxChain& effects (TavrelAudioProcessor& processor) { return processor.audio.synth.getFxChain(); }
 };
 
 } // namespace tavrel
@@ -126,13 +126,28 @@ protected:
         processor->prepareToPlay (sampleRate, blockSize);
     }
 
-    // Moves the game to `next` and derives its sound, as a committed move does.
+    // Starts the game at `next`, which derives its sound.
     void moveTo (const ChessPosition& next) const
     {
-        const juce::SpinLock::ScopedLockType held (processor->lock);
-        processor->position = next;
-        processor->derivePatch();
+        ASSERT_TRUE (processor->loadFen (positionToFen (next)));
     }
+
+    // Commits the move in SAN from the game's position, as the board or the engine would.
+    void commitSan (const char* san, int quality = 0, float velocity = 0.8f) const
+    {
+        const ProcessorLock::ScopedLockType held (processor->lock);
+        auto after = processor->locked.position;
+        ASSERT_TRUE (applySanMove (after, san)) << san;
+        MoveList moves;
+        generateLegalMoves (processor->locked.position, moves);
+        for (const auto& move : moves)
+            if (makeMove (processor->locked.position, move) == after)
+                return processor->commitMove (move, velocity, quality);
+    }
+
+    // An online game as the online client starts and ends one.
+    void beginOnlineGame (bool playWhite = true, bool rated = false) const { processor->beginOnlineGame (playWhite, rated); }
+    void endOnlineGame() const { processor->published.onlineGame = false; }
 
     // The position after the SAN moves from the start position.
     static ChessPosition afterMoves (std::initializer_list<const char*> moves)

@@ -1,4 +1,4 @@
-#include "processor/phrase_building.h"
+#include "sound/loop_phrases.h"
 #include "tests/processor/processor_fixture.h"
 
 #include <gtest/gtest.h>
@@ -142,10 +142,10 @@ TEST (CaptureRing, CopiesWhileTheWriterRuns)
 
 TEST_F (ProcessorTest, LoopAndMelodyAreRebuiltWithEverySound)
 {
-    const auto loop = processor->loopPhrase;
-    const auto melody = processor->melodyPhrase;
+    const auto loop = processor->locked.loopPhrase;
+    const auto melody = processor->locked.melodyPhrase;
     moveTo (afterMoves ({ "d4" }));
-    EXPECT_NE (processor->soundHash, 0u);
+    EXPECT_NE (processor->locked.soundHash, 0u);
     const auto differs = [] (const auto& a, const auto& b)
     {
         if (a.count != b.count)
@@ -155,28 +155,28 @@ TEST_F (ProcessorTest, LoopAndMelodyAreRebuiltWithEverySound)
                 return true;
         return false;
     };
-    EXPECT_TRUE (differs (loop, processor->loopPhrase));
-    EXPECT_TRUE (differs (melody, processor->melodyPhrase));
+    EXPECT_TRUE (differs (loop, processor->locked.loopPhrase));
+    EXPECT_TRUE (differs (melody, processor->locked.melodyPhrase));
 
     // The audio thread finds what the views see.
-    EXPECT_FALSE (differs (*processor->loopPhrases.acquireLatest(), processor->loopPhrase));
-    EXPECT_FALSE (differs (*processor->melodyPhrases.acquireLatest(), processor->melodyPhrase));
+    EXPECT_FALSE (differs (*processor->toAudio.loopPhrases.acquireLatest(), processor->locked.loopPhrase));
+    EXPECT_FALSE (differs (*processor->toAudio.melodyPhrases.acquireLatest(), processor->locked.melodyPhrase));
 
-    const auto before = processor->loopPhrase;
-    const int version = processor->uiVersion.load();
+    const auto before = processor->locked.loopPhrase;
+    const int version = processor->published.uiVersion.load();
     processor->regenerateLoop();
-    EXPECT_EQ (processor->loopCounter, 1);
-    EXPECT_GT (processor->uiVersion.load(), version);
-    EXPECT_TRUE (differs (before, processor->loopPhrase));
+    EXPECT_EQ (processor->locked.loopCounter, 1);
+    EXPECT_GT (processor->published.uiVersion.load(), version);
+    EXPECT_TRUE (differs (before, processor->locked.loopPhrase));
 
     set (ParamIds::loopBars, 1.0f);
-    EXPECT_EQ (processor->loopPhrase.lengthBeats, 32.0);
+    EXPECT_EQ (processor->locked.loopPhrase.lengthBeats, 32.0);
 }
 
 TEST_F (ProcessorTest, LockedMelodyStaysUntilRegenerated)
 {
     set (ParamIds::melLock, 1.0f);
-    const auto locked = processor->melodyPhrase;
+    const auto locked = processor->locked.melodyPhrase;
     const auto sameNotes = [] (const PhraseBuffer& a, const PhraseBuffer& b)
     {
         if (a.count != b.count)
@@ -188,14 +188,14 @@ TEST_F (ProcessorTest, LockedMelodyStaysUntilRegenerated)
     };
     moveTo (afterMoves ({ "e4" }));
     moveTo (afterMoves ({ "e4", "e5" }));
-    EXPECT_TRUE (sameNotes (locked, processor->melodyPhrase));
+    EXPECT_TRUE (sameNotes (locked, processor->locked.melodyPhrase));
 
     // Regenerating writes a new one, which the lock then keeps.
     processor->regenerateMelody();
-    const auto fresh = processor->melodyPhrase;
+    const auto fresh = processor->locked.melodyPhrase;
     EXPECT_FALSE (sameNotes (locked, fresh));
     moveTo (afterMoves ({ "e4", "e5", "Nf3" }));
-    EXPECT_TRUE (sameNotes (fresh, processor->melodyPhrase));
+    EXPECT_TRUE (sameNotes (fresh, processor->locked.melodyPhrase));
 }
 
 TEST_F (ProcessorTest, PhraseModesWriteTheirPhrases)
@@ -204,7 +204,7 @@ TEST_F (ProcessorTest, PhraseModesWriteTheirPhrases)
     for (const float mode : { 1.0f, 2.0f })
     {
         set (ParamIds::playMode, mode);
-        const auto& phrase = processor->melodyPhrase;
+        const auto& phrase = processor->locked.melodyPhrase;
         ASSERT_GT (phrase.count, 0);
         for (const auto& note : phrase)
         {
@@ -216,9 +216,9 @@ TEST_F (ProcessorTest, PhraseModesWriteTheirPhrases)
     }
 
     set (ParamIds::playMode, 3.0f);
-    const auto withRoot = processor->melodyPhrase;
+    const auto withRoot = processor->locked.melodyPhrase;
     set (ParamIds::melRoot, 0.0f);
-    const auto& chords = processor->melodyPhrase;
+    const auto& chords = processor->locked.melodyPhrase;
     ASSERT_EQ (withRoot.count, chords.count);
     bool notOnlyRoots = false;
     for (int i = 0; i < chords.count; ++i)
@@ -229,7 +229,7 @@ TEST_F (ProcessorTest, PhraseModesWriteTheirPhrases)
     EXPECT_TRUE (notOnlyRoots);   // a chord on the first beat
 
     set (ParamIds::playMode, 2.0f);
-    EXPECT_TRUE (processor->arpPattern.load() >= 0 && processor->arpPattern.load() <= 4);
+    EXPECT_TRUE (processor->published.arpPattern.load() >= 0 && processor->published.arpPattern.load() <= 4);
 }
 
 } // namespace

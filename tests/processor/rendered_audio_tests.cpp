@@ -117,7 +117,7 @@ TEST_F (AudioTest, PhraseNotesSoundAtTheirSamples)
     EXPECT_LE (latency, (size_t) (0.006 * sampleRate) + 16);
 
     // Each later note that follows a gap brings a rise of level right at its sample.
-    const auto& phrase = processor->melodyPhrase;
+    const auto& phrase = processor->locked.melodyPhrase;
     int checked = 0;
     double silentFrom = 0.0;   // where every earlier note has ended, in beats
     for (const auto& note : phrase)
@@ -141,14 +141,14 @@ TEST_F (AudioTest, TailCutSilencesEvenHeldNotes)
 {
     run (40, 512, chord (true));
     recording = true;
-    processor->tailOffRequest = true;
+    processor->toAudio.tailOffRequest = true;
     run (40);
 
     // A 10 ms fade, then nothing: the synthesizer and its effect tails were reset.
     EXPECT_GT (peakOf (left, 0, 100), 0.0f);
     EXPECT_EQ (peakOf (left, 481), 0.0f);
     EXPECT_EQ (peakOf (right, 481), 0.0f);
-    EXPECT_FALSE (processor->tailOffRequest.load());
+    EXPECT_FALSE (processor->toAudio.tailOffRequest.load());
 
     // The "Tail Off" switch asks for the same when it goes on.
     left.clear();
@@ -175,7 +175,7 @@ TEST_F (AudioTest, MoveSoundsPlayAtTheNextBlock)
     right.clear();
     run (50);
     EXPECT_GT (peakOf (left, 0, 512), 1.0e-4f);
-    EXPECT_EQ (processor->moveSoundFifo.numReady(), 0);
+    EXPECT_EQ (processor->toAudio.moveSoundFifo.numReady(), 0);
     EXPECT_TRUE (allFiniteAndBounded (left) && allFiniteAndBounded (right));
 }
 

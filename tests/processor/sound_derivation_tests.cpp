@@ -1,5 +1,5 @@
-#include "processor/sound_derivation.h"
-#include "processor/sound_texts.h"
+#include "processor/position_sound/instrument_choice.h"
+#include "processor/position_sound/sound_texts.h"
 #include "sound/archetypes.h"
 #include "tests/processor/processor_fixture.h"
 
@@ -20,44 +20,44 @@ using test::ProcessorTest;
 // Everything a derivation leaves for the views and the audio thread, bit for bit.
 void expectSameSound (const TavrelAudioProcessor& a, const TavrelAudioProcessor& b)
 {
-    EXPECT_EQ (a.soundHash, b.soundHash);
-    EXPECT_EQ (a.soundName, b.soundName);
-    EXPECT_EQ (a.soundTexts.oscText, b.soundTexts.oscText);
-    EXPECT_EQ (a.soundTexts.layerText, b.soundTexts.layerText);
-    EXPECT_EQ (a.soundTexts.fxText, b.soundTexts.fxText);
-    EXPECT_EQ (a.soundTexts.categoryText, b.soundTexts.categoryText);
-    EXPECT_EQ (a.soundTexts.rhythmText, b.soundTexts.rhythmText);
-    EXPECT_EQ (std::memcmp (a.wavePreview.data(), b.wavePreview.data(), sizeof (a.wavePreview)), 0);
-    EXPECT_EQ (a.genesNow, b.genesNow);
-    EXPECT_EQ (a.viewDesign->archetype, b.viewDesign->archetype);
-    EXPECT_EQ (a.keyRoot.load(), b.keyRoot.load());
-    EXPECT_EQ (a.scaleIndex.load(), b.scaleIndex.load());
-    EXPECT_EQ (a.rhythmMask, b.rhythmMask);
-    ASSERT_EQ (a.loopPhrase.count, b.loopPhrase.count);
-    for (int i = 0; i < a.loopPhrase.count; ++i)
-        EXPECT_EQ (a.loopPhrase.notes[(size_t) i].pitch, b.loopPhrase.notes[(size_t) i].pitch);
-    ASSERT_EQ (a.melodyPhrase.count, b.melodyPhrase.count);
-    for (int i = 0; i < a.melodyPhrase.count; ++i)
-        EXPECT_EQ (a.melodyPhrase.notes[(size_t) i].start, b.melodyPhrase.notes[(size_t) i].start);
+    EXPECT_EQ (a.locked.soundHash, b.locked.soundHash);
+    EXPECT_EQ (a.locked.soundName, b.locked.soundName);
+    EXPECT_EQ (a.locked.soundTexts.oscText, b.locked.soundTexts.oscText);
+    EXPECT_EQ (a.locked.soundTexts.layerText, b.locked.soundTexts.layerText);
+    EXPECT_EQ (a.locked.soundTexts.fxText, b.locked.soundTexts.fxText);
+    EXPECT_EQ (a.locked.soundTexts.categoryText, b.locked.soundTexts.categoryText);
+    EXPECT_EQ (a.locked.soundTexts.rhythmText, b.locked.soundTexts.rhythmText);
+    EXPECT_EQ (std::memcmp (a.locked.wavePreview.data(), b.locked.wavePreview.data(), sizeof (a.locked.wavePreview)), 0);
+    EXPECT_EQ (a.locked.genesNow, b.locked.genesNow);
+    EXPECT_EQ (a.locked.viewDesign->archetype, b.locked.viewDesign->archetype);
+    EXPECT_EQ (a.published.keyRoot.load(), b.published.keyRoot.load());
+    EXPECT_EQ (a.published.scaleIndex.load(), b.published.scaleIndex.load());
+    EXPECT_EQ (a.locked.rhythmMask, b.locked.rhythmMask);
+    ASSERT_EQ (a.locked.loopPhrase.count, b.locked.loopPhrase.count);
+    for (int i = 0; i < a.locked.loopPhrase.count; ++i)
+        EXPECT_EQ (a.locked.loopPhrase.notes[(size_t) i].pitch, b.locked.loopPhrase.notes[(size_t) i].pitch);
+    ASSERT_EQ (a.locked.melodyPhrase.count, b.locked.melodyPhrase.count);
+    for (int i = 0; i < a.locked.melodyPhrase.count; ++i)
+        EXPECT_EQ (a.locked.melodyPhrase.notes[(size_t) i].start, b.locked.melodyPhrase.notes[(size_t) i].start);
 }
 
 TEST_F (ProcessorTest, SoundSettingsDeriveTheSoundAgain)
 {
-    const auto hash = processor->soundHash;
-    const int version = processor->uiVersion.load();
+    const auto hash = processor->locked.soundHash;
+    const int version = processor->published.uiVersion.load();
     set (ParamIds::tone, 4000.0f);
     processor->requestUpdate();   // as controllers and the clock do
     update();
-    EXPECT_EQ (processor->soundHash, hash);
-    EXPECT_EQ (processor->uiVersion.load(), version);
+    EXPECT_EQ (processor->locked.soundHash, hash);
+    EXPECT_EQ (processor->published.uiVersion.load(), version);
 
     // The update comes on the message thread, not with the change.
     auto& seed = parameter (ParamIds::seed);
     seed.setValueNotifyingHost (seed.convertTo0to1 (17.0f));
-    EXPECT_EQ (processor->soundHash, hash);
+    EXPECT_EQ (processor->locked.soundHash, hash);
     update();
-    EXPECT_NE (processor->soundHash, hash);
-    EXPECT_GT (processor->uiVersion.load(), version);
+    EXPECT_NE (processor->locked.soundHash, hash);
+    EXPECT_GT (processor->published.uiVersion.load(), version);
 }
 
 TEST_F (ProcessorTest, SamePositionAndSettingsGiveTheSameSound)
@@ -69,42 +69,40 @@ TEST_F (ProcessorTest, SamePositionAndSettingsGiveTheSameSound)
     {
         auto& variation = *p->parameters.getParameter (ParamIds::variation);
         variation.setValueNotifyingHost (variation.convertTo0to1 (3.0f));
-        const juce::SpinLock::ScopedLockType held (p->lock);
-        p->position = position;
-        p->derivePatch();
+        ASSERT_TRUE (p->loadFen (positionToFen (position)));
     }
     expectSameSound (*processor, other);
 
     // Deriving again changes nothing either.
-    const auto name = processor->soundName;
+    const auto name = processor->locked.soundName;
     moveTo (position);
     expectSameSound (*processor, other);
-    EXPECT_EQ (processor->soundName, name);
+    EXPECT_EQ (processor->locked.soundName, name);
 }
 
 TEST_F (ProcessorTest, AMoveChangesTheSound)
 {
-    const auto before = processor->soundHash;
-    const auto genes = processor->genesNow;
+    const auto before = processor->locked.soundHash;
+    const auto genes = processor->locked.genesNow;
     moveTo (afterMoves ({ "e4" }));
-    EXPECT_NE (processor->soundHash, before);
-    EXPECT_EQ (processor->genesBefore, genes);
-    EXPECT_NE (processor->genesNow, genes);
-    EXPECT_EQ (processor->soundDesigns->acquireLatest()->hash, processor->soundHash);
+    EXPECT_NE (processor->locked.soundHash, before);
+    EXPECT_EQ (processor->locked.genesBefore, genes);
+    EXPECT_NE (processor->locked.genesNow, genes);
+    EXPECT_EQ (processor->toAudio.soundDesigns.acquireLatest()->hash, processor->locked.soundHash);
 }
 
 TEST_F (ProcessorTest, LockedSoundStaysWhileTheGameMoves)
 {
     set (ParamIds::lock, 1.0f);
-    const auto pinned = processor->soundHash;
+    const auto pinned = processor->locked.soundHash;
     moveTo (afterMoves ({ "e4" }));
-    EXPECT_TRUE (processor->soundPinned);
-    EXPECT_EQ (processor->soundHash, pinned);
-    EXPECT_EQ (processor->genesBefore, processor->genesNow);
+    EXPECT_TRUE (processor->locked.soundPinned);
+    EXPECT_EQ (processor->locked.soundHash, pinned);
+    EXPECT_EQ (processor->locked.genesBefore, processor->locked.genesNow);
 
     set (ParamIds::lock, 0.0f);
-    EXPECT_FALSE (processor->soundPinned);
-    EXPECT_NE (processor->soundHash, pinned);
+    EXPECT_FALSE (processor->locked.soundPinned);
+    EXPECT_NE (processor->locked.soundHash, pinned);
 }
 
 TEST_F (ProcessorTest, ThePickedInstrumentFollowsTheMask)
@@ -112,24 +110,24 @@ TEST_F (ProcessorTest, ThePickedInstrumentFollowsTheMask)
     constexpr int piano = 27;
     processor->setCategoryMask (1ull << piano);
     update();
-    EXPECT_EQ (processor->viewDesign->archetype, piano);
-    EXPECT_EQ (processor->soundTexts.categoryText, "Piano");
+    EXPECT_EQ (processor->locked.viewDesign->archetype, piano);
+    EXPECT_EQ (processor->locked.soundTexts.categoryText, "Piano");
     EXPECT_EQ (raw (ParamIds::category), (float) piano + 1.0f);
 
     // Several instruments show "Auto"; the host echoing that back keeps the mask.
     const std::uint64_t keysAndBells = (1ull << 2) | (1ull << 6) | (1ull << 26);
     processor->setCategoryMask (keysAndBells | (1ull << 40));
-    EXPECT_EQ (processor->categoryMask.load(), keysAndBells);
+    EXPECT_EQ (processor->published.categoryMask.load(), keysAndBells);
     EXPECT_EQ (raw (ParamIds::category), 0.0f);
     processor->parameterChanged (ParamIds::category, 0.0f);
-    EXPECT_EQ (processor->categoryMask.load(), keysAndBells);
+    EXPECT_EQ (processor->published.categoryMask.load(), keysAndBells);
     update();
-    EXPECT_TRUE ((keysAndBells >> processor->viewDesign->archetype) & 1);
+    EXPECT_TRUE ((keysAndBells >> processor->locked.viewDesign->archetype) & 1);
 
     // A different choice from the host replaces the mask by that one instrument.
     set (ParamIds::category, 4.0f);
-    EXPECT_EQ (processor->categoryMask.load(), 1ull << 3);
-    EXPECT_EQ (processor->viewDesign->archetype, 3);
+    EXPECT_EQ (processor->published.categoryMask.load(), 1ull << 3);
+    EXPECT_EQ (processor->locked.viewDesign->archetype, 3);
 }
 
 TEST (PickArchetypeFromMask, PicksOnlyAllowedInstrumentsByPlacement)
@@ -367,10 +365,10 @@ TEST_F (ProcessorTest, KeyAndScaleFromTheBoardOrTheParameters)
 {
     set (ParamIds::root, 4.0f);     // D#
     set (ParamIds::scale, 6.0f);    // Major
-    EXPECT_EQ (processor->keyRoot.load(), 3);
-    EXPECT_EQ (processor->scaleIndex.load(), 5);
-    EXPECT_EQ (processor->loopPhrase.rootKey, 3);
-    EXPECT_EQ (processor->loopPhrase.scaleIndex, 5);
+    EXPECT_EQ (processor->published.keyRoot.load(), 3);
+    EXPECT_EQ (processor->published.scaleIndex.load(), 5);
+    EXPECT_EQ (processor->locked.loopPhrase.rootKey, 3);
+    EXPECT_EQ (processor->locked.loopPhrase.scaleIndex, 5);
 
     int key = -1, scale = -1;
     set (ParamIds::root, 0.0f);

@@ -306,7 +306,7 @@ TEST (BoardInfluences, FaultyControlsAndFeaturesGiveAPlayablePatch)
         }
 
     // A non-numeric amount acts as the default influence, a non-numeric side as White.
-    const auto defaults = influenced (patch, { .features = strongFeatures(), .amount = EngineControls {}.influence });
+    const auto defaults = influenced (patch, { .features = strongFeatures(), .amount = defaultInfluence });
     EXPECT_TRUE (sameFields (influenced (patch, { .features = strongFeatures(), .amount = nan, .humanSide = nan }), defaults));
 }
 

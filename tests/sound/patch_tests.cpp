@@ -223,7 +223,7 @@ TEST (BuildPatch, FamilySustainUsesTheTopBitsOver65535)
 TEST (BuildPatch, FaultyDesignsAndDepthsGiveAPlayablePatch)
 {
     auto design = designOf (fromFen (middleGame));
-    const auto reference = patchOf (*design, EngineControls {}.influence);
+    const auto reference = patchOf (*design, defaultInfluence);
     EXPECT_TRUE (sameFields (patchOf (*design, nan), reference));
     EXPECT_TRUE (sameFields (patchOf (*design, 7.0f), patchOf (*design, 1.0f)));
     EXPECT_TRUE (sameFields (patchOf (*design, -infinity), patchOf (*design, 0.0f)));

@@ -1,0 +1,383 @@
+#include "chess/engine.h"
+#include "chess/notation.h"
+#include "processor/game/move_sound_events.h"
+#include "processor/tavrel_processor.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tavrel
+{
+
+namespace
+{
+    // "clock" 0..4: no clock, 8, 16, 32 or 64 bars of four beats.
+    constexpr std::array<double, 5> clockBars { 0.0, 8.0, 16.0, 32.0, 64.0 };
+
+    constexpr float userVelocity = 0.9f;
+
+    // The first legal move of `position` from `from` to `to`, or the no-move value.
+    ChessMove legalMoveBetween (const ChessPosition& position, int from, int to) noexcept
+    {
+        MoveList moves;
+        generateLegalMoves (position, moves);
+        for (const auto& move : moves)
+            if (move.from == from && move.to == to)
+                return move;
+        return {};
+    }
+
+    int castlingRightsOf (int side) noexcept
+    {
+        return side == white ? (whiteShort | whiteLong) : (blackShort | blackLong);
+    }
+
+    // The castling right a rook standing on `square` at the start belongs to, or 0.
+    int cornerRight (int square) noexcept
+    {
+        switch (square)
+        {
+            case 0: return whiteLong;
+            case 7: return whiteShort;
+            case 56: return blackLong;
+            case 63: return blackShort;
+            default: return 0;
+        }
+    }
+}
+
+void TavrelAudioProcessor::commitMove (const ChessMove& move, float velocity, int quality)
+{
+    const auto san = moveToSan (locked.position, move);
+    locked.position = makeMove (locked.position, move);
+
+    // A sound loaded from a list, preset or slot stays until this move, which frees it.
+    if (published.lockedUntilMove.exchange (false))
+    {
+        requests.unlockRequest = true;
+        requestUpdate();
+    }
+
+    if (locked.plyCount + 1 < maxPlies)
+    {
+        const auto index = (size_t) locked.plyCount;
+        locked.moveHistory[index] = move;
+        auto& text = locked.sanHistory[index];
+        text.fill (0);
+        std::copy_n (san.begin(), std::min (san.size(), text.size() - 1), text.begin());
+        locked.moveQuality[index] = (std::uint8_t) std::clamp (quality, 0, 5);
+        ++locked.plyCount;
+        locked.positionHistory[(size_t) locked.plyCount] = locked.position;
+    }
+    else
+    {
+        // The history is full: it restarts from here, without this move.
+        locked.plyCount = 0;
+        locked.positionHistory[0] = locked.position;
+    }
+    locked.status = gameStatus (locked.position);
+
+    derivePatch();
+    recordGameSound (juce::String (san) + moveQualitySuffix (quality));
+    publishGameState();
+
+    if (quality == brilliant || quality == great)
+        fromAudio.moveFlashes.request (true, quality == brilliant ? 1.0f : 0.6f);
+    if (quality == mistake || quality == blunder)
+        fromAudio.moveFlashes.request (false, quality == blunder ? 1.0f : 0.6f);
+
+    // The new sound's key and scale give the move sound its pitches.
+    const auto event = makeMoveSoundEvent (move, locked.position, velocity);
+    if (values.isOn (ParamIds::melFills) && values.integer (ParamIds::playMode) != playModeOff)
+    {
+        const int fill = quality == brilliant ? brilliantFill : (event.check ? checkFill : (move.captured != 0 ? captureFill : noFill));
+        if (fill != noFill)
+            toAudio.fillRequest = fill;
+    }
+    pushMoveSoundEvent (event);
+    if ((move.flags & (shortCastleFlag | longCastleFlag)) != 0)
+        pushMoveSoundEvent (makeCastlingRookEvent (event, move, published.keyRoot.load(), published.scaleIndex.load()));
+    ++published.uiVersion;
+}
+
+bool TavrelAudioProcessor::tryUserMove (int from, int to)
+{
+    ChessPosition before;
+    ChessMove move;
+    int plies = 0, version = 0;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        if (locked.status != ongoing || locked.position.sideToMove != getHumanSide() || published.engineThinking.load())
+            return false;
+        move = legalMoveBetween (locked.position, from, to);
+        if (move.isNone())
+            return false;
+        before = locked.position;
+        plies = locked.plyCount;
+        version = published.gameVersion.load();
+    }
+
+    // Judging searches, so it runs outside the lock; the game may change meanwhile.
+    const int quality = published.onlineGame.load() ? (int) ordinary : (int) judgeMove (before, move);
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        if (locked.plyCount != plies || published.gameVersion.load() != version || locked.status != ongoing)
+            return false;
+        commitMove (move, userVelocity, quality);
+    }
+    wakeEngine();
+    return true;
+}
+
+bool TavrelAudioProcessor::addPremove (int from, int to)
+{
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        if (locked.status != ongoing || (int) locked.premoves.size() >= maxPremoves)
+            return false;
+        if (locked.position.sideToMove == getHumanSide() && ! published.engineThinking.load())
+            return false;
+
+        MoveList moves;
+        generatePseudoLegalMoves (positionAfterPremoves(), moves);
+        const auto found = std::find_if (moves.begin(), moves.end(), [from, to] (const ChessMove& m) { return m.from == from && m.to == to; });
+        if (found == moves.end())
+            return false;
+        locked.premoves.push_back (*found);
+    }
+    ++published.uiVersion;
+    return true;
+}
+
+ChessPosition TavrelAudioProcessor::positionAfterPremoves() const noexcept
+{
+    const int side = getHumanSide();
+    auto after = locked.position;
+    for (const auto& premove : locked.premoves)
+    {
+        after.sideToMove = side;
+        after.enPassantSquare = -1;
+
+        auto& board = after.board;
+        const int from = premove.from, to = premove.to;
+        board[(size_t) from] = 0;
+        if ((premove.flags & enPassantFlag) != 0)
+            board[(size_t) (to - 8 * side)] = 0;
+        board[(size_t) to] = (std::int8_t) (premove.promotion != 0 ? premove.promotion * side : premove.piece);
+        if ((premove.flags & shortCastleFlag) != 0)
+            std::swap (board[(size_t) (from + 3)], board[(size_t) (from + 1)]);
+        if ((premove.flags & longCastleFlag) != 0)
+            std::swap (board[(size_t) (from - 4)], board[(size_t) (from - 1)]);
+
+        if (kindOf (premove.piece) == king)
+            after.castlingRights &= ~castlingRightsOf (side);
+        after.castlingRights &= ~(cornerRight (from) | cornerRight (to));
+        after.enPassantSquare = (premove.flags & doublePushFlag) != 0 ? (from + to) / 2 : -1;
+        after.halfMoveClock = kindOf (premove.piece) == pawn || premove.captured != 0 ? 0 : after.halfMoveClock + 1;
+        if (side == black)
+            ++after.fullMoveNumber;
+    }
+    after.sideToMove = side;
+    after.enPassantSquare = -1;
+    return after;
+}
+
+void TavrelAudioProcessor::playNextPremove()
+{
+    ChessMove next;
+    bool legal = false;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        if (locked.premoves.empty() || locked.status != ongoing || locked.position.sideToMove != getHumanSide())
+            return;
+        next = locked.premoves.front();
+        locked.premoves.erase (locked.premoves.begin());
+        legal = ! legalMoveBetween (locked.position, next.from, next.to).isNone();
+        if (! legal)
+            locked.premoves.clear();   // the moves behind it were planned on it
+    }
+
+    if (! legal)
+        ++published.uiVersion;
+    else if (! tryUserMove (next.from, next.to))
+        clearPremoves();
+}
+
+void TavrelAudioProcessor::clearPremoves()
+{
+    bool cleared = false;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        cleared = ! locked.premoves.empty();
+        locked.premoves.clear();
+    }
+    if (cleared)
+        ++published.uiVersion;
+}
+
+void TavrelAudioProcessor::takeBack()
+{
+    if (published.onlineGame.load() || published.ratedLock.load() == ratedGameLost)
+        return;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        if (locked.plyCount == 0)
+            return;
+        ++published.gameVersion;
+        locked.premoves.clear();
+
+        const int human = getHumanSide();
+        do
+            --locked.plyCount;
+        while (locked.plyCount > 0 && locked.positionHistory[(size_t) locked.plyCount].sideToMove != human);
+
+        // A game lost on time runs again: its clock starts anew, or the side to move
+        // would lose again at once on its empty clock. So does a game whose clock ran
+        // out just now, before the update could end it.
+        const auto& clock = fromAudio.chessClock;
+        const bool clockRanOut = clock.length() > 0.0 && (clock.timeLeft (white) <= 0.0 || clock.timeLeft (black) <= 0.0);
+        if (locked.status == lostOnTime || clockRanOut)
+        {
+            locked.timeLossSide = 0;
+            resetChessClock();
+        }
+        // A loss the audio thread reported meanwhile was on the clock this resets.
+        fromAudio.timeLost = false;
+
+        locked.position = locked.positionHistory[(size_t) locked.plyCount];
+        locked.status = gameStatus (locked.position);
+        derivePatch();
+        publishGameState();
+        ++published.uiVersion;
+    }
+    wakeEngine();
+}
+
+void TavrelAudioProcessor::newGame()
+{
+    if (published.onlineGame.load())
+        return;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        releaseRatedLock();
+        resetGame (startPosition());
+    }
+    wakeEngine();
+}
+
+bool TavrelAudioProcessor::loadFen (const juce::String& text)
+{
+    ChessPosition start;
+    if (! positionFromFen (start, text.trim().toStdString()) || published.onlineGame.load())
+        return false;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        releaseRatedLock();
+        resetGame (start);
+    }
+    wakeEngine();
+    return true;
+}
+
+juce::String TavrelAudioProcessor::getFen()
+{
+    const ProcessorLock::ScopedLockType held (lock);
+    return positionToFen (locked.position);
+}
+
+void TavrelAudioProcessor::resetGame (const ChessPosition& start)
+{
+    locked.premoves.clear();
+
+    // A game of one sound (no move) does not replace the last game's list.
+    if (locked.gameSounds.size() >= 2)
+        std::swap (locked.gameSounds, locked.lastGameSounds);
+    locked.gameSounds.clear();
+
+    locked.position = start;
+    locked.positionHistory[0] = start;
+    locked.plyCount = 0;
+    locked.status = gameStatus (start);
+    locked.moveQuality.fill (0);
+    locked.timeLossSide = 0;
+    ++published.gameVersion;
+
+    derivePatch();
+    recordGameSound ("Start");
+
+    publishGameState();
+    // A time loss the old game reported does not end this one.
+    fromAudio.timeLost = false;
+    resetChessClock();
+    ++published.uiVersion;
+}
+
+void TavrelAudioProcessor::publishGameState() noexcept
+{
+    published.sideToMoveAtomic.exchange (locked.position.sideToMove);
+    published.statusAtomic.exchange (locked.status);
+    published.plyCountAtomic.exchange (locked.plyCount);
+}
+
+void TavrelAudioProcessor::resetChessClock() noexcept
+{
+    fromAudio.chessClock.requestReset (clockBars[(size_t) std::clamp (values.integer (ParamIds::clock), 0, 4)] * 4.0);
+}
+
+void TavrelAudioProcessor::beginOnlineGame (bool playWhite, bool rated)
+{
+    {
+        // A lost rated game's sounds go now, before the new game's lock is set.
+        const ProcessorLock::ScopedLockType held (lock);
+        published.onlineGame = false;
+        releaseRatedLock();
+    }
+    published.onlineSide = playWhite ? white : black;
+    published.onlineGame = true;
+    published.ratedLock = rated ? ratedGameRunning : noRatedLock;
+    if (rated)
+    {
+        published.lockedUntilMove = false;
+        values.setFromProcessor (ParamIds::lock, 0.0f);
+    }
+    values.setFromProcessor (ParamIds::playAs, playWhite ? 0.0f : 1.0f);
+    // The side changed for this game: no engine game replaces it.
+    requests.newGameRequest = false;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        resetGame (startPosition());
+    }
+}
+
+void TavrelAudioProcessor::releaseRatedLock()
+{
+    if (published.ratedLock.load() == noRatedLock || published.onlineGame.load())
+        return;
+    // A lost rated game's sounds go to the winner.
+    if (published.ratedLock.load() == ratedGameLost)
+    {
+        locked.gameSounds.clear();
+        toAudio.morphClearRequest = true;
+    }
+    published.ratedLock = noRatedLock;
+}
+
+juce::String TavrelAudioProcessor::getRatedLockMessage() const
+{
+    switch (published.ratedLock.load())
+    {
+        case ratedGameRunning: return "Rated game: sounds can't be saved until it's over - the winner keeps them";
+        case ratedGameLost: return "You lost this rated game, so its sounds go to the winner. Start a new game to save sounds again";
+        default: return {};
+    }
+}
+
+void TavrelAudioProcessor::updateRatedLock (bool rated, int result)
+{
+    if (! rated || published.ratedLock.load() != ratedGameRunning)
+        return;
+    published.ratedLock = result < 0 ? ratedGameLost : noRatedLock;
+    ++published.uiVersion;
+}
+
+} // namespace tavrel

@@ -1,0 +1,69 @@
+#pragma once
+
+// Reads the instrument's parameters in real units, from any thread and without string
+// look-ups, so the audio thread can read them every block. Every value read is finite
+// and inside its parameter's range: a host or a stored state can hand the framework a
+// NaN, which its own clamping lets through; such a value reads as the default.
+
+#include "processor/parameters/parameters.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <string_view>
+
+namespace tavrel
+{
+
+// A parameter named at compile time: `values[ParamIds::tone]` finds the slot while
+// compiling, and an identifier that is not a parameter does not compile.
+struct ParamKey
+{
+    int index;
+
+    consteval ParamKey (const char* id) : index (indexOf (id)) {}
+
+private:
+    static consteval int indexOf (const char* id)
+    {
+        for (int i = 0; i < numParameters; ++i)
+            if (std::string_view (AllParameterIds[(size_t) i]) == std::string_view (id))
+                return i;
+        throw "not a parameter identifier";
+    }
+};
+
+class ParameterValues
+{
+public:
+    // Caches every parameter of the tree; the tree must outlive this reader.
+    explicit ParameterValues (juce::AudioProcessorValueTreeState& tree);
+
+    // The real value, finite and in range.
+    float operator[] (ParamKey key) const noexcept;
+
+    // The real value truncated toward zero: a choice's index, an int's value.
+    int integer (ParamKey key) const noexcept { return (int) (*this)[key]; }
+
+    bool isOn (ParamKey key) const noexcept { return (*this)[key] > 0.5f; }
+
+    // Sets a real value through the host, as the processor's own changes must go.
+    void setFromProcessor (ParamKey key, float realValue) const noexcept;
+
+    juce::RangedAudioParameter& parameter (ParamKey key) const noexcept { return *entries[(size_t) key.index].parameter; }
+
+private:
+    struct Entry
+    {
+        std::atomic<float>* raw = nullptr;
+        juce::RangedAudioParameter* parameter = nullptr;
+        float min = 0.0f;
+        float max = 1.0f;
+        float fallback = 0.0f;
+    };
+
+    std::array<Entry, numParameters> entries {};
+};
+
+} // namespace tavrel

@@ -1,0 +1,95 @@
+#include "processor/position_sound/instrument_choice.h"
+#include "processor/tavrel_processor.h"
+#include "sound/scales.h"
+#include "sound/synth_patch.h"
+
+#include <cmath>
+
+namespace tavrel
+{
+
+namespace
+{
+    // The oscillator source choices "White pieces", "Black pieces", "Whole board" as the
+    // side filter of the wavetables: +1, -1, 0.
+    int sideOfSource (int choice) noexcept
+    {
+        return choice == 0 ? white : (choice == 1 ? black : 0);
+    }
+
+    template <size_t count>
+    void copyGenes (const std::array<float, count>& genes, float*& out) noexcept
+    {
+        out = std::copy (genes.begin(), genes.end(), out);
+    }
+}
+
+void TavrelAudioProcessor::derivePatch()
+{
+    // Switching "lock" on freezes the sound at the position it has now.
+    const bool lockOn = values.isOn (ParamIds::lock);
+    if (lockOn && ! locked.soundPinned)
+        locked.soundPosition = locked.position;
+    locked.soundPinned = lockOn;
+
+    const int seed = values.integer (ParamIds::variation) * 1013 + values.integer (ParamIds::seed);
+    const auto& source = locked.soundPinned ? locked.soundPosition : locked.position;
+    const int archetype = pickArchetypeFromMask (published.categoryMask.load(), source, (std::uint32_t) seed);
+
+    auto& design = toAudio.soundDesigns.writeSlot();
+    buildSoundDesign (source, values[ParamIds::mutation], archetype, design, seed, values.integer (ParamIds::vibe),
+                      values.integer (ParamIds::shapeA) - 1, values.integer (ParamIds::shapeB) - 1,
+                      sideOfSource (values.integer (ParamIds::srcA)), sideOfSource (values.integer (ParamIds::srcB)),
+                      values.integer (ParamIds::evolve));
+
+    locked.genesBefore = locked.genesNow;
+    auto* genes = locked.genesNow.data();
+    copyGenes (design.genesWhite, genes);
+    copyGenes (design.genesBlack, genes);
+    copyGenes (design.genesBoth, genes);
+    locked.soundHash = design.hash;
+    locked.soundName = makeSoundName (locked.soundHash);
+
+    locked.viewDesign->genesWhite = design.genesWhite;
+    locked.viewDesign->genesBlack = design.genesBlack;
+    locked.viewDesign->genesBoth = design.genesBoth;
+    locked.viewDesign->hash = design.hash;
+    locked.viewDesign->archetype = design.archetype;
+    locked.viewDesign->waveA = design.waveA;
+    locked.viewDesign->waveB = design.waveB;
+    locked.viewDesign->kind = design.kind;
+    locked.viewDesign->evolve = design.evolve;
+    locked.viewDesign->features = design.features;
+    locked.viewDesign->inCheck = design.inCheck;
+
+    // The views' patch; the audio thread builds its own from the published design.
+    SynthPatch patch;
+    buildPlayablePatch (design, readSoundEdits(), values[ParamIds::influence], (float) getHumanSide(), patch);
+
+    locked.soundTexts = describeSound (patch, design);
+    locked.rhythmMask = patch.rhythmMask;
+    locked.rhythmSteps = patch.steps;
+
+    int boardKey = 0, boardScale = 0, key = 0, scale = 0;
+    keyAndScaleFromGenes (design, boardKey, boardScale);
+    resolveKeyAndScale (boardKey, boardScale, key, scale);
+    published.keyRoot = key;
+    published.scaleIndex = scale;
+
+    drawWavePreview (patch, design, locked.wavePreview);
+    locked.soundFeatures = design.features;
+    toAudio.soundDesigns.publishLatest();
+
+    buildLoopPhrase();
+    rebuildMelodyPhrase();
+}
+
+void TavrelAudioProcessor::resolveKeyAndScale (int boardKey, int boardScale, int& key, int& scale) const noexcept
+{
+    const int rootChoice = values.integer (ParamIds::root);
+    const int scaleChoice = values.integer (ParamIds::scale);
+    key = rootChoice != 0 ? rootChoice - 1 : boardKey;
+    scale = scaleChoice != 0 ? scaleChoice - 1 : boardScale;
+}
+
+} // namespace tavrel
