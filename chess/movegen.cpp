@@ -166,6 +166,16 @@ void generateLegalMoves (const ChessPosition& position, MoveList& out) noexcept
     }
 }
 
+ChessMove findLegalMove (const ChessPosition& position, int from, int to) noexcept
+{
+    MoveList legal;
+    generateLegalMoves (position, legal);
+    for (const auto& move : legal)
+        if (move.from == from && move.to == to)
+            return move;
+    return {};
+}
+
 GameStatus gameStatus (const ChessPosition& position) noexcept
 {
     MoveList legal;

@@ -106,32 +106,17 @@ ChessPosition makeMove (const ChessPosition& before, const ChessMove& move) noex
 
     after.board[(size_t) to] = move.promotion != 0 ? (std::int8_t) (side * move.promotion) : moving;
 
-    if (move.flags & shortCastleFlag)
+    if (const auto rookSquares = castlingRookSquares (move); rookSquares.from >= 0)
     {
-        after.board[(size_t) (from + 1)] = after.board[(size_t) (from + 3)];
-        after.board[(size_t) (from + 3)] = 0;
-    }
-    else if (move.flags & longCastleFlag)
-    {
-        after.board[(size_t) (from - 1)] = after.board[(size_t) (from - 4)];
-        after.board[(size_t) (from - 4)] = 0;
+        after.board[(size_t) rookSquares.to] = after.board[(size_t) rookSquares.from];
+        after.board[(size_t) rookSquares.from] = 0;
     }
 
     if (kindOf (moving) == king)
-        after.castlingRights &= side == white ? ~(whiteShort | whiteLong) : ~(blackShort | blackLong);
+        after.castlingRights &= ~castlingRightsOfSide (side);
 
     // Anything leaving or arriving on a corner removes that corner's right.
-    for (const int square : { from, to })
-    {
-        switch (square)
-        {
-            case 0:  after.castlingRights &= ~whiteLong;  break;
-            case 7:  after.castlingRights &= ~whiteShort; break;
-            case 56: after.castlingRights &= ~blackLong;  break;
-            case 63: after.castlingRights &= ~blackShort; break;
-            default: break;
-        }
-    }
+    after.castlingRights &= ~(castlingRightOfCorner (from) | castlingRightOfCorner (to));
 
     after.enPassantSquare = (move.flags & doublePushFlag) ? (from + to) / 2 : -1;
     after.halfMoveClock = (kindOf (moving) == pawn || move.captured != 0) ? 0 : before.halfMoveClock + 1;

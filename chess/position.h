@@ -77,6 +77,41 @@ struct ChessMove
 
 static_assert (sizeof (ChessMove) == 6);
 
+// The castling rights `side` owns.
+constexpr int castlingRightsOfSide (int side) noexcept
+{
+    return side == white ? (whiteShort | whiteLong) : (blackShort | blackLong);
+}
+
+// The castling right whose rook starts on `square`, or 0 for any other square.
+constexpr int castlingRightOfCorner (int square) noexcept
+{
+    switch (square)
+    {
+        case 0:  return whiteLong;
+        case 7:  return whiteShort;
+        case 56: return blackLong;
+        case 63: return blackShort;
+        default: return 0;
+    }
+}
+
+struct RookSquares
+{
+    int from = -1;
+    int to = -1;
+};
+
+// Where the rook of a castling starts and lands; {-1, -1} for a move that is no castling.
+constexpr RookSquares castlingRookSquares (const ChessMove& move) noexcept
+{
+    if (move.flags & shortCastleFlag)
+        return { move.from + 3, move.from + 1 };
+    if (move.flags & longCastleFlag)
+        return { move.from - 4, move.from - 1 };
+    return {};
+}
+
 struct MoveList
 {
     static constexpr int capacity = 256;
@@ -124,6 +159,9 @@ void generatePseudoLegalMoves (const ChessPosition&, MoveList& out) noexcept;
 
 // The pseudo-legal moves, in the same order, that do not leave the mover's king attacked.
 void generateLegalMoves (const ChessPosition&, MoveList& out) noexcept;
+
+// The first legal move of the side to move from `from` to `to`, or the no-move value.
+ChessMove findLegalMove (const ChessPosition&, int from, int to) noexcept;
 
 // The position after `move`; the move is trusted, not validated.
 ChessPosition makeMove (const ChessPosition&, const ChessMove& move) noexcept;
