@@ -1,5 +1,6 @@
 #include "chess/engine.h"
 #include "chess/notation.h"
+#include "chess/premoves.h"
 #include "processor/game/move_sound_events.h"
 #include "processor/tavrel_processor.h"
 
@@ -15,35 +16,6 @@ namespace
     constexpr std::array<double, 5> clockBars { 0.0, 8.0, 16.0, 32.0, 64.0 };
 
     constexpr float userVelocity = 0.9f;
-
-    // The first legal move of `position` from `from` to `to`, or the no-move value.
-    ChessMove legalMoveBetween (const ChessPosition& position, int from, int to) noexcept
-    {
-        MoveList moves;
-        generateLegalMoves (position, moves);
-        for (const auto& move : moves)
-            if (move.from == from && move.to == to)
-                return move;
-        return {};
-    }
-
-    int castlingRightsOf (int side) noexcept
-    {
-        return side == white ? (whiteShort | whiteLong) : (blackShort | blackLong);
-    }
-
-    // The castling right a rook standing on `square` at the start belongs to, or 0.
-    int cornerRight (int square) noexcept
-    {
-        switch (square)
-        {
-            case 0: return whiteLong;
-            case 7: return whiteShort;
-            case 56: return blackLong;
-            case 63: return blackShort;
-            default: return 0;
-        }
-    }
 }
 
 void TavrelAudioProcessor::commitMove (const ChessMove& move, float velocity, int quality)
@@ -109,7 +81,7 @@ bool TavrelAudioProcessor::tryUserMove (int from, int to)
         const ProcessorLock::ScopedLockType held (lock);
         if (locked.status != ongoing || locked.position.sideToMove != getHumanSide() || published.engineThinking.load())
             return false;
-        move = legalMoveBetween (locked.position, from, to);
+        move = findLegalMove (locked.position, from, to);
         if (move.isNone())
             return false;
         before = locked.position;
@@ -138,12 +110,10 @@ bool TavrelAudioProcessor::addPremove (int from, int to)
         if (locked.position.sideToMove == getHumanSide() && ! published.engineThinking.load())
             return false;
 
-        MoveList moves;
-        generatePseudoLegalMoves (positionAfterPremoves(), moves);
-        const auto found = std::find_if (moves.begin(), moves.end(), [from, to] (const ChessMove& m) { return m.from == from && m.to == to; });
-        if (found == moves.end())
+        const auto premove = findPremove (positionAfterPremoves(), from, to);
+        if (premove.isNone())
             return false;
-        locked.premoves.push_back (*found);
+        locked.premoves.push_back (premove);
     }
     ++published.uiVersion;
     return true;
@@ -151,35 +121,7 @@ bool TavrelAudioProcessor::addPremove (int from, int to)
 
 ChessPosition TavrelAudioProcessor::positionAfterPremoves() const noexcept
 {
-    const int side = getHumanSide();
-    auto after = locked.position;
-    for (const auto& premove : locked.premoves)
-    {
-        after.sideToMove = side;
-        after.enPassantSquare = -1;
-
-        auto& board = after.board;
-        const int from = premove.from, to = premove.to;
-        board[(size_t) from] = 0;
-        if ((premove.flags & enPassantFlag) != 0)
-            board[(size_t) (to - 8 * side)] = 0;
-        board[(size_t) to] = (std::int8_t) (premove.promotion != 0 ? premove.promotion * side : premove.piece);
-        if ((premove.flags & shortCastleFlag) != 0)
-            std::swap (board[(size_t) (from + 3)], board[(size_t) (from + 1)]);
-        if ((premove.flags & longCastleFlag) != 0)
-            std::swap (board[(size_t) (from - 4)], board[(size_t) (from - 1)]);
-
-        if (kindOf (premove.piece) == king)
-            after.castlingRights &= ~castlingRightsOf (side);
-        after.castlingRights &= ~(cornerRight (from) | cornerRight (to));
-        after.enPassantSquare = (premove.flags & doublePushFlag) != 0 ? (from + to) / 2 : -1;
-        after.halfMoveClock = kindOf (premove.piece) == pawn || premove.captured != 0 ? 0 : after.halfMoveClock + 1;
-        if (side == black)
-            ++after.fullMoveNumber;
-    }
-    after.sideToMove = side;
-    after.enPassantSquare = -1;
-    return after;
+    return tavrel::positionAfterPremoves (locked.position, locked.premoves, getHumanSide());
 }
 
 void TavrelAudioProcessor::playNextPremove()
@@ -192,7 +134,7 @@ void TavrelAudioProcessor::playNextPremove()
             return;
         next = locked.premoves.front();
         locked.premoves.erase (locked.premoves.begin());
-        legal = ! legalMoveBetween (locked.position, next.from, next.to).isNone();
+        legal = ! findLegalMove (locked.position, next.from, next.to).isNone();
         if (! legal)
             locked.premoves.clear();   // the moves behind it were planned on it
     }

@@ -48,13 +48,11 @@ MoveSoundEvent makeMoveSoundEvent (const ChessMove& move, const ChessPosition& a
 MoveSoundEvent makeCastlingRookEvent (const MoveSoundEvent& kingEvent, const ChessMove& move,
                                       int keyRoot, int scaleIndex) noexcept
 {
-    const bool shortSide = (move.flags & shortCastleFlag) != 0;
-    const int rookFrom = shortSide ? move.from + 3 : move.from - 4;
-    const int rookTo = shortSide ? move.from + 1 : move.from - 1;
+    const auto squares = castlingRookSquares (move);
     auto event = kingEvent;
     event.kind = rook;
-    event.pitchFrom = squareToPitch (rookFrom, rook, keyRoot, scaleIndex);
-    event.pitchTo = squareToPitch (rookTo, rook, keyRoot, scaleIndex);
+    event.pitchFrom = squareToPitch (squares.from, rook, keyRoot, scaleIndex);
+    event.pitchTo = squareToPitch (squares.to, rook, keyRoot, scaleIndex);
     return event;
 }
 

@@ -145,7 +145,9 @@ TEST_F (ChessClockTest, TakeBacksRacingTheAudioThreadNeverLoseOnTimeAgain)
         const auto gameLost = [this] { return processor->published.statusAtomic.load() == lostOnTime; };
         ASSERT_TRUE (waitUntil ([&] { return processor->fromAudio.timeLost.load() || gameLost(); })) << "round " << round;
         if (round % 2 == 0)
+        {
             ASSERT_TRUE (waitFor (gameLost, 10.0)) << "round " << round;
+        }
         processor->takeBack();
         ASSERT_EQ (processor->published.statusAtomic.load(), ongoing) << "round " << round;
         update();
