@@ -170,10 +170,7 @@ ChessMove findLegalMove (const ChessPosition& position, int from, int to) noexce
 {
     MoveList legal;
     generateLegalMoves (position, legal);
-    for (const auto& move : legal)
-        if (move.from == from && move.to == to)
-            return move;
-    return {};
+    return legal.find (from, to);
 }
 
 GameStatus gameStatus (const ChessPosition& position) noexcept

@@ -130,6 +130,15 @@ struct MoveList
 
     const ChessMove* begin() const noexcept { return moves.data(); }
     const ChessMove* end() const noexcept { return moves.data() + count; }
+
+    // The first move from `from` to `to`, or the no-move value.
+    ChessMove find (int from, int to) const noexcept
+    {
+        for (const auto& move : *this)
+            if (move.from == from && move.to == to)
+                return move;
+        return {};
+    }
 };
 
 enum GameStatus : int

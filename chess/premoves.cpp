@@ -47,10 +47,7 @@ ChessMove findPremove (const ChessPosition& afterQueued, int from, int to) noexc
 {
     MoveList moves;
     generatePseudoLegalMoves (afterQueued, moves);
-    for (const auto& move : moves)
-        if (move.from == from && move.to == to)
-            return move;
-    return {};
+    return moves.find (from, to);
 }
 
 } // namespace tavrel
