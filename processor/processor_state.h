@@ -7,7 +7,7 @@
 //   LockedState        written and read only while holding the processor's `lock`
 //   AudioInputs        lock-free hand-offs the other threads write for the audio thread
 //   AudioOutputs       lock-free hand-offs the audio thread writes for the other threads
-//   PublishedState     atomics the message and engine threads write for every thread
+//   PublishedState     atomics the other threads write for every thread, the audio one too
 //   UpdateRequests     flags any thread raises for the asynchronous update
 
 #include "chess/position.h"
@@ -163,8 +163,9 @@ struct AudioInputs
     std::atomic<bool> internalLoopClock { false };
 };
 
-// Lock-free hand-offs out of the audio thread, which is their only writer (the clock
-// and the flashes take requests of their own).
+// Lock-free hand-offs out of the audio thread, which is their only writer: the clock
+// and the flashes take requests of their own, and the update clears `timeLost` as it
+// takes it.
 struct AudioOutputs
 {
     ChessClock chessClock;
@@ -188,8 +189,9 @@ struct AudioOutputs
     std::atomic<std::int32_t> uiRhythmStep { 0 };
 };
 
-// Atomics the message and engine threads write (the game's under `lock`), for every
-// thread to read without it.
+// Atomics written by the message and engine threads (the game's under `lock`) and by
+// the parameter listener, which a host may call from any thread; every thread reads
+// them without the lock. The audio thread never writes them.
 struct PublishedState
 {
     // Incremented on every change the views must see.

@@ -1,4 +1,5 @@
 #include "processor/parameters/sound_controls.h"
+#include "processor/tavrel_processor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +93,30 @@ EngineControls readEngineControls (const ParameterValues& values, double bpm, in
     controls.eco = values.isOn (id::eco);
     controls.tempo = bpm;
     return controls;
+}
+
+MelodySettings readMelodySettings (const ParameterValues& values) noexcept
+{
+    namespace id = ParamIds;
+    MelodySettings settings;
+    settings.bars = 1 << std::clamp (values.integer (id::melBars), 0, 2);   // "melBars" 0, 1, 2: 1, 2 and 4 bars
+    settings.density = values[id::melDensity];
+    settings.range = values[id::melRange];
+    settings.triplets = values[id::melTriplets];
+    settings.octave = values[id::melOctave];
+    settings.ghost = values[id::melGhost];
+    settings.swing = values[id::melSwing];
+    return settings;
+}
+
+PatchOverrides TavrelAudioProcessor::readSoundEdits() const noexcept
+{
+    return tavrel::readSoundEdits (values);
+}
+
+EngineControls TavrelAudioProcessor::getEngineControls (double bpm) const noexcept
+{
+    return readEngineControls (values, bpm, getHumanSide());
 }
 
 } // namespace tavrel

@@ -1,4 +1,3 @@
-#include "processor/parameters/sound_controls.h"
 #include "processor/position_sound/instrument_choice.h"
 #include "processor/tavrel_processor.h"
 
@@ -6,16 +5,6 @@
 
 namespace tavrel
 {
-
-PatchOverrides TavrelAudioProcessor::readSoundEdits() const noexcept
-{
-    return tavrel::readSoundEdits (values);
-}
-
-EngineControls TavrelAudioProcessor::getEngineControls (double bpm) const noexcept
-{
-    return readEngineControls (values, bpm, getHumanSide());
-}
 
 void TavrelAudioProcessor::setCategoryMask (std::uint64_t mask)
 {

@@ -1,5 +1,6 @@
-#include "sound/loop_phrases.h"
+#include "processor/parameters/sound_controls.h"
 #include "processor/tavrel_processor.h"
+#include "sound/loop_phrases.h"
 
 #include <algorithm>
 #include <memory>
@@ -10,21 +11,6 @@ namespace tavrel
 namespace
 {
     constexpr double sameStart = 1.0e-6;
-
-    // "melBars" 0, 1, 2 mean 1, 2 and 4 bars.
-    MelodySettings melodySettingsOf (const ParameterValues& values) noexcept
-    {
-        namespace id = ParamIds;
-        MelodySettings settings;
-        settings.bars = 1 << std::clamp (values.integer (id::melBars), 0, 2);
-        settings.density = values[id::melDensity];
-        settings.range = values[id::melRange];
-        settings.triplets = values[id::melTriplets];
-        settings.octave = values[id::melOctave];
-        settings.ghost = values[id::melGhost];
-        settings.swing = values[id::melSwing];
-        return settings;
-    }
 
     // Every note on the phrase's first onset plays the root.
     void startOnRoot (PhraseBuffer& phrase) noexcept
@@ -61,11 +47,11 @@ void TavrelAudioProcessor::rebuildMelodyPhrase()
     // The melody lock keeps the context of the phrase it found, so moves leave it alone.
     const bool melodyLock = values.isOn (ParamIds::melLock);
     if (! melodyLock || ! locked.melodyLockLatch)
-        locked.phraseContext = { melodySeed (locked.melodyCounter, values.integer (ParamIds::seed), locked.soundHash), locked.soundFeatures,
-                          scaleAt (published.scaleIndex.load()).size };
+        locked.phraseContext = { melodySeed (locked.melodyCounter, values.integer (ParamIds::seed), locked.soundHash),
+                                 locked.soundFeatures, scaleAt (published.scaleIndex.load()).size };
     locked.melodyLockLatch = melodyLock;
 
-    const auto settings = melodySettingsOf (values);
+    const auto settings = readMelodySettings (values);
     const auto& context = locked.phraseContext;
     const int playMode = values.integer (ParamIds::playMode);
     auto& phrase = toAudio.melodyPhrases.writeSlot();
@@ -94,7 +80,7 @@ void TavrelAudioProcessor::buildLoopPhrase()
 {
     auto& loop = toAudio.loopPhrases.writeSlot();
     const int bars = values.integer (ParamIds::loopBars) == 1 ? 8 : 4;
-    writeLoopPhrase (loopSeedState (locked.loopCounter, values.integer (ParamIds::seed), locked.soundHash), melodySettingsOf (values),
+    writeLoopPhrase (loopSeedState (locked.loopCounter, values.integer (ParamIds::seed), locked.soundHash), readMelodySettings (values),
                      locked.soundFeatures, published.keyRoot.load(), published.scaleIndex.load(), bars, loop);
     locked.loopPhrase = loop;
     toAudio.loopPhrases.publishLatest();
