@@ -37,6 +37,10 @@ ChessClock::Tick ChessClock::run (double blockBeats, int sideToMove, bool runnin
             left.store (length);
         clockLength.store (length);
         resetsApplied.store (requested);
+
+        // The new clock counts from the next block: whether this one runs was decided
+        // on the game as it was before the reset.
+        return {};
     }
 
     const double length = clockLength.load (std::memory_order_relaxed);

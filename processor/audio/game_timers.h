@@ -30,7 +30,7 @@ public:
         bool ranOut = false;    // the side to move's clock is empty
     };
 
-    // Audio thread: applies a requested reset, then, when the clock runs, counts the side
+    // Audio thread: applies a requested reset, or, when the clock runs, counts the side
     // to move's time down by the block's beats.
     Tick run (double blockBeats, int sideToMove, bool running) noexcept;
 

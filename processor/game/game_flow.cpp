@@ -178,11 +178,9 @@ void TavrelAudioProcessor::takeBack()
         // out just now, before the update could end it.
         const auto& clock = fromAudio.chessClock;
         const bool clockRanOut = clock.length() > 0.0 && (clock.timeLeft (white) <= 0.0 || clock.timeLeft (black) <= 0.0);
-        if (locked.status == lostOnTime || clockRanOut)
-        {
+        const bool newClock = locked.status == lostOnTime || clockRanOut;
+        if (newClock)
             locked.timeLossSide = 0;
-            resetChessClock();
-        }
         // A loss the audio thread reported meanwhile was on the clock this resets.
         fromAudio.timeLost = false;
 
@@ -190,6 +188,9 @@ void TavrelAudioProcessor::takeBack()
         locked.status = gameStatus (locked.position);
         derivePatch();
         publishGameState();
+        // Only now: the audio thread must not count the new clock for the old game.
+        if (newClock)
+            resetChessClock();
         ++published.uiVersion;
     }
     wakeEngine();

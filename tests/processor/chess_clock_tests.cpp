@@ -56,8 +56,8 @@ TEST_F (ChessClockTest, RunsForTheSideToMoveAndStopsWhenTheGameEnds)
     EXPECT_FALSE (processor->fromAudio.timeLost.load());
 }
 
-// A reset is the audio thread's to apply, yet it shows at once and nothing the audio
-// thread counted before it can survive it.
+// A reset is the audio thread's to apply, yet it shows at once; the block that applies
+// it counts nothing, since whether the clock ran was decided on the game before it.
 TEST_F (ChessClockTest, AResetShowsAtOnceAndTheAudioThreadAppliesIt)
 {
     set (ParamIds::clock, 1.0f);
@@ -68,6 +68,8 @@ TEST_F (ChessClockTest, AResetShowsAtOnceAndTheAudioThreadAppliesIt)
     commitSan ("e4");
     run (1, 48000);
     set (ParamIds::clock, 2.0f);   // 16 bars
+    EXPECT_EQ (clock().timeLeft (black), 64.0);
+    run (1);
     EXPECT_EQ (clock().timeLeft (black), 64.0);
     run (1, 48000);
     EXPECT_NEAR (clock().timeLeft (black), 62.0, 1.0e-9);
