@@ -8,6 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/install-deps.sh"
 source "$root/tools/configure.sh"
 runner=()
+filter=()
 
 if [ "${1:-}" = "--sanitize" ]; then
     dir="$root/build-sanitize"
@@ -20,6 +21,10 @@ elif [ "${1:-}" = "--thread" ]; then
     build_tree "$dir" "" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g -D_GLIBCXX_ASSERTIONS" \
         -DTAVREL_TSAN=ON
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+    # The suites whose tests run threads against each other: the engine thread with the
+    # message and audio threads, the clock's take-back race, the lock and the hand-offs.
+    # The other tests are the release and AddressSanitizer builds' to run.
+    filter=(--tests-regex '^(EngineGame|LossOnTime|ChessClockTest|ProcessorLock|LatestGuardTrip|CaptureRing)\.')
     # This compiler's ThreadSanitizer lays out its shadow memory for at most 28 bits of
     # address randomization; with more (newer kernels) it stops at start with "unexpected
     # memory mapping". ctest and the programs it starts then run with randomization off.
@@ -31,4 +36,4 @@ else
     build_tree "$dir" "" -DCMAKE_BUILD_TYPE=Release
 fi
 
-"${runner[@]}" ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
+"${runner[@]}" ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" "${filter[@]}"

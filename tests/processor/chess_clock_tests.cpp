@@ -11,6 +11,13 @@ namespace tavrel
 namespace
 {
 
+// Rounds of the take-back race: a sanitizer makes every round several times slower.
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+constexpr int takeBackRounds = 500;
+#else
+constexpr int takeBackRounds = 2000;
+#endif
+
 // The chess clock and the move flashes count in the host's beats on the audio thread.
 class ChessClockTest : public test::AudioTest
 {
@@ -126,7 +133,7 @@ TEST_F (ChessClockTest, TakeBacksRacingTheAudioThreadNeverLoseOnTimeAgain)
     };
 
     int lostOnTimeAfterATakeBack = 0, shortClocks = 0;
-    for (int round = 0; round < 2000; ++round)
+    for (int round = 0; round < takeBackRounds; ++round)
     {
         // However long this thread is kept from running, the clock can only have lost
         // the blocks rendered since the move, and the one rendering when it came.

@@ -87,7 +87,7 @@ TEST (ParameterValues, EveryIdentifierInHostOrder)
     static_assert (ParamKey (ParamIds::scale).index == numParameters - 1);
 }
 
-TEST_F (ProcessorTest, SeedsTheEngineFromTheClockAndKeepsFilesInMyMusic)
+TEST_F (ProcessorTest, KeepsFilesInMyMusicAndMeasuresTimeWithTheFinestClock)
 {
     const auto folder = tavrelUserFolder();
     EXPECT_EQ (folder.getFileName(), "Tavrel");
