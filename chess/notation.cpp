@@ -71,9 +71,10 @@ std::string squareName (int square)
     return { (char) ('a' + square % 8), (char) ('1' + square / 8) };
 }
 
-std::string positionToFen (const ChessPosition& position)
+FenBoardAndSide fenBoardAndSide (const ChessPosition& position) noexcept
 {
-    std::string fen;
+    FenBoardAndSide fen;
+    const auto append = [&fen] (char c) { fen.text[fen.length++] = c; };
     for (int rank = 7; rank >= 0; --rank)
     {
         int emptyRun = 0;
@@ -86,17 +87,24 @@ std::string positionToFen (const ChessPosition& position)
                 continue;
             }
             if (emptyRun > 0)
-                fen += (char) ('0' + emptyRun);
+                append ((char) ('0' + emptyRun));
             emptyRun = 0;
-            fen += fenLetter (piece);
+            append (fenLetter (piece));
         }
         if (emptyRun > 0)
-            fen += (char) ('0' + emptyRun);
+            append ((char) ('0' + emptyRun));
         if (rank > 0)
-            fen += '/';
+            append ('/');
     }
+    append (' ');
+    append (position.sideToMove == black ? 'b' : 'w');
+    return fen;
+}
 
-    fen += position.sideToMove == black ? " b " : " w ";
+std::string positionToFen (const ChessPosition& position)
+{
+    std::string fen (fenBoardAndSide (position).view());
+    fen += ' ';
 
     const auto lengthBefore = fen.size();
     if (position.castlingRights & whiteShort) fen += 'K';

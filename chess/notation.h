@@ -4,6 +4,8 @@
 
 #include "chess/position.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,19 @@ namespace tavrel
 
 // The FEN text of a position; the clocks are written but never read back.
 std::string positionToFen (const ChessPosition&);
+
+// The first two FEN fields, placement and side letter ("rnbqkbnr/.../RNBQKBNR w"), held in
+// the value itself so that a caller asking for many positions allocates nothing.
+struct FenBoardAndSide
+{
+    std::array<char, 80> text {};   // 64 squares, 7 slashes, a blank and the side letter fit
+    std::uint8_t length = 0;
+
+    std::string_view view() const noexcept { return { text.data(), length }; }
+};
+
+// The placement and side letter of a position's FEN.
+FenBoardAndSide fenBoardAndSide (const ChessPosition&) noexcept;
 
 // Reads FEN leniently: clocks are ignored, an unknown side letter means white and
 // an en-passant field is taken without range check (an impossible square stays
