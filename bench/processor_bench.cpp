@@ -1,3 +1,4 @@
+#include "chess/notation.h"
 #include "processor/audio/output_guard.h"
 #include "processor/tavrel_processor.h"
 
@@ -75,6 +76,41 @@ void createAndPrepare (benchmark::State& state)
     state.counters["instance_MB"] = (double) held / (1024.0 * 1024.0);
 }
 
+// A view's snapshot of a game in its middle game: a fill when the game changed (the
+// opening looked up again) and a fill when nothing did; a view fills at most one a frame.
+void uiSnapshot (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    auto processor = std::make_unique<TavrelAudioProcessor>();
+    {
+        const ProcessorLock::ScopedLockType held (processor->lock);
+        for (const auto* san : { "e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6", "O-O", "Be7", "Re1", "b5",
+                                 "Bb3", "d6", "c3", "O-O", "h3", "Nb8", "d4", "Nbd7", "Nbd2", "Bb7" })
+        {
+            auto after = processor->locked.position;
+            applySanMove (after, san);
+            MoveList moves;
+            generateLegalMoves (processor->locked.position, moves);
+            for (const auto& move : moves)
+                if (makeMove (processor->locked.position, move) == after)
+                {
+                    processor->commitMove (move, 0.0f, 0);
+                    break;
+                }
+        }
+    }
+    auto snapshot = std::make_unique<UiSnapshot>();
+    const bool changed = state.range (0) != 0;
+    for (auto _ : state)
+    {
+        if (changed)
+            ++processor->published.gameVersion;
+        processor->getUiSnapshot (*snapshot);
+        benchmark::DoNotOptimize (snapshot.get());
+    }
+    state.counters["frames_per_fill"] = benchmark::Counter (1.0 / 60.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // The output guard alone over a stereo block: the measurement and the gain stage.
 void outputGuardBlock (benchmark::State& state)
 {
@@ -100,3 +136,4 @@ void outputGuardBlock (benchmark::State& state)
 BENCHMARK (outputGuardBlock)->Unit (benchmark::kMicrosecond);
 BENCHMARK (processBlockChord)->Unit (benchmark::kMicrosecond);
 BENCHMARK (createAndPrepare)->Unit (benchmark::kMillisecond);
+BENCHMARK (uiSnapshot)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

@@ -59,6 +59,12 @@ namespace
     }
 }
 
+void prepareOpeningNames()
+{
+    openingMap();
+    isStandardStart (startPosition());
+}
+
 std::string openingKey (const ChessPosition& position)
 {
     return std::string (fenBoardAndSide (position).view());

@@ -32,6 +32,10 @@ std::string openingKey (const ChessPosition&);
 // position and `history[i]` the position after ply i (i = 1 .. plyCount); the deepest of the
 // first openingSearchPlies positions found in the table names the game. A game not started
 // from the standard start position has no name. The text lives until the program ends.
+// Builds the name table now instead of on first use, for a caller that will ask while
+// holding a lock it must not hold long.
+void prepareOpeningNames();
+
 std::string_view openingName (const ChessPosition* history, int plyCount);
 
 } // namespace tavrel

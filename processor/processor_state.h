@@ -103,9 +103,25 @@ struct LockedState
 
     std::vector<SoundRecord> gameSounds, lastGameSounds;
 
-    // The position the sound is pinned to while `soundPinned`.
+    // The position the sound is pinned to while `soundPinned`, and the name of the
+    // preset or stored sound last loaded.
     ChessPosition soundPosition;
     bool soundPinned = false;
+    juce::String presetName;
+
+    // The A/B slots and the active one (0 A, 1 B); the morph target B.
+    std::array<AbSlot, 2> abSlots;
+    std::int32_t activeAbSlot = 0;
+    SoundRecord morphRecord;
+    bool morphValid = false;
+
+    // The opening name of the game as last looked up, for its game version and ply count.
+    struct OpeningCache
+    {
+        std::int32_t gameVersion = -1;
+        std::int32_t plyCount = -1;
+        juce::String name;
+    } opening;
 
     // The current sound, for the views.
     BoardFeatures soundFeatures;

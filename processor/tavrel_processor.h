@@ -20,6 +20,7 @@
 #include "processor/parameters/parameter_values.h"
 #include "processor/parameters/parameters.h"
 #include "processor/processor_state.h"
+#include "processor/snapshot/ui_snapshot.h"
 #include "sound/patch_edits.h"
 #include "synth/engine_controls.h"
 
@@ -143,9 +144,37 @@ public:
     // to move, the game is over or an online game runs. Message thread; searches 350 ms.
     ChessMove getHintMove();
 
-    // Appends the current sound to this game's list, unless the sound is pinned.
-    // Caller holds `lock`.
+    // ---------------------------------------------------------------- sound records, A/B, morph
+    // Appends the current sound to this game's list, unless the sound is pinned (at
+    // most 512 a game). Caller holds `lock`.
     void recordGameSound (const juce::String& label);
+
+    // The sound now playing (no label), and a copy of this game's or the last game's list.
+    SoundRecord getCurrentSound();
+    std::vector<SoundRecord> getGameSounds (bool lastGame);
+
+    // Pins a recorded sound: its position and nine settings, "lock" on until the next move.
+    void loadSound (const SoundRecord& record);
+
+    // The A/B slots: store the live settings into a slot, recall one, switch to one (the
+    // first switch to an empty slot starts it from the active one), copy one onto the other.
+    void storeAbSlot (int slot);
+    void recallAbSlot (int slot);
+    void selectAbSlot (int slot);
+    void copyAbSlot (int from, int to);
+
+    // A copy of a slot, taken under the lock (the state writer's and the views' way in).
+    AbSlot getAbSlot (int slot);
+
+    // The morph target B: a recorded sound the synthesizer morphs toward under "morph".
+    void setMorphTarget (const SoundRecord& record);
+    void clearMorphTarget();
+
+    // Builds the morph target's design and hands it to the audio thread. Caller holds `lock`.
+    void buildMorphTargetDesign();
+
+    // Fills the views' copy of the game and the sound, under the lock. Message thread.
+    void getUiSnapshot (UiSnapshot& out);
 
     // ---------------------------------------------------------------- message-thread duties
     // Writes a line for the latest guard trip when one has not been logged.
@@ -256,6 +285,12 @@ private:
 
     // The update's duty when a clock ran out: the game is lost on time.
     void endGameOnTime();
+
+    // The sound now playing, as a record without a label. Caller holds `lock`.
+    SoundRecord getCurrentSoundLocked() const;
+
+    // Sets the stored values of a slot through the host; message thread, lock not held.
+    void applyAbSlotValues (const AbSlot& slot);
 
     // The audio thread's steps of a block.
     // Up to 4096 samples of the block from `offset`.

@@ -296,10 +296,14 @@ void TavrelAudioProcessor::releaseRatedLock()
 {
     if (published.ratedLock.load() == noRatedLock || published.onlineGame.load())
         return;
-    // A lost rated game's sounds go to the winner.
+    // A lost rated game's sounds go to the winner: this game's list, both slots and the
+    // morph target.
     if (published.ratedLock.load() == ratedGameLost)
     {
         locked.gameSounds.clear();
+        for (auto& slot : locked.abSlots)
+            slot.valid = false;
+        locked.morphValid = false;
         toAudio.morphClearRequest = true;
     }
     published.ratedLock = noRatedLock;

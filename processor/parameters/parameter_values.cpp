@@ -23,16 +23,71 @@ ParameterValues::ParameterValues (juce::AudioProcessorValueTreeState& tree)
 float ParameterValues::operator[] (ParamKey key) const noexcept
 {
     const auto& entry = entries[(size_t) key.index];
-    const float value = entry.raw->load (std::memory_order_relaxed);
-    if (! std::isfinite (value))
-        return entry.fallback;
-    return juce::jlimit (entry.min, entry.max, value);
+    return sane (entry, entry.raw->load (std::memory_order_relaxed));
+}
+
+float ParameterValues::sane (const Entry& entry, float realValue) noexcept
+{
+    return std::isfinite (realValue) ? juce::jlimit (entry.min, entry.max, realValue) : entry.fallback;
+}
+
+const ParameterValues::Entry* ParameterValues::find (const juce::String& id) const noexcept
+{
+    for (const auto& entry : entries)
+        if (entry.parameter->paramID == id)
+            return &entry;
+    return nullptr;
+}
+
+void ParameterValues::set (const Entry& entry, float realValue) noexcept
+{
+    // The host takes normalised values, and on a skewed range the way there and back
+    // can miss the value by a few steps: the nearest normalised value that reads back as
+    // exactly this one is taken, so a stored value comes back whole. The tree reads a
+    // parameter back through its normalised value once more.
+    auto& p = *entry.parameter;
+    const float value = sane (entry, realValue);
+    const auto readBack = [&p] (float normalised) { return p.convertFrom0to1 (p.convertTo0to1 (p.convertFrom0to1 (normalised))); };
+    const float normalised = p.convertTo0to1 (value);
+    float below = normalised, above = normalised, chosen = normalised;
+    for (int step = 0; step < 64; ++step)
+    {
+        if (readBack (below) == value)
+        {
+            chosen = below;
+            break;
+        }
+        if (readBack (above) == value)
+        {
+            chosen = above;
+            break;
+        }
+        below = std::nextafter (below, 0.0f);
+        above = std::nextafter (above, 1.0f);
+    }
+    p.setValueNotifyingHost (chosen);
 }
 
 void ParameterValues::setFromProcessor (ParamKey key, float realValue) const noexcept
 {
-    auto& p = parameter (key);
-    p.setValueNotifyingHost (p.convertTo0to1 (realValue));
+    set (entries[(size_t) key.index], realValue);
+}
+
+bool ParameterValues::setStoredValue (const juce::String& id, float realValue) const noexcept
+{
+    const auto* entry = find (id);
+    if (entry == nullptr)
+        return false;
+    set (*entry, realValue);
+    return true;
+}
+
+float ParameterValues::valueOf (const juce::String& id, float fallback) const noexcept
+{
+    const auto* entry = find (id);
+    if (entry == nullptr)
+        return fallback;
+    return sane (*entry, entry->raw->load (std::memory_order_relaxed));
 }
 
 } // namespace tavrel

@@ -48,8 +48,19 @@ public:
 
     bool isOn (ParamKey key) const noexcept { return (*this)[key] > 0.5f; }
 
-    // Sets a real value through the host, as the processor's own changes must go.
+    // Sets a real value through the host, as the processor's own changes must go. A
+    // value that is not finite sets the default; others are held within the range.
     void setFromProcessor (ParamKey key, float realValue) const noexcept;
+
+    // The same for a parameter named at run time (a stored slot, a preset, a state); an
+    // identifier that is no parameter of this version is skipped (false).
+    bool setStoredValue (const juce::String& id, float realValue) const noexcept;
+
+    // A value from outside (a stored record) as the parameter can take it: finite, in range.
+    float sane (ParamKey key, float realValue) const noexcept { return sane (entries[(size_t) key.index], realValue); }
+
+    // The real value of a parameter named at run time; `fallback` when there is none.
+    float valueOf (const juce::String& id, float fallback = 0.0f) const noexcept;
 
     juce::RangedAudioParameter& parameter (ParamKey key) const noexcept { return *entries[(size_t) key.index].parameter; }
 
@@ -64,6 +75,10 @@ private:
     };
 
     std::array<Entry, numParameters> entries {};
+
+    static float sane (const Entry&, float realValue) noexcept;
+    const Entry* find (const juce::String& id) const noexcept;
+    static void set (const Entry&, float realValue) noexcept;
 };
 
 } // namespace tavrel

@@ -153,6 +153,40 @@ inline constexpr std::array<const char*, numParameters> AllParameterIds {
     ParamIds::evolve, ParamIds::root, ParamIds::scale
 };
 
+// The 80 parameters a preset stores, in file order.
+inline constexpr std::array<const char*, 80> PresetParameterIds {
+    ParamIds::tone, ParamIds::release, ParamIds::reverb, ParamIds::delay, ParamIds::influence,
+    ParamIds::mutation, ParamIds::rhythm, ParamIds::attack, ParamIds::drive, ParamIds::width,
+    ParamIds::octave, ParamIds::rhythmMode, ParamIds::rhythmRate, ParamIds::arpMode, ParamIds::seed,
+    ParamIds::moves, ParamIds::volume, ParamIds::category, ParamIds::root, ParamIds::scale,
+    ParamIds::snap, ParamIds::vibe, ParamIds::shapeA, ParamIds::shapeB, ParamIds::srcA, ParamIds::srcB,
+    ParamIds::octA, ParamIds::octB, ParamIds::octL, ParamIds::semiA, ParamIds::semiB, ParamIds::semiL,
+    ParamIds::detuneA, ParamIds::fineB, ParamIds::levelA, ParamIds::levelB, ParamIds::layerAdd,
+    ParamIds::filterType, ParamIds::res, ParamIds::decay, ParamIds::sustain, ParamIds::fenvAmt,
+    ParamIds::fdecay, ParamIds::pitchAmt, ParamIds::pitchTime, ParamIds::fxChorus, ParamIds::fxDelay,
+    ParamIds::fxReverb, ParamIds::fxDist, ParamIds::fxComp, ParamIds::chorusAmt, ParamIds::delayFb,
+    ParamIds::delayTime, ParamIds::size, ParamIds::lofiAdd, ParamIds::wobbleAdd, ParamIds::ottAmt,
+    ParamIds::haasAdd, ParamIds::lfoTarget, ParamIds::lfoRate, ParamIds::lfoDepth, ParamIds::vibrato,
+    ParamIds::glide, ParamIds::voiceMode, ParamIds::infMaterial, ParamIds::infSpace, ParamIds::infKing,
+    ParamIds::infMobility, ParamIds::infCenter, ParamIds::infActivity, ParamIds::variation,
+    ParamIds::hits, ParamIds::rotate, ParamIds::gate, ParamIds::swing, ParamIds::velBright,
+    ParamIds::velDrive, ParamIds::modTarget, ParamIds::glideMode, ParamIds::evolve
+};
+
+// What an A/B slot stores: the preset's parameters and eight more ("volume" and "moves"
+// are among the preset's already, so a slot holds 86 distinct values).
+inline constexpr auto AbSlotParameterIds = []
+{
+    std::array<const char*, PresetParameterIds.size() + 8> ids {};
+    size_t i = 0;
+    for (const auto* id : PresetParameterIds)
+        ids[i++] = id;
+    for (const auto* id : { ParamIds::lock, ParamIds::morph, ParamIds::freeze, ParamIds::loop,
+                            ParamIds::loopBars, ParamIds::eco, ParamIds::volume, ParamIds::moves })
+        ids[i++] = id;
+    return ids;
+}();
+
 // The parameters whose changes the processor listens to, in the order it registers
 // for them (and removes itself again when it is destroyed).
 inline constexpr std::array<const char*, 31> ListenedParameterIds {

@@ -24,6 +24,18 @@ namespace
     }
 }
 
+int soundSeed (const SoundKeyValues& keys) noexcept
+{
+    return (int) keys[1] * 1013 + (int) keys[0];
+}
+
+void designSound (const ChessPosition& position, const SoundKeyValues& keys, int archetype, int evolve, SoundDesign& out) noexcept
+{
+    // keys: seed, variation, category, vibe, mutation, shapeA, shapeB, srcA, srcB.
+    buildSoundDesign (position, keys[4], archetype, out, soundSeed (keys), (int) keys[3], (int) keys[5] - 1, (int) keys[6] - 1,
+                      sideOfSource ((int) keys[7]), sideOfSource ((int) keys[8]), evolve);
+}
+
 void TavrelAudioProcessor::derivePatch()
 {
     // Switching "lock" on freezes the sound at the position it has now.
@@ -32,15 +44,14 @@ void TavrelAudioProcessor::derivePatch()
         locked.soundPosition = locked.position;
     locked.soundPinned = lockOn;
 
-    const int seed = values.integer (ParamIds::variation) * 1013 + values.integer (ParamIds::seed);
+    SoundKeyValues keyValues;
+    for (size_t i = 0; i < keyValues.size(); ++i)
+        keyValues[i] = values[SoundKeyParameters[i]];
     const auto& source = locked.soundPinned ? locked.soundPosition : locked.position;
-    const int archetype = pickArchetypeFromMask (published.categoryMask.load(), source, (std::uint32_t) seed);
+    const int archetype = pickArchetypeFromMask (published.categoryMask.load(), source, (std::uint32_t) soundSeed (keyValues));
 
     auto& design = toAudio.soundDesigns.writeSlot();
-    buildSoundDesign (source, values[ParamIds::mutation], archetype, design, seed, values.integer (ParamIds::vibe),
-                      values.integer (ParamIds::shapeA) - 1, values.integer (ParamIds::shapeB) - 1,
-                      sideOfSource (values.integer (ParamIds::srcA)), sideOfSource (values.integer (ParamIds::srcB)),
-                      values.integer (ParamIds::evolve));
+    designSound (source, keyValues, archetype, values.integer (ParamIds::evolve), design);
 
     locked.genesBefore = locked.genesNow;
     auto* genes = locked.genesNow.data();

@@ -1,15 +1,18 @@
 #pragma once
 
 // One generated sound as the sound lists keep it: the position it was derived from and
-// the nine parameter values that, with the position, identify it.
+// the nine parameter values that, with the position, identify it; and an A/B slot, a
+// whole setting of the instrument to switch to.
 
 #include "chess/position.h"
 #include "processor/parameters/parameter_values.h"
+#include "sound/sound_design.h"
 
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <cstdint>
+#include <map>
 
 namespace tavrel
 {
@@ -20,6 +23,9 @@ inline constexpr std::array<ParamKey, 9> SoundKeyParameters {
     ParamIds::shapeA, ParamIds::shapeB, ParamIds::srcA, ParamIds::srcB
 };
 
+// The key values of a sound in SoundKeyParameters order, as real values.
+using SoundKeyValues = std::array<float, SoundKeyParameters.size()>;
+
 struct SoundRecord
 {
     std::int32_t ply = 0;                 // the game's ply count when the sound was made
@@ -27,8 +33,27 @@ struct SoundRecord
     juce::String name;
     juce::String category;                // the instrument's name
     ChessPosition position;
-    std::array<float, SoundKeyParameters.size()> keyValues {};   // real values, in SoundKeyParameters order
+    SoundKeyValues keyValues {};          // real values, in SoundKeyParameters order
     std::uint64_t soundHash = 0;
+};
+
+// The seed a sound's key values give its design: "variation" x 1013 + "seed".
+int soundSeed (const SoundKeyValues&) noexcept;
+
+// The design of a position with a sound's key values (in range), `archetype` (-1: the
+// design's own pick) and "evolve".
+void designSound (const ChessPosition&, const SoundKeyValues&, int archetype, int evolve, SoundDesign& out) noexcept;
+
+// The record with every key value as the parameters can take it: a record may come from
+// outside (a stored state, a preset file) with values that are not finite or out of range.
+SoundRecord saneSoundRecord (SoundRecord record, const ParameterValues& values) noexcept;
+
+struct AbSlot
+{
+    bool valid = false;
+    std::map<juce::String, float> values;   // parameter ID -> real value
+    juce::String fen;                        // the stored sound's position
+    bool locked = false;                     // the sound was pinned to that position
 };
 
 } // namespace tavrel

@@ -9,6 +9,13 @@ namespace
     constexpr size_t reservedGameSounds = 520;
 }
 
+SoundRecord saneSoundRecord (SoundRecord record, const ParameterValues& values) noexcept
+{
+    for (size_t i = 0; i < record.keyValues.size(); ++i)
+        record.keyValues[i] = values.sane (SoundKeyParameters[i], record.keyValues[i]);
+    return record;
+}
+
 void TavrelAudioProcessor::recordGameSound (const juce::String& label)
 {
     // A pinned sound does not change with the moves.
@@ -19,16 +26,58 @@ void TavrelAudioProcessor::recordGameSound (const juce::String& label)
     if (locked.gameSounds.size() >= maxGameSounds)
         return;
 
+    auto record = getCurrentSoundLocked();
+    record.san = label;
+    locked.gameSounds.push_back (record);
+}
+
+SoundRecord TavrelAudioProcessor::getCurrentSoundLocked() const
+{
     SoundRecord record;
     record.ply = locked.plyCount;
-    record.san = label;
     record.name = locked.soundName;
     record.category = locked.soundTexts.categoryText;
-    record.position = locked.position;
+    record.position = locked.soundPinned ? locked.soundPosition : locked.position;
     for (size_t i = 0; i < SoundKeyParameters.size(); ++i)
         record.keyValues[i] = values[SoundKeyParameters[i]];
     record.soundHash = locked.soundHash;
-    locked.gameSounds.push_back (record);
+    return record;
+}
+
+SoundRecord TavrelAudioProcessor::getCurrentSound()
+{
+    const ProcessorLock::ScopedLockType held (lock);
+    return getCurrentSoundLocked();
+}
+
+std::vector<SoundRecord> TavrelAudioProcessor::getGameSounds (bool lastGame)
+{
+    const ProcessorLock::ScopedLockType held (lock);
+    return lastGame ? locked.lastGameSounds : locked.gameSounds;
+}
+
+void TavrelAudioProcessor::loadSound (const SoundRecord& stored)
+{
+    const auto record = saneSoundRecord (stored, values);
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        locked.soundPosition = record.position;
+        locked.soundPinned = true;
+    }
+
+    // Outside the lock: the host hears of each change at once and the listener runs.
+    for (size_t i = 0; i < SoundKeyParameters.size(); ++i)
+        values.setFromProcessor (SoundKeyParameters[i], record.keyValues[i]);
+    values.setFromProcessor (ParamIds::lock, 1.0f);
+
+    // The next committed move frees the sound again.
+    published.lockedUntilMove = true;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        locked.presetName = record.name;
+    }
+    requests.soundChangeRequest = true;
+    requestUpdate();
 }
 
 } // namespace tavrel

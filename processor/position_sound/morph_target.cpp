@@ -1,0 +1,38 @@
+#include "processor/tavrel_processor.h"
+
+namespace tavrel
+{
+
+void TavrelAudioProcessor::setMorphTarget (const SoundRecord& record)
+{
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        locked.morphRecord = saneSoundRecord (record, values);
+        locked.morphValid = true;
+        buildMorphTargetDesign();
+    }
+    ++published.uiVersion;
+}
+
+void TavrelAudioProcessor::buildMorphTargetDesign()
+{
+    // The target takes its instrument from its own "category" ("Auto" lets the design
+    // choose), not from the instrument bar.
+    const auto& keys = locked.morphRecord.keyValues;
+    auto& design = toAudio.morphDesigns.writeSlot();
+    designSound (locked.morphRecord.position, keys, (int) keys[2] - 1, values.integer (ParamIds::evolve), design);
+    toAudio.morphDesigns.publishLatest();
+}
+
+void TavrelAudioProcessor::clearMorphTarget()
+{
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        locked.morphValid = false;
+    }
+    toAudio.morphClearRequest = true;
+    values.setFromProcessor (ParamIds::morph, 0.0f);
+    ++published.uiVersion;
+}
+
+} // namespace tavrel

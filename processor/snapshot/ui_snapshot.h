@@ -1,0 +1,68 @@
+#pragma once
+
+// Everything a view shows of the game and the sound, copied in one go under the
+// processor's lock: the views never read the processor's game and sound state directly.
+// Each view owns one, fills it when `uiVersion` moved, and paints from its copy.
+
+#include "chess/position.h"
+#include "processor/position_sound/sound_texts.h"
+#include "sound/phrases.h"
+#include "sound/sound_design.h"
+#include "sound/synth_patch.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstdint>
+
+namespace tavrel
+{
+
+// A new snapshot holds the defaults below until its first fill.
+struct UiSnapshot
+{
+    ChessPosition position = [] { ChessPosition empty; empty.castlingRights = 15; return empty; }();
+    ChessMove lastMove;                               // the no-move value at ply 0
+    std::int32_t status = ongoing;
+    std::int32_t plyCount = 0;
+    std::array<std::array<char, 12>, 512> san {};     // the first plyCount are this game's
+    BoardFeatures features;
+    WavePreview wavePreview {};
+    juce::String oscText, layerText, fxText, categoryText, rhythmText;
+    std::int32_t rhythmMask = 0xFFFF;
+    std::int32_t rhythmSteps = 16;
+    bool soundPinned = false;
+    std::array<float, 50> genesNow {};
+    std::array<float, 50> genesBefore {};
+    std::uint64_t soundHash = 0;
+    juce::String soundName;
+    bool engineThinking = false;
+    std::int32_t humanSide = 1;
+    std::int32_t uiVersion = -1;                      // never a real version: the first poll fills
+    std::array<std::uint8_t, 512> moveQuality {};
+    bool clockOn = false;
+    double clockLeftWhite = 0.0, clockLeftBlack = 0.0;   // beats
+    double clockLength = 0.0;
+    std::int32_t timeLossSide = 0;
+    SynthPatch patch;                                 // the sound as the synthesizer plays it
+    std::int32_t waveA = 0, waveB = 0, kind = 0;
+    juce::String presetName;
+    std::int32_t guardTrips = 0;
+    juce::String keyText;                             // "A minor"
+    std::int32_t keyRoot = 9;
+    std::int32_t scaleIndex = 0;
+    bool keyFromBoard = true;
+    bool snap = false;
+    juce::String openingName;
+    LoopPhrase loop;
+    juce::String morphTargetName;
+    std::int32_t activeAbSlot = 0;
+    juce::String learnTarget;
+    std::array<ChessMove, 3> premoves {};
+    std::int32_t premoveCount = 0;
+};
+
+// "A minor": the key's name, a blank and the scale's name in lower case.
+const juce::String& keyText (int keyRoot, int scaleIndex);
+
+} // namespace tavrel
