@@ -43,6 +43,9 @@ TEST_F (UiSnapshotTest, FollowsTheGameAndItsSound)
     opponentMove ("Nc6");
     ASSERT_TRUE (userMove ("f1", "b5"));
     processor->selectAbSlot (1);
+    const auto start = processor->getGameSounds (false).front();
+    processor->loadSound (start);
+    update();
     processor->getUiSnapshot (*snapshot);
 
     EXPECT_EQ (snapshot->uiVersion, processor->published.uiVersion.load());
@@ -51,6 +54,8 @@ TEST_F (UiSnapshotTest, FollowsTheGameAndItsSound)
     EXPECT_STREQ (snapshot->san[4].data(), "Bb5");
     EXPECT_EQ (snapshot->openingName, "Ruy Lopez");
     EXPECT_EQ (snapshot->activeAbSlot, 1);
+    EXPECT_EQ (snapshot->presetName, start.name);
+    EXPECT_TRUE (snapshot->soundPinned);
     EXPECT_EQ (snapshot->soundHash, processor->locked.soundHash);
     EXPECT_EQ (snapshot->soundName, processor->locked.soundName);
     EXPECT_EQ (snapshot->categoryText, processor->locked.soundTexts.categoryText);
