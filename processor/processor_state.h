@@ -108,6 +108,7 @@ struct LockedState
     ChessPosition soundPosition;
     bool soundPinned = false;
     juce::String presetName;
+    juce::File presetFile;   // the preset loaded last, where previous and next step from
 
     // The A/B slots and the active one (0 A, 1 B); the morph target B.
     std::array<AbSlot, 2> abSlots;

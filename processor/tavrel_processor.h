@@ -176,6 +176,22 @@ public:
     // Fills the views' copy of the game and the sound, under the lock. Message thread.
     void getUiSnapshot (UiSnapshot& out);
 
+    // ---------------------------------------------------------------- presets
+    // Every preset file in the list's order; installs the factory presets on the first call.
+    juce::Array<juce::File> getPresetFiles();
+
+    // Writes the current sound as a user preset; false while a rated game locks saving
+    // or when the file could not be written (the old file is then kept).
+    bool savePresetFile (const juce::String& name);
+
+    // Makes the preset the current sound, pinned until the next move; a file that is not
+    // a preset changes nothing (false).
+    bool loadPresetFile (const juce::File& file);
+
+    // Loads the preset after (+1) or before (-1) the one loaded last, wrapping round; the
+    // first or the last when none was loaded.
+    void stepPreset (int delta);
+
     // ---------------------------------------------------------------- message-thread duties
     // Writes a line for the latest guard trip when one has not been logged.
     void writeSafetyLog();

@@ -1,0 +1,24 @@
+#pragma once
+
+// The preset files the user marked as favourites: one line per preset in favourites.txt
+// in the Presets folder, each the preset's path relative to that folder with backslashes
+// as separators, lines ended by CR LF except the last.
+
+#include <juce_core/juce_core.h>
+
+namespace tavrel
+{
+
+// favourites.txt in the Presets folder; it need not exist.
+juce::File getFavouritesFile();
+
+// The preset's entry: "My Bass.tavrelpreset" or "Factory\\Air Pad - Neon Majority.tavrelpreset".
+juce::String favouriteKey (const juce::File& preset);
+
+bool isFavourite (const juce::File& preset);
+
+// Adds the preset when it is not marked, else removes every line that marks it, drops
+// empty lines and rewrites the file; a failed write leaves the file as it was.
+juce::Result toggleFavourite (const juce::File& preset);
+
+} // namespace tavrel

@@ -1,0 +1,1 @@
+#include "processor/user_files/favourites.h"
