@@ -1,0 +1,55 @@
+#include "processor/user_files/preset_text.h"
+
+#include "chess/notation.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tavrel
+{
+
+namespace
+{
+    constexpr const char* rootTag = "TavrelPreset";
+}
+
+juce::Result parsePresetText (const juce::String& text, const juce::String& fileName, PresetContents& out)
+{
+    const auto xml = juce::parseXML (text);
+    if (xml == nullptr || ! xml->hasTagName (rootTag))
+        return juce::Result::fail ("Not a Tavrel preset: " + fileName);
+
+    PresetContents read;
+    if (! positionFromFen (read.position, xml->getStringAttribute ("fen").toStdString()))
+        return juce::Result::fail ("The preset has no valid position: " + fileName);
+
+    read.hasName = xml->hasAttribute ("name");
+    read.name = read.hasName ? xml->getStringAttribute ("name") : juce::File (fileName).getFileNameWithoutExtension();
+    read.tags = xml->getStringAttribute ("tags");
+    for (size_t i = 0; i < PresetParameterIds.size(); ++i)
+    {
+        const auto* id = PresetParameterIds[i];
+        if (! xml->hasAttribute (id))
+            continue;
+        // A text that is no number reads as 0; one that is not finite is left out.
+        const double value = xml->getDoubleAttribute (id);
+        if (std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max())
+            read.values[i] = (float) value;
+    }
+    out = std::move (read);
+    return juce::Result::ok();
+}
+
+juce::String makePresetText (const juce::String& name, const juce::String& tags, const ChessPosition& position,
+                             const std::array<float, 80>& values)
+{
+    juce::XmlElement preset (rootTag);
+    preset.setAttribute ("name", name);
+    preset.setAttribute ("tags", tags);
+    preset.setAttribute ("fen", juce::String (positionToFen (position)));
+    for (size_t i = 0; i < PresetParameterIds.size(); ++i)
+        preset.setAttribute (PresetParameterIds[i], (double) values[i]);
+    return preset.toString();
+}
+
+} // namespace tavrel
