@@ -20,10 +20,15 @@ void TavrelAudioProcessor::cancelMidiLearn()
 
 void TavrelAudioProcessor::handleMidiCcEvent (const MidiCcEvent& event)
 {
-    // Program changes load presets and "action:" targets run actions; neither has a
-    // home in the processor yet, so both are ignored here for now.
-    if (event.type != ControllerEventKind::controller)
+    // A program change loads the preset of that number in the list (0 the first); one
+    // beyond the list does nothing.
+    if (event.type == ControllerEventKind::programChange)
+    {
+        const auto files = getPresetFiles();
+        if (event.number < files.size())
+            loadPresetFile (files[event.number]);
         return;
+    }
 
     const int number = event.number & 127, value = event.value & 127;
     juce::String target;

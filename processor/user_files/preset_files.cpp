@@ -1,1 +1,131 @@
 #include "processor/user_files/preset_files.h"
+
+#include "chess/notation.h"
+#include "processor/parameters/parameters.h"
+#include "processor/support/platform.h"
+#include "processor/user_files/checked_file_writer.h"
+#include "processor/user_files/factory_presets.h"
+#include "sound/archetypes.h"
+
+#include <cmath>
+#include <set>
+
+namespace tavrel
+{
+
+namespace
+{
+    // A preset is a few kilobytes; anything far larger is no preset and is not read.
+    constexpr juce::int64 largestPresetBytes = 1 << 20;
+
+    // Folders deeper than this are not searched: no user keeps presets there, and a
+    // link cycle the path check misses still ends.
+    constexpr int deepestFolder = 16;
+
+    // The defaults of the sound's key values that a preset may lack, in SoundKeyParameters order.
+    constexpr std::array<float, 9> keyValueDefaults { 0.0f, 0.0f, 0.0f, 0.0f, 0.85f, 0.0f, 0.0f, 0.0f, 1.0f };
+
+    int presetIndexOf (const char* id) noexcept
+    {
+        for (size_t i = 0; i < PresetParameterIds.size(); ++i)
+            if (juce::String (PresetParameterIds[i]) == id)
+                return (int) i;
+        return -1;
+    }
+
+    void collectPresetFiles (const juce::File& folder, int depth, std::set<juce::String>& visited, juce::Array<juce::File>& out)
+    {
+        // A folder reached again through a link is not searched twice.
+        const auto real = folder.getLinkedTarget().getFullPathName();
+        if (depth > deepestFolder || ! visited.insert (real).second)
+            return;
+        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+        {
+            if (child.isDirectory())
+                collectPresetFiles (child, depth + 1, visited, out);
+            else if (child.hasFileExtension (presetExtension))
+                out.add (child);
+        }
+    }
+}
+
+void installFactoryPresets()
+{
+    const auto factory = getPresetsFolder().getChildFile ("Factory");
+    factory.createDirectory();
+    for (const auto& preset : factoryPresets())
+    {
+        const auto text = juce::String::fromUTF8 (preset.text.data(), (int) preset.text.size());
+        const auto file = factory.getChildFile (juce::File::createLegalFileName (
+            juce::String::fromUTF8 (preset.fileName.data(), (int) preset.fileName.size())) + presetExtension);
+
+        // The file holds CR LF where the built-in text has LF: only a deleted or edited
+        // preset is written again, not every one on every start.
+        const bool intact = file.existsAsFile() && file.getSize() < largestPresetBytes
+                         && file.loadFileAsString().replace ("\r\n", "\n") == text;
+        if (! intact)
+            writeTextFileChecked (file, text);   // a failure leaves the file as it was
+    }
+}
+
+bool comparePresetFiles (const juce::File& presetsFolder, const juce::File& a, const juce::File& b)
+{
+    const auto inTop = [&presetsFolder] (const juce::File& file)
+    {
+        return file.getParentDirectory().getFullPathName().equalsIgnoreCase (presetsFolder.getFullPathName());
+    };
+    if (inTop (a) != inTop (b))
+        return inTop (a);
+    return a.getFileName().compareIgnoreCase (b.getFileName()) < 0;
+}
+
+juce::Array<juce::File> findPresetFiles (const juce::File& folder)
+{
+    juce::Array<juce::File> files;
+    std::set<juce::String> visited;
+    collectPresetFiles (folder, 0, visited, files);
+    std::stable_sort (files.begin(), files.end(),
+                      [&folder] (const juce::File& a, const juce::File& b) { return comparePresetFiles (folder, a, b); });
+    return files;
+}
+
+juce::File presetFileFor (const juce::File& folder, const juce::String& name)
+{
+    // A name of nothing but characters a file name cannot hold (or only dots and
+    // blanks, which no file name should be) saves as "Untitled".
+    auto legal = juce::File::createLegalFileName (name);
+    if (legal.trim().removeCharacters (".").isEmpty())
+        legal = "Untitled";
+    return folder.getChildFile (legal + presetExtension);
+}
+
+juce::Result readPresetFile (const juce::File& file, PresetContents& out)
+{
+    if (! file.existsAsFile())
+        return juce::Result::fail ("No such preset: " + file.getFileName());
+    if (file.getSize() > largestPresetBytes)
+        return juce::Result::fail ("Not a Tavrel preset (too large): " + file.getFileName());
+    return parsePresetText (file.loadFileAsString(), file.getFileName(), out);
+}
+
+bool readPresetSound (const juce::File& file, const ParameterValues& values, SoundRecord& out)
+{
+    PresetContents preset;
+    if (readPresetFile (file, preset).failed())
+        return false;
+
+    out.position = preset.position;
+    for (size_t i = 0; i < SoundKeyParameters.size(); ++i)
+    {
+        const int index = presetIndexOf (AllParameterIds[(size_t) SoundKeyParameters[i].index]);
+        const auto& stored = preset.values[(size_t) index];
+        out.keyValues[i] = stored.has_value() ? *stored : keyValueDefaults[i];
+    }
+    out = saneSoundRecord (out, values);
+    out.name = preset.name;
+    const int category = (int) out.keyValues[2];
+    out.category = category >= 1 && category <= numArchetypes ? juce::String (archetypeName (category - 1)) : juce::String ("Auto");
+    return true;
+}
+
+} // namespace tavrel

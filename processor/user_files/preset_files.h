@@ -8,16 +8,13 @@
 
 #include "chess/position.h"
 #include "processor/position_sound/sound_record.h"
+#include "processor/user_files/preset_text.h"
 
 #include <juce_core/juce_core.h>
 
-#include <array>
-#include <optional>
 
 namespace tavrel
 {
-
-inline constexpr const char* presetExtension = ".tavrelpreset";
 
 // The Presets folder, created when missing.
 juce::File getPresetsFolder();
@@ -38,29 +35,8 @@ juce::Array<juce::File> findPresetFiles (const juce::File& folder);
 // ("Untitled" when nothing is left), with the extension.
 juce::File presetFileFor (const juce::File& folder, const juce::String& name);
 
-// What a preset file holds, checked: a valid position, and for each of the 80 preset
-// parameters either nothing (the attribute is missing, not a number or not finite) or a
-// finite value. Values are not yet held to the parameters' ranges: that is the caller's.
-struct PresetContents
-{
-    juce::String name;             // the "name" attribute, or the file name without extension
-    bool hasName = false;
-    juce::String tags;
-    ChessPosition position;
-    std::array<std::optional<float>, 80> values;   // in PresetParameterIds order
-};
-
-// The preset in `text`; an error naming why it is not one (not XML, another root, no
-// valid position, too large).
-juce::Result parsePresetText (const juce::String& text, const juce::String& fileName, PresetContents& out);
-
 // The same from a file, refused without reading it when it is larger than a preset can be.
 juce::Result readPresetFile (const juce::File& file, PresetContents& out);
-
-// The text savePresetFile writes: the XML declaration, then TavrelPreset with "name",
-// "tags", "fen" and the values in PresetParameterIds order, CR LF line ends.
-juce::String makePresetText (const juce::String& name, const juce::String& tags, const ChessPosition& position,
-                             const std::array<float, 80>& values);
 
 // A preset read into a sound record without touching the processor (the morph target,
 // the views); false when the file is not a preset. Missing key values take their

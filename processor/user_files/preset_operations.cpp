@@ -1,2 +1,87 @@
+#include "chess/notation.h"
 #include "processor/tavrel_processor.h"
+#include "processor/user_files/checked_file_writer.h"
 #include "processor/user_files/preset_files.h"
+#include "processor/user_files/sound_tags.h"
+
+#include <mutex>
+
+namespace tavrel
+{
+
+juce::Array<juce::File> TavrelAudioProcessor::getPresetFiles()
+{
+    static std::once_flag installed;
+    std::call_once (installed, installFactoryPresets);
+    return findPresetFiles (getPresetsFolder());
+}
+
+bool TavrelAudioProcessor::savePresetFile (const juce::String& name)
+{
+    // A rated game's sounds are not saved: the winner keeps them.
+    if (published.ratedLock.load() != noRatedLock)
+        return false;
+
+    auto snapshot = std::make_unique<UiSnapshot>();
+    getUiSnapshot (*snapshot);
+    ChessPosition position;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        position = locked.soundPinned ? locked.soundPosition : locked.position;
+    }
+    std::array<float, PresetParameterIds.size()> stored {};
+    for (size_t i = 0; i < stored.size(); ++i)
+        stored[i] = values.valueOf (PresetParameterIds[i]);
+
+    const auto file = presetFileFor (getPresetsFolder(), name);
+    return writeTextFileChecked (file, makePresetText (name, soundTags (*snapshot), position, stored)).wasOk();
+}
+
+bool TavrelAudioProcessor::loadPresetFile (const juce::File& file)
+{
+    PresetContents preset;
+    if (readPresetFile (file, preset).failed())
+        return false;
+
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        locked.soundPosition = preset.position;
+        locked.soundPinned = true;
+    }
+    // Outside the lock: the host hears of each change at once and the listener runs. A
+    // value the preset lacks (or holds as no number) leaves its parameter as it is.
+    for (size_t i = 0; i < PresetParameterIds.size(); ++i)
+        if (preset.values[i].has_value())
+            values.setStoredValue (PresetParameterIds[i], *preset.values[i]);
+    values.setFromProcessor (ParamIds::lock, 1.0f);
+    published.lockedUntilMove = true;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        locked.presetName = preset.name;
+        locked.presetFile = file;
+    }
+    requests.soundChangeRequest = true;
+    requestUpdate();
+    ++published.uiVersion;
+    return true;
+}
+
+void TavrelAudioProcessor::stepPreset (int delta)
+{
+    const auto files = getPresetFiles();
+    if (files.isEmpty())
+        return;
+
+    juce::File current;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        current = locked.presetFile;
+    }
+    // Steps from the file loaded last, not from a name: names and files need not match.
+    const int count = files.size();
+    const int index = files.indexOf (current);
+    const int target = index < 0 ? (delta > 0 ? 0 : count - 1) : ((index + delta) % count + count) % count;
+    loadPresetFile (files[target]);
+}
+
+} // namespace tavrel

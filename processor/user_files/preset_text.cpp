@@ -2,6 +2,7 @@
 
 #include "chess/notation.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,21 @@ namespace tavrel
 namespace
 {
     constexpr const char* rootTag = "TavrelPreset";
+
+    // An attribute's number: a text that is no number reads as 0, as it always has; one
+    // that is not finite, or beyond a float, is nothing.
+    std::optional<float> numberOf (const juce::String& attribute)
+    {
+        const auto text = attribute.trim().toStdString();
+        const char* begin = text.data() + (text.starts_with ('+') ? 1 : 0);
+        double value = 0.0;
+        const auto [end, error] = std::from_chars (begin, text.data() + text.size(), value);
+        if (error == std::errc::invalid_argument)
+            return 0.0f;
+        if (error != std::errc() || ! std::isfinite (value) || std::abs (value) > (double) std::numeric_limits<float>::max())
+            return std::nullopt;
+        return (float) value;
+    }
 }
 
 juce::Result parsePresetText (const juce::String& text, const juce::String& fileName, PresetContents& out)
@@ -31,10 +47,7 @@ juce::Result parsePresetText (const juce::String& text, const juce::String& file
         const auto* id = PresetParameterIds[i];
         if (! xml->hasAttribute (id))
             continue;
-        // A text that is no number reads as 0; one that is not finite is left out.
-        const double value = xml->getDoubleAttribute (id);
-        if (std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max())
-            read.values[i] = (float) value;
+        read.values[i] = numberOf (xml->getStringAttribute (id));
     }
     out = std::move (read);
     return juce::Result::ok();
