@@ -82,6 +82,12 @@ bool ParameterValues::setStoredValue (const juce::String& id, float realValue) c
     return true;
 }
 
+bool ParameterValues::accepts (const juce::String& id, float realValue) const noexcept
+{
+    const auto* entry = find (id);
+    return entry != nullptr && std::isfinite (realValue) && realValue >= entry->min && realValue <= entry->max;
+}
+
 float ParameterValues::valueOf (const juce::String& id, float fallback) const noexcept
 {
     const auto* entry = find (id);

@@ -59,6 +59,10 @@ public:
     // A value from outside (a stored record) as the parameter can take it: finite, in range.
     float sane (ParamKey key, float realValue) const noexcept { return sane (entries[(size_t) key.index], realValue); }
 
+    // True when a parameter of that name exists and the value lies in its range: a stored
+    // value outside it was not written by this instrument and is not taken.
+    bool accepts (const juce::String& id, float realValue) const noexcept;
+
     // The real value of a parameter named at run time; `fallback` when there is none.
     float valueOf (const juce::String& id, float fallback = 0.0f) const noexcept;
 

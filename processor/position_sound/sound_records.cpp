@@ -68,6 +68,8 @@ void TavrelAudioProcessor::loadSound (const SoundRecord& stored)
     // Outside the lock: the host hears of each change at once and the listener runs.
     for (size_t i = 0; i < SoundKeyParameters.size(); ++i)
         values.setFromProcessor (SoundKeyParameters[i], record.keyValues[i]);
+    // An unlock that an earlier move asked for must not undo this load's lock.
+    requests.unlockRequest = false;
     values.setFromProcessor (ParamIds::lock, 1.0f);
 
     // The next committed move frees the sound again.

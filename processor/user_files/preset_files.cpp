@@ -117,9 +117,9 @@ bool readPresetSound (const juce::File& file, const ParameterValues& values, Sou
     out.position = preset.position;
     for (size_t i = 0; i < SoundKeyParameters.size(); ++i)
     {
-        const int index = presetIndexOf (AllParameterIds[(size_t) SoundKeyParameters[i].index]);
-        const auto& stored = preset.values[(size_t) index];
-        out.keyValues[i] = stored.has_value() ? *stored : keyValueDefaults[i];
+        const auto* id = AllParameterIds[(size_t) SoundKeyParameters[i].index];
+        const auto& stored = preset.values[(size_t) presetIndexOf (id)];
+        out.keyValues[i] = stored.has_value() && values.accepts (id, *stored) ? *stored : keyValueDefaults[i];
     }
     out = saneSoundRecord (out, values);
     out.name = preset.name;

@@ -59,7 +59,12 @@ juce::String makePresetText (const juce::String& name, const juce::String& tags,
     juce::XmlElement preset (rootTag);
     preset.setAttribute ("name", name);
     preset.setAttribute ("tags", tags);
-    preset.setAttribute ("fen", juce::String (positionToFen (position)));
+    // The move counters are never read back and play no part in a sound: written as a
+    // fresh game's, so that saving a loaded preset gives the same file again.
+    auto counted = position;
+    counted.halfMoveClock = 0;
+    counted.fullMoveNumber = 1;
+    preset.setAttribute ("fen", juce::String (positionToFen (counted)));
     for (size_t i = 0; i < PresetParameterIds.size(); ++i)
         preset.setAttribute (PresetParameterIds[i], (double) values[i]);
     return preset.toString();

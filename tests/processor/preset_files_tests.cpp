@@ -20,10 +20,13 @@ class PresetFiles : public test::GameTest
 protected:
     juce::File folder = getPresetsFolder();
 
+    // As a user finds the folder after the first listing; the listing installs the
+    // factory presets only once per process, and these tests may share one.
     void SetUp() override
     {
         folder.deleteRecursively();
         folder.createDirectory();
+        installFactoryPresets();
     }
 
     std::map<juce::String, float> presetParameters() const
@@ -107,7 +110,8 @@ TEST_F (PresetFiles, NamesBecomeFileNames)
     set (ParamIds::tone, 4000.0f);
     ASSERT_TRUE (processor->savePresetFile ("Night Bass"));
     EXPECT_NEAR (juce::parseXML (folder.getChildFile ("Night Bass.tavrelpreset"))->getDoubleAttribute ("tone"), 4000.0, 0.01);
-    EXPECT_EQ (findPresetFiles (folder).size(), 3);
+    EXPECT_EQ (findPresetFiles (folder).size(), 3 + 38);
+    ASSERT_TRUE (processor->savePresetFile (""));
     ASSERT_TRUE (processor->loadPresetFile (folder.getChildFile ("Untitled.tavrelpreset")));
     EXPECT_TRUE (currentPresetName().isEmpty());
 }
@@ -123,11 +127,13 @@ TEST_F (PresetFiles, ARatedGameRefusesSaving)
 // come back when deleted or edited; the user's own files are never touched.
 TEST_F (PresetFiles, FactoryPresetsAreInstalledOnceAndRestored)
 {
+    const auto factory = folder.getChildFile ("Factory");
+    ASSERT_TRUE (factory.deleteRecursively());
     const auto user = write ("Mine.tavrelpreset", "my own text");
+    installFactoryPresets();
     const auto files = processor->getPresetFiles();
     ASSERT_EQ (files.size(), 39);
     EXPECT_EQ (files[0], user);
-    const auto factory = folder.getChildFile ("Factory");
     ASSERT_EQ (factoryPresets().size(), 38u);
     for (int i = 0; i < 38; ++i)
     {
@@ -217,8 +223,8 @@ TEST_F (PresetFiles, StepsThroughEveryFileInOrderAndWraps)
 }
 
 // A file from outside is read with care: values that are no number read as 0, values
-// that are not finite are left out, values out of range are held to it; a file that is
-// no preset changes nothing.
+// that are not finite or out of range are left out; a file that is no preset changes
+// nothing.
 TEST_F (PresetFiles, BrokenFilesAreRefusedOrReadSanely)
 {
     const auto start = positionToFen (startPosition());
@@ -227,21 +233,24 @@ TEST_F (PresetFiles, BrokenFilesAreRefusedOrReadSanely)
     set (ParamIds::release, 2.0f);
     set (ParamIds::reverb, 0.3f);
     set (ParamIds::octave, 1.0f);
+    set (ParamIds::seed, 77.0f);
+    set (ParamIds::volume, -3.0f);
     const float toneBefore = raw (ParamIds::tone);
     ASSERT_TRUE (processor->loadPresetFile (good));
     update();
     EXPECT_EQ (raw (ParamIds::tone), toneBefore);
     EXPECT_EQ (raw (ParamIds::release), 2.0f);
     EXPECT_NEAR (raw (ParamIds::reverb), 0.3f, 1.0e-6f);
-    EXPECT_EQ (raw (ParamIds::seed), 9999.0f);
-    EXPECT_EQ (raw (ParamIds::volume), parameter (ParamIds::volume).getNormalisableRange().start);
+    EXPECT_EQ (raw (ParamIds::seed), 77.0f);
+    EXPECT_NEAR (raw (ParamIds::volume), -3.0f, 1.0e-5f);
+    EXPECT_NEAR (raw (ParamIds::mutation), 0.25f, 1.0e-6f);
     EXPECT_EQ (raw (ParamIds::octave), 0.0f);
     EXPECT_EQ (currentPresetName(), "odd");
 
     SoundRecord record;
     ASSERT_TRUE (readPresetSound (good, processor->values, record));
     EXPECT_EQ (record.category, "Auto");
-    EXPECT_EQ (record.keyValues[0], 9999.0f);
+    EXPECT_EQ (record.keyValues[0], 0.0f);   // "seed" out of range: its default
     EXPECT_EQ (record.keyValues[4], 0.25f);
     EXPECT_EQ (record.keyValues[8], 1.0f);   // "srcB" missing: Black pieces
 
@@ -300,7 +309,7 @@ TEST_F (PresetFiles, TheFolderScanSurvivesALinkCycle)
     ASSERT_TRUE (sub.createDirectory());
     ASSERT_TRUE (folder.createSymbolicLink (sub.getChildFile ("loop"), true));
     const auto files = findPresetFiles (folder);
-    EXPECT_EQ (files.size(), 1);
+    EXPECT_EQ (files.size(), 1 + 38);   // each file once
 }
 
 } // namespace
