@@ -131,13 +131,15 @@ class LossOnTime : public AsyncUpdate
 protected:
     LossOnTime() : AsyncUpdate (true) {}
 
-    // Renders at the fastest tempo until the running clock is empty (32 beats: two
-    // seconds of audio), well before the engine's reply may come.
+    // Renders at the fastest tempo and a cheap rate until the running clock is empty
+    // (32 beats: four blocks), well before the engine's reply may come, however slow
+    // the build.
     void runClockOut()
     {
+        processor->prepareToPlay (8000.0, 4096);
         playHead.bpm = 999.0;
-        for (int block = 0; block < 400 && ! processor->fromAudio.timeLost.load(); ++block)
-            run (1);
+        for (int block = 0; block < 40 && ! processor->fromAudio.timeLost.load(); ++block)
+            run (1, 4096);
         playHead.bpm = 120.0;
         ASSERT_TRUE (processor->fromAudio.timeLost.load());
     }
