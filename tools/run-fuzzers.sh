@@ -8,12 +8,22 @@ source "$root/tools/configure.sh"
 
 seconds="${1:-30}"
 dir="$root/build-fuzz"
+# juce_core stamps its compilation date and time (__DATE__, __TIME__), which makes ccache
+# miss it on every run; these programs never ask for that date.
+export CCACHE_SLOPPINESS=time_macros
 CC=clang CXX=clang++ build_tree "$dir" "" -DTAVREL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-for target in fuzz_fen fuzz_san; do
+# Presets run to a few kilobytes, the FEN and SAN texts to a line or a few.
+for target in fuzz_fen fuzz_san fuzz_preset; do
     corpus="$dir/corpus/$target"
     mkdir -p "$corpus"
     cp -n "$root"/tests/fuzz/seeds/"$target"/* "$corpus"/ 2>/dev/null || true
+    max_len=512
+    extra=()
+    if [ "$target" = fuzz_preset ]; then
+        max_len=8192
+        extra=(-dict="$root/tests/fuzz/fuzz_preset.dict")
+    fi
     echo "== $target for ${seconds}s"
-    "$dir/tests/fuzz/$target" -max_total_time="$seconds" -max_len=512 -print_final_stats=1 "$corpus"
+    "$dir/tests/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 "${extra[@]}" "$corpus"
 done

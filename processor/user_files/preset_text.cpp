@@ -13,8 +13,43 @@ namespace
 {
     constexpr const char* rootTag = "TavrelPreset";
 
+    // Halfway between the largest float and the next power of two: anything below rounds
+    // to a finite float.
+    constexpr double floatOverflow = 0x1.ffffffp127;
+    static_assert (floatOverflow > (double) std::numeric_limits<float>::max());
+
+    // An attribute's text without what is no Unicode. The parser makes a character of any
+    // numeric reference, even one beyond Unicode ("&#x50000000;", or digits running into
+    // other text), and stores it in bytes that decode to something else, even to the end
+    // of the text: the framework's string operations then copy past what they allocate.
+    // So every value is taken through here, walked only by decoding, before anything else.
+    juce::String attributeText (const juce::XmlElement& xml, const char* id)
+    {
+        const auto text = xml.getStringAttribute (id);
+        juce::String valid;
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            if (const auto c = p.getAndAdvance(); c > 0 && c <= 0x10ffff)
+                valid += c;
+        return valid;
+    }
+
+    // Texts the framework's XML parser mishandles, none of which a preset ever is: one
+    // with a document type (some entity definitions there make it recurse until the stack
+    // runs out), and one ending in an unfinished hexadecimal character reference such as
+    // "&#x4F" (it reads on past the end of the text).
+    bool isUnsafeForParser (const juce::String& text)
+    {
+        if (text.contains ("<!DOCTYPE"))
+            return true;
+        const int reference = text.lastIndexOfIgnoreCase ("&#x");
+        return reference >= 0 && text.length() - (reference + 3) <= 8
+            && text.substring (reference + 3).containsOnly ("0123456789abcdefABCDEF");
+    }
+
     // An attribute's number: a text that is no number reads as 0, as it always has; one
-    // that is not finite, or beyond a float, is nothing.
+    // that is not finite, or beyond a float, is nothing. The largest float's shortest
+    // texts lie a little above it (our own writer's among them), so "beyond" starts where
+    // rounding to float overflows.
     std::optional<float> numberOf (const juce::String& attribute)
     {
         const auto text = attribute.trim().toStdString();
@@ -23,7 +58,7 @@ namespace
         const auto [end, error] = std::from_chars (begin, text.data() + text.size(), value);
         if (error == std::errc::invalid_argument)
             return 0.0f;
-        if (error != std::errc() || ! std::isfinite (value) || std::abs (value) > (double) std::numeric_limits<float>::max())
+        if (error != std::errc() || ! std::isfinite (value) || std::abs (value) >= floatOverflow)
             return std::nullopt;
         return (float) value;
     }
@@ -31,23 +66,29 @@ namespace
 
 juce::Result parsePresetText (const juce::String& text, const juce::String& fileName, PresetContents& out)
 {
-    const auto xml = juce::parseXML (text);
+    // Only the root element and its attributes are parsed: a preset has nothing inside it,
+    // and the parser can loop forever on some content (text around a processing instruction).
+    const auto xml = isUnsafeForParser (text) ? nullptr : juce::XmlDocument (text).getDocumentElement (true);
     if (xml == nullptr || ! xml->hasTagName (rootTag))
         return juce::Result::fail ("Not a Tavrel preset: " + fileName);
 
     PresetContents read;
-    if (! positionFromFen (read.position, xml->getStringAttribute ("fen").toStdString()))
+    if (! positionFromFen (read.position, attributeText (*xml, "fen").toStdString()))
         return juce::Result::fail ("The preset has no valid position: " + fileName);
+    // The FEN reader takes the en-passant field unchecked. A square off the board never
+    // plays, but it has no name to write back (the text would hold bytes that are no text).
+    if (read.position.enPassantSquare < 0 || read.position.enPassantSquare > 63)
+        read.position.enPassantSquare = -1;
 
     read.hasName = xml->hasAttribute ("name");
-    read.name = read.hasName ? xml->getStringAttribute ("name") : juce::File (fileName).getFileNameWithoutExtension();
-    read.tags = xml->getStringAttribute ("tags");
+    read.name = read.hasName ? attributeText (*xml, "name") : juce::File (fileName).getFileNameWithoutExtension();
+    read.tags = attributeText (*xml, "tags");
     for (size_t i = 0; i < PresetParameterIds.size(); ++i)
     {
         const auto* id = PresetParameterIds[i];
         if (! xml->hasAttribute (id))
             continue;
-        read.values[i] = numberOf (xml->getStringAttribute (id));
+        read.values[i] = numberOf (attributeText (*xml, id));
     }
     out = std::move (read);
     return juce::Result::ok();

@@ -30,7 +30,8 @@ struct PresetContents
 };
 
 // The preset in `text`; an error naming why it is not one (not XML, another root, no
-// valid position, too large).
+// valid position, too large). Only the root element's attributes are read, and what is
+// no Unicode is left out of them.
 juce::Result parsePresetText (const juce::String& text, const juce::String& fileName, PresetContents& out);
 
 // The text savePresetFile writes: the XML declaration, then TavrelPreset with "name",
