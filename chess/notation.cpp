@@ -176,7 +176,10 @@ bool positionFromFen (ChessPosition& out, std::string_view fen)
         }
     }
 
-    if (fieldEnd + 2 < fen.size() && fen[fieldEnd + 1] != '-')
+    // An en-passant field that names no square of the board is read as none: a square
+    // off the board would be written back as bytes that are no text.
+    if (fieldEnd + 2 < fen.size() && fen[fieldEnd + 1] >= 'a' && fen[fieldEnd + 1] <= 'h'
+        && fen[fieldEnd + 2] >= '1' && fen[fieldEnd + 2] <= '8')
         position.enPassantSquare = (fen[fieldEnd + 2] - '1') * 8 + (fen[fieldEnd + 1] - 'a');
 
     if (kingSquare (position, white) < 0 || kingSquare (position, black) < 0)

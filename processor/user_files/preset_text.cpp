@@ -75,10 +75,6 @@ juce::Result parsePresetText (const juce::String& text, const juce::String& file
     PresetContents read;
     if (! positionFromFen (read.position, attributeText (*xml, "fen").toStdString()))
         return juce::Result::fail ("The preset has no valid position: " + fileName);
-    // The FEN reader takes the en-passant field unchecked. A square off the board never
-    // plays, but it has no name to write back (the text would hold bytes that are no text).
-    if (read.position.enPassantSquare < 0 || read.position.enPassantSquare > 63)
-        read.position.enPassantSquare = -1;
 
     read.hasName = xml->hasAttribute ("name");
     read.name = read.hasName ? attributeText (*xml, "name") : juce::File (fileName).getFileNameWithoutExtension();

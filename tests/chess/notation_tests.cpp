@@ -41,6 +41,16 @@ TEST (Fen, LenientReading)
     // Rights are stored even when the rooks have left their corners.
     ASSERT_TRUE (positionFromFen (position, "4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1"));
     EXPECT_EQ (position.castlingRights, 15);
+
+    // An en-passant field that names no square of the board reads as none.
+    for (const auto* field : { "z~", "i3", "e9", "e0", "E3" })
+    {
+        ASSERT_TRUE (positionFromFen (position, std::string ("4k3/8/8/8/8/8/8/4K3 w - ") + field + " 0 1")) << field;
+        EXPECT_EQ (position.enPassantSquare, -1) << field;
+        EXPECT_EQ (positionToFen (position), "4k3/8/8/8/8/8/8/4K3 w - - 0 1") << field;
+    }
+    ASSERT_TRUE (positionFromFen (position, "4k3/8/8/8/8/8/8/4K3 w - e3 0 1"));
+    EXPECT_EQ (position.enPassantSquare, 20);
 }
 
 TEST (Fen, RefusesBadText)

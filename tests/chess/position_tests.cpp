@@ -162,10 +162,10 @@ TEST (MakeMove, OddEnPassantFieldsAreInert)
     for (const auto& text : coordinateMoves (position))
         EXPECT_NE (text, "d2e3");
 
-    // e9 is square 68: read, written back, never generated.
+    // e9 names no square of the board: read as none, so never generated nor written.
     const auto offBoard = fromFen ("4k3/8/8/3pP3/8/8/8/4K3 w - e9 0 1");
-    EXPECT_EQ (offBoard.enPassantSquare, 68);
-    EXPECT_EQ (positionToFen (offBoard), "4k3/8/8/3pP3/8/8/8/4K3 w - e9 0 1");
+    EXPECT_EQ (offBoard.enPassantSquare, -1);
+    EXPECT_EQ (positionToFen (offBoard), "4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1");
 }
 
 struct StatusCase
