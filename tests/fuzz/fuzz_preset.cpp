@@ -19,7 +19,8 @@ using namespace tavrel;
 
 const juce::String fileName ("/presets/Fuzzed.tavrelpreset");
 
-// UTF-8 the framework can walk without leaving the text, naming only code points that exist.
+// UTF-8 the framework can walk without leaving the text, naming only code points that exist
+// (and no zero hidden in an overlong sequence).
 bool isSoundText (const juce::String& text)
 {
     const auto* bytes = text.toRawUTF8();
