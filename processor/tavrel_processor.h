@@ -26,6 +26,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 namespace tavrel
@@ -304,6 +305,12 @@ private:
 
     // The sound now playing, as a record without a label. Caller holds `lock`.
     SoundRecord getCurrentSoundLocked() const;
+
+    // Pins a stored sound (a record, a preset): its position, the values `setValues`
+    // puts through the host, "lock" on until the next move, and its name; `file` is the
+    // preset it came from, if any. Message thread, lock not held.
+    void pinStoredSound (const ChessPosition& position, const juce::String& name, const juce::File* file,
+                         const std::function<void()>& setValues);
 
     // Sets the stored values of a slot through the host; message thread, lock not held.
     void applyAbSlotValues (const AbSlot& slot);

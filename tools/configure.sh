@@ -7,6 +7,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export CCACHE_BASEDIR="$root"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/tavrel-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# juce_core stamps its compilation date and time (__DATE__, __TIME__), which would make
+# ccache miss it on every run; nothing of ours asks for that date.
+export CCACHE_SLOPPINESS=time_macros
 jobs="${TAVREL_JOBS:-$(nproc)}"
 
 # build_tree <dir> <target or ''> [cmake args...]

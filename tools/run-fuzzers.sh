@@ -8,9 +8,6 @@ source "$root/tools/configure.sh"
 
 seconds="${1:-30}"
 dir="$root/build-fuzz"
-# juce_core stamps its compilation date and time (__DATE__, __TIME__), which makes ccache
-# miss it on every run; these programs never ask for that date.
-export CCACHE_SLOPPINESS=time_macros
 CC=clang CXX=clang++ build_tree "$dir" "" -DTAVREL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # Presets run to a few kilobytes, the FEN and SAN texts to a line or a few.

@@ -59,15 +59,24 @@ std::vector<SoundRecord> TavrelAudioProcessor::getGameSounds (bool lastGame)
 void TavrelAudioProcessor::loadSound (const SoundRecord& stored)
 {
     const auto record = saneSoundRecord (stored, values);
+    pinStoredSound (record.position, record.name, nullptr, [this, &record]
+    {
+        for (size_t i = 0; i < SoundKeyParameters.size(); ++i)
+            values.setFromProcessor (SoundKeyParameters[i], record.keyValues[i]);
+    });
+}
+
+void TavrelAudioProcessor::pinStoredSound (const ChessPosition& position, const juce::String& name, const juce::File* file,
+                                           const std::function<void()>& setValues)
+{
     {
         const ProcessorLock::ScopedLockType held (lock);
-        locked.soundPosition = record.position;
+        locked.soundPosition = position;
         locked.soundPinned = true;
     }
 
     // Outside the lock: the host hears of each change at once and the listener runs.
-    for (size_t i = 0; i < SoundKeyParameters.size(); ++i)
-        values.setFromProcessor (SoundKeyParameters[i], record.keyValues[i]);
+    setValues();
     // An unlock that an earlier move asked for must not undo this load's lock.
     requests.unlockRequest = false;
     values.setFromProcessor (ParamIds::lock, 1.0f);
@@ -76,10 +85,13 @@ void TavrelAudioProcessor::loadSound (const SoundRecord& stored)
     published.lockedUntilMove = true;
     {
         const ProcessorLock::ScopedLockType held (lock);
-        locked.presetName = record.name;
+        locked.presetName = name;
+        if (file != nullptr)
+            locked.presetFile = *file;
     }
     requests.soundChangeRequest = true;
     requestUpdate();
+    ++published.uiVersion;
 }
 
 } // namespace tavrel

@@ -43,29 +43,14 @@ bool TavrelAudioProcessor::loadPresetFile (const juce::File& file)
     if (readPresetFile (file, preset).failed())
         return false;
 
-    {
-        const ProcessorLock::ScopedLockType held (lock);
-        locked.soundPosition = preset.position;
-        locked.soundPinned = true;
-    }
-    // Outside the lock: the host hears of each change at once and the listener runs. A
-    // value the preset lacks, or holds as something this instrument never writes (not
+    // A value the preset lacks, or holds as something this instrument never writes (not
     // finite, out of range), leaves its parameter as it is.
-    for (size_t i = 0; i < PresetParameterIds.size(); ++i)
-        if (const auto& value = preset.values[i]; value.has_value() && values.accepts (PresetParameterIds[i], *value))
-            values.setStoredValue (PresetParameterIds[i], *value);
-    // An unlock that an earlier move asked for must not undo this load's lock.
-    requests.unlockRequest = false;
-    values.setFromProcessor (ParamIds::lock, 1.0f);
-    published.lockedUntilMove = true;
+    pinStoredSound (preset.position, preset.name, &file, [this, &preset]
     {
-        const ProcessorLock::ScopedLockType held (lock);
-        locked.presetName = preset.name;
-        locked.presetFile = file;
-    }
-    requests.soundChangeRequest = true;
-    requestUpdate();
-    ++published.uiVersion;
+        for (size_t i = 0; i < PresetParameterIds.size(); ++i)
+            if (const auto& value = preset.values[i]; value.has_value() && values.accepts (PresetParameterIds[i], *value))
+                values.setStoredValue (PresetParameterIds[i], *value);
+    });
     return true;
 }
 
