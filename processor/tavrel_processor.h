@@ -315,12 +315,11 @@ private:
     // Sets the stored values of a slot through the host; message thread, lock not held.
     void applyAbSlotValues (const AbSlot& slot);
 
-    // The audio thread's steps of a block.
-    // Up to 4096 samples of the block from `offset`.
+    // The audio thread's steps of a block: a slice of up to 4096 samples from `offset`.
     void processSlice (juce::AudioBuffer<float>& output, int offset, int length, const HostTransport&) noexcept;
     // Hands the synthesizer the freshest sound and morph sound.
     void takeNewSounds() noexcept;
-    // One MIDI event at `sample` of the slice; true when it queued a controller message.
+    // One MIDI event of the slice, at its sample; true when it queued a controller message.
     bool playEvent (const juce::MidiMessageMetadata& event, int length, double blockBeats,
                     double captureBase, const EngineControls& controls) noexcept;
     void cutTailIfAsked (juce::AudioBuffer<float>& rendered) noexcept;
