@@ -312,9 +312,6 @@ private:
     void pinStoredSound (const ChessPosition& position, const juce::String& name, const juce::File* file,
                          const std::function<void()>& setValues);
 
-    // Sets the stored values of a slot through the host; message thread, lock not held.
-    void applyAbSlotValues (const AbSlot& slot);
-
     // The audio thread's steps of a block: a slice of up to 4096 samples from `offset`.
     void processSlice (juce::AudioBuffer<float>& output, int offset, int length, const HostTransport&) noexcept;
     // Hands the synthesizer the freshest sound and morph sound.

@@ -51,13 +51,10 @@ void TavrelAudioProcessor::recallAbSlot (int slot)
             locked.soundPinned = true;
         }
     }
-    applyAbSlotValues (recalled);
-}
 
-void TavrelAudioProcessor::applyAbSlotValues (const AbSlot& slot)
-{
-    // In ascending ID order (the map's); identifiers of another version are skipped.
-    for (const auto& [id, value] : slot.values)
+    // Outside the lock, in ascending ID order (the map's); identifiers of another
+    // version are skipped.
+    for (const auto& [id, value] : recalled.values)
         values.setStoredValue (id, value);
     requests.soundChangeRequest = true;
     requestUpdate();

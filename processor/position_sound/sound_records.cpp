@@ -56,9 +56,9 @@ std::vector<SoundRecord> TavrelAudioProcessor::getGameSounds (bool lastGame)
     return lastGame ? locked.lastGameSounds : locked.gameSounds;
 }
 
-void TavrelAudioProcessor::loadSound (const SoundRecord& stored)
+void TavrelAudioProcessor::loadSound (const SoundRecord& record)
 {
-    const auto record = saneSoundRecord (stored, values);
+    // Setting a parameter holds the value to its range, whatever the record says.
     pinStoredSound (record.position, record.name, nullptr, [this, &record]
     {
         for (size_t i = 0; i < SoundKeyParameters.size(); ++i)

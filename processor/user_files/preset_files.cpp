@@ -7,8 +7,9 @@
 #include "processor/user_files/factory_presets.h"
 #include "sound/archetypes.h"
 
-#include <cmath>
+#include <algorithm>
 #include <set>
+#include <string_view>
 
 namespace tavrel
 {
@@ -25,12 +26,10 @@ namespace
     // The defaults of the sound's key values that a preset may lack, in SoundKeyParameters order.
     constexpr std::array<float, 9> keyValueDefaults { 0.0f, 0.0f, 0.0f, 0.0f, 0.85f, 0.0f, 0.0f, 0.0f, 1.0f };
 
-    int presetIndexOf (const char* id) noexcept
+    size_t presetIndexOf (std::string_view id) noexcept
     {
-        for (size_t i = 0; i < PresetParameterIds.size(); ++i)
-            if (juce::String (PresetParameterIds[i]) == id)
-                return (int) i;
-        return -1;
+        const auto found = std::find (PresetParameterIds.begin(), PresetParameterIds.end(), id);
+        return (size_t) (found - PresetParameterIds.begin());
     }
 
     void collectPresetFiles (const juce::File& folder, int depth, std::set<juce::String>& visited, juce::Array<juce::File>& out)
@@ -118,10 +117,10 @@ bool readPresetSound (const juce::File& file, const ParameterValues& values, Sou
     for (size_t i = 0; i < SoundKeyParameters.size(); ++i)
     {
         const auto* id = AllParameterIds[(size_t) SoundKeyParameters[i].index];
-        const auto& stored = preset.values[(size_t) presetIndexOf (id)];
+        // Every key parameter is a preset parameter; a value out of its range is none.
+        const auto& stored = preset.values[presetIndexOf (id)];
         out.keyValues[i] = stored.has_value() && values.accepts (id, *stored) ? *stored : keyValueDefaults[i];
     }
-    out = saneSoundRecord (out, values);
     out.name = preset.name;
     const int category = (int) out.keyValues[2];
     out.category = category >= 1 && category <= numArchetypes ? juce::String (archetypeName (category - 1)) : juce::String ("Auto");
