@@ -205,6 +205,16 @@ public:
     void armMidiLearn (const juce::String& target);
     void cancelMidiLearn();
 
+    // Removes every controller mapped to the target.
+    void clearMidiMappingsFor (const juce::String& target);
+
+    // The lowest controller mapped to the target, -1 when none.
+    int getMidiCcFor (const juce::String& target);
+
+    // One of the actions a controller, a key or a button can run ("nextVariation",
+    // "reroll", "ab", ...); other names do nothing.
+    void runAction (const juce::String& name);
+
     // The on-screen keyboard shows the keys played from MIDI.
     void showPlayedKeys();
 

@@ -4,6 +4,12 @@
 namespace tavrel
 {
 
+namespace
+{
+// A MIDI-learn target that names an action rather than a parameter.
+const juce::String actionPrefix { "action:" };
+}
+
 void TavrelAudioProcessor::armMidiLearn (const juce::String& target)
 {
     {
@@ -16,6 +22,51 @@ void TavrelAudioProcessor::armMidiLearn (const juce::String& target)
 void TavrelAudioProcessor::cancelMidiLearn()
 {
     armMidiLearn ({});
+}
+
+void TavrelAudioProcessor::clearMidiMappingsFor (const juce::String& target)
+{
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        std::erase_if (locked.midiMap, [&target] (const auto& entry) { return entry.second == target; });
+    }
+    ++published.uiVersion;
+}
+
+int TavrelAudioProcessor::getMidiCcFor (const juce::String& target)
+{
+    const ProcessorLock::ScopedLockType held (lock);
+    for (const auto& [number, mapped] : locked.midiMap)
+        if (mapped == target)
+            return number;
+    return -1;
+}
+
+void TavrelAudioProcessor::runAction (const juce::String& name)
+{
+    // A toggle turns a parameter off when it is on, else on, through the host.
+    const auto toggle = [this] (ParamKey key) { values.setFromProcessor (key, values.parameter (key).getValue() > 0.5f ? 0.0f : 1.0f); };
+
+    if (name == "nextVariation")      stepVariation (+1);
+    else if (name == "prevVariation") stepVariation (-1);
+    else if (name == "reroll")        rerollSeed();
+    else if (name == "nextPreset")    stepPreset (+1);
+    else if (name == "prevPreset")    stepPreset (-1);
+    else if (name == "tailOff")       toAudio.tailOffRequest = true;
+    else if (name == "loop")          toggle (ParamIds::loop);
+    else if (name == "freeze")        toggle (ParamIds::freeze);
+    else if (name == "lock")          toggle (ParamIds::lock);
+    else if (name == "newGame")       newGame();
+    else if (name == "regenerate")    regenerateLoop();
+    else if (name == "ab")
+    {
+        int active = 0;
+        {
+            const ProcessorLock::ScopedLockType held (lock);
+            active = locked.activeAbSlot;
+        }
+        selectAbSlot (1 - active);
+    }
 }
 
 void TavrelAudioProcessor::handleMidiCcEvent (const MidiCcEvent& event)
@@ -32,6 +83,7 @@ void TavrelAudioProcessor::handleMidiCcEvent (const MidiCcEvent& event)
 
     const int number = event.number & 127, value = event.value & 127;
     juce::String target;
+    int previous = -1;
     {
         const ProcessorLock::ScopedLockType held (lock);
         auto& last = locked.lastCcValue[(size_t) number];
@@ -40,10 +92,8 @@ void TavrelAudioProcessor::handleMidiCcEvent (const MidiCcEvent& event)
         auto& learning = locked.learnTarget;
         if (learning.isNotEmpty() && number != MidiControllers::modulationWheel && number != MidiControllers::sustainPedal)
         {
-            auto& map = locked.midiMap;
-            for (auto it = map.begin(); it != map.end();)
-                it = it->second == learning ? map.erase (it) : std::next (it);
-            map[number] = learning;
+            std::erase_if (locked.midiMap, [&learning] (const auto& entry) { return entry.second == learning; });
+            locked.midiMap[number] = learning;
             learning.clear();
             last = value;
             ++published.uiVersion;
@@ -53,12 +103,19 @@ void TavrelAudioProcessor::handleMidiCcEvent (const MidiCcEvent& event)
         const auto mapped = locked.midiMap.find (number);
         if (mapped == locked.midiMap.end())
             return;
+        previous = last;
         last = value;
         target = mapped->second;
     }
 
-    // Outside the lock: the host hears of the change at once and may call back.
-    if (auto* parameter = parameters.getParameter (target))
+    // Outside the lock: the host hears of the change at once and may call back, and an
+    // action takes the lock itself. An action fires as its controller rises through 64.
+    if (target.startsWith (actionPrefix))
+    {
+        if (value >= 64 && previous < 64)
+            runAction (target.substring (actionPrefix.length()));
+    }
+    else if (auto* parameter = parameters.getParameter (target))
     {
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost ((float) value / 127.0f);
