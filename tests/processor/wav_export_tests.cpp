@@ -58,12 +58,16 @@ TEST (ExportNames, AreFileSafeAndNumbered)
 
 using WavExport = ExportTest;
 
-// At 240 bpm a bar is 4 beats of 12000 samples.
-constexpr int barAt240 = 48000;
+// The render threads against the message and audio threads.
+using RenderThreads = ExportTest;
+
+// Quick tests: at 480 bpm a bar is 4 beats of 6000 samples.
+constexpr double quickTempo = 480.0;
+constexpr int quickBar = 24000;
 
 TEST_F (WavExport, AGameBecomesOneBarPerPositionAndTwoTailBars)
 {
-    setTempo (240.0);
+    setTempo (quickTempo);
     play ({ "c4", "e5" });   // the opening's name holds a ":"
     ASSERT_TRUE (processor->exportGameAsWav());
     EXPECT_NE (processor->renders.game.status.load(), renderNeverRun);
@@ -78,14 +82,14 @@ TEST_F (WavExport, AGameBecomesOneBarPerPositionAndTwoTailBars)
 
     const auto wav = readWav (file);
     expectRenderFormat (wav);
-    ASSERT_EQ (wav.samples.getNumSamples(), 5 * barAt240);
+    ASSERT_EQ (wav.samples.getNumSamples(), 5 * quickBar);
     expectSafeSamples (wav.samples);
 
     // Every position's chord sounds in its own bar; the tail dies away after the last.
-    const float lastTail = levelOf (wav.samples, 4 * barAt240, barAt240);
+    const float lastTail = levelOf (wav.samples, 4 * quickBar, quickBar);
     for (int bar = 0; bar < 3; ++bar)
     {
-        const float level = levelOf (wav.samples, bar * barAt240, barAt240);
+        const float level = levelOf (wav.samples, bar * quickBar, quickBar);
         EXPECT_GT (level, 0.01f) << "bar " << bar;
         EXPECT_GT (level, 2.0f * lastTail) << "bar " << bar;
     }
@@ -104,8 +108,11 @@ TEST_F (WavExport, AGameBecomesOneBarPerPositionAndTwoTailBars)
     EXPECT_TRUE (first == second);
 }
 
-TEST_F (WavExport, AStoppedExportKeepsTheBarsItFinished)
+// Stopped after its first bar of eleven, at 240 bpm (bars of 48000 samples): long
+// enough that the stop comes in time on a slow machine.
+TEST_F (RenderThreads, AStoppedExportKeepsTheBarsItFinished)
 {
+    constexpr int bar = 48000;
     setTempo (240.0);
     play ({ "e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6" });
     ASSERT_TRUE (processor->exportGameAsWav());
@@ -119,23 +126,35 @@ TEST_F (WavExport, AStoppedExportKeepsTheBarsItFinished)
     expectRenderFormat (wav);
     const int samples = wav.samples.getNumSamples();
     EXPECT_GT (samples, 0);
-    EXPECT_LT (samples, 11 * barAt240);
-    EXPECT_EQ (samples % barAt240, 0);
+    EXPECT_LT (samples, 11 * bar);
+    EXPECT_EQ (samples % bar, 0);
 }
 
-TEST_F (WavExport, ClosingTheInstrumentStopsARunningExport)
+TEST_F (RenderThreads, ClosingTheInstrumentStopsTheRendersRunning)
 {
+    constexpr int bar = 48000;
     setTempo (240.0);
     play ({ "e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6" });
     ASSERT_TRUE (processor->exportGameAsWav());
+    ASSERT_TRUE (processor->startLoopRender (0));
     ASSERT_TRUE (waitFor ([this] { return processor->renders.game.progress.load() > 0.0f; }));
     const double start = juce::Time::getMillisecondCounterHiRes();
     processor.reset();
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 8000.0);
 
+    // Each kept what it wrote, as a whole file.
     const auto names = namesIn (exportsFolder());
-    ASSERT_EQ (names.size(), 1u);
-    EXPECT_EQ (readWav (exportsFolder().getChildFile (names[0])).samples.getNumSamples() % barAt240, 0);
+    ASSERT_EQ (names.size(), 2u);
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name);
+        const auto wav = readWav (exportsFolder().getChildFile (name));
+        EXPECT_GT (wav.samples.getNumSamples(), 0);
+        if (name.startsWith ("Tavrel - "))
+        {
+            EXPECT_EQ (wav.samples.getNumSamples() % bar, 0);
+        }
+    }
 }
 
 // The Exports folder on a disk of 16 KiB (or, where none can be mounted, under a file
@@ -162,7 +181,7 @@ TEST_F (WavExport, AFullDiskEndsTheExportWithoutAFile)
     }
     const auto namesBefore = namesIn (exportsFolder());
 
-    setTempo (240.0);
+    setTempo (quickTempo);
     play ({ "e4" });
     ASSERT_TRUE (processor->exportGameAsWav());
     ASSERT_TRUE (waitForStatus (processor->renders.game, renderFailed));
@@ -171,10 +190,10 @@ TEST_F (WavExport, AFullDiskEndsTheExportWithoutAFile)
     EXPECT_EQ (namesIn (exportsFolder()), namesBefore);
 }
 
-TEST_F (WavExport, TheAudioThreadAllocatesNothingWhileAGameExports)
+TEST_F (RenderThreads, TheAudioThreadAllocatesNothingWhileAGameExports)
 {
-    setTempo (240.0);
-    play ({ "d4", "d5", "c4", "e6" });
+    setTempo (quickTempo);
+    play ({ "d4" });
     juce::MidiBuffer chord;
     for (const int note : { 48, 55, 60, 64 })
         chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), note);
@@ -198,7 +217,7 @@ TEST_F (WavExport, TheAudioThreadAllocatesNothingWhileAGameExports)
 
 TEST_F (WavExport, TheLoopRendersWithFourBeatsOfTail)
 {
-    setTempo (240.0);
+    setTempo (quickTempo);
     ASSERT_TRUE (processor->startLoopRender (0));
     ASSERT_TRUE (waitForStatus (processor->renders.loop, renderFinished));
     EXPECT_EQ (processor->renders.loop.progress.load(), 1.0f);
@@ -212,11 +231,11 @@ TEST_F (WavExport, TheLoopRendersWithFourBeatsOfTail)
         beats = processor->locked.loopPhrase.lengthBeats;
     }
     const juce::File file (processor->getRenderedLoopFile());
-    EXPECT_EQ (file.getFullPathName(), exportsFolder().getChildFile ("Tavrel Loop - " + soundName + " - 240bpm.wav").getFullPathName());
+    EXPECT_EQ (file.getFullPathName(), exportsFolder().getChildFile ("Tavrel Loop - " + soundName + " - 480bpm.wav").getFullPathName());
 
     const auto wav = readWav (file);
     expectRenderFormat (wav);
-    EXPECT_EQ (wav.samples.getNumSamples(), (int) ((beats + 4.0) * 12000.0));
+    EXPECT_EQ (wav.samples.getNumSamples(), (int) ((beats + 4.0) * 6000.0));
     expectSafeSamples (wav.samples);
     EXPECT_GT (levelOf (wav.samples, 0, wav.samples.getNumSamples()), 0.01f);
 }
