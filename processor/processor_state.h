@@ -9,6 +9,7 @@
 //   AudioOutputs       lock-free hand-offs the audio thread writes for the other threads
 //   PublishedState     atomics the other threads write for every thread, the audio one too
 //   UpdateRequests     flags any thread raises for the asynchronous update
+//   RenderStates       how the offline renders stand: their entry points and threads write it
 
 #include "chess/position.h"
 #include "processor/audio/game_timers.h"
@@ -149,6 +150,9 @@ struct LockedState
     std::map<int, juce::String> midiMap;
     juce::String learnTarget;
     std::array<std::int32_t, 128> lastCcValue {};
+
+    // The full paths of the last game and loop WAV files the render threads kept.
+    juce::String lastExportFile, lastLoopFile;
 };
 
 // Lock-free hand-offs into the audio thread. The sounds and phrases are written by
@@ -257,6 +261,30 @@ struct UpdateRequests
     std::atomic<bool> newGameRequest { false };      // "playAs" changed
     std::atomic<bool> unlockRequest { false };       // turn "lock" off
     std::atomic<bool> clockResetRequest { false };   // "clock" changed
+};
+
+// How an offline render stands.
+enum RenderStatus : std::int32_t
+{
+    renderNeverRun = 0,
+    renderRunning = 1,
+    renderFinished = 2,
+    renderFailed = 3   // failed or stopped
+};
+
+// The offline renders for the views. An entry point on the message thread sets a render
+// running before it starts the render's thread; from then until the render ends, its
+// thread alone writes.
+struct RenderStates
+{
+    struct Progress
+    {
+        std::atomic<std::int32_t> status { renderNeverRun };
+        std::atomic<float> progress { 0.0f };   // the share done, 0..1
+    };
+
+    Progress game, loop;
+    std::atomic<std::int32_t> loopSource { 0 };   // of the loop render last started: 1 the notes played, else the loop
 };
 
 // The audio thread's own: touched by nothing else once prepareToPlay has run.

@@ -1,5 +1,6 @@
 #include "processor/tavrel_processor.h"
 
+#include "processor/exports/render_threads.h"
 #include "processor/game/engine_thread.h"
 #include "processor/support/platform.h"
 
@@ -10,6 +11,7 @@ namespace
 {
     constexpr int updateRequestMilliseconds = 10;
     constexpr int engineStopMilliseconds = 4000;
+    constexpr int renderStopMilliseconds = 8000;
 }
 
 TavrelAudioProcessor::TavrelAudioProcessor()
@@ -20,6 +22,8 @@ TavrelAudioProcessor::TavrelAudioProcessor()
     keyboardState.addListener (&screenKeys);
     locked.premoves.reserve (maxPremoves);
     engineThread = std::make_unique<EngineThread> (*this, (std::uint32_t) highResolutionTicks() | 1u);
+    exportThread = std::make_unique<ExportThread> (*this);
+    loopThread = std::make_unique<LoopThread> (*this);
 
     {
         const ProcessorLock::ScopedLockType held (lock);
@@ -42,6 +46,8 @@ TavrelAudioProcessor::~TavrelAudioProcessor()
         parameters.removeParameterListener (id, this);
     keyboardState.removeListener (&screenKeys);
 
+    exportThread->stopThread (renderStopMilliseconds);
+    loopThread->stopThread (renderStopMilliseconds);
     engineThread->signalThreadShouldExit();
     engineThread->notify();
     engineThread->stopThread (engineStopMilliseconds);

@@ -9,7 +9,8 @@
 // engine thread; position_sound/ the sound of a position with its texts, records and
 // phrases; parameters/ the parameter table and its checked reads; handoffs/ the
 // lock-free crossings between threads and the lock; updates/ the message thread's
-// asynchronous update and its duties; support/ the platform and the safety log's file.
+// asynchronous update and its duties; exports/ the offline renders and the exported
+// WAV and MIDI files; support/ the platform and the safety log's file.
 //
 // Threads: the audio thread runs prepareToPlay and processBlock and never takes `lock`;
 // the message thread and the engine thread change the game and the sound under `lock`.
@@ -259,6 +260,30 @@ public:
     // The notes played in the last eight bars as a loop phrase; any thread but the audio one.
     LoopPhrase& getCapturePhrase (LoopPhrase& out) const;
 
+    // ---------------------------------------------------------------- exports
+    // Into the Exports folder. During a rated game (and after a lost one) every export is
+    // refused; a source of 1 means the notes played, any other the loop phrase.
+
+    // Starts rendering the whole game to a WAV file, one bar per position, on the export
+    // thread; false when refused: while an export runs and for a game without plies.
+    bool exportGameAsWav();
+
+    // Starts rendering the loop phrase or the notes played with the current sound to a WAV
+    // file on the loop-render thread; false when refused: while a loop render runs and
+    // when no note was played.
+    bool startLoopRender (int source);
+
+    // Writes the loop phrase or the notes played as a MIDI file at once: its full path,
+    // or empty when refused (no note played) or when it could not be written.
+    juce::String exportMidiFile (int source);
+
+    // The last game and loop WAV files kept (finished or stopped); empty before the first.
+    juce::String getExportedGameFile();
+    juce::String getRenderedLoopFile();
+
+    // Asks both renders to stop; each keeps what it wrote so far. Does not wait.
+    void cancelRenders();
+
     // ---------------------------------------------------------------- the state
     // Declared before the parameter tree, which keeps a pointer to it.
     juce::UndoManager undoManager;
@@ -283,6 +308,14 @@ public:
     // destruction.
     class EngineThread;
     std::unique_ptr<EngineThread> engineThread;
+
+    // The offline renders' threads ("Tavrel export", "Tavrel loop render"), each running
+    // while it renders a job, and how their renders stand.
+    class ExportThread;
+    class LoopThread;
+    std::unique_ptr<ExportThread> exportThread;
+    std::unique_ptr<LoopThread> loopThread;
+    RenderStates renders;
 
 private:
     struct UpdateTimer : juce::Timer

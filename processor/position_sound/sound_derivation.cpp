@@ -36,6 +36,19 @@ void designSound (const ChessPosition& position, const SoundKeyValues& keys, int
                       sideOfSource ((int) keys[7]), sideOfSource ((int) keys[8]), evolve);
 }
 
+void deriveSoundDesign (const ChessPosition& position, const SoundKeyValues& keys, std::uint64_t categoryMask, int evolve, SoundDesign& out) noexcept
+{
+    designSound (position, keys, pickArchetypeFromMask (categoryMask, position, (std::uint32_t) soundSeed (keys)), evolve, out);
+}
+
+SoundKeyValues readSoundKeyValues (const ParameterValues& values) noexcept
+{
+    SoundKeyValues keys;
+    for (size_t i = 0; i < keys.size(); ++i)
+        keys[i] = values[SoundKeyParameters[i]];
+    return keys;
+}
+
 void TavrelAudioProcessor::derivePatch()
 {
     // Switching "lock" on freezes the sound at the position it has now.
@@ -44,14 +57,9 @@ void TavrelAudioProcessor::derivePatch()
         locked.soundPosition = locked.position;
     locked.soundPinned = lockOn;
 
-    SoundKeyValues keyValues;
-    for (size_t i = 0; i < keyValues.size(); ++i)
-        keyValues[i] = values[SoundKeyParameters[i]];
     const auto& source = locked.soundPinned ? locked.soundPosition : locked.position;
-    const int archetype = pickArchetypeFromMask (published.categoryMask.load(), source, (std::uint32_t) soundSeed (keyValues));
-
     auto& design = toAudio.soundDesigns.writeSlot();
-    designSound (source, keyValues, archetype, values.integer (ParamIds::evolve), design);
+    deriveSoundDesign (source, readSoundKeyValues (values), published.categoryMask.load(), values.integer (ParamIds::evolve), design);
 
     locked.genesBefore = locked.genesNow;
     auto* genes = locked.genesNow.data();

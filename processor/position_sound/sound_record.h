@@ -44,6 +44,13 @@ int soundSeed (const SoundKeyValues&) noexcept;
 // design's own pick) and "evolve".
 void designSound (const ChessPosition&, const SoundKeyValues&, int archetype, int evolve, SoundDesign& out) noexcept;
 
+// The design the processor derives for a position: designSound with the instrument the
+// allowed ones (`categoryMask`, bit i = archetype i; 0 = all) give.
+void deriveSoundDesign (const ChessPosition&, const SoundKeyValues&, std::uint64_t categoryMask, int evolve, SoundDesign& out) noexcept;
+
+// The parameters' key values now.
+SoundKeyValues readSoundKeyValues (const ParameterValues&) noexcept;
+
 // The record with every key value as the parameters can take it: a record may come from
 // outside (a stored state, a preset file) with values that are not finite or out of range.
 SoundRecord saneSoundRecord (SoundRecord record, const ParameterValues& values) noexcept;

@@ -38,8 +38,7 @@ SoundRecord TavrelAudioProcessor::getCurrentSoundLocked() const
     record.name = locked.soundName;
     record.category = locked.soundTexts.categoryText;
     record.position = locked.soundPinned ? locked.soundPosition : locked.position;
-    for (size_t i = 0; i < SoundKeyParameters.size(); ++i)
-        record.keyValues[i] = values[SoundKeyParameters[i]];
+    record.keyValues = readSoundKeyValues (values);
     record.soundHash = locked.soundHash;
     return record;
 }

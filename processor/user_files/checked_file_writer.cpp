@@ -1,10 +1,16 @@
 #include "processor/user_files/checked_file_writer.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace tavrel
 {
 
 namespace
 {
+    constexpr size_t streamBufferBytes = 32768;
+
     juce::Result writeFailure (const juce::File& target, const juce::String& reason)
     {
         return juce::Result::fail ("Could not write " + target.getFileName() + ": " + reason);
@@ -12,64 +18,154 @@ namespace
 
     // A full disk is the usual cause and gets plain words; the system's own text names
     // the others (a read-only disk, a missing permission).
-    juce::String reasonForFailure (const juce::File& folder, size_t numBytes, const juce::Result& failed)
+    juce::String reasonForFailure (const juce::File& folder, juce::int64 numBytes, const juce::Result& failed)
     {
-        if (folder.getBytesFreeOnVolume() < (juce::int64) numBytes)
+        if (folder.getBytesFreeOnVolume() < numBytes)
             return "the disk is full";
         return failed.getErrorMessage();
+    }
+}
+
+// Writes through its own buffer into an unbuffered file stream, whose every write says
+// whether it reached the file (a buffered one's flush does not say when writing out its
+// buffer failed). Remembers the first failure and how far the file was written.
+class ReplacementFile::CheckedStream final : public juce::OutputStream
+{
+public:
+    explicit CheckedStream (const juce::File& file) : out (file, 0)
+    {
+        if (out.failedToOpen())
+            status = out.getStatus();
+    }
+
+    bool write (const void* data, size_t numBytes) override
+    {
+        if (status.failed())
+            return false;
+        wanted = std::max (wanted, getPosition() + (juce::int64) numBytes);
+
+        const auto* bytes = static_cast<const char*> (data);
+        if (buffered + numBytes > buffer.size())
+        {
+            if (! drain())
+                return false;
+            if (numBytes >= buffer.size())
+                return writeAll (bytes, numBytes);
+        }
+        std::memcpy (buffer.data() + buffered, bytes, numBytes);
+        buffered += numBytes;
+        reached = std::max (reached, getPosition());
+        return true;
+    }
+
+    // Onto the disk itself (fsync), so that a rename cannot publish data still in memory.
+    void flush() override
+    {
+        if (! drain())
+            return;
+        out.flush();
+        if (out.getStatus().failed())
+            status = out.getStatus();
+    }
+
+    bool setPosition (juce::int64 position) override
+    {
+        if (! drain())
+            return false;
+        if (out.setPosition (position))
+            return true;
+        status = juce::Result::fail ("the file could not be rewound");
+        return false;
+    }
+
+    juce::int64 getPosition() override { return out.getPosition() + (juce::int64) buffered; }
+
+    const juce::Result& getStatus() const noexcept { return status; }
+    juce::int64 bytesWanted() const noexcept { return wanted; }    // the length meant to be written
+    juce::int64 bytesReached() const noexcept { return reached; }  // the length the file should have
+
+private:
+    juce::FileOutputStream out;
+    std::vector<char> buffer = std::vector<char> (streamBufferBytes);
+    size_t buffered = 0;
+    juce::int64 wanted = 0, reached = 0;
+    juce::Result status = juce::Result::ok();
+
+    bool drain()
+    {
+        if (status.failed())
+            return false;
+        const auto pending = buffered;
+        buffered = 0;
+        return writeAll (buffer.data(), pending);
     }
 
     // A disk that fills up first takes part of a write and refuses only the next one, so
     // the rest is written again until nothing moves: that refusal carries the reason.
-    bool writeAll (juce::FileOutputStream& out, const char* bytes, size_t numBytes)
+    bool writeAll (const char* bytes, size_t numBytes)
     {
-        while ((size_t) out.getPosition() < numBytes)
+        const auto start = out.getPosition();
+        for (auto done = (size_t) 0; done < numBytes; done = (size_t) (out.getPosition() - start))
         {
-            const auto done = (size_t) out.getPosition();
-            if (! out.write (bytes + done, numBytes - done) && (size_t) out.getPosition() == done)
+            if (! out.write (bytes + done, numBytes - done) && (size_t) (out.getPosition() - start) == done)
+            {
+                status = out.getStatus().failed() ? out.getStatus() : juce::Result::fail ("the disk took only part of it");
                 return false;
+            }
         }
+        reached = std::max (reached, out.getPosition());
         return true;
     }
+};
 
-    juce::Result writeNewFile (const juce::File& file, const void* bytes, size_t numBytes)
-    {
-        {
-            // Unbuffered: the stream's flush does not say when writing out its buffer failed.
-            juce::FileOutputStream out (file, 0);
-            if (out.failedToOpen())
-                return out.getStatus();
-            if (! writeAll (out, static_cast<const char*> (bytes), numBytes))
-                return out.getStatus().failed() ? out.getStatus() : juce::Result::fail ("the disk took only part of it");
-
-            // Onto the disk itself (fsync), so the rename cannot publish data still in memory.
-            out.flush();
-            if (out.getStatus().failed())
-                return out.getStatus();
-        }
-        if (file.getSize() != (juce::int64) numBytes)
-            return juce::Result::fail ("the disk kept only part of it");
-        return juce::Result::ok();
-    }
+ReplacementFile::ReplacementFile (const juce::File& file)
+    : target (file),
+      folderMade (file.getParentDirectory().createDirectory()),
+      // Hidden and in the target's own folder: on the same disk, so the rename swaps the
+      // whole new file in at once, and a reader sees either the old file or the new one.
+      temporary (file, juce::TemporaryFile::useHiddenFile),
+      stream (std::make_unique<CheckedStream> (temporary.getFile()))
+{
 }
 
-juce::Result writeFileChecked (const juce::File& target, const void* bytes, size_t numBytes)
+ReplacementFile::~ReplacementFile()
 {
-    const auto folder = target.getParentDirectory();
-    if (const auto made = folder.createDirectory(); made.failed())
-        return writeFailure (target, made.getErrorMessage());
+    stream.reset();
+    temporary.deleteTemporaryFile();
+}
 
-    // Hidden and in the target's own folder: on the same disk, so the rename below swaps
-    // the whole new file in at once, and a reader sees either the old file or the new one.
-    const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    auto result = writeNewFile (temporary.getFile(), bytes, numBytes);
-    if (result.wasOk() && ! (temporary.getFile().replaceFileIn (target) && target.getSize() == (juce::int64) numBytes))
+juce::OutputStream& ReplacementFile::getStream() noexcept
+{
+    return *stream;
+}
+
+juce::Result ReplacementFile::replaceTarget()
+{
+    if (folderMade.failed())
+        return writeFailure (target, folderMade.getErrorMessage());
+
+    stream->flush();
+    auto result = stream->getStatus();
+    const auto length = stream->bytesReached(), wanted = stream->bytesWanted();
+    stream.reset();
+
+    const auto& file = temporary.getFile();
+    if (result.wasOk() && file.getSize() != length)
+        result = juce::Result::fail ("the disk kept only part of it");
+    if (result.wasOk() && ! (file.replaceFileIn (target) && target.getSize() == length))
         result = juce::Result::fail ("the old file could not be replaced");
     if (result.wasOk())
         return result;
 
     temporary.deleteTemporaryFile();
-    return writeFailure (target, reasonForFailure (folder, numBytes, result));
+    return writeFailure (target, reasonForFailure (target.getParentDirectory(), wanted, result));
+}
+
+juce::Result writeFileChecked (const juce::File& target, const void* bytes, size_t numBytes)
+{
+    ReplacementFile file (target);
+    file.getStream().write (bytes, numBytes);
+    return file.replaceTarget();
 }
 
 juce::Result writeTextFileChecked (const juce::File& target, const juce::String& text)

@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 namespace tavrel
 {
 
@@ -17,5 +19,37 @@ juce::Result writeFileChecked (const juce::File& target, const void* bytes, size
 // The same for a text written as UTF-8 without a byte-order mark, every line end
 // (LF, CR LF or CR) written as CR LF.
 juce::Result writeTextFileChecked (const juce::File& target, const juce::String& text);
+
+// A file's new content written through a stream, for writers that produce it piece by
+// piece (the WAV and MIDI writers). The content goes to a hidden file beside `target`;
+// `replaceTarget` puts it in the target's place once every byte reached the disk.
+// Until then, and for good when anything failed, the target stays as it was (or absent).
+class ReplacementFile
+{
+public:
+    // Creates the target's folder when missing.
+    explicit ReplacementFile (const juce::File& target);
+
+    // Removes the new file unless it replaced the target.
+    ~ReplacementFile();
+
+    // Where the new content goes: buffered and seekable. Every write is checked, and
+    // once one failed every later write fails too.
+    juce::OutputStream& getStream() noexcept;
+
+    // Flushes the new content onto the disk, checks that all of it is there and puts it
+    // in the target's place; a failure names the reason in a short text.
+    juce::Result replaceTarget();
+
+private:
+    class CheckedStream;
+
+    const juce::File target;
+    const juce::Result folderMade;
+    const juce::TemporaryFile temporary;
+    std::unique_ptr<CheckedStream> stream;   // after `temporary`: closed before it is deleted
+
+    JUCE_DECLARE_NON_COPYABLE (ReplacementFile)
+};
 
 } // namespace tavrel

@@ -1,14 +1,10 @@
 #include "processor/user_files/checked_file_writer.h"
+#include "tests/processor/temporary_disk.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -18,6 +14,11 @@ namespace tavrel
 namespace
 {
 
+using test::FileSizeLimit;
+using test::namesIn;
+using test::TemporaryFolder;
+using test::TinyDisk;
+
 std::string bytesOf (const juce::File& file)
 {
     juce::MemoryBlock block;
@@ -25,91 +26,10 @@ std::string bytesOf (const juce::File& file)
     return std::string (block.begin(), block.end());
 }
 
-// The names in the folder, hidden ones included: a temporary file left behind shows here.
-std::vector<juce::String> namesIn (const juce::File& folder)
-{
-    std::vector<juce::String> names;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-        names.push_back (entry.getFile().getFileName());
-    return names;
-}
-
-// A new folder in the system's temporary folder, removed with all it holds at the end.
-struct TemporaryFolder
-{
-    TemporaryFolder()
-    {
-        auto pattern = (std::filesystem::temp_directory_path() / "tavrel-writer-XXXXXX").string();
-        EXPECT_NE (mkdtemp (pattern.data()), nullptr);
-        folder = juce::File (pattern);
-    }
-
-    ~TemporaryFolder()
-    {
-        chmod (folder.getFullPathName().toRawUTF8(), 0700);
-        std::error_code ignored;
-        std::filesystem::remove_all (folder.getFullPathName().toStdString(), ignored);
-    }
-
-    juce::File folder;
-};
-
 juce::Result writeBytes (const juce::File& target, const std::string& bytes)
 {
     return writeFileChecked (target, bytes.data(), bytes.size());
 }
-
-// A folder of its own, a disk of 16 KiB mounted on it when the system lets us, which can
-// then be made read-only: as root, the only way to meet a full or a read-only disk, since
-// permissions do not stop root.
-class TinyDisk
-{
-    const TemporaryFolder place;   // first: made before the mount, removed after it
-
-public:
-    static constexpr size_t capacity = 16 * 1024;
-
-    const juce::File folder = place.folder;
-    const bool mounted = ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=16k") == 0;
-
-    ~TinyDisk()
-    {
-        if (mounted)
-            ::umount2 (folder.getFullPathName().toRawUTF8(), MNT_DETACH);
-    }
-
-    bool makeReadOnly() const
-    {
-        return mounted && ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), nullptr, MS_REMOUNT | MS_RDONLY, "size=16k") == 0;
-    }
-};
-
-// Without a mount, the process's file size limit stands in for a full disk: writes past
-// it fail (the signal it would send is ignored meanwhile). Both are restored afterwards.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit (rlim_t bytes)
-    {
-        getrlimit (RLIMIT_FSIZE, &previousLimit);
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        rlimit limit = previousLimit;
-        limit.rlim_cur = bytes;
-        active = setrlimit (RLIMIT_FSIZE, &limit) == 0;
-    }
-
-    ~FileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &previousLimit);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-    bool active = false;
-
-private:
-    rlimit previousLimit {};
-    void (*previousHandler) (int) = SIG_DFL;
-};
 
 class CheckedFileWriter : public ::testing::Test
 {

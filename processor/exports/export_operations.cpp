@@ -1,0 +1,140 @@
+#include "chess/openings.h"
+#include "processor/exports/export_names.h"
+#include "processor/exports/midi_export.h"
+#include "processor/exports/render_threads.h"
+
+#include <memory>
+
+namespace tavrel
+{
+
+namespace
+{
+    // How long a render thread that has published its end may take to finish returning.
+    constexpr int endingThreadMilliseconds = 100;
+
+    // A render thread takes a new job once its last render has ended.
+    bool readyForNewJob (juce::Thread& thread, const RenderStates::Progress& state)
+    {
+        if (state.status.load() == renderRunning)
+            return false;
+        thread.stopThread (endingThreadMilliseconds);
+        return ! thread.isThreadRunning();
+    }
+
+    bool startRender (juce::Thread& thread, RenderStates::Progress& state)
+    {
+        state.progress = 0.0f;
+        state.status = renderRunning;
+        if (thread.startThread (juce::Thread::Priority::low))
+            return true;
+        state.status = renderFailed;
+        return false;
+    }
+
+    // The sound's settings now, at the tempo of the last audio block.
+    RenderSound currentRenderSound (const TavrelAudioProcessor& processor) noexcept
+    {
+        RenderSound sound;
+        sound.tempo = usableTempo (processor.fromAudio.hostBpm.load());
+        sound.controls = processor.getEngineControls (sound.tempo);
+        sound.keys = readSoundKeyValues (processor.values);
+        sound.categoryMask = processor.published.categoryMask.load();
+        sound.evolve = processor.values.integer (ParamIds::evolve);
+        return sound;
+    }
+}
+
+bool TavrelAudioProcessor::exportGameAsWav()
+{
+    if (published.ratedLock.load() != noRatedLock || ! readyForNewJob (*exportThread, renders.game))
+        return false;
+
+    auto& job = exportThread->job;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        if (locked.plyCount == 0)
+            return false;
+        const auto plies = (size_t) locked.plyCount;
+        job.positions.assign (locked.positionHistory.begin(), locked.positionHistory.begin() + (std::ptrdiff_t) plies + 1);
+        job.moves.assign (locked.moveHistory.begin(), locked.moveHistory.begin() + (std::ptrdiff_t) plies);
+    }
+
+    const auto opening = openingName (job.positions.data(), (int) job.moves.size());
+    const auto name = gameWavName (juce::String::fromUTF8 (opening.data(), (int) opening.size()), juce::Time::getCurrentTime());
+    job.outputFile = uniqueExportFile (exportsFolder(), name, ".wav");
+    job.sound = currentRenderSound (*this);
+    job.root = values.integer (ParamIds::root) - 1;
+    job.scale = values.integer (ParamIds::scale) - 1;
+    return startRender (*exportThread, renders.game);
+}
+
+bool TavrelAudioProcessor::startLoopRender (int source)
+{
+    if (published.ratedLock.load() != noRatedLock || ! readyForNewJob (*loopThread, renders.loop))
+        return false;
+
+    auto& job = loopThread->job;
+    if (source == playedNotesSource)
+    {
+        // Built aside, so that a refusal leaves the job as it was.
+        const auto played = std::make_unique<LoopPhrase>();
+        if (getCapturePhrase (*played).count == 0)
+            return false;
+        job.phrase = *played;
+    }
+
+    job.source = source;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        if (source != playedNotesSource)
+            job.phrase = locked.loopPhrase;
+        job.position = locked.soundPinned ? locked.soundPosition : locked.position;
+        job.soundName = locked.soundName;
+    }
+    job.sound = currentRenderSound (*this);
+    renders.loopSource = source;
+    return startRender (*loopThread, renders.loop);
+}
+
+juce::String TavrelAudioProcessor::exportMidiFile (int source)
+{
+    if (published.ratedLock.load() != noRatedLock)
+        return {};
+
+    const auto phrase = std::make_unique<LoopPhrase>();
+    juce::String name;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        *phrase = locked.loopPhrase;
+        name = locked.soundName;
+    }
+    if (source == playedNotesSource && getCapturePhrase (*phrase).count == 0)
+        return {};
+
+    const double bpm = usableTempo (fromAudio.hostBpm.load());
+    const auto file = uniqueExportFile (exportsFolder(), midiFileName (source, name, *phrase, bpm), ".mid");
+    if (writeMidiFile (makePhraseMidiFile (*phrase, bpm), file).failed())
+        return {};
+    return file.getFullPathName();
+}
+
+juce::String TavrelAudioProcessor::getExportedGameFile()
+{
+    const ProcessorLock::ScopedLockType held (lock);
+    return locked.lastExportFile;
+}
+
+juce::String TavrelAudioProcessor::getRenderedLoopFile()
+{
+    const ProcessorLock::ScopedLockType held (lock);
+    return locked.lastLoopFile;
+}
+
+void TavrelAudioProcessor::cancelRenders()
+{
+    exportThread->signalThreadShouldExit();
+    loopThread->signalThreadShouldExit();
+}
+
+} // namespace tavrel

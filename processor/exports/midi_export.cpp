@@ -1,0 +1,36 @@
+#include "processor/exports/midi_export.h"
+
+#include "processor/user_files/checked_file_writer.h"
+
+namespace tavrel
+{
+
+juce::MidiFile makePhraseMidiFile (const LoopPhrase& phrase, double bpm)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) (60000000.0 / bpm)), 0.0);
+    track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0.0);
+    for (const auto& note : phrase)
+    {
+        const int number = note.pitch & 0x7F;
+        const auto velocity = (juce::uint8) juce::jlimit (1, 127, juce::roundToInt (note.velocity * 127.0f));
+        track.addEvent (juce::MidiMessage::noteOn (1, number, velocity), note.start * midiTicksPerQuarter);
+        track.addEvent (juce::MidiMessage::noteOff (1, number, (juce::uint8) 0), (note.start + note.length) * midiTicksPerQuarter);
+    }
+    track.updateMatchedPairs();
+
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (midiTicksPerQuarter);
+    midi.addTrack (track);
+    return midi;
+}
+
+juce::Result writeMidiFile (const juce::MidiFile& midi, const juce::File& target)
+{
+    ReplacementFile file (target);
+    if (! midi.writeTo (file.getStream(), 1))
+        return juce::Result::fail ("Could not write " + target.getFileName());
+    return file.replaceTarget();
+}
+
+} // namespace tavrel

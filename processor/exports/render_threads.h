@@ -1,0 +1,44 @@
+#pragma once
+
+// The two offline render threads: the whole game ("Tavrel export") and the loop or the
+// notes played ("Tavrel loop render"). Each renders the job its entry point filled into
+// a WAV file with a synthesizer of its own, publishing its progress and, at the end, its
+// status; it takes `lock` only to store the finished file's path. A stopped render keeps
+// what it wrote so far as a shorter but whole file; a failed one leaves no file.
+
+#include "processor/exports/game_render.h"
+#include "processor/exports/loop_render.h"
+#include "processor/tavrel_processor.h"
+
+#include <juce_core/juce_core.h>
+
+namespace tavrel
+{
+
+class TavrelAudioProcessor::ExportThread : public juce::Thread
+{
+public:
+    explicit ExportThread (TavrelAudioProcessor& owner);
+    void run() override;
+
+    // Written by exportGameAsWav before the thread starts; read by the thread alone while it runs.
+    ExportJob job;
+
+private:
+    TavrelAudioProcessor& processor;
+};
+
+class TavrelAudioProcessor::LoopThread : public juce::Thread
+{
+public:
+    explicit LoopThread (TavrelAudioProcessor& owner);
+    void run() override;
+
+    // Written by startLoopRender before the thread starts; read by the thread alone while it runs.
+    LoopJob job;
+
+private:
+    TavrelAudioProcessor& processor;
+};
+
+} // namespace tavrel
