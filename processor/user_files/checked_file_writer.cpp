@@ -24,6 +24,22 @@ namespace
             return "the disk is full";
         return failed.getErrorMessage();
     }
+
+    // Two writers (a game export and a loop render) may make the same folders at once,
+    // and the one that finds a folder on its way just made by the other stops there. Each
+    // try gets at least one level further, so a few tries reach any folder a user has.
+    juce::Result makeFolder (const juce::File& folder)
+    {
+        constexpr int tries = 8;
+        auto made = juce::Result::ok();
+        for (int attempt = 0; attempt < tries; ++attempt)
+        {
+            made = folder.createDirectory();
+            if (made.wasOk() || folder.isDirectory())
+                return juce::Result::ok();
+        }
+        return made;
+    }
 }
 
 // Writes through its own buffer into an unbuffered file stream, whose every write says
@@ -120,7 +136,7 @@ private:
 
 ReplacementFile::ReplacementFile (const juce::File& file)
     : target (file),
-      folderMade (file.getParentDirectory().createDirectory()),
+      folderMade (makeFolder (file.getParentDirectory())),
       // Hidden and in the target's own folder: on the same disk, so the rename swaps the
       // whole new file in at once, and a reader sees either the old file or the new one.
       temporary (file, juce::TemporaryFile::useHiddenFile),

@@ -137,7 +137,8 @@ TEST_F (RenderThreads, ClosingTheInstrumentStopsTheRendersRunning)
     play ({ "e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6" });
     ASSERT_TRUE (processor->exportGameAsWav());
     ASSERT_TRUE (processor->startLoopRender (0));
-    ASSERT_TRUE (waitFor ([this] { return processor->renders.game.progress.load() > 0.0f; }));
+    // Both under way, each making its file in a folder that did not exist yet.
+    ASSERT_TRUE (waitFor ([this] { return processor->renders.game.progress.load() > 0.0f && processor->renders.loop.progress.load() > 0.0f; }));
     const double start = juce::Time::getMillisecondCounterHiRes();
     processor.reset();
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 8000.0);
