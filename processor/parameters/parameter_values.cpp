@@ -28,7 +28,7 @@ float ParameterValues::operator[] (ParamKey key) const noexcept
 
 float ParameterValues::sane (const Entry& entry, float realValue) noexcept
 {
-    return std::isfinite (realValue) ? juce::jlimit (entry.min, entry.max, realValue) : entry.fallback;
+    return std::isnan (realValue) ? entry.fallback : juce::jlimit (entry.min, entry.max, realValue);
 }
 
 const ParameterValues::Entry* ParameterValues::find (const juce::String& id) const noexcept

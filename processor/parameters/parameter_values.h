@@ -2,8 +2,8 @@
 
 // Reads the instrument's parameters in real units, from any thread and without string
 // look-ups, so the audio thread can read them every block. Every value read is finite
-// and inside its parameter's range: a host or a stored state can hand the framework a
-// NaN, which its own clamping lets through; such a value reads as the default.
+// and inside its parameter's range, whatever reached the parameter: a NaN reads as the
+// default, an infinity as the nearest end.
 
 #include "processor/parameters/parameters.h"
 
@@ -48,8 +48,8 @@ public:
 
     bool isOn (ParamKey key) const noexcept { return (*this)[key] > 0.5f; }
 
-    // Sets a real value through the host, as the processor's own changes must go. A
-    // value that is not finite sets the default; others are held within the range.
+    // Sets a real value through the host, as the processor's own changes must go. A NaN
+    // sets the default, an infinity the nearest end; others are held within the range.
     void setFromProcessor (ParamKey key, float realValue) const noexcept;
 
     // The same for a parameter named at run time (a stored slot, a preset, a state); an

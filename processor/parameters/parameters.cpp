@@ -1,5 +1,6 @@
 #include "processor/parameters/parameters.h"
 
+#include "processor/parameters/finite_parameters.h"
 #include "sound/archetypes.h"
 #include "sound/scales.h"
 
@@ -26,24 +27,24 @@ namespace
 
     void addBool (Layout& layout, const char* id, const char* name, bool defaultValue)
     {
-        layout.add (std::make_unique<juce::AudioParameterBool> (idOf (id), name, defaultValue));
+        layout.add (std::make_unique<FiniteBool> (idOf (id), name, defaultValue));
     }
 
     void addChoice (Layout& layout, const char* id, const char* name, const juce::StringArray& texts, int defaultIndex = 0)
     {
-        layout.add (std::make_unique<juce::AudioParameterChoice> (idOf (id), name, texts, defaultIndex));
+        layout.add (std::make_unique<FiniteRanged<juce::AudioParameterChoice>> (idOf (id), name, texts, defaultIndex));
     }
 
     void addInt (Layout& layout, const char* id, const char* name, int min, int max, int defaultValue = 0)
     {
-        layout.add (std::make_unique<juce::AudioParameterInt> (idOf (id), name, min, max, defaultValue));
+        layout.add (std::make_unique<FiniteRanged<juce::AudioParameterInt>> (idOf (id), name, min, max, defaultValue));
     }
 
     void addFloat (Layout& layout, const char* id, const char* name, float min, float max, float defaultValue, float skew = 1.0f)
     {
-        layout.add (std::make_unique<juce::AudioParameterFloat> (idOf (id), name,
-                                                                 juce::NormalisableRange<float> (min, max, 0.0f, skew),
-                                                                 defaultValue));
+        layout.add (std::make_unique<FiniteRanged<juce::AudioParameterFloat>> (idOf (id), name,
+                                                                               juce::NormalisableRange<float> (min, max, 0.0f, skew),
+                                                                               defaultValue));
     }
 
     // A float whose normalised middle sits at `centre`; a centre outside (min, max)

@@ -10,7 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tavrel::test
 {
@@ -294,6 +301,342 @@ TEST_F (HostedTavrel, InstancesPlayIndependently)
     EXPECT_GT (playing.peakLeft, 0.01f);
     EXPECT_TRUE (quiet.finite);
     EXPECT_LT (quiet.peakLeft, 1.0e-6f);
+}
+
+// ------------------------------------------------------------ a host that abuses the plug-in
+
+// The state the plug-in writes ends in the wrapper's trailer:
+//   [the instrument's state][8 zero bytes][private data][its length, 8 bytes LE]["JUCEPrivateData"]
+constexpr std::string_view trailerMarker = "JUCEPrivateData";
+constexpr size_t lengthBytes = 8;
+constexpr size_t trailerBytes = 2 * lengthBytes + trailerMarker.size();
+
+size_t lengthFieldOf (const juce::MemoryBlock& state)
+{
+    return state.getSize() - trailerMarker.size() - lengthBytes;
+}
+
+std::uint64_t trailerLengthOf (const juce::MemoryBlock& state)
+{
+    std::uint64_t length = 0;
+    std::memcpy (&length, static_cast<const char*> (state.getData()) + lengthFieldOf (state), lengthBytes);
+    return juce::ByteOrder::swapIfBigEndian (length);
+}
+
+juce::MemoryBlock withTrailerLength (juce::MemoryBlock state, std::uint64_t length)
+{
+    length = juce::ByteOrder::swapIfBigEndian (length);
+    state.copyFrom (&length, (int) lengthFieldOf (state), lengthBytes);
+    return state;
+}
+
+bool hasTrailer (const juce::MemoryBlock& state)
+{
+    return state.getSize() >= trailerBytes
+        && std::memcmp (static_cast<const char*> (state.getData()) + state.getSize() - trailerMarker.size(), trailerMarker.data(), trailerMarker.size()) == 0
+        && trailerLengthOf (state) <= state.getSize() - trailerBytes;
+}
+
+// A host's saved state wraps the plug-in's own, base64-encoded, in an "IComponent" element.
+juce::MemoryBlock pluginStateIn (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock state;
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (const auto* component = xml->getChildByName ("IComponent"))
+            state.fromBase64Encoding (component->getAllSubText());
+    return state;
+}
+
+juce::MemoryBlock hostStateWith (const juce::MemoryBlock& hostState, const juce::MemoryBlock& pluginState)
+{
+    juce::MemoryBlock result;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+    {
+        if (auto* component = xml->getChildByName ("IComponent"))
+        {
+            component->deleteAllTextElements();
+            component->addTextElement (pluginState.toBase64Encoding());
+        }
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    }
+    return result;
+}
+
+struct DamagedState
+{
+    std::string what;
+    juce::MemoryBlock bytes;
+};
+
+// Damage as a broken project file or a careless host brings it, drawn from `seed` so that a
+// failure can be replayed: a few hundred copies of a state that has a trailer.
+std::vector<DamagedState> damagedCopiesOf (const juce::MemoryBlock& valid, std::uint32_t seed)
+{
+    std::mt19937 generator { seed };
+    const auto below = [&generator] (size_t n) { return (size_t) (generator() % n); };
+    const auto randomBytes = [&generator] (size_t n)
+    {
+        juce::MemoryBlock bytes (n);
+        for (size_t i = 0; i < n; ++i)
+            bytes[i] = (char) generator();
+        return bytes;
+    };
+    const auto size = valid.getSize();
+    const auto privateBytes = (size_t) trailerLengthOf (valid);
+    const auto instrumentBytes = size - trailerBytes - privateBytes;
+    std::vector<DamagedState> damaged;
+
+    for (int i = 0; i < 100; ++i)
+    {
+        auto copy = valid;
+        for (int flips = 1 + (int) below (4); flips > 0; --flips)
+            copy[below (size)] ^= (char) (1 + below (255));
+        damaged.push_back ({ "byte flips " + std::to_string (i), copy });
+    }
+    for (int i = 0; i < 40; ++i)
+    {
+        auto copy = valid;
+        copy.setSize (below (size));
+        damaged.push_back ({ "cut to " + std::to_string (copy.getSize()) + " bytes", copy });
+    }
+    for (int i = 0; i < 40; ++i)
+    {
+        const auto length = ((std::uint64_t) generator() << 32) | generator();
+        damaged.push_back ({ "trailer length " + std::to_string (length), withTrailerLength (valid, length) });
+    }
+
+    // Lengths just past what fits, and far past the blob.
+    const auto fits = (std::uint64_t) (size - trailerBytes);
+    for (std::uint64_t length : { fits + 1, fits + 7, fits + 8, fits + 9, (std::uint64_t) size, (std::uint64_t) size + 1,
+                                  (std::uint64_t) 1 << 31, (std::uint64_t) 1 << 32, (std::uint64_t) 1 << 63,
+                                  std::numeric_limits<std::uint64_t>::max() })
+        damaged.push_back ({ "trailer length " + std::to_string (length) + " of " + std::to_string (size), withTrailerLength (valid, length) });
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto length = fits + 1 + below (1 << 20);
+        damaged.push_back ({ "trailer length " + std::to_string (length) + " of " + std::to_string (size), withTrailerLength (valid, length) });
+    }
+
+    // Random bytes behind the marker: in place of the private data, and after the marker.
+    for (int i = 0; i < 20; ++i)
+    {
+        auto copy = valid;
+        const auto bytes = randomBytes (privateBytes);
+        copy.copyFrom (bytes.getData(), (int) (instrumentBytes + lengthBytes), privateBytes);
+        damaged.push_back ({ "random private data " + std::to_string (i), copy });
+    }
+    for (int i = 0; i < 20; ++i)
+    {
+        const auto bytes = randomBytes (1 + below (200));
+        juce::MemoryBlock copy (valid.getData(), instrumentBytes + lengthBytes);
+        copy.append (bytes.getData(), bytes.getSize());
+        const auto length = juce::ByteOrder::swapIfBigEndian ((std::uint64_t) bytes.getSize());
+        copy.append (&length, lengthBytes);
+        copy.append (trailerMarker.data(), trailerMarker.size());
+        damaged.push_back ({ "random private data of " + std::to_string (bytes.getSize()) + " bytes", copy });
+    }
+    // The private data is a tree named like the marker; behind the name, the size of its
+    // count of entries made four bytes, which read as two billion entries.
+    if (privateBytes > trailerMarker.size() + 1)
+    {
+        auto copy = valid;
+        copy[instrumentBytes + lengthBytes + trailerMarker.size() + 1] = 4;
+        damaged.push_back ({ "private data counting billions of entries", copy });
+    }
+    for (int i = 0; i < 20; ++i)
+    {
+        auto copy = valid;
+        const auto bytes = randomBytes (1 + below (64));
+        copy.append (bytes.getData(), bytes.getSize());
+        damaged.push_back ({ "random bytes after the marker " + std::to_string (i), copy });
+    }
+
+    // Blobs too short to hold a trailer that still end in its marker.
+    for (size_t before : { (size_t) 0, lengthBytes, lengthBytes + 7, trailerBytes - trailerMarker.size() - 1 })
+    {
+        juce::MemoryBlock copy (before, true);
+        copy.append (trailerMarker.data(), trailerMarker.size());
+        damaged.push_back ({ std::to_string (before) + " bytes and the marker", copy });
+    }
+    return damaged;
+}
+
+// What a host needs of every parameter it lists: a finite normalised value.
+void expectEveryParameterFiniteAndInRange (juce::AudioPluginInstance& plugin)
+{
+    for (auto* parameter : plugin.getParameters())
+    {
+        const float value = parameter->getValue();
+        ASSERT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << parameter->getName (64) << " reads " << value;
+    }
+}
+
+// Saving and reloading makes the host read every parameter back from the plug-in.
+void reloadState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    plugin.setStateInformation (state.getData(), (int) state.getSize());
+}
+
+TEST_F (HostedTavrel, DamagedStatesLoadWithoutHarm)
+{
+    auto plugin = createInstance();
+    ASSERT_NE (plugin, nullptr);
+    findParameter (*plugin, "tone")->setValueNotifyingHost (0.9f);
+    findParameter (*plugin, "category")->setValueNotifyingHost (1.0f);
+    render (*plugin, 1);
+
+    juce::MemoryBlock hostState;
+    plugin->getStateInformation (hostState);
+    const auto valid = pluginStateIn (hostState);
+    ASSERT_TRUE (hasTrailer (valid)) << valid.getSize() << " bytes";
+
+    const auto damaged = damagedCopiesOf (valid, 18);
+    for (const auto& state : damaged)
+    {
+        SCOPED_TRACE (state.what);
+        const auto loaded = hostStateWith (hostState, state.bytes);
+        plugin->setStateInformation (loaded.getData(), (int) loaded.getSize());
+        const auto levels = render (*plugin, 1);
+        ASSERT_TRUE (levels.finite);
+        ASSERT_LE (levels.peak(), 0.5f);
+        expectEveryParameterFiniteAndInRange (*plugin);
+        if (HasFatalFailure())
+            return;
+    }
+
+    // The undamaged state still loads, and a key still sounds.
+    plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    EXPECT_NEAR (findParameter (*plugin, "tone")->getValue(), 0.9f, 1.0e-6f);
+    const auto held = render (*plugin, blocksFor (1.0), note (true));
+    EXPECT_TRUE (held.finite);
+    EXPECT_GT (held.peak(), 0.01f);
+    EXPECT_LE (held.peak(), 0.5f);
+}
+
+// A host's transport, playing from the start. At this tempo a sample is 2^-15 beats, so
+// beat positions are exact however they are counted and rendered audio compares bit for bit.
+struct PlayingTransport : juce::AudioPlayHead
+{
+    static constexpr double bpm = 87.890625;
+    juce::int64 samples = 0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setTimeInSamples (samples);
+        position.setTimeInSeconds ((double) samples / sampleRate);
+        position.setBpm (bpm);
+        position.setPpqPosition ((double) samples * bpm / (60.0 * sampleRate));
+        position.setIsPlaying (true);
+        return position;
+    }
+};
+
+// Renders host blocks of the given lengths with the transport running and a key pressed
+// at `keyAt` samples; returns the left and right samples in turn.
+std::vector<float> renderBlocks (juce::AudioPluginInstance& plugin, const std::vector<int>& lengths, int keyAt)
+{
+    PlayingTransport transport;
+    plugin.setPlayHead (&transport);
+    std::vector<float> rendered;
+    for (const int length : lengths)
+    {
+        juce::AudioBuffer<float> buffer (2, length);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        if (keyAt >= transport.samples && keyAt < transport.samples + length)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), keyAt - (int) transport.samples);
+        plugin.processBlock (buffer, midi);
+        for (int i = 0; i < length; ++i)
+            rendered.insert (rendered.end(), { buffer.getSample (0, i), buffer.getSample (1, i) });
+        transport.samples += length;
+    }
+    plugin.setPlayHead (nullptr);
+    return rendered;
+}
+
+// Some hosts send more samples than they announced. Such a block must sound exactly as if
+// the host had cut it into blocks of the announced size: the key falls past the first of
+// them, and the melody it starts follows the host's beat.
+TEST_F (HostedTavrel, BlocksLongerThanAnnouncedSoundAsIfCutToTheAnnouncedSize)
+{
+    for (const int length : { 513, 2048, 8192 })
+    {
+        SCOPED_TRACE (length);
+        std::vector<int> longBlocks, announcedBlocks;
+        for (int total = 0; total < (int) sampleRate / 2; total += length)
+        {
+            longBlocks.push_back (length);
+            for (int piece = 0; piece < length; piece += blockSize)
+                announcedBlocks.push_back (std::min (blockSize, length - piece));
+        }
+        const int keyAt = length + blockSize + 100;
+
+        auto plugin = createInstance();
+        auto reference = createInstance();
+        ASSERT_TRUE (plugin != nullptr && reference != nullptr);
+        for (auto* instance : { plugin.get(), reference.get() })
+            findParameter (*instance, "playMode")->setValueNotifyingHost (1.0f / 3.0f);
+
+        const auto rendered = renderBlocks (*plugin, longBlocks, keyAt);
+        const auto expected = renderBlocks (*reference, announcedBlocks, keyAt);
+        ASSERT_EQ (rendered.size(), expected.size());
+        EXPECT_TRUE (rendered == expected);
+        EXPECT_TRUE (std::all_of (rendered.begin(), rendered.end(), [] (float sample) { return std::isfinite (sample) && std::abs (sample) <= 0.5f; }));
+
+        // The key still sounds in the last piece: every sample of a long block is rendered.
+        float lastPiecePeak = 0.0f;
+        for (auto sample = rendered.end() - 2 * blockSize; sample != rendered.end(); ++sample)
+            lastPiecePeak = std::max (lastPiecePeak, std::abs (*sample));
+        EXPECT_GT (lastPiecePeak, 0.01f);
+    }
+}
+
+// Automation a host sends may hold NaN or infinities. NaN leaves every parameter as it was;
+// an infinity takes the nearest end.
+TEST_F (HostedTavrel, NonFiniteAutomationIsRefused)
+{
+    auto plugin = createInstance();
+    ASSERT_NE (plugin, nullptr);
+    const auto& parameters = plugin->getParameters();
+    const auto sendToEveryParameter = [&] (float value)
+    {
+        for (size_t i = 0; i < expectedParameterOrder.size(); ++i)
+            parameters[(int) i]->setValue (value);
+        render (*plugin, 1);
+        reloadState (*plugin);
+    };
+    const auto everyValue = [&]
+    {
+        std::vector<float> values;
+        for (size_t i = 0; i < expectedParameterOrder.size(); ++i)
+            values.push_back (parameters[(int) i]->getValue());
+        return values;
+    };
+
+    // Away from the defaults first, so that keeping a value differs from resetting it.
+    sendToEveryParameter (0.7f);
+    const auto before = everyValue();
+    sendToEveryParameter (std::numeric_limits<float>::quiet_NaN());
+    const auto afterNaN = everyValue();
+    sendToEveryParameter (std::numeric_limits<float>::infinity());
+    const auto afterInfinity = everyValue();
+    sendToEveryParameter (-std::numeric_limits<float>::infinity());
+    const auto afterMinusInfinity = everyValue();
+
+    for (size_t i = 0; i < expectedParameterOrder.size(); ++i)
+    {
+        SCOPED_TRACE (expectedParameterOrder[i].id);
+        EXPECT_EQ (afterNaN[i], before[i]);
+        EXPECT_EQ (afterInfinity[i], 1.0f);
+        EXPECT_EQ (afterMinusInfinity[i], 0.0f);
+    }
+    expectEveryParameterFiniteAndInRange (*plugin);
+    const auto levels = render (*plugin, 4, note (true));
+    EXPECT_TRUE (levels.finite);
+    EXPECT_LE (levels.peak(), 0.5f);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -189,6 +190,47 @@ TEST_F (ProcessorParameters, TreeStartsAtTheDefaults)
     }
     EXPECT_NEAR (processor.parameters.getRawParameterValue (ParamIds::tone)->load(), 2500.0f, closeTo (2500.0f));
     EXPECT_EQ (processor.parameters.getRawParameterValue (ParamIds::elo)->load(), 1200.0f);
+}
+
+// A host can send NaN or an infinity as a normalised value, and the framework's parameters
+// would keep it. Every kind of ours keeps its value for a NaN and takes the nearest end for
+// an infinity, and what the audio thread reads follows.
+TEST_F (ProcessorParameters, EveryKindRefusesValuesThatAreNotFinite)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    for (const auto& expected : test::expectedParameterOrder)
+    {
+        SCOPED_TRACE (expected.id);
+        auto& p = parameter (expected.id);
+        const auto& range = p.getNormalisableRange();
+        const auto& raw = *processor.parameters.getRawParameterValue (expected.id);
+
+        p.setValueNotifyingHost (0.7f);
+        const float held = p.getValue(), heldRaw = raw.load();
+        p.setValueNotifyingHost (nan);
+        EXPECT_EQ (p.getValue(), held);
+        EXPECT_EQ (raw.load(), heldRaw);
+
+        p.setValueNotifyingHost (infinity);
+        EXPECT_EQ (p.getValue(), 1.0f);
+        EXPECT_FLOAT_EQ (raw.load(), range.end);
+        p.setValueNotifyingHost (-infinity);
+        EXPECT_EQ (p.getValue(), 0.0f);
+        EXPECT_FLOAT_EQ (raw.load(), range.start);
+    }
+}
+
+TEST_F (ProcessorParameters, TheProcessorsOwnValuesAreHeldToTheRange)
+{
+    const auto& values = processor.values;
+    values.setFromProcessor (ParamIds::tone, std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ (values[ParamIds::tone], 16000.0f);
+    values.setFromProcessor (ParamIds::octave, -std::numeric_limits<float>::infinity());
+    EXPECT_EQ (values[ParamIds::octave], -2.0f);
+    values.setFromProcessor (ParamIds::tone, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_NEAR (values[ParamIds::tone], 2500.0f, closeTo (2500.0f));
+    EXPECT_FLOAT_EQ (values.sane (ParamIds::volume, std::numeric_limits<float>::infinity()), 6.0f);
 }
 
 } // namespace

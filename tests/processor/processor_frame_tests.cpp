@@ -50,13 +50,12 @@ TEST_F (ProcessorTest, HumanSideFollowsTheOnlineGame)
     EXPECT_EQ (processor->getHumanSide(), 1);
 }
 
-// A host may hand the framework a NaN, which its clamping lets through: the processor
-// reads the default instead, and out-of-range raw values as the nearest end.
+// The parameters refuse a NaN themselves; the reads stand behind them all the same: a NaN
+// held by the tree reads as the default, and out-of-range raw values as the nearest end.
 TEST_F (ProcessorTest, NonFiniteParametersReadAsTheirDefaults)
 {
     for (const char* id : { ParamIds::tone, ParamIds::lock, ParamIds::fxDelay, ParamIds::mutation })
-        parameter (id).setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
-    ASSERT_TRUE (std::isnan (raw (ParamIds::fxDelay)));
+        *processor->parameters.getRawParameterValue (id) = std::numeric_limits<float>::quiet_NaN();
 
     const auto& values = processor->values;
     EXPECT_NEAR (values[ParamIds::tone], 2500.0f, 0.01f);
