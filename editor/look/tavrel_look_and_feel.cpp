@@ -168,7 +168,7 @@ void TavrelLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
     }
 
     if (isTicked)
-        drawSparkle (g, { box.getX() + 15.0f, box.getCentreY() }, 10.0f, lit ? white : colours.accent);
+        drawSparkle (g, { box.getX() + 15.0f, box.getCentreY() }, 10.0f, isHighlighted ? white : colours.accent);
 
     float textLeft = box.getX() + 28.0f;
     if (icon != nullptr)

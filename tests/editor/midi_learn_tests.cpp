@@ -142,5 +142,13 @@ TEST_F (MidiLearn, DismissingChangesNothing)
     EXPECT_EQ (processor->getMidiCcFor ("tone"), 20);
 }
 
+TEST_F (MidiLearn, AHookMayOutliveItsControl)
+{
+    auto button = std::make_unique<juce::TextButton> ("Reroll");
+    auto hook = makeMidiLearnHook (*processor, *button, "action:reroll", "Reroll");
+    button.reset();
+    hook.reset();   // touches nothing of the button (AddressSanitizer would see it)
+}
+
 } // namespace
 } // namespace tavrel
