@@ -206,6 +206,9 @@ public:
     void armMidiLearn (const juce::String& target);
     void cancelMidiLearn();
 
+    // The armed target, empty when none.
+    juce::String getArmedMidiLearnTarget();
+
     // Removes every controller mapped to the target.
     void clearMidiMappingsFor (const juce::String& target);
 

@@ -24,6 +24,12 @@ void TavrelAudioProcessor::cancelMidiLearn()
     armMidiLearn ({});
 }
 
+juce::String TavrelAudioProcessor::getArmedMidiLearnTarget()
+{
+    const ProcessorLock::ScopedLockType held (lock);
+    return locked.learnTarget;
+}
+
 void TavrelAudioProcessor::clearMidiMappingsFor (const juce::String& target)
 {
     {

@@ -1,0 +1,51 @@
+#pragma once
+
+// The drawing helpers every panel, page and widget paints with. Colours come from the
+// current theme at the moment of drawing.
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace tavrel
+{
+
+// A panel card: a rounded gradient from the theme's card top to card bottom, with a
+// light rim fading downwards.
+void drawCard (juce::Graphics&, juce::Rectangle<float> area);
+
+// The glossy highlight over the top half of a pill or tile.
+void drawGloss (juce::Graphics&, juce::Rectangle<float> area, float cornerRadius);
+
+// A four-pointed star on a faint disc.
+void drawSparkle (juce::Graphics&, juce::Point<float> centre, float size, juce::Colour);
+
+// A soft glow (or, offset, a shadow) around a shape: rings of the path stroked wider and
+// fainter, then the path filled at half the colour's alpha. Nothing for a radius below 1.
+void drawPathGlow (juce::Graphics&, const juce::Path&, juce::Colour, int radius, juce::Point<int> offset);
+
+// The outline of a heading as drawTitleText lays it out.
+juce::Path titleTextPath (const juce::Font&, const juce::String& text, juce::Rectangle<float> area, juce::Justification);
+
+// A chrome heading: the text laid out in one line (never squashed), glowing in the
+// second accent when `glow` > 0, filled with a light gradient and finely outlined.
+void drawTitleText (juce::Graphics&, const juce::Font&, const juce::String& text,
+                    juce::Rectangle<float> area, juce::Justification, float glow);
+
+// The instrument's mark: two accent squares, two outlined ones and a sine wave.
+void drawLogo (juce::Graphics&, juce::Rectangle<float> area);
+
+// The accents as one scale: accent at 0, accent2 at 0.5, accent3 at 1.
+juce::Colour accentRamp (float t);
+
+// White mixed toward the accent by 1 - x.
+juce::Colour accentTint (float x);
+
+// A cleared software image of at least 1 x 1 pixels.
+juce::Image makeSoftwareImage (juce::Image::PixelFormat, int width, int height);
+
+// Each colour channel c becomes 255 - (255 - c) x keep: toward white, alpha kept.
+juce::Colour lightened (juce::Colour, float keep);
+
+// Each colour channel scaled by a factor: toward black, alpha kept.
+juce::Colour darkened (juce::Colour, float factor);
+
+} // namespace tavrel

@@ -1,0 +1,130 @@
+#include "editor/widgets/export_chip.h"
+
+#include "editor/look/fonts.h"
+#include "editor/theme/colour_themes.h"
+
+namespace tavrel
+{
+
+namespace
+{
+    // A press that moves this far is no click; one that moves this far starts a file drag.
+    constexpr int clickSlack = 4;
+    constexpr int dragDistance = 6;
+}
+
+ExportChip::ExportChip (GameExport& source) : gameExport (source)
+{
+    setTooltip ("Render the whole game as audio, one bar per move");
+    startFileDrag = [this] (const juce::File& file) {
+        juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this);
+    };
+    revealFile = [] (const juce::File& file) { file.revealToUser(); };
+}
+
+juce::String ExportChip::chipText() const
+{
+    if (gameExport.exportsLocked())
+        return "Locked";
+    switch (gameExport.exportState())
+    {
+        case GameExport::running:  return juce::String (juce::roundToInt (gameExport.exportProgress() * 100.0f)) + "%";
+        case GameExport::finished: return "Drag WAV";
+        case GameExport::failed:   return "Retry";
+        case GameExport::idle:     break;
+    }
+    return "Export";
+}
+
+juce::File ExportChip::exportedFile() const
+{
+    const auto path = gameExport.getExportedGameFile();
+    if (! juce::File::isAbsolutePath (path))
+        return {};
+    const juce::File file (path);
+    return file.existsAsFile() ? file : juce::File();
+}
+
+void ExportChip::mouseEnter (const juce::MouseEvent&) { repaint(); }
+void ExportChip::mouseExit (const juce::MouseEvent&)  { repaint(); }
+
+void ExportChip::mouseDown (const juce::MouseEvent&)
+{
+    // A drag handed to the desktop may never bring its mouse-up back here.
+    moved = false;
+    dragging = false;
+}
+
+void ExportChip::mouseDrag (const juce::MouseEvent& event)
+{
+    const int distance = event.getDistanceFromDragStart();
+    moved = moved || distance >= clickSlack;
+    if (dragging || distance < dragDistance || gameExport.exportState() != GameExport::finished)
+        return;
+
+    const auto file = exportedFile();
+    if (file == juce::File())
+        return;
+    dragging = true;
+    if (! gameExport.exportsLocked() && startFileDrag)
+        startFileDrag (file);
+}
+
+void ExportChip::mouseUp (const juce::MouseEvent& event)
+{
+    if (moved || dragging)
+        return;
+
+    const auto state = gameExport.exportState();
+    if (state == GameExport::finished && event.mods.isRightButtonDown())
+    {
+        if (const auto file = exportedFile(); file != juce::File() && revealFile)
+            revealFile (file);
+    }
+    else if (state != GameExport::running)
+    {
+        gameExport.exportGameAsWav();
+    }
+    repaint();
+}
+
+void ExportChip::paint (juce::Graphics& g)
+{
+    const auto& colours = uiColours();
+    const auto white = juce::Colours::white;
+    const float w = (float) juce::jmax (getWidth() - 1, 0), h = (float) juce::jmax (getHeight() - 1, 0);
+    const float corner = h * 0.5f;
+    const juce::Rectangle<float> pill { 0.5f, 0.5f, w, h };
+    const auto state = gameExport.exportState();
+
+    g.setColour (white.withAlpha (isMouseOver (true) ? 0.11f : 0.06f));
+    g.fillRoundedRectangle (pill, corner);
+
+    if (state == GameExport::running)
+    {
+        // The bar ends round at the progress. Narrower than it is high it would be a sliver
+        // of an ellipse, so it is drawn at least as wide, inside the pill's outline.
+        const float end = 0.5f + juce::jlimit (0.05f, 1.0f, gameExport.exportProgress()) * w;
+        const float width = juce::jmax (end - 0.5f, h);
+        juce::Path outline;
+        outline.addRoundedRectangle (pill, corner);
+        const juce::Graphics::ScopedSaveState clipped (g);
+        g.reduceClipRegion (outline);
+        g.setGradientFill ({ colours.accent2, 0.5f, 0.0f, colours.accent, w + 0.5f, 0.0f, false });
+        g.fillRoundedRectangle ({ end - width, 0.5f, width, h }, corner);
+    }
+    else if (state == GameExport::finished)
+    {
+        g.setGradientFill ({ colours.accent3, 0.5f, 0.0f, colours.accent2, w + 0.5f, 0.0f, false });
+        g.fillRoundedRectangle (pill, corner);
+    }
+
+    g.setColour (white.withAlpha ((juce::uint8) 0x1F));
+    g.drawRoundedRectangle (pill, corner, 1.0f);
+
+    g.setColour (colours.text);
+    g.setFont (uiFont (12.5f, true));
+    g.drawText (chipText(), getLocalBounds(), juce::Justification::centred, true);
+}
+
+} // namespace tavrel

@@ -1,0 +1,74 @@
+#pragma once
+
+// A pill that renders the whole game to a WAV file in the background: "Export", the
+// progress while it runs, then "Drag WAV" to drag the file into the host ("Retry" after a
+// failure). A click exports (again); a right click on a finished chip shows the file in
+// the file manager. While a rated online game keeps its sounds the chip reads "Locked".
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace tavrel
+{
+
+// What the chip needs of the game's export.
+class GameExport
+{
+public:
+    enum State
+    {
+        idle = 0,
+        running = 1,
+        finished = 2,
+        failed = 3
+    };
+
+    virtual ~GameExport() = default;
+
+    // Starts an export; false when refused.
+    virtual bool exportGameAsWav() = 0;
+
+    // The last export's file, empty before the first.
+    virtual juce::String getExportedGameFile() = 0;
+
+    virtual State exportState() const = 0;
+    virtual float exportProgress() const = 0;   // 0..1 while running
+
+    // A rated online game keeps its sounds: nothing may be exported or dragged out.
+    virtual bool exportsLocked() const = 0;
+};
+
+class ExportChip : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    explicit ExportChip (GameExport&);
+
+    // The system's side: hands the file to the desktop as an external drag, and shows a
+    // file in the file manager. Tests put their own in.
+    std::function<void (const juce::File&)> startFileDrag;
+    std::function<void (const juce::File&)> revealFile;
+
+    // The chip's text as the export stands now.
+    juce::String chipText() const;
+
+    void paint (juce::Graphics&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+private:
+    GameExport& gameExport;
+
+    // Of the gesture under way, reset by each press: whether the mouse moved enough to
+    // be a drag, and whether this gesture handed the file to a drag.
+    bool moved = false;
+    bool dragging = false;
+
+    // The exported file when it exists and is no folder.
+    juce::File exportedFile() const;
+};
+
+} // namespace tavrel

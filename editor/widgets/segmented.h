@@ -1,0 +1,27 @@
+#pragma once
+
+// A segmented switch bound to a choice parameter, one segment per choice, with a thumb
+// that glides to the chosen one. A click sets the parameter as one complete gesture; the
+// switch itself follows the parameter, whoever changed it.
+
+#include "editor/widgets/segment_row.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace tavrel
+{
+
+class Segmented : public SegmentRow
+{
+public:
+    // The labels in the parameter's choice order. Starts on the parameter's choice.
+    Segmented (juce::RangedAudioParameter&, const juce::StringArray& labels);
+
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+
+private:
+    juce::ParameterAttachment attachment;
+};
+
+} // namespace tavrel
