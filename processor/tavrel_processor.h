@@ -32,6 +32,8 @@
 namespace tavrel
 {
 
+struct StoredGame;
+
 // The host's transport at the start of a block, with a tempo the processor can use.
 struct HostTransport
 {
@@ -63,8 +65,12 @@ public:
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    // The whole instrument as a host keeps it in a project (processor/state/): the
+    // parameters, the game, the sounds, the MIDI map, the A/B slots, the morph target and
+    // the view settings. Any thread. Saving stores the current sound into the active A/B
+    // slot first; a block that is no state of this instrument changes nothing.
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
     // Any thread: notes the change and asks for an update.
@@ -315,6 +321,21 @@ private:
 
     // The sound now playing, as a record without a label. Caller holds `lock`.
     SoundRecord getCurrentSoundLocked() const;
+
+    // A slot of the live settings: the parameters, read without the lock; then, with the
+    // lock held, the position and whether it is pinned.
+    AbSlot liveAbSlot() const;
+    void completeLiveAbSlot (AbSlot& live) const;
+
+    // Recalling a slot: its pinned position (caller holds `lock`), then its values
+    // through the host (lock not held).
+    void pinAbSlotPosition (const AbSlot& slot);
+    void setAbSlotValues (const AbSlot& slot);
+
+    // The game's history as the state stores it, and a stored game made the live one
+    // (as a new game from its start, then its plies). Caller holds `lock`.
+    StoredGame storedGame() const;
+    void restoreGame (const StoredGame& game);
 
     // Pins a stored sound (a record, a preset): its position, the values `setValues`
     // puts through the host, "lock" on until the next move, and its name; `file` is the
