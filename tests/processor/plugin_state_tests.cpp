@@ -217,5 +217,250 @@ TEST_F (PluginState, SaveLoadSaveIsByteIdenticalAndTheLoadedInstanceSoundsTheSam
     EXPECT_GT (largestDifference (original, render (*fresh)), 0.1 * peak (original));
 }
 
+// A state holding the parameter tree alone, as the framework writes one: the parameters
+// come back, what the instrument added takes its defaults, and the game, the slots and
+// the morph target stay as they are.
+TEST_F (PluginState, ATreeOfParametersAloneTakesTheDefaultsOfEverythingElse)
+{
+    set (ParamIds::tone, 777.0f);
+    const float tone = raw (ParamIds::tone);
+    const auto parametersOnly = blockOf (*processor->parameters.copyState().createXml());
+    playEverything();
+    processor->published.ratedLock = ratedGameLost;
+    const auto fen = processor->getFen();
+    const auto slotB = processor->getAbSlot (1);
+    UiSnapshot before;
+    processor->getUiSnapshot (before);
+
+    load (*processor, parametersOnly);
+    EXPECT_EQ (raw (ParamIds::tone), tone);
+    EXPECT_EQ (raw (ParamIds::lock), 0.0f);
+    EXPECT_TRUE (midiMap().empty());
+    EXPECT_TRUE (processor->getGameSounds (false).empty());
+    EXPECT_TRUE (processor->getGameSounds (true).empty());
+    EXPECT_EQ (processor->published.ratedLock.load(), noRatedLock);
+    EXPECT_FALSE (processor->published.lockedUntilMove.load());
+    UiSnapshot after;
+    processor->getUiSnapshot (after);
+    EXPECT_EQ (after.activeAbSlot, 0);
+    EXPECT_EQ (after.presetName, "");
+    EXPECT_FALSE (after.soundPinned);
+    EXPECT_EQ (underLock<int> (*processor, [] (auto& l) { return l.loopCounter; }), 0);
+
+    EXPECT_EQ (processor->getFen(), fen);
+    EXPECT_EQ (after.plyCount, before.plyCount);
+    EXPECT_EQ (after.san, before.san);
+    EXPECT_EQ (processor->getAbSlot (1).values, slotB.values);
+    EXPECT_EQ (after.morphTargetName, before.morphTargetName);
+}
+
+// The game is replayed move by move from its start; when that does not lead to the saved
+// position, the game comes back from the position alone. One that restarted when its
+// history was full began at move clocks of its own and comes back without its plies.
+TEST_F (PluginState, AGameThatDoesNotReplayComesBackFromItsPosition)
+{
+    playEverything();
+    const auto saved = xmlOf (save (*processor));
+    const auto fen = saved->getStringAttribute ("fen");
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::XmlElement&)> edit;
+        int plies;
+        juce::String fen;
+    };
+    const std::vector<Case> cases {
+        { "as saved", [] (auto&) {}, 5, fen },
+        { "an illegal fifth move", [] (auto& xml) { xml.setAttribute ("moves", "12-28-0;52-36-0;6-21-0;57-42-0;5-40-0;"); }, 0, fen },
+        { "a restarted history", [] (auto& xml)
+          {
+              xml.setAttribute ("startFen", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 40");
+              xml.setAttribute ("fen", "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 42");
+          }, 0, "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 42" },
+        { "no live position", [] (auto& xml) { xml.setAttribute ("fen", ""); }, 5, fen },
+        { "only the live position", [] (auto& xml) { xml.removeAttribute ("startFen"); xml.setAttribute ("fen", "4k3/8/8/8/8/8/8/4K2R w K - 12 60"); }, 0, "4k3/8/8/8/8/8/8/4K2R w K - 12 60" },
+        { "no valid position at all", [] (auto& xml) { xml.setAttribute ("startFen", "8/8 w"); xml.setAttribute ("fen", "nonsense"); }, 3, "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // Each case starts from a game of three plies.
+        processor->newGame();
+        commitSan ("e4");
+        commitSan ("e5");
+        commitSan ("Nf3");
+        commitSan ("Nc6");
+        processor->takeBack();
+        commitSan ("Nf3");
+        commitSan ("Nc6");
+        processor->takeBack();
+        ASSERT_EQ (plies(), 2);
+        commitSan ("Nf3");
+
+        auto xml = std::make_unique<juce::XmlElement> (*saved);
+        c.edit (*xml);
+        load (*processor, blockOf (*xml));
+        EXPECT_EQ (plies(), c.plies);
+        EXPECT_EQ (processor->getFen(), c.fen);
+        EXPECT_EQ (processor->published.plyCountAtomic.load(), c.plies);
+    }
+}
+
+// Whatever a state holds, the instrument takes it as it can: numbers that are not finite
+// take their defaults, all others are held to their ranges, lists are capped, and
+// controllers off the MIDI range or the two that play the synthesizer are dropped.
+TEST_F (PluginState, EveryValueIsTakenAsTheInstrumentCanTakeIt)
+{
+    playEverything();
+    save (*processor);   // as the edited state's own saving stores slot B
+    const auto before = processor->getAbSlot (1);
+    UiSnapshot old;
+    processor->getUiSnapshot (old);
+    loadEdited ([] (juce::XmlElement& xml)
+    {
+        for (auto* parameter : xml.getChildWithTagNameIterator ("PARAM"))
+        {
+            const auto id = parameter->getStringAttribute ("id");
+            if (id == ParamIds::tone) parameter->setAttribute ("value", "nan");
+            if (id == ParamIds::reverb) parameter->setAttribute ("value", "1e39");
+            if (id == ParamIds::release) parameter->setAttribute ("value", "1e30");
+            if (id == ParamIds::attack) parameter->setAttribute ("value", "-inf");
+            if (id == ParamIds::seed) parameter->setAttribute ("value", "-4e9");
+        }
+        xml.setAttribute ("annot", "9,-1,4.5,nan,");
+        xml.setAttribute ("uiScale", "nan");
+        xml.setAttribute ("catMask", "1e30");
+        xml.setAttribute ("phraseRegen", "1e20");
+        xml.setAttribute ("abCurrent", "7");
+        xml.setAttribute ("saveLock", "1");
+
+        auto* map = xml.getChildByName ("MidiMap");
+        map->deleteAllChildElements();
+        for (const auto& [cc, target] : std::vector<std::pair<const char*, const char*>> {
+                 { "20", "tone" }, { "20", "reverb" }, { "1", "delay" }, { "64", "delay" }, { "128", "delay" },
+                 { "-5", "delay" }, { "nan", "delay" }, { "21", "" }, { "22.9", "width" } })
+        {
+            auto* entry = map->createNewChildElement ("Map");
+            entry->setAttribute ("cc", cc);
+            entry->setAttribute ("target", target);
+        }
+
+        auto* slots = xml.getChildByName ("AB");
+        slots->removeChildElement (slots->getChildElement (1), true);
+        auto* slotA = slots->getChildElement (0);
+        slotA->setAttribute ("tone", "nan");
+        slotA->setAttribute ("future", "0.5");
+
+        auto* sounds = xml.getChildByName ("ThisGame");
+        auto first = *sounds->getChildElement (0);
+        first.setAttribute ("params", "nan,1e30,-7,2,0.5,1,2,0,");
+        sounds->deleteAllChildElements();
+        for (int i = 0; i < 600; ++i)
+            sounds->addChildElement (new juce::XmlElement (first));
+        xml.getChildByName ("MorphB")->setAttribute ("fen", "no position");
+    });
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto* id = AllParameterIds[(size_t) i];
+        const auto& range = parameter (id).getNormalisableRange();
+        const float value = raw (id);
+        EXPECT_TRUE (std::isfinite (value) && value >= range.start && value <= range.end) << id << " " << value;
+    }
+    EXPECT_EQ (raw (ParamIds::tone), parameter (ParamIds::tone).convertFrom0to1 (parameter (ParamIds::tone).getDefaultValue()));
+    EXPECT_EQ (raw (ParamIds::reverb), parameter (ParamIds::reverb).convertFrom0to1 (parameter (ParamIds::reverb).getDefaultValue()));
+    EXPECT_EQ (raw (ParamIds::release), parameter (ParamIds::release).getNormalisableRange().end);
+    EXPECT_EQ (raw (ParamIds::seed), 0.0f);
+
+    UiSnapshot snapshot;
+    processor->getUiSnapshot (snapshot);
+    EXPECT_EQ (std::vector<int> (snapshot.moveQuality.begin(), snapshot.moveQuality.begin() + 4), (std::vector<int> { 0, 0, 4, 0 }));
+    EXPECT_EQ (processor->published.uiScale.load(), 1.075f);
+    EXPECT_EQ (processor->published.categoryMask.load(), maxCategoryMask);
+    EXPECT_EQ (underLock<int> (*processor, [] (auto& l) { return l.loopCounter; }), 1 << 30);
+    EXPECT_EQ (snapshot.activeAbSlot, 1);
+    EXPECT_EQ (processor->published.ratedLock.load(), ratedGameLost);
+    EXPECT_EQ (midiMap(), (std::map<int, juce::String> { { 20, "reverb" }, { 22, "width" } }));
+
+    const auto slotA = processor->getAbSlot (0);
+    EXPECT_EQ (slotA.values.count ("tone"), 0u);
+    EXPECT_EQ (slotA.values.at ("future"), 0.5f);
+    EXPECT_EQ (processor->getAbSlot (1).values, before.values);   // no second slot given
+    EXPECT_EQ (snapshot.morphTargetName, old.morphTargetName);    // a target without a position changes nothing
+
+    const auto sounds = processor->getGameSounds (false);
+    ASSERT_EQ (sounds.size(), 512u);
+    EXPECT_EQ (sounds[0].keyValues, (SoundKeyValues { 0.0f, 7.0f, 0.0f, 2.0f, 0.5f, 1.0f, 2.0f, 0.0f, 0.0f }));
+}
+
+TEST_F (PluginState, OtherAttributesAndChildrenOfTheTreeAreKept)
+{
+    loadEdited ([] (juce::XmlElement& xml)
+    {
+        xml.setAttribute ("comingLater", "yes");
+        auto* other = xml.createNewChildElement ("Extension");
+        other->setAttribute ("level", "2");
+        other->createNewChildElement ("Inner")->setAttribute ("x", juce::String::fromUTF8 ("&<\"\xc3\xa9\t"));
+    });
+    const auto xml = xmlOf (save (*processor));
+    EXPECT_EQ (xml->getStringAttribute ("comingLater"), "yes");
+    const auto* other = xml->getChildByName ("Extension");
+    ASSERT_NE (other, nullptr);
+    EXPECT_EQ (other->getChildByName ("Inner")->getStringAttribute ("x"), juce::String::fromUTF8 ("&<\"\xc3\xa9\t"));
+    // The instrument's own come after the tree's children, once each.
+    EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 4)->getTagName(), "ThisGame");
+    EXPECT_EQ (xml->getNumChildElements(), numParameters + 1 + 4);   // no morph target
+}
+
+// A block that is no state of this instrument, or no longer whole, changes nothing.
+TEST_F (PluginState, BlocksThatAreNoStateChangeNothing)
+{
+    playEverything();
+    const auto saved = save (*processor);
+    auto other = xmlOf (saved);
+    other->setTagName ("OTHER");
+    auto fresh = std::make_unique<TavrelAudioProcessor>();
+    stopEngine (*fresh);
+    const auto freshState = save (*fresh);
+
+    std::vector<juce::MemoryBlock> blocks { blockOf (*other), juce::MemoryBlock(), juce::MemoryBlock ("VC2!", 4) };
+    blocks.emplace_back (freshState.getData(), freshState.getSize() / 2);
+    blocks.emplace_back (freshState.getData(), 9);
+    juce::MemoryBlock text;
+    text.append ("<TAVREL tone=\"1\"/>", 18);
+    blocks.push_back (text);
+    for (const auto& block : blocks)
+    {
+        load (*processor, block);
+        EXPECT_EQ (save (*processor), saved) << block.getSize();
+    }
+    processor->setStateInformation (nullptr, 100);
+    processor->setStateInformation (freshState.getData(), -5);
+    EXPECT_EQ (save (*processor), saved);
+}
+
+// Until the user stores a slot, saving stores the active one.
+TEST_F (PluginState, SavingStoresTheActiveSlot)
+{
+    EXPECT_FALSE (processor->getAbSlot (0).valid);
+    set (ParamIds::tone, 2345.0f);
+    save (*processor);
+    const auto slot = processor->getAbSlot (0);
+    EXPECT_TRUE (slot.valid);
+    EXPECT_EQ (slot.values.at (ParamIds::tone), raw (ParamIds::tone));
+    EXPECT_FALSE (processor->getAbSlot (1).valid);
+}
+
+// A rated game saved while it ran comes back lost: its sounds go to the winner.
+TEST_F (PluginState, ARatedGameComesBackLost)
+{
+    beginOnlineGame (true, true);
+    commitSan ("d4");
+    const auto saved = save (*processor);
+    EXPECT_EQ (xmlOf (saved)->getStringAttribute ("saveLock"), "2");
+    endOnlineGame();
+    EXPECT_EQ (restored (saved)->published.ratedLock.load(), ratedGameLost);
+}
+
 } // namespace
 } // namespace tavrel
