@@ -40,7 +40,7 @@ void TavrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     StoredState state;
     if (const auto tree = parameters.copyState().createXml())
-        state.tree = *tree;
+        state.tree = std::move (*tree);
 
     // The active slot is stored from the live settings, unless the user switched slots
     // while they were read: they may then belong to the other slot.
@@ -77,7 +77,7 @@ void TavrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     state.uiScale = published.uiScale.load();
     state.compactView = published.compactView.load();
     state.collapsedView = published.collapsedView.load();
-    destData = writeStoredState (state);
+    destData = writeStoredState (std::move (state));
 }
 
 void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -276,9 +276,9 @@ juce::Result readStoredState (const void* data, size_t size, StoredState& out)
     return juce::Result::ok();
 }
 
-juce::MemoryBlock writeStoredState (const StoredState& state)
+juce::MemoryBlock writeStoredState (StoredState state)
 {
-    auto root = state.tree;
+    auto& root = state.tree;
     for (const auto* tag : addedTags)
         root.deleteAllChildElementsWithTagName (tag);
 

@@ -63,6 +63,6 @@ juce::Result readStoredState (const void* data, size_t size, StoredState& out);
 
 // The block for `state`: the tree with the added pieces that are present, written as the
 // framework's copyXmlToBinary writes XML. Attributes the tree already has keep their place.
-juce::MemoryBlock writeStoredState (const StoredState& state);
+juce::MemoryBlock writeStoredState (StoredState state);
 
 } // namespace tavrel

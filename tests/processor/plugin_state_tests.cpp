@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace tavrel
@@ -460,6 +463,58 @@ TEST_F (PluginState, ARatedGameComesBackLost)
     EXPECT_EQ (xmlOf (saved)->getStringAttribute ("saveLock"), "2");
     endOnlineGame();
     EXPECT_EQ (restored (saved)->published.ratedLock.load(), ratedGameLost);
+}
+
+// Rounds of saving on another thread: a sanitizer makes each several times slower.
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+constexpr int savingRounds = 1000;
+#else
+constexpr int savingRounds = 10000;
+#endif
+
+class PluginStateThreads : public PluginState
+{
+};
+
+// A host may save from a thread of its own while the user plays and switches slots: every
+// state it gets is whole, a game that replays to its own position and two whole slots.
+TEST_F (PluginStateThreads, AStateSavedOnAnotherThreadWhileTheUserPlaysIsWhole)
+{
+    std::atomic<int> saved { 0 }, broken { 0 };
+    std::thread host ([&]
+    {
+        juce::MemoryBlock block;
+        for (; saved.load() < savingRounds; ++saved)
+        {
+            processor->getStateInformation (block);
+            if (saved.load() % 20 != 0)
+                continue;
+            StoredState state;
+            const bool whole = readStoredState (block.getData(), block.getSize(), state).wasOk() && state.game
+                && (int) state.game->plies.size() == state.tree.getStringAttribute ("moves").retainCharacters (";").length()
+                && ! state.gameSounds.empty()
+                && std::all_of (state.abSlots.begin(), state.abSlots.end(),
+                                [] (const auto& slot) { return slot && (! slot->valid || slot->values.size() == AbSlotParameterIds.size() - 2); });
+            broken += whole ? 0 : 1;
+        }
+    });
+
+    const std::vector<const char*> game { "e4", "c5", "Nf3", "d6", "d4", "cxd4", "Nxd4", "Nf6" };
+    for (int move = 0; saved.load() < savingRounds; ++move)
+    {
+        // A step of the user's for every few states saved, so both keep going.
+        for (const int next = saved.load() + 8; saved.load() < std::min (next, savingRounds);)
+            std::this_thread::yield();
+        if (plies() == (int) game.size())
+            processor->newGame();
+        commitSan (game[(size_t) plies()]);
+        processor->values.setFromProcessor (ParamIds::tone, 300.0f + (float) (move % 50) * 100.0f);
+        processor->selectAbSlot (move % 3 == 0 ? 1 : 0);
+        if (move % 5 == 4)
+            processor->takeBack();
+    }
+    host.join();
+    EXPECT_EQ (broken.load(), 0);
 }
 
 } // namespace
