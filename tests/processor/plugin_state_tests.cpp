@@ -442,6 +442,46 @@ TEST_F (PluginState, BlocksThatAreNoStateChangeNothing)
     EXPECT_EQ (save (*processor), saved);
 }
 
+// The blocks the state fuzzer starts from, and truncations and byte flips of a real state,
+// through the real processor: whatever it takes, every parameter is finite and in its
+// range afterwards, and the instrument plays on.
+TEST_F (PluginState, BrokenBlocksLeaveAPlayableInstrument)
+{
+    std::vector<juce::MemoryBlock> blocks;
+    for (const auto& file : juce::File (TAVREL_STATE_SEEDS).findChildFiles (juce::File::findFiles, false))
+        file.loadFileAsData (blocks.emplace_back());
+    ASSERT_GE (blocks.size(), 10u);
+
+    playEverything();
+    const auto saved = save (*processor);
+    juce::Random random (17);
+    for (int variant = 0; variant < 60; ++variant)
+    {
+        auto& broken = blocks.emplace_back (saved);
+        if (variant % 2 == 0)
+            broken.setSize ((size_t) random.nextInt ((int) saved.getSize()));
+        else
+            for (int flip = 0; flip < 3; ++flip)
+                static_cast<char*> (broken.getData())[random.nextInt ((int) saved.getSize())] ^= (char) (1 << random.nextInt (8));
+    }
+
+    for (const auto& block : blocks)
+    {
+        load (*processor, block);
+        for (const auto* id : AllParameterIds)
+        {
+            const auto& range = parameter (id).getNormalisableRange();
+            const float value = raw (id);
+            ASSERT_TRUE (std::isfinite (value) && value >= range.start && value <= range.end) << id << " " << value;
+        }
+        run (1, 512, single (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)));
+        run (3, 512, single (juce::MidiMessage::noteOff (1, 60)));
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)) && std::abs (buffer.getSample (channel, i)) <= 1.0f);
+    }
+}
+
 // Until the user stores a slot, saving stores the active one.
 TEST_F (PluginState, SavingStoresTheActiveSlot)
 {
