@@ -9,7 +9,8 @@
 // engine thread; position_sound/ the sound of a position with its texts, records and
 // phrases; parameters/ the parameter table and its checked reads; handoffs/ the
 // lock-free crossings between threads and the lock; updates/ the message thread's
-// asynchronous update and its duties; support/ the platform and the safety log's file.
+// asynchronous update and its duties; state/ the plug-in state a host keeps; support/
+// the platform and the safety log's file.
 //
 // Threads: the audio thread runs prepareToPlay and processBlock and never takes `lock`;
 // the message thread and the engine thread change the game and the sound under `lock`.
