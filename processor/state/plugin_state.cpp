@@ -1,4 +1,3 @@
-#include "chess/notation.h"
 #include "processor/state/stored_state.h"
 #include "processor/support/number_text.h"
 #include "processor/tavrel_processor.h"
