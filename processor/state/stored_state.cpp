@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace tavrel
@@ -41,17 +42,18 @@ namespace
         return std::any_of (addedTags.begin(), addedTags.end(), [&element] (const char* tag) { return element.hasTagName (tag); });
     }
 
-    // The XML text as the framework's own reader takes it from the block: at most the
-    // length the block names, and up to the first NUL.
+    // The XML text as the framework's own reader takes it from the block: a length it
+    // reads as a positive int, at most that many bytes, and up to the first NUL.
     std::optional<std::string_view> wrappedText (const void* data, size_t size)
     {
         if (size <= headerBytes || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
             return std::nullopt;
         const auto named = juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
-        if (named == 0 || named > maxXmlBytes)
+        if (named == 0 || named > (juce::uint32) std::numeric_limits<int>::max())
             return std::nullopt;
         std::string_view text (static_cast<const char*> (data) + headerBytes, std::min<size_t> (size - headerBytes, named));
-        return text.substr (0, text.find ('\0'));
+        text = text.substr (0, text.find ('\0'));
+        return text.size() <= maxXmlBytes ? std::optional (text) : std::nullopt;
     }
 
     std::optional<double> numberAttribute (const juce::XmlElement& element, const char* name)

@@ -100,12 +100,15 @@ TEST (StoredState, TheBlockIsTheFrameworksBinaryXml)
     EXPECT_EQ (read.midiMap, state.midiMap);
     EXPECT_EQ (writeStoredState (read), block);
 
-    // A length beyond the block reads what is there; a length of 0 is no state.
+    // A length beyond the block reads what is there, as the framework reads it; a length
+    // of 0, or one the framework reads as negative, is no state.
     auto longer = block;
-    static_cast<juce::uint32*> (longer.getData())[1] = 1 << 20;
-    EXPECT_TRUE (readStoredState (longer.getData(), longer.getSize(), read).wasOk());
-    static_cast<juce::uint32*> (longer.getData())[1] = 0;
-    EXPECT_TRUE (readStoredState (longer.getData(), longer.getSize(), read).failed());
+    for (const auto& [length, isState] : { std::pair { 1u << 20, true }, { 0x7fffffffu, true }, { 0u, false }, { 0x80000000u, false } })
+    {
+        static_cast<juce::uint32*> (longer.getData())[1] = juce::ByteOrder::swapIfBigEndian (length);
+        EXPECT_EQ (readStoredState (longer.getData(), longer.getSize(), read).wasOk(), isState) << length;
+        EXPECT_EQ (juce::AudioProcessor::getXmlFromBinary (longer.getData(), (int) longer.getSize()) != nullptr, isState);
+    }
 }
 
 } // namespace
