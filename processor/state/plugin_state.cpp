@@ -102,6 +102,8 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (state.collapsedView)
         published.collapsedView = *state.collapsedView;
 
+    // Everything the message thread changes too is set in one hold of the lock: a move or
+    // a switch of slots there never meets half a state.
     const bool lockOn = values.isOn (ParamIds::lock);
     {
         const ProcessorLock::ScopedLockType held (lock);
@@ -117,6 +119,8 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
             buildMorphTargetDesign();
         }
 
+        // The name stored belongs to no file here: stepping through the presets starts
+        // again from the ends of the list.
         locked.presetName = state.presetName;
         locked.presetFile = juce::File();
         if (state.categoryMask)

@@ -505,8 +505,11 @@ TEST_F (PluginState, ARatedGameComesBackLost)
     EXPECT_EQ (restored (saved)->published.ratedLock.load(), ratedGameLost);
 }
 
-// Rounds of saving on another thread: a sanitizer makes each several times slower.
-#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+// Rounds of saving on another thread: AddressSanitizer makes each some ten times slower,
+// ThreadSanitizer some forty.
+#if defined (__SANITIZE_THREAD__)
+constexpr int savingRounds = 400;
+#elif defined (__SANITIZE_ADDRESS__)
 constexpr int savingRounds = 1000;
 #else
 constexpr int savingRounds = 10000;
