@@ -35,6 +35,26 @@ void everyEffectOn (TavrelAudioProcessor& processor)
     processor.handleUpdateNowIfNeeded();
 }
 
+// Twenty-two plies of a main line, each with its sound.
+void playOpening (TavrelAudioProcessor& processor)
+{
+    const ProcessorLock::ScopedLockType held (processor.lock);
+    for (const auto* san : { "e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6", "O-O", "Be7", "Re1", "b5",
+                             "Bb3", "d6", "c3", "O-O", "h3", "Nb8", "d4", "Nbd7", "Nbd2", "Bb7" })
+    {
+        auto after = processor.locked.position;
+        applySanMove (after, san);
+        MoveList moves;
+        generateLegalMoves (processor.locked.position, moves);
+        for (const auto& move : moves)
+            if (makeMove (processor.locked.position, move) == after)
+            {
+                processor.commitMove (move, 0.0f, 0);
+                break;
+            }
+    }
+}
+
 // The whole processBlock at 48 kHz in 512-sample blocks with an 8-note chord held.
 void processBlockChord (benchmark::State& state)
 {
@@ -82,23 +102,7 @@ void uiSnapshot (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
     auto processor = std::make_unique<TavrelAudioProcessor>();
-    {
-        const ProcessorLock::ScopedLockType held (processor->lock);
-        for (const auto* san : { "e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6", "O-O", "Be7", "Re1", "b5",
-                                 "Bb3", "d6", "c3", "O-O", "h3", "Nb8", "d4", "Nbd7", "Nbd2", "Bb7" })
-        {
-            auto after = processor->locked.position;
-            applySanMove (after, san);
-            MoveList moves;
-            generateLegalMoves (processor->locked.position, moves);
-            for (const auto& move : moves)
-                if (makeMove (processor->locked.position, move) == after)
-                {
-                    processor->commitMove (move, 0.0f, 0);
-                    break;
-                }
-        }
-    }
+    playOpening (*processor);
     auto snapshot = std::make_unique<UiSnapshot>();
     const bool changed = state.range (0) != 0;
     for (auto _ : state)
@@ -109,6 +113,28 @@ void uiSnapshot (benchmark::State& state)
         benchmark::DoNotOptimize (snapshot.get());
     }
     state.counters["frames_per_fill"] = benchmark::Counter (1.0 / 60.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The plug-in state after the opening with both A/B slots stored: saved (0), as a host
+// does with every project it saves, and loaded (1), as when the project is opened.
+void pluginState (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    auto processor = std::make_unique<TavrelAudioProcessor>();
+    playOpening (*processor);
+    processor->selectAbSlot (1);
+    juce::MemoryBlock block;
+    processor->getStateInformation (block);
+    const bool loading = state.range (0) != 0;
+    for (auto _ : state)
+    {
+        if (loading)
+            processor->setStateInformation (block.getData(), (int) block.getSize());
+        else
+            processor->getStateInformation (block);
+        benchmark::DoNotOptimize (block.getData());
+    }
+    state.counters["bytes"] = (double) block.getSize();
 }
 
 // The output guard alone over a stereo block: the measurement and the gain stage.
@@ -137,3 +163,4 @@ BENCHMARK (outputGuardBlock)->Unit (benchmark::kMicrosecond);
 BENCHMARK (processBlockChord)->Unit (benchmark::kMicrosecond);
 BENCHMARK (createAndPrepare)->Unit (benchmark::kMillisecond);
 BENCHMARK (uiSnapshot)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (pluginState)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

@@ -10,7 +10,8 @@
 // phrases; parameters/ the parameter table and its checked reads; handoffs/ the
 // lock-free crossings between threads and the lock; updates/ the message thread's
 // asynchronous update and its duties; exports/ the offline renders and the exported
-// WAV and MIDI files; support/ the platform and the safety log's file.
+// WAV and MIDI files; state/ the plug-in state a host keeps; support/ the platform and
+// the safety log's file.
 //
 // Threads: the audio thread runs prepareToPlay and processBlock and never takes `lock`;
 // the message thread and the engine thread change the game and the sound under `lock`.
@@ -32,6 +33,8 @@
 
 namespace tavrel
 {
+
+struct StoredGame;
 
 // The host's transport at the start of a block, with a tempo the processor can use.
 struct HostTransport
@@ -64,8 +67,12 @@ public:
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    // The whole instrument as a host keeps it in a project (processor/state/): the
+    // parameters, the game, the sounds, the MIDI map, the A/B slots, the morph target and
+    // the view settings. Any thread. Saving stores the current sound into the active A/B
+    // slot first; a block that is no state of this instrument changes nothing.
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
     // Any thread: notes the change and asks for an update.
@@ -351,6 +358,21 @@ private:
 
     // The sound now playing, as a record without a label. Caller holds `lock`.
     SoundRecord getCurrentSoundLocked() const;
+
+    // A slot of the live settings: the parameters, read without the lock; then, with the
+    // lock held, the position and whether it is pinned.
+    AbSlot liveAbSlot() const;
+    void completeLiveAbSlot (AbSlot& live) const;
+
+    // Recalling a slot: its pinned position (caller holds `lock`), then its values
+    // through the host (lock not held).
+    void pinAbSlotPosition (const AbSlot& slot);
+    void setAbSlotValues (const AbSlot& slot);
+
+    // The game's history as the state stores it, and a stored game made the live one
+    // (as a new game from its start, then its plies). Caller holds `lock`.
+    StoredGame storedGame() const;
+    void restoreGame (const StoredGame& game);
 
     // Pins a stored sound (a record, a preset): its position, the values `setValues`
     // puts through the host, "lock" on until the next move, and its name; `file` is the

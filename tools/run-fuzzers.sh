@@ -10,8 +10,9 @@ seconds="${1:-30}"
 dir="$root/build-fuzz"
 CC=clang CXX=clang++ build_tree "$dir" "" -DTAVREL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-# Presets run to a few kilobytes, the FEN and SAN texts to a line or a few.
-for target in fuzz_fen fuzz_san fuzz_preset; do
+# Presets run to a few kilobytes, plug-in states to tens, the FEN and SAN texts to a line
+# or a few.
+for target in fuzz_fen fuzz_san fuzz_preset fuzz_state; do
     corpus="$dir/corpus/$target"
     mkdir -p "$corpus"
     cp -n "$root"/tests/fuzz/seeds/"$target"/* "$corpus"/ 2>/dev/null || true
@@ -20,6 +21,9 @@ for target in fuzz_fen fuzz_san fuzz_preset; do
     if [ "$target" = fuzz_preset ]; then
         max_len=8192
         extra=(-dict="$root/tests/fuzz/fuzz_preset.dict")
+    elif [ "$target" = fuzz_state ]; then
+        max_len=65536
+        extra=(-dict="$root/tests/fuzz/fuzz_state.dict")
     fi
     echo "== $target for ${seconds}s"
     "$dir/tests/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 "${extra[@]}" "$corpus"

@@ -23,9 +23,10 @@ elif [ "${1:-}" = "--thread" ]; then
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
     # The suites whose tests run threads against each other: the engine thread with the
     # message and audio threads, the clock's take-back race, the lock, the hand-offs, the
-    # A/B slots taken while the user switches them, and the render threads of the exports.
+    # A/B slots taken while the user switches them, the render threads of the exports, and
+    # the state a host saves on a thread of its own while the user plays.
     # The other tests are the release and AddressSanitizer builds' to run.
-    filter=(--tests-regex '^(EngineGame|LossOnTime|ChessClockTest|ProcessorLock|LatestGuardTrip|CaptureRing|SoundSlots|RenderThreads)\.')
+    filter=(--tests-regex '^(EngineGame|LossOnTime|ChessClockTest|ProcessorLock|LatestGuardTrip|CaptureRing|SoundSlots|RenderThreads|PluginStateThreads)\.')
     # This compiler's ThreadSanitizer lays out its shadow memory for at most 28 bits of
     # address randomization; with more (newer kernels) it stops at start with "unexpected
     # memory mapping". ctest and the programs it starts then run with randomization off.

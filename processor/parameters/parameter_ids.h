@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace tavrel
 {
@@ -151,6 +152,24 @@ inline constexpr std::array<const char*, numParameters> AllParameterIds {
     ParamIds::melDensity, ParamIds::melRange, ParamIds::melTriplets, ParamIds::melOctave,
     ParamIds::melGhost, ParamIds::melSwing, ParamIds::melLock, ParamIds::melRoot, ParamIds::eco,
     ParamIds::evolve, ParamIds::root, ParamIds::scale
+};
+
+// A parameter named at compile time: `values[ParamIds::tone]` finds the slot while
+// compiling, and an identifier that is not a parameter does not compile.
+struct ParamKey
+{
+    int index;
+
+    consteval ParamKey (const char* id) : index (indexOf (id)) {}
+
+private:
+    static consteval int indexOf (const char* id)
+    {
+        for (int i = 0; i < numParameters; ++i)
+            if (std::string_view (AllParameterIds[(size_t) i]) == std::string_view (id))
+                return i;
+        throw "not a parameter identifier";
+    }
 };
 
 // The 80 parameters a preset stores, in file order.

@@ -11,28 +11,9 @@
 
 #include <array>
 #include <atomic>
-#include <string_view>
 
 namespace tavrel
 {
-
-// A parameter named at compile time: `values[ParamIds::tone]` finds the slot while
-// compiling, and an identifier that is not a parameter does not compile.
-struct ParamKey
-{
-    int index;
-
-    consteval ParamKey (const char* id) : index (indexOf (id)) {}
-
-private:
-    static consteval int indexOf (const char* id)
-    {
-        for (int i = 0; i < numParameters; ++i)
-            if (std::string_view (AllParameterIds[(size_t) i]) == std::string_view (id))
-                return i;
-        throw "not a parameter identifier";
-    }
-};
 
 class ParameterValues
 {

@@ -1,6 +1,8 @@
 #include "chess/notation.h"
 #include "processor/tavrel_processor.h"
 
+#include <optional>
+
 namespace tavrel
 {
 
@@ -18,19 +20,50 @@ AbSlot TavrelAudioProcessor::getAbSlot (int slot)
     return locked.abSlots[(size_t) clampedSlot (slot)];
 }
 
+AbSlot TavrelAudioProcessor::liveAbSlot() const
+{
+    // The parameters are read without the lock (each is an atomic).
+    AbSlot live;
+    live.valid = true;
+    for (const auto* id : AbSlotParameterIds)
+        live.values[id] = values.valueOf (id);
+    return live;
+}
+
+void TavrelAudioProcessor::completeLiveAbSlot (AbSlot& live) const
+{
+    live.locked = locked.soundPinned;
+    live.fen = positionToFen (locked.soundPinned ? locked.soundPosition : locked.position);
+}
+
 void TavrelAudioProcessor::storeAbSlot (int slot)
 {
-    // The parameters are read without the lock (each is an atomic); the slot is filled
-    // under it, so a reader on another thread never sees half a slot.
-    AbSlot stored;
-    stored.valid = true;
-    for (const auto* id : AbSlotParameterIds)
-        stored.values[id] = values.valueOf (id);
-
+    // The slot is filled under the lock, so a reader on another thread never sees half a slot.
+    auto stored = liveAbSlot();
     const ProcessorLock::ScopedLockType held (lock);
-    stored.locked = locked.soundPinned;
-    stored.fen = positionToFen (locked.soundPinned ? locked.soundPosition : locked.position);
+    completeLiveAbSlot (stored);
     locked.abSlots[(size_t) clampedSlot (slot)] = std::move (stored);
+}
+
+void TavrelAudioProcessor::pinAbSlotPosition (const AbSlot& slot)
+{
+    // An unlocked slot leaves the pinning to its stored "lock" value; a stored FEN that
+    // is no position leaves the position as it is.
+    ChessPosition pinned;
+    if (slot.locked && positionFromFen (pinned, slot.fen.toStdString()))
+    {
+        locked.soundPosition = pinned;
+        locked.soundPinned = true;
+    }
+}
+
+void TavrelAudioProcessor::setAbSlotValues (const AbSlot& slot)
+{
+    // In ascending ID order (the map's); identifiers of another version are skipped.
+    for (const auto& [id, value] : slot.values)
+        values.setStoredValue (id, value);
+    requests.soundChangeRequest = true;
+    requestUpdate();
 }
 
 void TavrelAudioProcessor::recallAbSlot (int slot)
@@ -41,25 +74,14 @@ void TavrelAudioProcessor::recallAbSlot (int slot)
         recalled = locked.abSlots[(size_t) clampedSlot (slot)];
         if (! recalled.valid)
             return;
-
-        // An unlocked slot leaves the pinning to its stored "lock" value; a stored FEN
-        // that is no position leaves the position as it is.
-        ChessPosition pinned;
-        if (recalled.locked && positionFromFen (pinned, recalled.fen.toStdString()))
-        {
-            locked.soundPosition = pinned;
-            locked.soundPinned = true;
-        }
+        pinAbSlotPosition (recalled);
     }
-
-    // Outside the lock, in ascending ID order (the map's); identifiers of another
-    // version are skipped.
-    for (const auto& [id, value] : recalled.values)
-        values.setStoredValue (id, value);
-    requests.soundChangeRequest = true;
-    requestUpdate();
+    setAbSlotValues (recalled);
 }
 
+// Switching and copying take the slot they recall in the same hold of the lock that
+// makes it active: the state writer on another thread stores into the active slot, and
+// must not store the settings it read before the switch into the slot being recalled.
 void TavrelAudioProcessor::selectAbSlot (int slot)
 {
     slot = clampedSlot (slot);
@@ -72,18 +94,24 @@ void TavrelAudioProcessor::selectAbSlot (int slot)
         return;
 
     storeAbSlot (active);
-    bool recall = false;
+    std::optional<AbSlot> recalled;
     {
         const ProcessorLock::ScopedLockType held (lock);
         auto& target = locked.abSlots[(size_t) slot];
-        recall = target.valid;
         // The first switch to an empty slot starts it from the sound just stored.
-        if (! recall)
+        if (target.valid)
+        {
+            recalled = target;
+            pinAbSlotPosition (target);
+        }
+        else
+        {
             target = locked.abSlots[(size_t) active];
+        }
         locked.activeAbSlot = slot;
     }
-    if (recall)
-        recallAbSlot (slot);
+    if (recalled)
+        setAbSlotValues (*recalled);
     ++published.uiVersion;
 }
 
@@ -97,12 +125,19 @@ void TavrelAudioProcessor::copyAbSlot (int from, int to)
         active = locked.activeAbSlot;
     }
     storeAbSlot (active);
+    std::optional<AbSlot> recalled;
     {
         const ProcessorLock::ScopedLockType held (lock);
-        locked.abSlots[(size_t) to] = locked.abSlots[(size_t) from];
+        auto& target = locked.abSlots[(size_t) to];
+        target = locked.abSlots[(size_t) from];
+        if (to == locked.activeAbSlot && target.valid)
+        {
+            recalled = target;
+            pinAbSlotPosition (target);
+        }
     }
-    if (to == active)
-        recallAbSlot (to);
+    if (recalled)
+        setAbSlotValues (*recalled);
     ++published.uiVersion;
 }
 

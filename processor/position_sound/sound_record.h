@@ -5,8 +5,7 @@
 // whole setting of the instrument to switch to.
 
 #include "chess/position.h"
-#include "processor/parameters/parameter_values.h"
-#include "sound/sound_design.h"
+#include "processor/parameters/parameter_ids.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,6 +15,9 @@
 
 namespace tavrel
 {
+
+class ParameterValues;
+struct SoundDesign;
 
 // The parameters that identify a sound besides its position, in record order.
 inline constexpr std::array<ParamKey, 9> SoundKeyParameters {

@@ -1,7 +1,7 @@
 #include "processor/user_files/preset_files.h"
 
 #include "chess/notation.h"
-#include "processor/parameters/parameters.h"
+#include "processor/parameters/parameter_values.h"
 #include "processor/support/platform.h"
 #include "processor/user_files/checked_file_writer.h"
 #include "processor/user_files/factory_presets.h"

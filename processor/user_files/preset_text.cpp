@@ -1,10 +1,7 @@
 #include "processor/user_files/preset_text.h"
 
 #include "chess/notation.h"
-
-#include <charconv>
-#include <cmath>
-#include <limits>
+#include "processor/support/number_text.h"
 
 namespace tavrel
 {
@@ -12,11 +9,6 @@ namespace tavrel
 namespace
 {
     constexpr const char* rootTag = "TavrelPreset";
-
-    // Halfway between the largest float and the next power of two: anything below rounds
-    // to a finite float.
-    constexpr double floatOverflow = 0x1.ffffffp127;
-    static_assert (floatOverflow > (double) std::numeric_limits<float>::max());
 
     // An attribute's text without what is no Unicode. The parser makes a character of any
     // numeric reference, even one beyond Unicode ("&#x50000000;", or digits running into
@@ -45,23 +37,6 @@ namespace
         return reference >= 0 && text.length() - (reference + 3) <= 8
             && text.substring (reference + 3).containsOnly ("0123456789abcdefABCDEF");
     }
-
-    // An attribute's number: a text that is no number reads as 0, as it always has; one
-    // that is not finite, or beyond a float, is nothing. The largest float's shortest
-    // texts lie a little above it (our own writer's among them), so "beyond" starts where
-    // rounding to float overflows.
-    std::optional<float> numberOf (const juce::String& attribute)
-    {
-        const auto text = attribute.trim().toStdString();
-        const char* begin = text.data() + (text.starts_with ('+') ? 1 : 0);
-        double value = 0.0;
-        const auto [end, error] = std::from_chars (begin, text.data() + text.size(), value);
-        if (error == std::errc::invalid_argument)
-            return 0.0f;
-        if (error != std::errc() || ! std::isfinite (value) || std::abs (value) >= floatOverflow)
-            return std::nullopt;
-        return (float) value;
-    }
 }
 
 juce::Result parsePresetText (const juce::String& text, const juce::String& fileName, PresetContents& out)
@@ -84,7 +59,7 @@ juce::Result parsePresetText (const juce::String& text, const juce::String& file
         const auto* id = PresetParameterIds[i];
         if (! xml->hasAttribute (id))
             continue;
-        read.values[i] = numberOf (attributeText (*xml, id));
+        read.values[i] = floatIn (attributeText (*xml, id));
     }
     out = std::move (read);
     return juce::Result::ok();

@@ -5,11 +5,11 @@
 #include "processor/user_files/preset_text.h"
 #include "chess/notation.h"
 #include "tests/fuzz/board_checks.h"
+#include "tests/fuzz/text_checks.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -18,23 +18,6 @@ namespace
 using namespace tavrel;
 
 const juce::String fileName ("/presets/Fuzzed.tavrelpreset");
-
-// UTF-8 the framework can walk without leaving the text, naming only code points that exist
-// (and no zero hidden in an overlong sequence).
-bool isSoundText (const juce::String& text)
-{
-    const auto* bytes = text.toRawUTF8();
-    const auto size = (int) std::strlen (bytes);
-    if (! juce::CharPointer_UTF8::isValidString (bytes, size))
-        return false;
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        if (c <= 0 || c > 0x10ffff)
-            return false;
-    }
-    return true;
-}
 
 void checkContents (const PresetContents& read)
 {

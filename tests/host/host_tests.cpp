@@ -110,6 +110,28 @@ protected:
         return levels;
     }
 
+    // What a chord sounds like from a freshly prepared instance, after the instance has
+    // played long enough for a glide to a new sound (a fifth of a second) to have settled.
+    static std::vector<float> chordOf (juce::AudioPluginInstance& plugin)
+    {
+        render (plugin, blocksFor (4.0));
+        plugin.releaseResources();
+        plugin.prepareToPlay (sampleRate, blockSize);
+        std::vector<float> samples;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        for (int b = 0; b < blocksFor (1.0); ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0)
+                for (const int note : { 57, 60, 64 })
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+            buffer.clear();
+            plugin.processBlock (buffer, midi);
+            samples.insert (samples.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+        }
+        return samples;
+    }
+
     static juce::MidiBuffer note (bool on)
     {
         juce::MidiBuffer midi;
@@ -637,6 +659,80 @@ TEST_F (HostedTavrel, NonFiniteAutomationIsRefused)
     const auto levels = render (*plugin, 4, note (true));
     EXPECT_TRUE (levels.finite);
     EXPECT_LE (levels.peak(), 0.5f);
+}
+
+// The instrument's own state inside what the host keeps: the component's state, base64
+// in the host's XML, starts with the framework's binary XML.
+std::unique_ptr<juce::XmlElement> instrumentStateOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState, componentState;
+    plugin.getStateInformation (hostState);
+    const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    const auto* component = head != nullptr ? head->getChildByName ("IComponent") : nullptr;
+    if (component == nullptr || ! componentState.fromBase64Encoding (component->getAllSubText()))
+        return nullptr;
+    return juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
+}
+
+// A host saves an instance with its project and opens the project in another: the second
+// instance has the first one's parameters, its game and its sound.
+TEST_F (HostedTavrel, AStateSavedFromOneInstanceBringsItsGameAndSoundToAnother)
+{
+    auto first = createInstance();
+    ASSERT_NE (first, nullptr);
+
+    // The user takes Black, so the engine opens a new game; settings of the user's own.
+    for (const auto& [id, value] : { std::pair { "playAs", 1.0f }, { "tone", 0.8f }, { "seed", 0.37f }, { "reverb", 0.1f } })
+        findParameter (*first, id)->setValueNotifyingHost (value);
+    render (*first, 1);   // the host hands the changes over with a block
+    std::unique_ptr<juce::XmlElement> saved;
+    for (int wait = 0; wait < 200 && (saved == nullptr || saved->getStringAttribute ("moves").isEmpty()); ++wait)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        saved = instrumentStateOf (*first);
+    }
+    ASSERT_NE (saved, nullptr);
+    ASSERT_EQ (saved->getStringAttribute ("moves").retainCharacters (";"), ";") << "the engine made no opening move";
+
+    juce::MemoryBlock project;
+    first->getStateInformation (project);
+    auto second = createInstance();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (project.getData(), (int) project.getSize());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+
+    // The host set "seed" to a normalised value between two of its whole numbers: it
+    // keeps that value for the first instance, and reads the second one's whole number.
+    const auto& firstParameters = first->getParameters();
+    const auto& secondParameters = second->getParameters();
+    for (size_t i = 0; i < expectedParameterOrder.size(); ++i)
+    {
+        SCOPED_TRACE (expectedParameterOrder[i].id);
+        EXPECT_EQ (secondParameters[(int) i]->getCurrentValueAsText(), firstParameters[(int) i]->getCurrentValueAsText());
+        EXPECT_NEAR (secondParameters[(int) i]->getValue(), firstParameters[(int) i]->getValue(), 1.0e-4f);
+    }
+
+    const auto restored = instrumentStateOf (*second);
+    ASSERT_NE (restored, nullptr);
+    for (const auto* game : { "fen", "startFen", "moves", "annot", "frozenFen" })
+        EXPECT_EQ (restored->getStringAttribute (game), saved->getStringAttribute (game)) << game;
+    EXPECT_EQ (restored->getChildByName ("ThisGame")->toString(), saved->getChildByName ("ThisGame")->toString());
+
+    // The same chord sounds the same from both; a new instance at the start position with
+    // the default settings sounds otherwise.
+    auto fresh = createInstance();
+    ASSERT_NE (fresh, nullptr);
+    const auto a = chordOf (*first), b = chordOf (*second), c = chordOf (*fresh);
+    float peak = 0.0f, sameness = 0.0f, otherness = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        peak = std::max (peak, std::abs (a[i]));
+        sameness = std::max (sameness, std::abs (a[i] - b[i]));
+        otherness = std::max (otherness, std::abs (a[i] - c[i]));
+    }
+    EXPECT_GT (peak, 0.01f);
+    EXPECT_LT (sameness, 1.0e-2f * peak);
+    EXPECT_GT (otherness, 0.1f * peak);
 }
 
 } // namespace
