@@ -2,6 +2,7 @@
 
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
+#include "processor/tavrel_processor.h"
 
 namespace tavrel
 {
@@ -13,7 +14,53 @@ namespace
     constexpr int dragDistance = 6;
 }
 
+bool InstrumentGameExport::exportGameAsWav()
+{
+    return processor.exportGameAsWav();
+}
+
+juce::String InstrumentGameExport::getExportedGameFile()
+{
+    return processor.getExportedGameFile();
+}
+
+GameExport::State InstrumentGameExport::exportState() const
+{
+    switch (processor.renders.game.status.load())
+    {
+        case renderRunning:  return running;
+        case renderFinished: return finished;
+        case renderFailed:   return failed;
+        default:             return idle;
+    }
+}
+
+float InstrumentGameExport::exportProgress() const
+{
+    return processor.renders.game.progress.load();
+}
+
+bool InstrumentGameExport::exportsLocked() const
+{
+    return processor.published.ratedLock.load() != noRatedLock;
+}
+
+ExportChip::ExportChip (TavrelAudioProcessor& processor)
+    : ExportChip (std::make_unique<InstrumentGameExport> (processor))
+{
+}
+
+ExportChip::ExportChip (std::unique_ptr<GameExport> owned) : ownExport (std::move (owned)), gameExport (*ownExport)
+{
+    setUp();
+}
+
 ExportChip::ExportChip (GameExport& source) : gameExport (source)
+{
+    setUp();
+}
+
+void ExportChip::setUp()
 {
     setTooltip ("Render the whole game as audio, one bar per move");
     startFileDrag = [this] (const juce::File& file) {

@@ -8,9 +8,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace tavrel
 {
+
+class TavrelAudioProcessor;
 
 // What the chip needs of the game's export.
 class GameExport
@@ -39,9 +42,30 @@ public:
     virtual bool exportsLocked() const = 0;
 };
 
+// The instrument's own game export: its entry points (exportGameAsWav,
+// getExportedGameFile), the export thread's status and progress, and the rated lock.
+class InstrumentGameExport final : public GameExport
+{
+public:
+    explicit InstrumentGameExport (TavrelAudioProcessor& owner) : processor (owner) {}
+
+    bool exportGameAsWav() override;
+    juce::String getExportedGameFile() override;
+    State exportState() const override;
+    float exportProgress() const override;
+    bool exportsLocked() const override;
+
+private:
+    TavrelAudioProcessor& processor;
+};
+
 class ExportChip : public juce::Component, public juce::SettableTooltipClient
 {
 public:
+    // The chip of the instrument's game export, as the views place it.
+    explicit ExportChip (TavrelAudioProcessor&);
+
+    // The chip of any game export (tests give one they set to any state).
     explicit ExportChip (GameExport&);
 
     // The system's side: hands the file to the desktop as an external drag, and shows a
@@ -60,7 +84,11 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
 private:
+    std::unique_ptr<GameExport> ownExport;   // the instrument's, when the chip was made for it
     GameExport& gameExport;
+
+    explicit ExportChip (std::unique_ptr<GameExport> owned);
+    void setUp();
 
     // Of the gesture under way, reset by each press: whether the mouse moved enough to
     // be a drag, and whether this gesture handed the file to a drag.

@@ -413,5 +413,42 @@ TEST (ExportChips, DrawEachState)
     EXPECT_EQ (test::countPixelsNear (image, chips[0]->getBounds() * 2, colours.accent2, 20), 0);
 }
 
+// The chip the views place reads the instrument's own export: a click starts it once
+// the game has a ply, the text follows the export thread, a rated game locks it.
+TEST_F (ProcessorWidgets, AnInstrumentsChipExportsItsGame)
+{
+    ExportChip chip (*processor);
+    chip.setBounds (0, 0, 88, 40);
+    const juce::Point<float> middle { 44.0f, 20.0f };
+    const auto click = [&] {
+        chip.mouseDown (test::mouseEventFor (chip, middle, middle, juce::ModifierKeys::leftButtonModifier));
+        chip.mouseUp (test::mouseEventFor (chip, middle, middle, juce::ModifierKeys::leftButtonModifier));
+    };
+
+    EXPECT_EQ (chip.chipText(), "Export");
+    click();   // a new game has no ply: refused
+    EXPECT_EQ (processor->renders.game.status.load(), renderNeverRun);
+    EXPECT_EQ (chip.chipText(), "Export");
+
+    ASSERT_TRUE (processor->tryUserMove (12, 28));   // e2-e4
+    click();
+    ASSERT_TRUE (test::pumpUntil ([&] { return processor->renders.game.status.load() != renderRunning; }, 60000));
+    EXPECT_EQ (processor->renders.game.status.load(), renderFinished);
+    EXPECT_EQ (chip.chipText(), "Drag WAV");
+    EXPECT_TRUE (juce::File (processor->getExportedGameFile()).existsAsFile());
+
+    processor->renders.game.status = renderRunning;
+    processor->renders.game.progress = 0.25f;
+    EXPECT_EQ (chip.chipText(), "25%");
+    processor->renders.game.status = renderFailed;
+    EXPECT_EQ (chip.chipText(), "Retry");
+    processor->published.ratedLock = 1;
+    EXPECT_EQ (chip.chipText(), "Locked");
+    processor->published.ratedLock = noRatedLock;
+    processor->renders.game.status = renderFinished;
+
+    juce::File (processor->getExportedGameFile()).getParentDirectory().deleteRecursively();
+}
+
 } // namespace
 } // namespace tavrel
