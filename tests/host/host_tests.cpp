@@ -661,6 +661,55 @@ TEST_F (HostedTavrel, NonFiniteAutomationIsRefused)
     EXPECT_LE (levels.peak(), 0.5f);
 }
 
+// The wrapper lists parameters of its own behind the instrument's: its bypass switch and
+// the parameters that stand for MIDI controllers, whose values it turns into controller
+// messages. They refuse what is not finite as the instrument's do.
+TEST_F (HostedTavrel, TheWrappersOwnParametersRefuseNonFiniteAutomationToo)
+{
+    auto plugin = createInstance();
+    ASSERT_NE (plugin, nullptr);
+    const auto& parameters = plugin->getParameters();
+    const auto first = (int) expectedParameterOrder.size();
+    ASSERT_GT (parameters.size(), first);
+    const auto sendToTheWrappersParameters = [&] (float value)
+    {
+        for (int i = first; i < parameters.size(); ++i)
+            parameters[i]->setValue (value);
+        render (*plugin, 1);
+        reloadState (*plugin);
+    };
+    const auto everyValue = [&]
+    {
+        std::vector<float> values;
+        for (int i = first; i < parameters.size(); ++i)
+            values.push_back (parameters[i]->getValue());
+        return values;
+    };
+
+    const auto before = everyValue();
+    sendToTheWrappersParameters (std::numeric_limits<float>::quiet_NaN());
+    const auto afterNaN = everyValue();
+    sendToTheWrappersParameters (std::numeric_limits<float>::infinity());
+    const auto afterInfinity = everyValue();
+    sendToTheWrappersParameters (-std::numeric_limits<float>::infinity());
+    const auto afterMinusInfinity = everyValue();
+
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        SCOPED_TRACE (parameters[first + (int) i]->getName (64).toStdString());
+        EXPECT_EQ (afterNaN[i], before[i]);
+        EXPECT_EQ (afterInfinity[i], 1.0f);
+        EXPECT_EQ (afterMinusInfinity[i], 0.0f);
+        if (HasFailure())
+            return;
+    }
+    expectEveryParameterFiniteAndInRange (*plugin);
+    const auto levels = render (*plugin, 4, note (true));
+    EXPECT_TRUE (levels.finite);
+    EXPECT_GT (levels.peak(), 0.01f);
+    EXPECT_LE (levels.peak(), 0.5f);
+}
+
 // The instrument's own state inside what the host keeps: the component's state, base64
 // in the host's XML, starts with the framework's binary XML.
 std::unique_ptr<juce::XmlElement> instrumentStateOf (juce::AudioPluginInstance& plugin)

@@ -505,14 +505,14 @@ TEST_F (PluginState, ARatedGameComesBackLost)
     EXPECT_EQ (restored (saved)->published.ratedLock.load(), ratedGameLost);
 }
 
-// Rounds of saving on another thread: AddressSanitizer makes each some ten times slower,
-// ThreadSanitizer some forty.
-#if defined (__SANITIZE_THREAD__)
-constexpr int savingRounds = 400;
-#elif defined (__SANITIZE_ADDRESS__)
-constexpr int savingRounds = 1000;
-#else
+// The host saves this many times in every build. The user takes a step every few saves;
+// under the sanitizers, which make deriving a move's sound some ten (AddressSanitizer) to
+// forty (ThreadSanitizer) times slower, every hundred, so the run keeps its length.
 constexpr int savingRounds = 10000;
+#if defined (__SANITIZE_THREAD__) || defined (__SANITIZE_ADDRESS__)
+constexpr int savesPerStep = 100;
+#else
+constexpr int savesPerStep = 8;
 #endif
 
 class PluginStateThreads : public PluginState
@@ -546,7 +546,7 @@ TEST_F (PluginStateThreads, AStateSavedOnAnotherThreadWhileTheUserPlaysIsWhole)
     for (int move = 0; saved.load() < savingRounds; ++move)
     {
         // A step of the user's for every few states saved, so both keep going.
-        for (const int next = saved.load() + 8; saved.load() < std::min (next, savingRounds);)
+        for (const int next = saved.load() + savesPerStep; saved.load() < std::min (next, savingRounds);)
             std::this_thread::yield();
         if (plies() == (int) game.size())
             processor->newGame();
