@@ -12,13 +12,13 @@ filter=()
 
 if [ "${1:-}" = "--sanitize" ]; then
     dir="$root/build-sanitize"
-    build_tree "$dir" "" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g -D_GLIBCXX_ASSERTIONS" \
+    build_tree "$dir" "" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1 -D_GLIBCXX_ASSERTIONS" \
         -DTAVREL_SANITIZE=ON -DTAVREL_BENCHMARKS=OFF
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 elif [ "${1:-}" = "--thread" ]; then
     dir="$root/build-thread"
-    build_tree "$dir" "" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g -D_GLIBCXX_ASSERTIONS" \
+    build_tree "$dir" "" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1 -D_GLIBCXX_ASSERTIONS" \
         -DTAVREL_TSAN=ON
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
     # The suites whose tests run threads against each other: the engine thread with the

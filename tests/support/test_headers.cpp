@@ -1,0 +1,1 @@
+// The test programs' precompiled headers are made from this source's target.
