@@ -11,6 +11,7 @@ namespace
     constexpr int poolThreads = 2;
     constexpr int threadStopMs = 3000;
     constexpr int poolStopMs = 5000;
+    constexpr int stopCheckMs = 20;
 
     // The running side's clock counts down between two state replies.
     int msLeftSince (int ms, juce::uint32 stampMs)
@@ -131,9 +132,16 @@ void OnlineClient::cancelRequestsInFlight()
 void OnlineClient::stopClientThread (int timeoutMs)
 {
     signalThreadShouldExit();
-    if (const auto thread = getThreadId())
-        liveRequests.cancelRequestsOf (thread);
-    stopThread (timeoutMs);
+    // Cancelled again while the thread runs: a request it began just as it was told to
+    // stop is ended too.
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+    while (isThreadRunning() && (int) (end - juce::Time::getMillisecondCounter()) > 0)
+    {
+        if (const auto thread = getThreadId())
+            liveRequests.cancelRequestsOf (thread);
+        waitForThreadToExit (stopCheckMs);
+    }
+    stopThread (0);
 }
 
 void OnlineClient::runInBackground (std::function<void()> job)
