@@ -1236,7 +1236,8 @@ struct StandInServer::Impl
         http.Get (R"(/redirected/.*)", redirected);
         http.set_error_handler ([] (const httplib::Request&, httplib::Response& res)
         {
-            if (res.body.empty())
+            // Fills in only what no handler wrote: a hostile reply's own body stays as it is.
+            if (res.body.empty() && ! res.has_header ("Content-Type") && ! res.has_header ("Location"))
                 res.set_content (R"({"message":"Not found."})", "application/json");
         });
         if (port == 0)
@@ -1246,6 +1247,9 @@ struct StandInServer::Impl
         if (boundPort <= 0)
             throw std::runtime_error ("The stand-in server cannot listen on " + bindHost + ":" + std::to_string (port));
         listenThread = std::thread ([this] { http.listen_after_bind(); });
+        // Ready when constructed, and a stop can no longer come before the accept loop runs.
+        while (! http.is_running())
+            std::this_thread::sleep_for (Millis (1));
         tickerThread = std::thread ([this] { tick(); });
     }
 
