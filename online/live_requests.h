@@ -5,6 +5,8 @@
 // so neither a server that never answers nor one that trickles bytes can keep a thread
 // in the network library. Ending a request cancels its stream; the thread reading it
 // then returns from the framework's network code by itself, and no thread is killed.
+// Where that code waits in select() between looks at the stream, the thread is also
+// woken by a signal whose handler does nothing, so it returns at once.
 
 #include <juce_core/juce_core.h>
 
