@@ -33,7 +33,8 @@ namespace
 
 OnlineReply postJsonRequest (const JsonRequest& request, LiveRequests& live)
 {
-    if (request.url.isEmpty())
+    // The server is spoken to over HTTP only: no other protocol the network library knows.
+    if (! request.url.startsWithIgnoreCase ("http://") && ! request.url.startsWithIgnoreCase ("https://"))
         return unreachable();
 
     const auto url = juce::URL (request.url).withPOSTData (request.bodyText);

@@ -24,7 +24,7 @@ struct OnlineReply
 
 struct JsonRequest
 {
-    juce::String url;          // the whole address; empty fails at once
+    juce::String url;          // the whole http or https address; anything else fails at once
     juce::String bodyText;     // the JSON text to send
     int timeoutMs = 15000;     // for connecting, and for the whole request
 };

@@ -18,18 +18,21 @@ TEST_F (OnlineClientTest, TheProcessorMakesOneClientOnFirstUse)
     EXPECT_EQ (first.getSession().phase, OnlinePhase::Idle);
 }
 
-TEST_F (OnlineClientTest, WithoutAServerEveryRequestFailsAtOnce)
+TEST_F (OnlineClientTest, WithoutAnHttpServerEveryRequestFailsAtOnce)
 {
     auto& c = client();
-    c.setServerAddress ({});
-    int status = -1;
-    const double start = juce::Time::getMillisecondCounterHiRes();
-    const auto reply = c.postJson ("/v1/online/profile", c.makeIdentity(), 15000, &status);
-    EXPECT_LT (millisecondsSince (start), 100.0);
-    EXPECT_EQ (status, 0);
-    EXPECT_TRUE (reply.isVoid());
-    EXPECT_EQ (c.post ("/v1/online/profile", c.makeIdentity(), 15000).failure,
-               "Couldn't reach the Tavrel server. Check your internet connection.");
+    for (const auto* address : { "", "file:///etc", "ftp://127.0.0.1:1" })
+    {
+        c.setServerAddress (address);
+        int status = -1;
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        const auto reply = c.postJson ("/v1/online/me", c.makeIdentity(), 15000, &status);
+        EXPECT_LT (millisecondsSince (start), 100.0) << address;
+        EXPECT_EQ (status, 0) << address;
+        EXPECT_TRUE (reply.isVoid()) << address;
+        EXPECT_EQ (c.post ("/v1/online/me", c.makeIdentity(), 15000).failure,
+                   "Couldn't reach the Tavrel server. Check your internet connection.");
+    }
 }
 
 TEST_F (OnlineClientTest, TheServerAddressComesFromTheEnvironment)
