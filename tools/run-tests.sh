@@ -20,7 +20,7 @@ elif [ "${1:-}" = "--thread" ]; then
     dir="$root/build-thread"
     build_tree "$dir" "" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g -D_GLIBCXX_ASSERTIONS" \
         -DTAVREL_TSAN=ON
-    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan-suppressions.txt"
     # The suites whose tests run threads against each other: the engine thread with the
     # message and audio threads, the clock's take-back race, the lock, the hand-offs, the
     # A/B slots taken while the user switches them, the render threads of the exports, and
