@@ -10,6 +10,7 @@ bool withinJsonLimits (const char* data, size_t size, int maxDepth)
 {
     int depth = 0;
     int numberLength = 0;
+    int exponentDigits = -1;   // -1: not in a number's exponent
     bool inString = false;
     for (size_t i = 0; i < size; ++i)
     {
@@ -23,9 +24,18 @@ bool withinJsonLimits (const char* data, size_t size, int maxDepth)
             continue;
         }
 
-        const bool numberChar = (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+        const bool digit = c >= '0' && c <= '9';
+        const bool exponentMark = c == 'e' || c == 'E';
+        const bool numberChar = digit || exponentMark || c == '-' || c == '+' || c == '.';
         numberLength = numberChar ? numberLength + 1 : 0;
         if (numberLength > ReplyLimits::maxNumberLength)
+            return false;
+        // The framework's double reader overflows an int on a long exponent.
+        if (exponentMark)
+            exponentDigits = 0;
+        else if (! numberChar)
+            exponentDigits = -1;
+        else if (digit && exponentDigits >= 0 && ++exponentDigits > ReplyLimits::maxExponentDigits)
             return false;
 
         if (c == '"')

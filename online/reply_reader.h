@@ -21,6 +21,7 @@ struct ReplyLimits
     static constexpr int maxNesting = 32;
     // Longer number tokens are refused: the framework's parser would overflow on them.
     static constexpr int maxNumberLength = 18;
+    static constexpr int maxExponentDigits = 3;
     static constexpr int maxMoves = 511;
 };
 
@@ -39,8 +40,9 @@ inline bool isJsonObject (const juce::var& value) { return value.getDynamicObjec
 // The JSON object of a body, or a void var when the body is not one within the limits.
 juce::var parseReplyBody (const char* data, size_t size);
 
-// True when the text's brackets nest at most `maxDepth` deep and no number token is
-// longer than ReplyLimits::maxNumberLength. Strings are skipped with their escapes.
+// True when the text's brackets nest at most `maxDepth` deep, no number token is longer
+// than ReplyLimits::maxNumberLength and no exponent has more than
+// ReplyLimits::maxExponentDigits digits. Strings are skipped with their escapes.
 bool withinJsonLimits (const char* data, size_t size, int maxDepth);
 
 // The typed field readers. A missing or null field gives `fallback`; a field of the

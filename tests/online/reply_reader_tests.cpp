@@ -34,6 +34,9 @@ TEST (ReplyReader, OnlyAnObjectWithinTheLimitsIsAReply)
         { R"({"n":99999999999999999999})", false },
         { R"({"n":-9223372036854775808})", false },
         { R"({"n":123456789012345678})", true },
+        { R"({"n":1e300,"m":-2.5E-12})", true },
+        { R"({"n":1e3219999999999})", false },   // the exponent would overflow the framework's reader
+        { R"({"n":1e0001})", false },
         { std::string ("{\"a\":\"x\0y\"}", 11), false },
         { "{\"a\":\"\xff\xfe\"}", false },
     };
