@@ -157,8 +157,9 @@ TEST_F (OnlineHooks, TheLocalClockNeverEndsAnOnlineGame)
     for (int phase = 0; phase < 2; ++phase)
     {
         run (12, 4096);   // three times the clock's length
-        update();
+        EXPECT_EQ (processor->fromAudio.chessClock.timeLeft (black), 32.0);
         EXPECT_FALSE (processor->fromAudio.timeLost.load());
+        update();
         EXPECT_EQ (processor->published.statusAtomic.load(), ongoing);
         endOnlineGame();
     }
