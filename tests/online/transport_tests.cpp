@@ -165,21 +165,20 @@ TEST_F (OnlineTransport, ACancelEndsTheRequestInFlightQuickly)
     EXPECT_TRUE (c.post ("/v1/online/me", c.makeIdentity(), 8000).succeeded());
 }
 
-// The client goes while its long poll and two pool jobs wait on a server that holds
-// them, with more jobs queued: it returns within a second, and nothing it or its jobs
-// posted runs afterwards.
+// The client goes while two pool jobs wait in long requests on a server that holds
+// them, with more jobs queued: it returns within a second, no queued job reaches the
+// network, and nothing the jobs posted runs afterwards.
 TEST_F (OnlineTransport, DestroyingTheClientDuringLongRequestsIsQuickAndFinal)
 {
     server.setHostility ("", Hostility::slowReply);
     auto owned = std::make_unique<OnlineClient> (*processor);
     owned->setServerAddress (server.baseUrl());
 
-    std::atomic<int> posted { 0 }, ran { 0 };
+    std::atomic<int> ran { 0 };
     for (int job = 0; job < 5; ++job)
-        owned->runInBackground ([&client = *owned, &posted, &ran] {
+        owned->runInBackground ([&client = *owned, &ran] {
             client.post ("/v1/online/state", client.makeIdentity(), 35000);
             client.postToMessageThread ([&ran] { ++ran; });
-            ++posted;
         });
     ASSERT_TRUE (pumpMessagesUntil ([this] { return server.requestCount ("state") >= 2; }, 5000));
     juce::Thread::sleep (100);
@@ -190,7 +189,7 @@ TEST_F (OnlineTransport, DestroyingTheClientDuringLongRequestsIsQuickAndFinal)
 
     pumpMessagesFor (100);
     EXPECT_EQ (ran.load(), 0);
-    EXPECT_LE (posted.load(), 2);   // the queued jobs were dropped
+    EXPECT_EQ (server.requestCount ("state"), 2);
 }
 
 } // namespace tavrel::test
