@@ -71,6 +71,15 @@ std::string squareName (int square)
     return { (char) ('a' + square % 8), (char) ('1' + square / 8) };
 }
 
+std::string moveToCoordinates (const ChessMove& move)
+{
+    auto text = squareName (move.from) + squareName (move.to);
+    const int kind = move.promotion < 0 ? -move.promotion : move.promotion;
+    if (kind > 0 && kind <= 6)
+        text += " pnbrqk"[kind];
+    return text;
+}
+
 FenBoardAndSide fenBoardAndSide (const ChessPosition& position) noexcept
 {
     FenBoardAndSide fen;

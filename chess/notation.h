@@ -37,6 +37,10 @@ bool positionFromFen (ChessPosition& out, std::string_view fen);
 // "e4" for square 28.
 std::string squareName (int square);
 
+// The move as origin and target square names ("e2e4"), with the promotion kind's
+// letter after them for a promotion ("e7e8q").
+std::string moveToCoordinates (const ChessMove&);
+
 // SAN of a legal move of `before`, with "+" or "#"; never disambiguated.
 std::string moveToSan (const ChessPosition& before, const ChessMove&);
 

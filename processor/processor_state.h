@@ -235,6 +235,10 @@ struct PublishedState
     std::atomic<bool> engineThinking { false };
     std::atomic<bool> onlineGame { false };
     std::atomic<std::int32_t> onlineSide { white };
+    // The game on the board was played online, and stays so after it ended: the engine
+    // never plays the absent opponent's side and the local clock never runs in it. A
+    // game started locally clears it.
+    std::atomic<bool> onlineGameOnBoard { false };
     std::atomic<std::int32_t> ratedLock { noRatedLock };
 
     // A loaded sound stays until the next move.

@@ -1,5 +1,6 @@
 #include "processor/tavrel_processor.h"
 
+#include "online/online_client.h"
 #include "processor/exports/render_threads.h"
 #include "processor/game/engine_thread.h"
 #include "processor/support/platform.h"
@@ -40,6 +41,8 @@ TavrelAudioProcessor::TavrelAudioProcessor()
 
 TavrelAudioProcessor::~TavrelAudioProcessor()
 {
+    // First: its threads and the calls it posted must not outlive what they touch.
+    onlineClient.reset();
     updateTimer.stopTimer();
     cancelPendingUpdate();
     for (const auto* id : ListenedParameterIds)
@@ -51,6 +54,13 @@ TavrelAudioProcessor::~TavrelAudioProcessor()
     engineThread->signalThreadShouldExit();
     engineThread->notify();
     engineThread->stopThread (engineStopMilliseconds);
+}
+
+OnlineClient& TavrelAudioProcessor::getOnlineClient()
+{
+    if (onlineClient == nullptr)
+        onlineClient = std::make_unique<OnlineClient> (*this);
+    return *onlineClient;
 }
 
 bool TavrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -35,6 +35,7 @@ namespace tavrel
 {
 
 struct StoredGame;
+class OnlineClient;
 
 // The host's transport at the start of a block, with a tempo the processor can use.
 struct HostTransport
@@ -136,9 +137,27 @@ public:
     // Asks the audio thread to set both clocks to the length "clock" gives.
     void resetChessClock() noexcept;
 
+    // ---------------------------------------------------------------- online play
+    // The online client, created on first use and kept until the processor goes; it
+    // calls the operations below on the message thread only. Message thread.
+    OnlineClient& getOnlineClient();
+
     // Starts an online game at the user's side (the online client's new-game handler):
     // the engine rests, a rated game locks the sound's saving, and the game starts anew.
     void beginOnlineGame (bool playWhite, bool rated);
+
+    // The server's moves (coordinate texts) played silently from the start position;
+    // false at the first one the local rules cannot find, the game left at the moves
+    // before it.
+    bool replayOnlineMoves (const juce::StringArray& moves);
+
+    // The opponent's move (origin and target compared, a promotion letter ignored),
+    // then the user's next premove; false when it is not the opponent's turn in a game
+    // that runs, or no legal move matches.
+    bool applyOpponentMove (const juce::String& text);
+
+    // The game's moves as coordinate texts, first ply first.
+    juce::StringArray getMoveList();
 
     // Ends the save lock of a rated game; after a lost one this game's sounds and the
     // morph target go. Caller holds `lock`.
@@ -328,6 +347,10 @@ public:
     RenderStates renders;
 
 private:
+    // Created by getOnlineClient; deleted first when the processor goes, before the
+    // threads and the state its handlers touch.
+    std::unique_ptr<OnlineClient> onlineClient;
+
     struct UpdateTimer : juce::Timer
     {
         explicit UpdateTimer (TavrelAudioProcessor& owner) : processor (owner) {}

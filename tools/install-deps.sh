@@ -11,6 +11,7 @@ packages=(
     libxrandr-dev libxrender-dev
     libcurl4-openssl-dev libjpeg-dev libpng-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libcpp-httplib-dev nlohmann-json3-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-apps imagemagick
     fonts-dejavu-core

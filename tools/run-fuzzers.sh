@@ -10,9 +10,9 @@ seconds="${1:-30}"
 dir="$root/build-fuzz"
 CC=clang CXX=clang++ build_tree "$dir" "" -DTAVREL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-# Presets run to a few kilobytes, plug-in states to tens, the FEN and SAN texts to a line
+# Presets run to a few kilobytes, plug-in states and server replies to tens, the FEN and SAN texts to a line
 # or a few.
-for target in fuzz_fen fuzz_san fuzz_preset fuzz_state; do
+for target in fuzz_fen fuzz_san fuzz_preset fuzz_state fuzz_reply; do
     corpus="$dir/corpus/$target"
     mkdir -p "$corpus"
     cp -n "$root"/tests/fuzz/seeds/"$target"/* "$corpus"/ 2>/dev/null || true
@@ -24,6 +24,9 @@ for target in fuzz_fen fuzz_san fuzz_preset fuzz_state; do
     elif [ "$target" = fuzz_state ]; then
         max_len=65536
         extra=(-dict="$root/tests/fuzz/fuzz_state.dict")
+    elif [ "$target" = fuzz_reply ]; then
+        max_len=65536
+        extra=(-dict="$root/tests/fuzz/fuzz_reply.dict")
     fi
     echo "== $target for ${seconds}s"
     "$dir/tests/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 "${extra[@]}" "$corpus"

@@ -107,7 +107,9 @@ void TavrelAudioProcessor::processSlice (juce::AudioBuffer<float>& output, int o
     const double blockBeats = length * transport.bpm / 60.0 / audio.sampleRate;
     takeNewSounds();
 
-    const bool clockRuns = published.statusAtomic.load() == ongoing && published.plyCountAtomic.load() > 0;
+    // An online game's time is the server's: the local clock never ends it.
+    const bool clockRuns = published.statusAtomic.load() == ongoing && published.plyCountAtomic.load() > 0
+                        && ! published.onlineGameOnBoard.load();
     const auto clock = fromAudio.chessClock.run (blockBeats, published.sideToMoveAtomic.load(), clockRuns);
     if (clock.ranOut && ! fromAudio.timeLost.exchange (true))
         requestUpdate();

@@ -30,7 +30,8 @@ void TavrelAudioProcessor::EngineThread::run()
         wait (idleWaitMilliseconds);
         if (threadShouldExit())
             return;
-        if (! processor.published.onlineGame.load())
+        // Nor after an online game ended: the opponent left the board, not to the engine.
+        if (! processor.published.onlineGame.load() && ! processor.published.onlineGameOnBoard.load())
             reply();
     }
 }

@@ -16,6 +16,22 @@ namespace
     constexpr std::array<double, 5> clockBars { 0.0, 8.0, 16.0, 32.0, 64.0 };
 
     constexpr float userVelocity = 0.9f;
+    constexpr float opponentVelocity = 0.8f;
+
+    // The legal move whose origin and target the text's first four characters name
+    // ("e7e8q"); a promotion letter is not compared, as every promotion is to a queen.
+    ChessMove findCoordinateMove (const ChessPosition& position, const juce::String& text)
+    {
+        if (text.length() < 4)
+            return {};
+        const auto square = [&text] (int i)
+        {
+            const int file = text[i] - 'a', rank = text[i + 1] - '1';
+            return file >= 0 && file < 8 && rank >= 0 && rank < 8 ? rank * 8 + file : -1;
+        };
+        const int from = square (0), to = square (2);
+        return from < 0 || to < 0 ? ChessMove {} : findLegalMove (position, from, to);
+    }
 }
 
 void TavrelAudioProcessor::commitMove (const ChessMove& move, float velocity, int quality)
@@ -202,6 +218,7 @@ void TavrelAudioProcessor::newGame()
         return;
     {
         const ProcessorLock::ScopedLockType held (lock);
+        published.onlineGameOnBoard = false;
         releaseRatedLock();
         resetGame (startPosition());
     }
@@ -215,6 +232,7 @@ bool TavrelAudioProcessor::loadFen (const juce::String& text)
         return false;
     {
         const ProcessorLock::ScopedLockType held (lock);
+        published.onlineGameOnBoard = false;
         releaseRatedLock();
         resetGame (start);
     }
@@ -277,6 +295,7 @@ void TavrelAudioProcessor::beginOnlineGame (bool playWhite, bool rated)
     }
     published.onlineSide = playWhite ? white : black;
     published.onlineGame = true;
+    published.onlineGameOnBoard = true;
     published.ratedLock = rated ? ratedGameRunning : noRatedLock;
     if (rated)
     {
@@ -290,6 +309,45 @@ void TavrelAudioProcessor::beginOnlineGame (bool playWhite, bool rated)
         const ProcessorLock::ScopedLockType held (lock);
         resetGame (startPosition());
     }
+}
+
+bool TavrelAudioProcessor::replayOnlineMoves (const juce::StringArray& moves)
+{
+    const ProcessorLock::ScopedLockType held (lock);
+    resetGame (startPosition());
+    for (const auto& text : moves)
+    {
+        const auto move = findCoordinateMove (locked.position, text);
+        if (move.isNone())
+            return false;
+        commitMove (move, 0.0f, ordinary);
+    }
+    return true;
+}
+
+bool TavrelAudioProcessor::applyOpponentMove (const juce::String& text)
+{
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        if (locked.status != ongoing || locked.position.sideToMove == getHumanSide())
+            return false;
+        const auto move = findCoordinateMove (locked.position, text);
+        if (move.isNone())
+            return false;
+        commitMove (move, opponentVelocity, ordinary);
+    }
+    // A premove the user queued while waiting is played at once.
+    playNextPremove();
+    return true;
+}
+
+juce::StringArray TavrelAudioProcessor::getMoveList()
+{
+    juce::StringArray moves;
+    const ProcessorLock::ScopedLockType held (lock);
+    for (int i = 0; i < locked.plyCount; ++i)
+        moves.add (moveToCoordinates (locked.moveHistory[(size_t) i]));
+    return moves;
 }
 
 void TavrelAudioProcessor::releaseRatedLock()

@@ -162,6 +162,9 @@ StoredGame TavrelAudioProcessor::storedGame() const
 void TavrelAudioProcessor::restoreGame (const StoredGame& game)
 {
     // Without sounds, events or version changes of its own: the game is as it was saved.
+    // Outside an online game it is a local one, which the engine plays.
+    if (! published.onlineGame.load())
+        published.onlineGameOnBoard = false;
     resetGame (game.start);
     for (size_t i = 0; i < game.plies.size(); ++i)
     {

@@ -88,7 +88,7 @@ void TavrelAudioProcessor::endGameOnTime()
     const ProcessorLock::ScopedLockType held (lock);
     // A clock that has been reset since it ran out (a take-back, a new game) lost nothing.
     const auto& clock = fromAudio.chessClock;
-    if (locked.status != ongoing || clock.resetPending() || ! (clock.length() > 0.0))
+    if (locked.status != ongoing || clock.resetPending() || ! (clock.length() > 0.0) || published.onlineGameOnBoard.load())
         return;
     // The side whose clock is empty lost, even when its move came in since.
     const auto ranOut = [&clock] (int side) { return clock.timeLeft (side) <= 0.0; };

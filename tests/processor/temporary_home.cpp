@@ -1,5 +1,6 @@
-// Every processor test runs with HOME in a folder of its own, so the files the processor
-// writes (the safety log) land there and not in the user's music folder.
+// Every processor and online test runs with HOME in a folder of its own, so the files
+// they write (the safety log, the online display name) land there and not in the user's
+// folders. The configuration folder follows HOME once XDG_CONFIG_HOME is out of the way.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@ public:
         ASSERT_NE (mkdtemp (pattern.data()), nullptr);
         folder = pattern;
         setenv ("HOME", folder.c_str(), 1);
+        if (const char* config = std::getenv ("XDG_CONFIG_HOME"))
+            previousConfig = config;
+        unsetenv ("XDG_CONFIG_HOME");
     }
 
     void TearDown() override
@@ -31,10 +35,12 @@ public:
             unsetenv ("HOME");
         else
             setenv ("HOME", previous.c_str(), 1);
+        if (! previousConfig.empty())
+            setenv ("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
     }
 
 private:
-    std::string previous, folder;
+    std::string previous, previousConfig, folder;
 };
 
 const auto* const registered = ::testing::AddGlobalTestEnvironment (new TemporaryHome);

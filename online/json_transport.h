@@ -1,0 +1,36 @@
+#pragma once
+
+// One JSON request to the online-play server: a POST with a JSON body whose reply is
+// read in bounded chunks and checked before anything reads its fields.
+
+#include "online/live_requests.h"
+
+#include <juce_core/juce_core.h>
+
+namespace tavrel
+{
+
+// What came back. `status` 0 means no usable reply: no connection, a time-out, a
+// cancel, a redirect, or a reply beyond the limits or not a JSON object where the
+// status says success. `failure` is then the text to show.
+struct OnlineReply
+{
+    int status = 0;
+    juce::var body;          // the reply's object, or void
+    juce::String failure;    // empty on success
+
+    bool succeeded() const noexcept { return status == 200 && failure.isEmpty(); }
+};
+
+struct JsonRequest
+{
+    juce::String url;          // the whole http or https address; anything else fails at once
+    juce::String bodyText;     // the JSON text to send
+    int timeoutMs = 15000;     // for connecting, and for the whole request
+};
+
+// Blocking; never on the message thread. The stream is registered in `live` for the
+// time of the request, so a cancel or the deadline ends it.
+OnlineReply postJsonRequest (const JsonRequest& request, LiveRequests& live);
+
+} // namespace tavrel

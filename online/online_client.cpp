@@ -1,0 +1,265 @@
+#include "online/online_client.h"
+
+#include "online/online_identity.h"
+
+namespace tavrel
+{
+
+namespace
+{
+    constexpr int timerIntervalMs = 120;
+    constexpr int poolThreads = 2;
+    constexpr int threadStopMs = 3000;
+    constexpr int poolStopMs = 5000;
+    constexpr int stopCheckMs = 20;
+
+    // The running side's clock counts down between two state replies.
+    int msLeftSince (int ms, juce::uint32 stampMs)
+    {
+        const auto elapsed = juce::Time::getMillisecondCounter() - stampMs;
+        const auto left = (juce::int64) ms - (juce::int64) elapsed;
+        return left > 0 ? (int) left : 0;
+    }
+}
+
+class OnlineClient::GuardedCall : public juce::MessageManager::MessageBase
+{
+public:
+    GuardedCall (std::shared_ptr<std::atomic<bool>> aliveFlag, std::function<void()> call)
+        : alive (std::move (aliveFlag)), fn (std::move (call))
+    {
+    }
+
+    void messageCallback() override
+    {
+        if (alive->load())
+            fn();
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> alive;
+    std::function<void()> fn;
+};
+
+OnlineClient::OnlineClient (TavrelAudioProcessor& owner)
+    : juce::Thread ("Tavrel online"),
+      processor (&owner),
+      pool (poolThreads)
+{
+    setServerAddress (juce::SystemStats::getEnvironmentVariable (serverAddressVariable, {}));
+    startTimer (timerIntervalMs);
+}
+
+OnlineClient::~OnlineClient()
+{
+    alive->store (false);
+    stopTimer();
+    // Every stream in flight ends now and no new request starts, so the thread and the
+    // jobs return from the network code by themselves instead of being waited out.
+    liveRequests.close();
+    stopClientThread (threadStopMs);
+    pool.removeAllJobs (true, poolStopMs);
+}
+
+void OnlineClient::run()
+{
+    // The match-making flows and the state poll run here once the lobby starts them.
+}
+
+void OnlineClient::timerCallback()
+{
+    if (getPhase() == OnlinePhase::Searching)
+        ++changeCounter;
+
+    const int claimSecondsLeft = getClaimSecondsLeft();
+    if (claimSecondsLeft != lastClaimSecondsLeft)
+    {
+        lastClaimSecondsLeft = claimSecondsLeft;
+        ++changeCounter;
+    }
+}
+
+// ---------------------------------------------------------------- requests
+
+OnlineReply OnlineClient::post (const juce::String& path, const juce::DynamicObject::Ptr& body, int timeoutMs) const
+{
+    const int limit = timeoutLimitMs.load();
+    JsonRequest request;
+    request.url = getServerAddress();
+    if (request.url.isNotEmpty())
+        request.url += path;
+    request.bodyText = juce::JSON::toString (juce::var (body.get()), true);
+    request.timeoutMs = limit > 0 ? juce::jmin (timeoutMs, limit) : timeoutMs;
+    return postJsonRequest (request, liveRequests);
+}
+
+juce::var OnlineClient::postJson (const juce::String& path, juce::DynamicObject::Ptr body, int timeoutMs, int* statusOut) const
+{
+    auto reply = post (path, body, timeoutMs);
+    if (statusOut != nullptr)
+        *statusOut = reply.status;
+    return reply.body;
+}
+
+juce::DynamicObject::Ptr OnlineClient::makeIdentity() const
+{
+    juce::DynamicObject::Ptr identity (new juce::DynamicObject());
+    identity->setProperty ("dev", getDeviceId());
+    identity->setProperty ("name", getDisplayName());
+    return identity;
+}
+
+void OnlineClient::setServerAddress (const juce::String& origin)
+{
+    auto trimmed = origin.trim();
+    while (trimmed.endsWithChar ('/'))
+        trimmed = trimmed.dropLastCharacters (1);
+    const juce::ScopedLock held (lock);
+    baseUrl = trimmed;
+}
+
+juce::String OnlineClient::getServerAddress() const
+{
+    const juce::ScopedLock held (lock);
+    return baseUrl;
+}
+
+void OnlineClient::cancelRequestsInFlight()
+{
+    liveRequests.cancelAll();
+}
+
+void OnlineClient::stopClientThread (int timeoutMs)
+{
+    signalThreadShouldExit();
+    // Cancelled again while the thread runs: a request it began just as it was told to
+    // stop is ended too.
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+    while (isThreadRunning() && (int) (end - juce::Time::getMillisecondCounter()) > 0)
+    {
+        if (const auto thread = getThreadId())
+            liveRequests.cancelRequestsOf (thread);
+        waitForThreadToExit (stopCheckMs);
+    }
+    stopThread (0);
+}
+
+void OnlineClient::runInBackground (std::function<void()> job)
+{
+    pool.addJob (std::move (job));
+}
+
+// ---------------------------------------------------------------- identity
+
+juce::String OnlineClient::getDeviceId() { return deviceId(); }
+juce::File OnlineClient::getDisplayNameFile() { return displayNameFile(); }
+juce::String OnlineClient::getDisplayName() { return displayName(); }
+void OnlineClient::setDisplayName (const juce::String& name) { storeDisplayName (name); }
+
+// ---------------------------------------------------------------- what the views read
+
+OnlineSession OnlineClient::getSession() const
+{
+    const juce::ScopedLock held (lock);
+    return matchState;
+}
+
+int OnlineClient::getClaimSecondsLeft() const
+{
+    const juce::ScopedLock held (lock);
+    if (matchState.opponentOnline || matchState.claimInSeconds <= 0)
+        return 0;
+    const auto elapsedSeconds = (juce::int64) ((juce::Time::getMillisecondCounter() - opponentSeenAtMs) / 1000);
+    const auto left = matchState.claimInSeconds - elapsedSeconds;
+    return left > 0 ? (int) left : 0;
+}
+
+juce::String OnlineClient::getDisconnectText() const
+{
+    const int seconds = getClaimSecondsLeft();
+    if (seconds == 0)
+        return {};
+    const auto time = juce::String (seconds / 60) + ":" + juce::String (seconds % 60).paddedLeft ('0', 2);
+    juce::String name;
+    {
+        const juce::ScopedLock held (lock);
+        name = matchState.opponentName;
+    }
+    if (name.isEmpty())
+        name = "Opponent";
+    return name + " disconnected - "
+         + (ply.load() >= 2 ? "the win is yours in " : "the game is called off in ")
+         + time + " unless they're back";
+}
+
+int OnlineClient::getFirstMoveMsLeft() const
+{
+    const juce::ScopedLock held (lock);
+    if (matchState.firstMoveInMs < 0 || matchState.phase != OnlinePhase::Playing)
+        return -1;
+    return msLeftSince (matchState.firstMoveInMs, clockStampMs);
+}
+
+int OnlineClient::getClockMs (bool white) const
+{
+    const juce::ScopedLock held (lock);
+    const int ms = white ? matchState.whiteClockMs : matchState.blackClockMs;
+    if (ms < 0)
+        return -1;
+    if (matchState.phase == OnlinePhase::Playing && matchState.runningColour == (white ? "white" : "black"))
+        return msLeftSince (ms, clockStampMs);
+    return ms;
+}
+
+juce::String OnlineClient::getToken() const
+{
+    const juce::ScopedLock held (lock);
+    return token;
+}
+
+void OnlineClient::setToken (const juce::String& newToken)
+{
+    const juce::ScopedLock held (lock);
+    token = newToken;
+}
+
+juce::String OnlineClient::getTicket() const
+{
+    const juce::ScopedLock held (lock);
+    return ticket;
+}
+
+void OnlineClient::setTicket (const juce::String& newTicket)
+{
+    const juce::ScopedLock held (lock);
+    ticket = newTicket;
+}
+
+int OnlineClient::getPhase() const
+{
+    const juce::ScopedLock held (lock);
+    return matchState.phase;
+}
+
+juce::String OnlineClient::getRoom() const
+{
+    const juce::ScopedLock held (lock);
+    return matchState.room;
+}
+
+void OnlineClient::setStatus (int phase, const juce::String& text)
+{
+    {
+        const juce::ScopedLock held (lock);
+        matchState.phase = phase;
+        matchState.statusText = text;
+    }
+    ++changeCounter;
+}
+
+void OnlineClient::postToMessageThread (std::function<void()> fn)
+{
+    (new GuardedCall (alive, std::move (fn)))->post();
+}
+
+} // namespace tavrel

@@ -1,0 +1,152 @@
+#pragma once
+
+// The online-play client: one per processor, created on first use. It works on three
+// kinds of thread: its own ("Tavrel online") for match-making and the long poll of the
+// game state, a pool of two threads for one-shot requests (moves, chat, draw offers),
+// and a 120 ms timer on the message thread. What the views show lives in `matchState`
+// under `lock`; `changeCounter` tells them when to copy it again. The client never
+// calls the processor from its own threads: whatever changes the game is posted to the
+// message thread, and a call posted before the client is gone never runs after it.
+//
+// Every request goes through `postJson`: cancellable (leaving and destruction end the
+// stream in flight), bounded in size, nesting and time, and checked before its fields
+// are read.
+
+#include "online/json_transport.h"
+#include "online/live_requests.h"
+#include "online/online_session.h"
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace tavrel
+{
+
+class TavrelAudioProcessor;
+
+class OnlineClient : public juce::Thread,
+                     public juce::Timer
+{
+public:
+    // The environment variable that names the server's origin ("https://host:port"),
+    // read at construction. Without one, every request fails at once.
+    static constexpr const char* serverAddressVariable = "TAVREL_ONLINE_SERVER";
+
+    explicit OnlineClient (TavrelAudioProcessor& owner);
+    // Cancels the requests in flight, stops the thread and the pool's jobs and waits for
+    // them; a call posted earlier to the message thread does not run any more.
+    ~OnlineClient() override;
+
+    // The client thread's flow; the match-making and the state poll build on it.
+    void run() override;
+    // The views' countdowns: moves `changeCounter` while a search runs and when the
+    // absent opponent's claim countdown shows another second.
+    void timerCallback() override;
+
+    // ---------------------------------------------------------------- requests
+    // One blocking POST of `body` to the server's `path` ("/v1/online/..."); never on
+    // the message thread. The reply's object, or void; *statusOut (when given) is the
+    // HTTP status, or 0 when no usable reply came (see OnlineReply).
+    juce::var postJson (const juce::String& path, juce::DynamicObject::Ptr body, int timeoutMs, int* statusOut) const;
+
+    // The same with the whole result, the failure text included.
+    OnlineReply post (const juce::String& path, const juce::DynamicObject::Ptr& body, int timeoutMs) const;
+
+    // A new identity object ("dev", "name"); callers add their own fields after these.
+    juce::DynamicObject::Ptr makeIdentity() const;
+
+    // The server's origin, scheme included, no trailing slash; empty = no server.
+    void setServerAddress (const juce::String& origin);
+    juce::String getServerAddress() const;
+
+    // Caps every request's time-out (0: no cap), so tests never wait for a long poll.
+    void setTimeoutLimit (int milliseconds) noexcept { timeoutLimitMs = milliseconds; }
+
+    // Ends every request in flight, the client thread's and the pool's; later ones run.
+    void cancelRequestsInFlight();
+
+    // Ends the client thread's request in flight and stops the thread, waiting up to
+    // `timeoutMs` (leaving a game, cancelling a search, destruction).
+    void stopClientThread (int timeoutMs);
+
+    // Runs a one-shot request job on the pool.
+    void runInBackground (std::function<void()> job);
+
+    // ---------------------------------------------------------------- identity
+    static juce::String getDeviceId();
+    static juce::File getDisplayNameFile();
+    static juce::String getDisplayName();
+    static void setDisplayName (const juce::String& name);
+
+    // ---------------------------------------------------------------- what the views read
+    OnlineSession getSession() const;
+    int getClaimSecondsLeft() const;
+    juce::String getDisconnectText() const;
+    int getFirstMoveMsLeft() const;
+    int getClockMs (bool white) const;
+
+    // Copies of the values the threads share, taken under `lock`.
+    juce::String getToken() const;
+    void setToken (const juce::String& newToken);
+    juce::String getTicket() const;
+    void setTicket (const juce::String& newTicket);
+    int getPhase() const;
+    juce::String getRoom() const;
+
+    // Sets the phase and its status text, then moves `changeCounter`.
+    void setStatus (int phase, const juce::String& text);
+
+    // Runs `fn` later on the message thread unless the client is being destroyed by
+    // then; any thread.
+    void postToMessageThread (std::function<void()> fn);
+
+    // ---------------------------------------------------------------- shared with the views
+    bool ratedPreference = true;                    // message thread
+    std::atomic<bool> resyncPending { false };
+    TavrelAudioProcessor* const processor;          // for handlers on the message thread
+
+    mutable juce::CriticalSection lock;             // guards matchState and the values below it
+    OnlineSession matchState;
+    std::atomic<int> ply { 0 };                     // plies the server is known to hold
+    std::atomic<int> changeCounter { 0 };
+    std::atomic<bool> moveInFlight { false };
+
+private:
+    // The message that postToMessageThread queues: it holds its own copy of `alive`.
+    class GuardedCall;
+
+    // Under `lock`.
+    juce::String baseUrl;
+    juce::String token;                             // the game's; empty means no game
+    juce::String ticket;                            // the quick-match queue's
+    juce::uint32 opponentSeenAtMs = 0;
+    juce::uint32 clockStampMs = 0;
+
+    // The client thread's, or the message thread's while the thread does not run.
+    int chatSince = 0;
+    bool knowsOpponent = false;
+    juce::uint32 searchStartMs = 0;
+    int mode = OnlineMatchMode::None;
+    juce::String friendCode;
+
+    // The timer's own.
+    int lastClaimSecondsLeft = -1;
+
+    std::atomic<int> timeoutLimitMs { 0 };
+
+    // Declared before the pool: its jobs' requests are registered here.
+    mutable LiveRequests liveRequests;
+    juce::ThreadPool pool;
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+
+    // Tests set the time stamps the countdowns run from.
+    friend struct OnlineClientInternals;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OnlineClient)
+};
+
+} // namespace tavrel

@@ -1,0 +1,110 @@
+#pragma once
+
+// What the online client knows about the current match, as the views show it: one plain
+// record that the client keeps under its lock and the views copy whole.
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace tavrel
+{
+
+// Where match-making and play stand (the int in `OnlineSession::phase`). Scoped in a
+// struct: the value names are too common to sit in the namespace.
+struct OnlinePhase
+{
+    enum : int
+    {
+        Idle = 0,
+        Connecting = 1,
+        WaitingForFriend = 2,
+        Searching = 3,
+        Playing = 4,
+        Finished = 5,
+        Error = 6
+    };
+};
+
+// What the next run of the client thread does (the int in `OnlineClient::mode`).
+struct OnlineMatchMode
+{
+    enum : int
+    {
+        None = 0,
+        Create = 1,
+        Join = 2,
+        Quick = 3,
+        Resume = 4
+    };
+};
+
+// The status texts that go with the phases.
+namespace OnlineTexts
+{
+    inline const char* const cantReachServer = "Couldn't reach the Tavrel server. Check your internet connection.";
+    inline const char* const somethingWentWrong = "Something went wrong. Try again.";
+    inline const char* const gameHasFinished = "That game has finished.";
+    inline const char* const makingAGame = "Making a game...";
+    inline const char* const sendYourFriendTheCode = "Send your friend the code";
+    inline const char* const lookingForAProducer = "Looking for a producer to play...";
+    inline const char* const gettingYouBack = "Getting you back into your game...";
+    inline const char* const reconnecting = "Reconnecting...";
+    inline const char* const drawAlreadyOffered = "You already offered a draw this move.";
+}
+
+struct OnlineChatEntry
+{
+    bool mine = false;              // the server's "from" is the user's colour
+    juce::String text;
+    juce::uint32 receivedAtMs = 0;  // millisecond counter at arrival
+};
+
+struct OnlineSession
+{
+    int phase = OnlinePhase::Idle;
+    juce::String room;
+    juce::String opponentName;
+    juce::String statusText;
+    juce::String resultText;
+    bool iAmWhite = true;
+    bool opponentOnline = false;
+    bool quickMatch = false;
+    bool ratedGame = false;
+    std::vector<OnlineChatEntry> chat;   // oldest first, at most `maxChatLines`
+    int searchSeconds = 0;
+    juce::String username;
+    juce::String ratingChangeText;
+    int myRating = 0;
+    int games = 0;
+    int opponentRating = 0;
+    int ratingWindow = 0;
+    bool provisional = true;
+    int claimInSeconds = 0;
+    juce::String resumeRoom;
+    juce::String resumeOpponent;
+    bool resumeRated = false;
+    juce::String drawOffer;   // "you", "them" or empty
+    int whiteClockMs = -1;    // -1: no clock
+    int blackClockMs = -1;
+    int firstMoveInMs = -1;   // -1: no limit for the first move
+    juce::String runningColour;
+    bool waitRated = true;
+    int samePool = 0;
+    int otherPool = 0;
+
+    static constexpr size_t maxChatLines = 60;
+};
+
+// The words that end the result line for the server's reason word, or the word itself
+// when it has none.
+juce::String lookupGameEndReason (const juce::String& reason);
+
+// Appends a reply's chat lines in their order, then keeps the newest `maxChatLines`.
+void appendChatLines (OnlineSession& session, const std::vector<OnlineChatEntry>& lines);
+
+// The record for a new match: everything back to its default but the user's profile
+// (name, rating, games played, provisional), which outlives matches.
+void resetForNewMatch (OnlineSession& session);
+
+} // namespace tavrel

@@ -1,0 +1,89 @@
+#pragma once
+
+// The online client as its processor creates it, with what the client's tests share:
+// a message pump (a test program has no dispatch loop of its own), a time cap on every
+// request, and a way to set the countdowns' time stamps.
+
+#include "online/online_client.h"
+#include "processor/tavrel_processor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace juce
+{
+// The framework's own message pump (juce_linux_Messaging.cpp): it runs one message, or
+// returns false at once when none waits.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace tavrel
+{
+
+struct OnlineClientInternals
+{
+    static void setClockStamp (OnlineClient& client, juce::uint32 ms)
+    {
+        const juce::ScopedLock held (client.lock);
+        client.clockStampMs = ms;
+    }
+    static void setOpponentSeen (OnlineClient& client, juce::uint32 ms)
+    {
+        const juce::ScopedLock held (client.lock);
+        client.opponentSeenAtMs = ms;
+    }
+};
+
+} // namespace tavrel
+
+namespace tavrel::test
+{
+
+// Runs the message thread's queue until `done` holds; false when `ms` pass first.
+inline bool pumpMessagesUntil (const std::function<bool()>& done, int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+    return true;
+}
+
+inline void pumpMessagesFor (int ms)
+{
+    pumpMessagesUntil ([] { return false; }, ms);
+}
+
+inline double millisecondsSince (double startMs)
+{
+    return juce::Time::getMillisecondCounterHiRes() - startMs;
+}
+
+class OnlineClientTest : public ::testing::Test
+{
+protected:
+    // Short enough that no test waits long, long enough for a sanitizer build's replies.
+    static constexpr int requestTimeoutMs = 1500;
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    std::unique_ptr<TavrelAudioProcessor> processor = std::make_unique<TavrelAudioProcessor>();
+
+    OnlineClient& client()
+    {
+        auto& c = processor->getOnlineClient();
+        c.setTimeoutLimit (requestTimeoutMs);
+        return c;
+    }
+
+    // Every posted message runs before the framework goes.
+    ~OnlineClientTest() override { processor.reset(); pumpMessagesFor (20); }
+};
+
+} // namespace tavrel::test

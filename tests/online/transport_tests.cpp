@@ -1,0 +1,195 @@
+#include "tests/online/online_fixture.h"
+
+#include "online/reply_reader.h"
+#include "server/stand_in_server.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace tavrel::test
+{
+
+using server::Hostility;
+
+// The transport every request goes through, against the stand-in server on 127.0.0.1:
+// each failure is a failure, quickly, and nothing a server sends outlives its bounds.
+class OnlineTransport : public OnlineClientTest
+{
+protected:
+    // What a sanitizer build may add to a bound the transport keeps.
+    static constexpr double slackMs = 400.0;
+
+    server::StandInServer server;
+
+    void SetUp() override { client().setServerAddress (server.baseUrl()); }
+
+    struct Timed
+    {
+        OnlineReply reply;
+        double ms = 0.0;
+    };
+
+    Timed timedPost (const char* word, int timeoutMs = 15000)
+    {
+        auto& c = client();
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        auto reply = c.post (juce::String ("/v1/online/") + word, c.makeIdentity(), timeoutMs);
+        return { reply, millisecondsSince (start) };
+    }
+};
+
+TEST_F (OnlineTransport, AProfileComesBackAsAnObject)
+{
+    int status = 0;
+    auto& c = client();
+    const auto reply = c.postJson ("/v1/online/me", c.makeIdentity(), 8000, &status);
+    EXPECT_EQ (status, 200);
+    ASSERT_TRUE (isJsonObject (reply));
+    EXPECT_TRUE (readProfileReply (reply));
+}
+
+TEST_F (OnlineTransport, ARefusalKeepsItsStatusAndObject)
+{
+    auto& c = client();
+    auto body = c.makeIdentity();
+    body->setProperty ("room", "NOSUCHROOM");
+    int status = 0;
+    const auto reply = c.postJson ("/v1/online/join", body, 8000, &status);
+    EXPECT_GE (status, 400);
+    EXPECT_LT (status, 500);
+    EXPECT_TRUE (isJsonObject (reply));
+    EXPECT_TRUE (c.post ("/v1/online/join", body, 8000).failure.isNotEmpty());
+}
+
+TEST_F (OnlineTransport, AServerThatNeverAnswersFailsNearTheTimeOut)
+{
+    server.setHostility ("me", Hostility::slowReply);
+    const auto [reply, ms] = timedPost ("me");
+    EXPECT_EQ (reply.status, 0);
+    EXPECT_EQ (reply.failure, "Couldn't reach the Tavrel server. Check your internet connection.");
+    EXPECT_GE (ms, requestTimeoutMs - 100.0);
+    EXPECT_LT (ms, requestTimeoutMs + slackMs);
+}
+
+TEST_F (OnlineTransport, AClosedPortFailsAtOnce)
+{
+    client().setServerAddress ("http://127.0.0.1:1");
+    const auto [reply, ms] = timedPost ("me");
+    EXPECT_EQ (reply.status, 0);
+    EXPECT_EQ (reply.failure, "Couldn't reach the Tavrel server. Check your internet connection.");
+    EXPECT_LT (ms, requestTimeoutMs + slackMs);
+}
+
+// Every hostile mode on the transport, with a game on the board that no failure may
+// touch. The profile reader stands for the endpoint-specific reading behind it.
+TEST_F (OnlineTransport, EveryHostileModeIsAFailureAndKeepsTheGame)
+{
+    processor->beginOnlineGame (true, false);
+    ASSERT_TRUE (processor->replayOnlineMoves ({ "e2e4", "e7e5" }));
+    const auto game = processor->getMoveList();
+
+    enum Outcome { noReply, refused, unusable, readable };
+    const struct { Hostility mode; Outcome outcome; } cases[] = {
+        { Hostility::notJson, noReply },
+        { Hostility::nonObjectJson, noReply },
+        { Hostility::hugeBody, noReply },
+        { Hostility::endlessBody, noReply },
+        { Hostility::deepNesting, noReply },
+        { Hostility::slowReply, noReply },
+        { Hostility::tricklingBody, noReply },
+        { Hostility::wrongTypes, unusable },
+        { Hostility::outOfRangeNumbers, unusable },   // too long for the reader, or out of range
+        { Hostility::illegalMoves, readable },   // a profile has no moves
+        { Hostility::disconnectBeforeBody, noReply },
+        { Hostility::disconnectDuringBody, noReply },
+        { Hostility::redirect, noReply },
+        { Hostility::errorStorm, refused },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((int) c.mode);
+        server.setHostility ("", c.mode);
+        const auto [reply, ms] = timedPost ("me");
+        EXPECT_LT (ms, requestTimeoutMs + slackMs);
+
+        switch (c.outcome)
+        {
+            case noReply:
+                EXPECT_EQ (reply.status, 0);
+                EXPECT_TRUE (reply.body.isVoid());
+                EXPECT_FALSE (reply.failure.isEmpty());
+                break;
+            case refused:
+                EXPECT_GE (reply.status, 400);
+                EXPECT_FALSE (reply.failure.isEmpty());
+                EXPECT_FALSE (reply.succeeded());
+                break;
+            case unusable:
+                EXPECT_FALSE (reply.succeeded() && readProfileReply (reply.body));
+                break;
+            case readable:
+                EXPECT_TRUE (reply.succeeded());
+                EXPECT_TRUE (readProfileReply (reply.body));
+                break;
+        }
+        EXPECT_EQ (processor->getMoveList(), game);
+    }
+    EXPECT_EQ (server.redirectHits(), 0);
+}
+
+TEST_F (OnlineTransport, ACancelEndsTheRequestInFlightQuickly)
+{
+    server.setHostility ("me", Hostility::slowReply);
+    auto& c = client();
+    c.setTimeoutLimit (0);
+
+    std::atomic<double> returnedAt { 0.0 };
+    OnlineReply reply;
+    std::thread requester ([&] {
+        reply = c.post ("/v1/online/me", c.makeIdentity(), 15000);
+        returnedAt = juce::Time::getMillisecondCounterHiRes();
+    });
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return server.requestCount ("me") > 0; }, 5000));
+    juce::Thread::sleep (100);   // well inside the network code by now
+
+    const double cancelledAt = juce::Time::getMillisecondCounterHiRes();
+    c.cancelRequestsInFlight();
+    requester.join();
+    EXPECT_LT (returnedAt.load() - cancelledAt, 300.0 + slackMs);
+    EXPECT_EQ (reply.status, 0);
+    EXPECT_FALSE (reply.failure.isEmpty());
+
+    // The next request runs as usual.
+    server.clearHostility();
+    EXPECT_TRUE (c.post ("/v1/online/me", c.makeIdentity(), 8000).succeeded());
+}
+
+// The client goes while two pool jobs wait in long requests on a server that holds
+// them, with more jobs queued: it returns within a second, no queued job reaches the
+// network, and nothing the jobs posted runs afterwards.
+TEST_F (OnlineTransport, DestroyingTheClientDuringLongRequestsIsQuickAndFinal)
+{
+    server.setHostility ("", Hostility::slowReply);
+    auto owned = std::make_unique<OnlineClient> (*processor);
+    owned->setServerAddress (server.baseUrl());
+
+    std::atomic<int> ran { 0 };
+    for (int job = 0; job < 5; ++job)
+        owned->runInBackground ([&client = *owned, &ran] {
+            client.post ("/v1/online/state", client.makeIdentity(), 35000);
+            client.postToMessageThread ([&ran] { ++ran; });
+        });
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return server.requestCount ("state") >= 2; }, 5000));
+    juce::Thread::sleep (100);
+
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    owned.reset();
+    EXPECT_LT (millisecondsSince (start), 1000.0 + slackMs);
+
+    pumpMessagesFor (100);
+    EXPECT_EQ (ran.load(), 0);
+    EXPECT_EQ (server.requestCount ("state"), 2);
+}
+
+} // namespace tavrel::test
