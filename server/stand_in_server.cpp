@@ -1202,6 +1202,10 @@ struct StandInServer::Impl
                 reply = failure (500, e.what());
             }
         }
+        // A hostile long-poll reply is not held; a short pause keeps a client that asks again
+        // at once from spinning.
+        if ((word == "state" || word == "wait") && mode != Hostility::none && mode != Hostility::slowReply)
+            pause (50);
         render (reply, mode, res);
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // A stand-in for the maker's online-play server: it speaks the protocol that the online
-// client (Parts 5.101 to 5.112) reads and writes, on 127.0.0.1 with a port chosen by the
+// client in online/ reads and writes, on 127.0.0.1 with a port chosen by the
 // system, for tests and for play on one machine or a local network.
 //
 // Every endpoint is POST /v1/online/<word> with a JSON object body; replies are JSON objects
@@ -9,6 +9,41 @@
 // project's chess code (chess/position.h): a move is legal when movegen says so, and a game
 // ends exactly where gameStatus ends it (checkmate, stalemate, fifty moves, bare kings).
 // Repetition ends nothing, as in the project's own rules.
+//
+// Where the client leaves the server's behaviour open, the stand-in does this:
+// - Room codes are WORD-NNNN ("BISHOP-7390"); a join reads the code in any case, spaces ignored.
+//   The creator of a private game plays White, the friend Black; in a quick match the player
+//   who waited plays White. Only players with the same rated choice, within the rating window
+//   (100, growing by 25 a second of waiting up to 800), who have not blocked each other, meet.
+// - A seat is its token: one device may take both seats (two instances on one machine). A quick
+//   request from the same device and name replaces its own ticket, or hands over the match made
+//   meanwhile. Tickets not waited on for 10 s expire ("expired").
+// - Clocks: 10 minutes each, no increment. They run once both sides have moved; before that each
+//   side's first move is due within 30 s ("firstMoveIn"), else the game is "aborted". A flag
+//   gives "timeout", or "timeout-insufficient" without a winner when the other side has only
+//   its king (the rules' own notion of too little material).
+// - Presence: a seat is online while its poll is held or within 8 s of its last request. An
+//   absent player's opponent sees "claimIn" count down 60 s from when the server saw them go;
+//   then the present player wins "abandoned" ("aborted" before both sides moved). While both
+//   are away nothing is claimed.
+// - Resigning before both sides have moved aborts the game. One draw offer per seat and ply
+//   (429 after that); offering while the other's offer stands, or accepting it, is "agreement";
+//   a move declines the offer that was made to the mover.
+// - Moves: the promotion letter may be left out (a queen); the rules promote to a queen only,
+//   so another letter is illegal. A move sent again with its old ply is answered 200.
+//   Statuses: 400 for a malformed body or an illegal move, 404 for an unknown room, token, code
+//   or resumable game, 409 for a move out of turn or step, a finished game or a full room, 429
+//   for a second draw offer in one ply. Every failure carries a "message".
+// - "state" is held until the client lacks something (moves after "since", chat after
+//   "chatSince", an opponent it does not know or whose presence differs from its
+//   "opponentOnline", another "drawOffer", the result) or the hold ends (20 s). A body holding
+//   "knowsResult" (the client's resync) is answered at once with the whole game, and so is a
+//   "since" beyond the server's ply. "wait" is held until a match or the hold's end.
+// - Chat lines are trimmed, cut to 140 characters and numbered from 1 in each room; a reader
+//   who blocked the writer does not get the writer's lines.
+// - Ratings: Elo from 1500, K 40 over the first 10 rated games (provisional), 20 after; an
+//   aborted game, or one between two seats of one device, changes no rating.
+// - Games, profiles, reports and blocks live in memory only.
 //
 // Thread safety: every member function may be called from any thread while requests run.
 // The test API acts on the server's state directly, under the same lock as the endpoints,
@@ -94,10 +129,10 @@ public:
     // An endpoint's own mode wins over the mode for every endpoint; Hostility::none clears the
     // setting made for that word. errorStorm and redirect do not carry the request out; every
     // other mode carries it out and then misbehaves in its reply (a hostile "state" reply is
-    // not held as a long poll, except that slowReply waits). The modes:
+    // not held as a long poll but comes after 50 ms; slowReply waits its own time). The modes:
     //   notJson               200, "text/html", a body that is no JSON
     //   nonObjectJson         200, a JSON array
-    //   hugeBody              200, the normal reply plus a "padding" array: over 256 KiB of valid JSON
+    //   hugeBody              the normal reply plus a "padding" array: over 256 KiB of valid JSON
     //   endlessBody           200, chunked, a JSON text that never ends until the client goes
     //   deepNesting           200, 100000 nested arrays
     //   slowReply             the normal reply after slowReplyMs (40 s by default), interruptible
@@ -112,7 +147,8 @@ public:
     //   disconnectDuringBody  headers and half of the body, then the connection closes
     //   redirect              302 to http://127.0.0.1:<port>/redirected/<word>, which answers
     //                         any method with 200 {"redirected":true} (counted: redirectHits)
-    //   errorStorm            500 and 429 in turn, on every request
+    //   errorStorm            500 and 429 (with Retry-After) in turn, on every request
+    // The modes that do not name a status keep the endpoint's own (200, or its 4xx).
     void setHostility (const std::string& endpoint, Hostility mode);
     void clearHostility();                       // every endpoint back to normal
     int redirectHits() const;                    // requests that reached /redirected/...

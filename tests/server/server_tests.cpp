@@ -379,6 +379,41 @@ TEST_F (StandIn, ResumeGivesTheRunningGameBackWithItsMoves)
     EXPECT_EQ (nobody.post ("resume", nobody.identity()).status, 404);
 }
 
+TEST_F (StandIn, MalformedRequestsAreRefusedAndTheServerGoesOn)
+{
+    const auto room = server.createRoom ("Robot");
+    const auto token = server.tokenOf (room, "white");
+    const std::vector<std::string> bodies {
+        "", "[]", "null", "12", "{", "{\"dev\":5,\"name\":[]}", "{\"room\":1,\"token\":{},\"since\":\"x\"}",
+        "{\"room\":\"" + room + "\",\"token\":\"" + token + "\",\"ply\":1e300,\"move\":\"e2e4\"}",
+        "{\"room\":\"" + room + "\",\"token\":\"" + token + "\",\"since\":-5,\"chatSince\":99999999999999999999}",
+        "{\"room\":\"" + room + "\",\"token\":\"" + token + "\",\"action\":7,\"text\":\"\xff\xfe\"}",
+        "{\"dev\":\"x\",\"name\":\"\xc3\x28\xff\"}",
+        std::string (20000, '[') + std::string (20000, ']'),
+    };
+    httplib::Client client (server.baseUrl());
+    for (const char* word : { "create", "join", "quick", "wait", "resume", "state", "move", "cancel", "me",
+                              "resign", "draw", "chat", "report", "block" })
+    {
+        for (const auto& body : bodies)
+        {
+            const auto result = client.Post ((std::string ("/v1/online/") + word).c_str(), body, "application/json");
+            ASSERT_TRUE (result) << word << " " << body.substr (0, 60);
+            EXPECT_TRUE (result->status == 200 || result->status == 400 || result->status == 404 || result->status == 409)
+                << word << " " << body.substr (0, 60) << " -> " << result->status;
+            EXPECT_TRUE (json::parse (result->body, nullptr, false).is_object()) << word << " " << result->body;
+        }
+    }
+    EXPECT_EQ (client.Post ("/v1/online/me", std::string (100 * 1024, ' '), "application/json")->status, 413);
+    // Nothing came of them but what a well-formed "resign" with the seat's room and token does.
+    EXPECT_TRUE (server.moves (room).empty());
+    EXPECT_EQ (server.room (room).reason, "aborted");
+    EXPECT_TRUE (server.room (room).chat.empty());
+    const auto next = server.createRoom ("Robot");
+    EXPECT_TRUE (server.joinRoom (next, "Other", "other-dev"));
+    EXPECT_TRUE (server.playMove (next, "white", "e2e4"));
+}
+
 // ---------------------------------------------------------------- where games end
 
 ChessPosition withPieces (std::initializer_list<std::pair<const char*, int>> pieces, int side)
