@@ -292,7 +292,12 @@ TEST_F (OnlineGame, TheGameEndsWithItsResultAndTheRatedLock)
         { false, [&] (auto& code) { server.offerDraw (code, "white"); server.answerDraw (code, "black", true); },
           "Draw by agreement", noRatedLock, false },
         { true, [&] (auto& code) { server.resign (code, "white"); }, "Game aborted", noRatedLock, false },
+        { true, [&] (auto& code) { server.playMove (code, "white", "e2e4"); server.playMove (code, "black", "e7e5"); server.setClocks (code, 0, 60000); },
+          "You won on time", noRatedLock, true },
+        { false, [&] (auto& code) { server.playMove (code, "white", "e2e4"); server.playMove (code, "black", "e7e5"); server.setOnline (code, "white", false); },
+          "You won - opponent left", noRatedLock, false },
     };
+    server.setClaimSeconds (1);
     for (const auto& c : cases)
     {
         const auto code = joinDrivensGame (c.rated);
@@ -435,6 +440,35 @@ TEST_F (OnlineGame, HostileLobbyRepliesEndInAnErrorWithoutAGame)
             }
             client().leaveGame();
         }
+}
+
+TEST_F (OnlineGame, HostileProfileAndPeekRepliesChangeNothing)
+{
+    // A whole reply would name this game again, so only a misread one could change it.
+    const juce::String code = serverHeldGame (false, { "e2e4" });
+    auto& c = client();
+    {
+        const juce::ScopedLock held (c.lock);
+        c.matchState.username = "Ann";
+        c.matchState.myRating = 1234;
+        c.matchState.resumeRoom = code;
+    }
+    for (const auto mode : { Hostility::notJson, Hostility::nonObjectJson, Hostility::hugeBody, Hostility::deepNesting,
+                             Hostility::wrongTypes, Hostility::outOfRangeNumbers, Hostility::disconnectDuringBody,
+                             Hostility::redirect, Hostility::errorStorm })
+    {
+        server.setHostility ("me", mode);
+        server.setHostility ("resume", mode);
+        const int requests = server.requestCount ("me") + server.requestCount ("resume");
+        c.refreshProfile();
+        c.checkForResumableGame();
+        waitFor ([&] { return server.requestCount ("me") + server.requestCount ("resume") == requests + 2; });
+        pumpMessagesFor (150);
+        const auto session = c.getSession();
+        EXPECT_EQ (session.myRating, 1234) << (int) mode;
+        EXPECT_EQ (session.username, "Ann") << (int) mode;
+        EXPECT_EQ (session.resumeRoom, code) << (int) mode;
+    }
 }
 
 TEST_F (OnlineGame, HostileStateRepliesAreFailuresThatLeaveTheBoardAlone)
