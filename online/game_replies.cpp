@@ -96,17 +96,15 @@ namespace
         ResultReply read { *winner, *reason, {}, {} };
         const bool ratingsRead = readObject (result, "rating", [&] (const juce::var& rating)
         {
-            for (auto [colour, change] : { std::pair { "white", &read.white }, std::pair { "black", &read.black } })
+            const auto readColour = [&rating] (const char* colour, std::optional<RatingChange>& change)
             {
-                const bool colourRead = readObject (rating, colour, [&] (const juce::var& one)
+                return readObject (rating, colour, [&change] (const juce::var& one)
                 {
-                    *change = readRatingChange (one);
-                    return change->has_value();
+                    change = readRatingChange (one);
+                    return change.has_value();
                 });
-                if (! colourRead)
-                    return false;
-            }
-            return true;
+            };
+            return readColour ("white", read.white) && readColour ("black", read.black);
         });
         return ratingsRead ? std::optional<ResultReply> (read) : std::nullopt;
     }
