@@ -179,18 +179,22 @@ TEST_F (OnlineGame, AnExpiredTicketIsQueuedAgainWithAFreshRequest)
     ASSERT_TRUE (waitFor ([&] { return onlineGame(); }));
 }
 
-TEST_F (OnlineGame, AFailingQueueKeepsSearching)
+TEST_F (OnlineGame, AFailedWaitQueuesAgainAndTakesTheMatchMadeMeanwhile)
 {
     server.setHostility ("wait", Hostility::errorStorm);
     auto& c = client();
     c.startQuickMatch();
-    ASSERT_TRUE (waitFor ([&] { return server.requestCount ("quick") >= 2; }));
+    ASSERT_TRUE (waitFor ([&] { return server.requestCount ("wait") == 1; }));
     EXPECT_EQ (c.getPhase(), OnlinePhase::Searching);
-    EXPECT_LE (server.requestCount ("wait"), 3);   // a pause of 1.5 s after each failure
 
-    server.clearHostility();
+    // Paired while the client pauses after the failure: the repeated quick request
+    // hands the match over, and no wait follows it.
     EXPECT_FALSE (server.quickMatch ("Bob", true).empty());
-    ASSERT_TRUE (waitFor ([&] { return onlineGame(); }));
+    server.clearHostility();
+    ASSERT_TRUE (waitFor ([&] { return onlineGame() && c.getPhase() == OnlinePhase::Playing; }));
+    EXPECT_EQ (server.requestCount ("quick"), 2);
+    EXPECT_EQ (server.requestCount ("wait"), 1);
+    EXPECT_TRUE (c.getSession().iAmWhite);
 }
 
 TEST_F (OnlineGame, CancellingASearchTellsTheServerAndReturnsToIdle)
