@@ -135,13 +135,14 @@ std::optional<juce::var> OnlineClient::waitInQueue()
         if (status == "matched")
             return reply.body;
 
-        if (queue)
         {
+            // A failed wait shows the queue's figures as unknown.
+            const auto figures = queue.value_or (QueueReply {});
             const juce::ScopedLock held (lock);
-            matchState.ratingWindow = queue->window.value_or (matchState.ratingWindow);
-            matchState.waitRated = queue->rated.value_or (ratedPreference);
-            matchState.samePool = queue->samePool;
-            matchState.otherPool = queue->otherPool;
+            matchState.ratingWindow = figures.window.value_or (matchState.ratingWindow);
+            matchState.waitRated = figures.rated.value_or (ratedPreference);
+            matchState.samePool = figures.samePool;
+            matchState.otherPool = figures.otherPool;
         }
         if (status.isNotEmpty() && status != "expired")
         {

@@ -43,10 +43,10 @@ public:
     // them; a call posted earlier to the message thread does not run any more.
     ~OnlineClient() override;
 
-    // The client thread's flow; the match-making and the state poll build on it.
+    // The client thread: one match-making flow chosen by the lobby, then the state poll.
     void run() override;
-    // The views' countdowns: moves `changeCounter` while a search runs and when the
-    // absent opponent's claim countdown shows another second.
+    // The views' countdowns: the search time and `changeCounter` move on while a search
+    // runs, and the counter when the absent opponent's claim countdown shows another second.
     void timerCallback() override;
 
     // ---------------------------------------------------------------- requests
