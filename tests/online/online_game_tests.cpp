@@ -190,7 +190,6 @@ TEST_F (OnlineGame, AFailedWaitQueuesAgainAndTakesTheMatchMadeMeanwhile)
     // Paired while the client pauses after the failure: the repeated quick request
     // hands the match over, and no wait follows it.
     EXPECT_FALSE (server.quickMatch ("Bob", true).empty());
-    server.clearHostility();
     ASSERT_TRUE (waitFor ([&] { return onlineGame() && c.getPhase() == OnlinePhase::Playing; }));
     EXPECT_EQ (server.requestCount ("quick"), 2);
     EXPECT_EQ (server.requestCount ("wait"), 1);
