@@ -24,7 +24,14 @@ protected:
         OnlineClient::setDisplayName ("Ann");
     }
 
-    ~OnlineGame() override { processor.reset(); }
+    ~OnlineGame() override
+    {
+        // The one-shot requests (a leave's resignation) finish first: the framework's
+        // stream reads its connection unlocked while a cancel from another thread
+        // frees it, so a test does not end in the middle of one.
+        pumpMessagesUntil ([this] { return OnlineClientInternals::jobsQueuedOrRunning (client()) == 0; }, longWaitMs);
+        processor.reset();
+    }
 
     static std::string dev() { return OnlineClient::getDeviceId().toStdString(); }
 
