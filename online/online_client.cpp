@@ -61,15 +61,17 @@ OnlineClient::~OnlineClient()
     pool.removeAllJobs (true, poolStopMs);
 }
 
-void OnlineClient::run()
-{
-    // The match-making flows and the state poll run here once the lobby starts them.
-}
-
 void OnlineClient::timerCallback()
 {
     if (getPhase() == OnlinePhase::Searching)
+    {
+        // The search time runs on between the queue's replies, which may be long apart.
+        {
+            const juce::ScopedLock held (lock);
+            matchState.searchSeconds = (int) ((juce::Time::getMillisecondCounter() - searchStartMs) / 1000);
+        }
         ++changeCounter;
+    }
 
     const int claimSecondsLeft = getClaimSecondsLeft();
     if (claimSecondsLeft != lastClaimSecondsLeft)

@@ -12,6 +12,7 @@
 // stream in flight), bounded in size, nesting and time, and checked before its fields
 // are read.
 
+#include "online/game_replies.h"
 #include "online/json_transport.h"
 #include "online/live_requests.h"
 #include "online/online_session.h"
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavrel
 {
@@ -41,10 +43,10 @@ public:
     // them; a call posted earlier to the message thread does not run any more.
     ~OnlineClient() override;
 
-    // The client thread's flow; the match-making and the state poll build on it.
+    // The client thread: one match-making flow chosen by the lobby, then the state poll.
     void run() override;
-    // The views' countdowns: moves `changeCounter` while a search runs and when the
-    // absent opponent's claim countdown shows another second.
+    // The views' countdowns: the search time and `changeCounter` move on while a search
+    // runs, and the counter when the absent opponent's claim countdown shows another second.
     void timerCallback() override;
 
     // ---------------------------------------------------------------- requests
@@ -104,6 +106,29 @@ public:
     // then; any thread.
     void postToMessageThread (std::function<void()> fn);
 
+    // ---------------------------------------------------------------- the lobby (message thread)
+    // The four starts prepare a run of the client thread and start it; each does nothing
+    // while a run goes on.
+    void createGame();
+    void joinGame (const juce::String& code);
+    void startQuickMatch();
+    void resumeGame();
+    // Ends whatever the client thread does and returns to Idle; the server's game, if
+    // any, goes on (leaveGame resigns it). Waits up to 2 s for the thread.
+    void cancelSearch();
+    // Fills the resume offer when the server holds an interrupted game for this user.
+    void checkForResumableGame();
+    // Resigns the interrupted game without going back into it.
+    void abandonResumableGame();
+    void refreshProfile();
+
+    // Leaves the game (resigning it on the server while it is played) or whatever the
+    // client does, and returns to Idle with a fresh record. Waits up to 2 s for the thread.
+    void leaveGame();
+
+    // Asks the server for the whole game again; at most one such request at a time.
+    void requestResync();
+
     // ---------------------------------------------------------------- shared with the views
     bool ratedPreference = true;                    // message thread
     std::atomic<bool> resyncPending { false };
@@ -119,6 +144,31 @@ private:
     // The message that postToMessageThread queues: it holds its own copy of `alive`.
     class GuardedCall;
 
+    // Client thread: the match-making flows, then the state poll.
+    void runMatchMaking();
+    std::optional<juce::var> waitInQueue();
+    bool applyMatch (const juce::var& reply, bool quick);
+    void pollGameState();
+    bool applyStateReply (const StateReply& reply);
+    juce::DynamicObject::Ptr makePollBody();
+    void setRunStatus (int phase, const juce::String& text);
+    // Sleeps `ms` in short steps; false when the thread was asked to exit meanwhile.
+    bool pauseUnlessStopped (int ms);
+    void startRun (int newMode, int phase, const juce::String& text);
+    void endRunLocally();
+
+    // Message thread: what the client thread posts.
+    void handleNewGame (bool playWhite, bool rated, const juce::StringArray& moves);
+    void handleState (const juce::StringArray& moves, int serverPly, const juce::String& turn, bool full);
+    void handleResult (bool rated, int result);
+    void handleGameOver();
+    void handleResync (const juce::StringArray& moves, int serverPly);
+
+    // Posts `fn` for the game of this run: it does nothing once that game was cancelled,
+    // left or replaced, or its token changed, so a late handler never revives it.
+    void postGameHandler (std::function<void()> fn);
+    bool isCurrentGame (int generation, const juce::String& gameToken) const;
+
     // Under `lock`.
     juce::String baseUrl;
     juce::String token;                             // the game's; empty means no game
@@ -132,11 +182,18 @@ private:
     juce::uint32 searchStartMs = 0;
     int mode = OnlineMatchMode::None;
     juce::String friendCode;
+    // The game generation this run belongs to; set before the thread starts.
+    int runGeneration = 0;
 
     // The timer's own.
     int lastClaimSecondsLeft = -1;
 
     std::atomic<int> timeoutLimitMs { 0 };
+    // Moves on with every start, cancel and leave: the handlers of older runs are stale.
+    std::atomic<int> gameGeneration { 0 };
+    // When the last state poll started, so that a server answering at once is not
+    // asked again at once.
+    juce::uint32 lastPollStartMs = 0;
 
     // Declared before the pool: its jobs' requests are registered here.
     mutable LiveRequests liveRequests;

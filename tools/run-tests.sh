@@ -28,7 +28,7 @@ elif [ "${1:-}" = "--thread" ]; then
     # client's requests, cancels and posted calls against its pool, watchdog and the
     # stand-in server's threads.
     # The other tests are the release and AddressSanitizer builds' to run.
-    filter=(--tests-regex '^(EngineGame|LossOnTime|ChessClockTest|ProcessorLock|LatestGuardTrip|CaptureRing|SoundSlots|RenderThreads|PluginStateThreads|OnlineClientTest|OnlineTransport|OnlineHooksWithEngine)\.')
+    filter=(--tests-regex '^(EngineGame|LossOnTime|ChessClockTest|ProcessorLock|LatestGuardTrip|CaptureRing|SoundSlots|RenderThreads|PluginStateThreads|OnlineClientTest|OnlineTransport|OnlineGame|OnlineHooksWithEngine)\.')
     # This compiler's ThreadSanitizer lays out its shadow memory for at most 28 bits of
     # address randomization; with more (newer kernels) it stops at start with "unexpected
     # memory mapping". ctest and the programs it starts then run with randomization off.

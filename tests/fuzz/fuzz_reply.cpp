@@ -1,8 +1,10 @@
 // Arbitrary bytes into the online server's reply reader, as a hostile server may send
 // them. Whatever it accepts must be an object within the size limit, and every field
 // reader must give either a failure or a value within the bounds it was asked for:
-// clean text of the capped length, an int in range, a capped list of move texts.
+// clean text of the capped length, an int in range, a capped list of move texts. The
+// whole-reply readers of the lobby and the game give a whole record or nothing.
 
+#include "online/game_replies.h"
 #include "online/reply_reader.h"
 
 #include <cstdint>
@@ -43,6 +45,43 @@ void readEveryField (const juce::var& reply)
                 readEveryField (inner);
 }
 
+void checkMoves (const juce::StringArray& moves)
+{
+    check (moves.size() <= ReplyLimits::maxMoves);
+    for (const auto& move : moves)
+        check (isCoordinateMoveText (move));
+}
+
+void readWholeReplies (const juce::var& reply)
+{
+    if (const auto match = readMatchReply (reply))
+    {
+        check (match->token.isNotEmpty() && isCleanText (match->token, TextCaps::code));
+        check (isCleanText (match->opponent, TextCaps::name) && match->opponentRating >= 0);
+        checkMoves (match->moves);
+    }
+    if (const auto queue = readQueueReply (reply))
+        check (queue->samePool >= 0 && queue->otherPool >= 0 && isCleanText (queue->ticket, TextCaps::code));
+    check (isCleanText (readFailureMessage (reply), TextCaps::message));
+    readResumeReply (reply);
+    if (const auto resync = readResyncReply (reply))
+        checkMoves (resync->moves);
+    if (const auto state = readStateReply (reply))
+    {
+        checkMoves (state->moves);
+        check (state->drawOffer.isEmpty() || state->drawOffer == "you" || state->drawOffer == "them");
+        for (const auto& line : state->chat)
+            check (isCleanText (line.text, TextCaps::chat));
+        if (state->clock)
+            check (state->clock->whiteMs >= 0 && state->clock->blackMs >= 0 && state->clock->firstMoveInMs >= -1);
+        if (state->result)
+        {
+            const auto end = describeGameEnd (*state->result, true, "Bob");
+            check (end.result >= -1 && end.result <= 1 && end.resultText.isNotEmpty());
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
@@ -54,5 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     readEveryField (reply);
     if (const auto profile = readProfileReply (reply))
         check (isCleanText (profile->username, TextCaps::name) && profile->rating >= 0 && profile->games >= 0);
+    readWholeReplies (reply);
     return 0;
 }

@@ -35,6 +35,7 @@ struct OnlineClientInternals
         const juce::ScopedLock held (client.lock);
         client.opponentSeenAtMs = ms;
     }
+    static int jobsQueuedOrRunning (OnlineClient& client) { return client.pool.getNumJobs(); }
 };
 
 } // namespace tavrel

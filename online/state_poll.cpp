@@ -1,0 +1,270 @@
+// The long poll of the game state on the client thread, the handlers it posts to the
+// message thread, and the resync that asks for the whole game again.
+
+#include "online/online_client.h"
+
+#include "processor/tavrel_processor.h"
+
+namespace tavrel
+{
+
+namespace
+{
+    constexpr int pollTimeoutMs = 35000;
+    constexpr int resyncTimeoutMs = 15000;
+    // A server that answers at once must not be asked again at once.
+    constexpr int shortestPollIntervalMs = 250;
+    constexpr int failuresBeforeReconnecting = 3;
+    constexpr int failurePauseStepMs = 500;
+    constexpr int longestFailurePauseMs = 5000;
+
+    // The server no longer holds the game for this seat.
+    bool saysGameIsGone (int status) { return status == 403 || status == 404 || status == 410; }
+
+    int msSince (juce::uint32 stampMs) { return (int) (juce::Time::getMillisecondCounter() - stampMs); }
+}
+
+juce::DynamicObject::Ptr OnlineClient::makePollBody()
+{
+    juce::DynamicObject::Ptr body (new juce::DynamicObject());
+    const juce::ScopedLock held (lock);
+    body->setProperty ("room", matchState.room);
+    body->setProperty ("token", token);
+    body->setProperty ("since", ply.load());
+    body->setProperty ("chatSince", chatSince);
+    body->setProperty ("knowsOpponent", knowsOpponent);
+    if (knowsOpponent)
+        body->setProperty ("opponentOnline", matchState.opponentOnline);
+    body->setProperty ("drawOffer", matchState.drawOffer);
+    return body;
+}
+
+void OnlineClient::pollGameState()
+{
+    int failures = 0;
+    bool polledBefore = false;
+    while (! threadShouldExit() && getToken().isNotEmpty())
+    {
+        if (polledBefore && ! pauseUnlessStopped (shortestPollIntervalMs - msSince (lastPollStartMs)))
+            return;
+        polledBefore = true;
+        lastPollStartMs = juce::Time::getMillisecondCounter();
+
+        const auto reply = post ("/v1/online/state", makePollBody(), pollTimeoutMs);
+        if (threadShouldExit())
+            return;
+
+        if (saysGameIsGone (reply.status))
+        {
+            const bool rated = getSession().ratedGame;
+            setRunStatus (OnlinePhase::Error, OnlineTexts::gameHasFinished);
+            postGameHandler ([this, rated]
+                             {
+                                 handleResult (rated, 0);
+                                 handleGameOver();
+                             });
+            return;
+        }
+
+        const auto state = reply.status == 200 ? readStateReply (reply.body) : std::nullopt;
+        if (! state)
+        {
+            if (++failures >= failuresBeforeReconnecting)
+            {
+                {
+                    const juce::ScopedLock held (lock);
+                    if (gameGeneration.load() != runGeneration)
+                        return;
+                    matchState.opponentOnline = false;
+                    matchState.statusText = OnlineTexts::reconnecting;
+                }
+                ++changeCounter;
+            }
+            if (! pauseUnlessStopped (juce::jmin (failurePauseStepMs * failures, longestFailurePauseMs)))
+                return;
+            continue;
+        }
+
+        failures = 0;
+        if (applyStateReply (*state))
+            return;
+    }
+}
+
+bool OnlineClient::applyStateReply (const StateReply& reply)
+{
+    const int serverPly = reply.ply.value_or (ply.load());
+    postGameHandler ([this, moves = reply.moves, serverPly, turn = reply.turn, full = reply.full]
+                     { handleState (moves, serverPly, turn, full); });
+
+    // A move request may raise `ply` at the same time; it is never lowered here.
+    for (int known = ply.load(); serverPly > known && ! ply.compare_exchange_weak (known, serverPly);)
+        ;
+
+    std::optional<GameEnd> end;
+    bool rated = false;
+    bool finished = false;
+    {
+        const juce::ScopedLock held (lock);
+        if (gameGeneration.load() != runGeneration)
+            return true;
+        auto& session = matchState;
+        const auto now = juce::Time::getMillisecondCounter();
+        if (reply.myRating > 0)
+            session.myRating = reply.myRating;
+        session.ratedGame = reply.rated.value_or (session.ratedGame);
+        session.drawOffer = reply.drawOffer;
+
+        if (const auto& clock = reply.clock)
+        {
+            session.whiteClockMs = clock->whiteMs;
+            session.blackClockMs = clock->blackMs;
+            session.runningColour = clock->running;
+            session.firstMoveInMs = clock->firstMoveInMs;
+            clockStampMs = now;
+        }
+
+        if (const auto& opponent = reply.opponent)
+        {
+            session.opponentName = opponent->name;
+            session.opponentRating = opponent->rating;
+            session.opponentOnline = opponent->online;
+            session.claimInSeconds = opponent->claimInSeconds;
+            opponentSeenAtMs = now;
+            knowsOpponent = true;
+            if (session.phase == OnlinePhase::WaitingForFriend)
+            {
+                session.phase = OnlinePhase::Playing;
+                session.statusText.clear();
+            }
+        }
+
+        std::vector<OnlineChatEntry> lines;
+        const juce::String mine = session.iAmWhite ? "white" : "black";
+        for (const auto& line : reply.chat)
+        {
+            lines.push_back ({ line.from == mine, line.text, now });
+            chatSince = juce::jmax (chatSince, line.n.value_or (chatSince));
+        }
+        appendChatLines (session, lines);
+
+        if (reply.result && session.phase != OnlinePhase::Finished)
+        {
+            end = describeGameEnd (*reply.result, session.iAmWhite, session.opponentName);
+            session.resultText = end->resultText;
+            if (end->newRating)
+            {
+                session.ratingChangeText = end->ratingChangeText;
+                session.myRating = *end->newRating;
+            }
+            session.phase = OnlinePhase::Finished;
+            rated = session.ratedGame;
+        }
+
+        if (session.statusText == OnlineTexts::reconnecting)
+            session.statusText.clear();
+        finished = session.phase == OnlinePhase::Finished;
+    }
+    ++changeCounter;
+
+    if (end)
+        postGameHandler ([this, rated, result = end->result] { handleResult (rated, result); });
+    if (finished)
+        postGameHandler ([this] { handleGameOver(); });
+    return finished;
+}
+
+void OnlineClient::handleState (const juce::StringArray& moves, int serverPly, const juce::String& turn, bool full)
+{
+    if (! processor->published.onlineGame.load())
+        return;
+
+    if (full)
+    {
+        const auto local = processor->getMoveList();
+        // The user's last move may still be on its way to the server.
+        const bool localIsAhead = local.size() == moves.size() + 1
+                               && std::equal (moves.begin(), moves.end(), local.begin());
+        if (local != moves && ! localIsAhead)
+            processor->replayOnlineMoves (moves);
+        ply = serverPly;
+        return;
+    }
+
+    auto local = processor->getMoveList();
+    const int start = serverPly - moves.size();
+    bool disagree = start < 0 || local.size() < start;
+    for (int i = 0; ! disagree && i < moves.size(); ++i)
+    {
+        if (start + i < local.size())
+            disagree = local[start + i] != moves[i];
+        else if (processor->applyOpponentMove (moves[i]))
+            local.add (moves[i]);
+        else
+            disagree = true;
+    }
+
+    local = processor->getMoveList();
+    const bool whiteToMove = processor->published.sideToMoveAtomic.load() == white;
+    disagree = disagree || local.size() < serverPly || local.size() > serverPly + 1
+            || (local.size() == serverPly && turn.isNotEmpty() && (turn == "white") != whiteToMove);
+    if (disagree)
+        requestResync();
+}
+
+void OnlineClient::handleResult (bool rated, int result)
+{
+    processor->updateRatedLock (rated, result);
+}
+
+void OnlineClient::handleGameOver()
+{
+    processor->published.onlineGame = false;
+    processor->wakeEngine();
+}
+
+void OnlineClient::requestResync()
+{
+    const auto gameToken = getToken();
+    if (gameToken.isEmpty() || resyncPending.exchange (true))
+        return;
+
+    juce::DynamicObject::Ptr body (new juce::DynamicObject());
+    body->setProperty ("room", getRoom());
+    body->setProperty ("token", gameToken);
+    body->setProperty ("since", 0);
+    {
+        const juce::ScopedLock held (lock);
+        body->setProperty ("chatSince", chatSince);
+    }
+    body->setProperty ("knowsOpponent", true);
+    body->setProperty ("knowsResult", true);
+
+    runInBackground ([this, body, gameToken, generation = gameGeneration.load()]
+    {
+        const auto reply = post ("/v1/online/state", body, resyncTimeoutMs);
+        const auto resync = reply.status == 200 ? readResyncReply (reply.body) : std::nullopt;
+        if (! resync)
+        {
+            resyncPending = false;
+            return;
+        }
+        postToMessageThread ([this, gameToken, generation, moves = resync->moves, serverPly = resync->ply]
+        {
+            if (isCurrentGame (generation, gameToken))
+                handleResync (moves, serverPly);
+            else
+                resyncPending = false;
+        });
+    });
+}
+
+void OnlineClient::handleResync (const juce::StringArray& moves, int serverPly)
+{
+    if (processor->published.onlineGame.load() && processor->getMoveList() != moves)
+        processor->replayOnlineMoves (moves);
+    ply = serverPly;
+    resyncPending = false;
+}
+
+} // namespace tavrel

@@ -1,0 +1,519 @@
+#include "tests/online/online_fixture.h"
+
+#include "server/stand_in_server.h"
+
+namespace tavrel::test
+{
+
+using server::Hostility;
+
+// The lobby, the match-making and the state poll against the stand-in server, with the
+// message loop running as in the plug-in. The server's holds are short so that no test
+// waits for a long poll.
+class OnlineGame : public OnlineClientTest
+{
+protected:
+    static constexpr int longWaitMs = 8000;
+
+    server::StandInServer server;
+
+    void SetUp() override
+    {
+        server.setLongPollHoldMs (300);
+        client().setServerAddress (server.baseUrl());
+        OnlineClient::setDisplayName ("Ann");
+    }
+
+    ~OnlineGame() override
+    {
+        // The one-shot requests (a leave's resignation) finish first: the framework's
+        // stream reads its connection unlocked while a cancel from another thread
+        // frees it, so a test does not end in the middle of one.
+        pumpMessagesUntil ([this] { return OnlineClientInternals::jobsQueuedOrRunning (client()) == 0; }, longWaitMs);
+        processor.reset();
+    }
+
+    static std::string dev() { return OnlineClient::getDeviceId().toStdString(); }
+
+    bool waitFor (const std::function<bool()>& done, int ms = longWaitMs) { return pumpMessagesUntil (done, ms); }
+    bool waitForPhase (int phase) { return waitFor ([&] { return client().getPhase() == phase; }); }
+
+    juce::StringArray localMoves() { return processor->getMoveList(); }
+    bool onlineGame() { return processor->published.onlineGame.load(); }
+    int ratedLock() { return processor->published.ratedLock.load(); }
+
+    // A private game that a driven White made and the client joined as Black.
+    std::string joinDrivensGame (bool rated)
+    {
+        const auto code = server.createRoom ("Bob", rated);
+        client().joinGame (code);
+        EXPECT_TRUE (waitFor ([&] { return onlineGame() && client().getPhase() == OnlinePhase::Playing; }));
+        return code;
+    }
+
+    // A game of the client's device that the server holds, with `moves` played.
+    std::string serverHeldGame (bool rated, const std::vector<std::string>& moves)
+    {
+        const auto code = server.createRoom ("Ann", rated, dev());
+        EXPECT_TRUE (server.joinRoom (code, "Bob"));
+        for (size_t i = 0; i < moves.size(); ++i)
+            EXPECT_TRUE (server.playMove (code, i % 2 == 0 ? "white" : "black", moves[i]));
+        return code;
+    }
+
+    juce::String serverMessage (const char* path, const juce::String& room)
+    {
+        auto body = client().makeIdentity();
+        body->setProperty ("room", room);
+        return client().postJson (path, body, 5000, nullptr).getProperty ("message", {}).toString();
+    }
+};
+
+TEST_F (OnlineGame, AFriendJoinsACreatedGameByItsCode)
+{
+    auto& c = client();
+    c.createGame();
+    EXPECT_EQ (c.getSession().statusText, "Making a game...");
+    ASSERT_TRUE (waitFor ([&] { return onlineGame() && c.getPhase() == OnlinePhase::WaitingForFriend; }));
+    const auto session = c.getSession();
+    EXPECT_EQ (session.statusText, "Send your friend the code");
+    EXPECT_EQ (session.room.toStdString(), server.latestRoom());
+    EXPECT_TRUE (session.iAmWhite && session.ratedGame);
+    EXPECT_EQ (ratedLock(), ratedGameRunning);
+
+    ASSERT_TRUE (server.joinRoom (session.room.toStdString(), "Bob"));
+    ASSERT_TRUE (waitForPhase (OnlinePhase::Playing));
+    EXPECT_EQ (c.getSession().opponentName, "Bob");
+    EXPECT_TRUE (c.getSession().statusText.isEmpty());
+    EXPECT_TRUE (onlineGame());
+}
+
+TEST_F (OnlineGame, JoiningByCodeMakesTheUserBlackAndPlaysWhitesMoves)
+{
+    const auto code = juce::String (server.createRoom ("Bob", false));
+    auto& c = client();
+    const auto typed = code.toLowerCase().replace ("-", " - ");
+    c.joinGame (typed);
+    EXPECT_EQ (c.getSession().statusText, "Joining " + code + "...");
+    ASSERT_TRUE (waitFor ([&] { return onlineGame() && c.getPhase() == OnlinePhase::Playing; }));
+    EXPECT_FALSE (c.getSession().iAmWhite);
+    EXPECT_FALSE (c.getSession().ratedGame);
+    EXPECT_EQ (processor->getHumanSide(), black);
+    EXPECT_EQ (ratedLock(), noRatedLock);
+
+    ASSERT_TRUE (server.playMove (code.toStdString(), "white", "e2e4"));
+    ASSERT_TRUE (waitFor ([&] { return localMoves() == juce::StringArray { "e2e4" }; }));
+    EXPECT_EQ (c.ply.load(), 1);
+}
+
+TEST_F (OnlineGame, AJoinThatTheServerRefusesShowsItsMessage)
+{
+    const auto started = server.createRoom ("Bob", false);
+    ASSERT_TRUE (server.joinRoom (started, "Cid", "third-device"));
+    for (const juce::String& code : { juce::String ("NOSUCH-0000"), juce::String (started) })
+    {
+        const auto expected = serverMessage ("/v1/online/join", code);
+        ASSERT_TRUE (expected.isNotEmpty());
+        auto& c = client();
+        c.joinGame (code);
+        ASSERT_TRUE (waitForPhase (OnlinePhase::Error)) << code;
+        EXPECT_EQ (c.getSession().statusText, expected);
+        EXPECT_FALSE (onlineGame());
+        c.stopClientThread (2000);
+    }
+}
+
+TEST_F (OnlineGame, AQuickMatchIsMadeInEitherPoolAndEitherOrder)
+{
+    for (const bool rated : { true, false })
+        for (const bool clientWaitsFirst : { true, false })
+        {
+            auto& c = client();
+            c.ratedPreference = rated;
+            if (! clientWaitsFirst)
+            {
+                EXPECT_EQ (server.quickMatch ("Bob", rated), "");
+            }
+            c.startQuickMatch();
+            EXPECT_EQ (c.getSession().statusText, "Looking for a producer to play...");
+            if (clientWaitsFirst)
+            {
+                ASSERT_TRUE (waitFor ([&] { return c.getTicket().isNotEmpty(); }));
+                c.startQuickMatch();   // ignored while searching
+                EXPECT_FALSE (server.quickMatch ("Bob", rated).empty());
+            }
+            ASSERT_TRUE (waitFor ([&] { return onlineGame() && c.getPhase() == OnlinePhase::Playing; }));
+            const auto session = c.getSession();
+            EXPECT_TRUE (session.quickMatch);
+            EXPECT_EQ (session.ratedGame, rated);
+            EXPECT_EQ (session.iAmWhite, clientWaitsFirst);
+            EXPECT_EQ (ratedLock(), rated ? ratedGameRunning : noRatedLock);
+            EXPECT_TRUE (c.getTicket().isEmpty());
+            c.cancelSearch();
+            EXPECT_FALSE (onlineGame());
+        }
+    EXPECT_EQ (server.requestCount ("quick"), 4);
+}
+
+TEST_F (OnlineGame, TheSearchTimeAdvancesBetweenQueueReplies)
+{
+    server.setLongPollHoldMs (1500);
+    auto& c = client();
+    c.startQuickMatch();
+    ASSERT_TRUE (waitFor ([&] { return c.getTicket().isNotEmpty(); }));
+    pumpMessagesFor (1200);
+    EXPECT_GE (c.getSession().searchSeconds, 1);
+    EXPECT_EQ (c.getPhase(), OnlinePhase::Searching);
+    c.cancelSearch();
+}
+
+TEST_F (OnlineGame, AnExpiredTicketIsQueuedAgainWithAFreshRequest)
+{
+    auto& c = client();
+    c.startQuickMatch();
+    ASSERT_TRUE (waitFor ([&] { return c.getTicket().isNotEmpty(); }));
+    const auto first = c.getTicket();
+
+    // The server forgets the ticket: the held wait answers "expired".
+    juce::DynamicObject::Ptr body (new juce::DynamicObject());
+    body->setProperty ("ticket", first);
+    c.postJson ("/v1/online/cancel", body, 5000, nullptr);
+    ASSERT_TRUE (waitFor ([&] { const auto t = c.getTicket(); return t.isNotEmpty() && t != first; }));
+    EXPECT_EQ (server.requestCount ("quick"), 2);
+    EXPECT_EQ (c.getPhase(), OnlinePhase::Searching);
+
+    EXPECT_FALSE (server.quickMatch ("Bob", true).empty());
+    ASSERT_TRUE (waitFor ([&] { return onlineGame(); }));
+}
+
+TEST_F (OnlineGame, AFailedWaitQueuesAgainAndTakesTheMatchMadeMeanwhile)
+{
+    server.setHostility ("wait", Hostility::errorStorm);
+    auto& c = client();
+    c.startQuickMatch();
+    ASSERT_TRUE (waitFor ([&] { return server.requestCount ("wait") == 1; }));
+    EXPECT_EQ (c.getPhase(), OnlinePhase::Searching);
+
+    // Paired while the client pauses after the failure: the repeated quick request
+    // hands the match over, and no wait follows it.
+    EXPECT_FALSE (server.quickMatch ("Bob", true).empty());
+    ASSERT_TRUE (waitFor ([&] { return onlineGame() && c.getPhase() == OnlinePhase::Playing; }));
+    EXPECT_EQ (server.requestCount ("quick"), 2);
+    EXPECT_EQ (server.requestCount ("wait"), 1);
+    EXPECT_TRUE (c.getSession().iAmWhite);
+}
+
+TEST_F (OnlineGame, CancellingASearchTellsTheServerAndReturnsToIdle)
+{
+    auto& c = client();
+    c.startQuickMatch();
+    ASSERT_TRUE (waitFor ([&] { return c.getTicket().isNotEmpty(); }));
+    EXPECT_EQ (server.queuedPlayers(), 1);
+    c.cancelSearch();
+    EXPECT_FALSE (c.isThreadRunning());
+    EXPECT_EQ (c.getPhase(), OnlinePhase::Idle);
+    EXPECT_TRUE (c.getTicket().isEmpty());
+    ASSERT_TRUE (waitFor ([&] { return server.queuedPlayers() == 0; }));
+    EXPECT_EQ (server.requestCount ("cancel"), 1);
+}
+
+TEST_F (OnlineGame, AGameOf12MovesIsResumedOntoTheBoard)
+{
+    const std::vector<std::string> moves { "e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6",
+                                           "b5a4", "g8f6", "e1g1", "f8e7", "f1e1", "b7b5" };
+    const auto code = serverHeldGame (true, moves);
+    auto& c = client();
+
+    c.checkForResumableGame();
+    ASSERT_TRUE (waitFor ([&] { return c.getSession().resumeRoom.isNotEmpty(); }));
+    EXPECT_EQ (c.getSession().resumeRoom.toStdString(), code);
+    EXPECT_EQ (c.getSession().resumeOpponent, "Bob");
+    EXPECT_TRUE (c.getSession().resumeRated);
+
+    c.resumeGame();
+    EXPECT_EQ (c.getSession().statusText, "Getting you back into your game...");
+    ASSERT_TRUE (waitFor ([&] { return onlineGame() && localMoves().size() == 12; }));
+    EXPECT_EQ (c.ply.load(), 12);
+    EXPECT_EQ (c.getPhase(), OnlinePhase::Playing);
+    EXPECT_FALSE (c.getSession().quickMatch);
+    EXPECT_EQ (localMoves()[11], "b7b5");
+}
+
+TEST_F (OnlineGame, AResumeWithoutAGameSaysItHasFinished)
+{
+    auto& c = client();
+    {
+        const juce::ScopedLock held (c.lock);
+        c.matchState.resumeRoom = "GONE-0001";
+        c.matchState.resumeOpponent = "Bob";
+    }
+    c.resumeGame();
+    ASSERT_TRUE (waitForPhase (OnlinePhase::Error));
+    EXPECT_EQ (c.getSession().statusText, "That game has finished.");
+    EXPECT_TRUE (c.getSession().resumeRoom.isEmpty());
+    EXPECT_EQ (c.getSession().resumeOpponent, "Bob");
+    EXPECT_FALSE (onlineGame());
+}
+
+TEST_F (OnlineGame, AnAbandonedGameIsResignedOnTheServer)
+{
+    const auto code = serverHeldGame (false, { "e2e4", "e7e5" });
+    auto& c = client();
+    {
+        const juce::ScopedLock held (c.lock);
+        c.matchState.resumeRoom = code;
+    }
+    c.abandonResumableGame();
+    EXPECT_TRUE (c.getSession().resumeRoom.isEmpty());
+    ASSERT_TRUE (waitFor ([&] { return server.room (code).finished; }));
+    EXPECT_EQ (server.room (code).reason, "resigned");
+    EXPECT_EQ (server.room (code).winner, "black");
+}
+
+TEST_F (OnlineGame, TheProfileIsReadFromTheServer)
+{
+    server.setProfile (dev(), 1620, 14);
+    auto& c = client();
+    const int changes = c.changeCounter.load();
+    c.refreshProfile();
+    ASSERT_TRUE (waitFor ([&] { return c.getSession().myRating == 1620; }));
+    const auto session = c.getSession();
+    EXPECT_EQ (session.games, 14);
+    EXPECT_FALSE (session.provisional);
+    EXPECT_GT (c.changeCounter.load(), changes);
+}
+
+// Each end through the server, with the result line, the rating line and the lock.
+TEST_F (OnlineGame, TheGameEndsWithItsResultAndTheRatedLock)
+{
+    struct Case
+    {
+        bool rated;
+        std::function<void (const std::string&)> end;
+        const char* resultText;
+        int lockAfter;
+        bool ratingLine;
+    };
+    const Case cases[] {
+        { true, [&] (auto& code) { for (auto m : { "f2f3", "e7e5", "g2g4", "d8h4" }) server.playMove (code, m[1] == '2' ? "white" : "black", m); },
+          "You won by checkmate", noRatedLock, true },
+        { true, [&] (auto& code) { server.playMove (code, "white", "e2e4"); server.playMove (code, "black", "e7e5"); server.resign (code, "black"); },
+          "Bob won by resignation", ratedGameLost, true },
+        { false, [&] (auto& code) { server.offerDraw (code, "white"); server.answerDraw (code, "black", true); },
+          "Draw by agreement", noRatedLock, false },
+        { true, [&] (auto& code) { server.resign (code, "white"); }, "Game aborted", noRatedLock, false },
+        { true, [&] (auto& code) { server.playMove (code, "white", "e2e4"); server.playMove (code, "black", "e7e5"); server.setClocks (code, 0, 60000); },
+          "You won on time", noRatedLock, true },
+        { false, [&] (auto& code) { server.playMove (code, "white", "e2e4"); server.playMove (code, "black", "e7e5"); server.setOnline (code, "white", false); },
+          "You won - opponent left", noRatedLock, false },
+    };
+    server.setClaimSeconds (1);
+    for (const auto& c : cases)
+    {
+        const auto code = joinDrivensGame (c.rated);
+        EXPECT_EQ (ratedLock(), c.rated ? ratedGameRunning : noRatedLock);
+        c.end (code);
+        ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Finished && ! onlineGame(); })) << c.resultText;
+        const auto session = client().getSession();
+        EXPECT_EQ (session.resultText, c.resultText);
+        EXPECT_EQ (session.ratingChangeText.isNotEmpty(), c.ratingLine) << session.ratingChangeText;
+        if (c.ratingLine)
+        {
+            EXPECT_TRUE (session.ratingChangeText.contains (" -> ")) << session.ratingChangeText;
+        }
+        EXPECT_EQ (ratedLock(), c.lockAfter) << c.resultText;
+        EXPECT_FALSE (client().isThreadRunning());
+        const int polls = server.requestCount ("state");
+        pumpMessagesFor (100);
+        EXPECT_EQ (server.requestCount ("state"), polls);
+        client().leaveGame();
+    }
+}
+
+TEST_F (OnlineGame, LeavingARatedGameLosesItOnlyAfterBothSidesMoved)
+{
+    for (const auto& moves : { std::vector<std::string> { "e2e4" }, std::vector<std::string> { "e2e4", "e7e5", "g1f3" } })
+    {
+        const auto code = serverHeldGame (true, moves);
+        auto& c = client();
+        c.resumeGame();
+        ASSERT_TRUE (waitFor ([&] { return onlineGame() && localMoves().size() == (int) moves.size(); }));
+        EXPECT_EQ (ratedLock(), ratedGameRunning);
+        c.leaveGame();
+        EXPECT_EQ (ratedLock(), moves.size() < 2 ? noRatedLock : ratedGameLost);
+        EXPECT_FALSE (onlineGame());
+        EXPECT_EQ (c.getPhase(), OnlinePhase::Idle);
+        ASSERT_TRUE (waitFor ([&] { return server.room (code).finished; }));
+        EXPECT_EQ (server.room (code).reason, moves.size() < 2 ? "aborted" : "resigned");
+    }
+}
+
+// A match made, and its handlers posted, just before the user cancels or leaves: none
+// of them may bring the game back.
+TEST_F (OnlineGame, HandlersPostedBeforeACancelOrALeaveChangeNothing)
+{
+    for (const bool leave : { false, true })
+    {
+        auto& c = client();
+        const auto code = server.createRoom ("Bob", false);
+        const int polls = server.requestCount ("state");
+        c.joinGame (code);
+        // The message loop does not run: the handlers wait in the queue.
+        const auto end = juce::Time::getMillisecondCounter() + longWaitMs;
+        while (server.requestCount ("state") == polls && juce::Time::getMillisecondCounter() < end)
+            juce::Thread::sleep (5);
+        ASSERT_TRUE (c.getToken().isNotEmpty());
+        server.playMove (code, "white", "e2e4");
+        juce::Thread::sleep (200);
+
+        if (leave)
+            c.leaveGame();
+        else
+            c.cancelSearch();
+        pumpMessagesFor (300);
+        EXPECT_FALSE (onlineGame());
+        EXPECT_EQ (c.getPhase(), OnlinePhase::Idle);
+        EXPECT_TRUE (localMoves().isEmpty());
+        EXPECT_FALSE (c.isThreadRunning());
+    }
+}
+
+TEST_F (OnlineGame, AGameTheServerNoLongerHoldsEndsTheRun)
+{
+    joinDrivensGame (true);
+    server::StandInServer other;
+    client().setServerAddress (other.baseUrl());
+    ASSERT_TRUE (waitFor ([&] { return ! onlineGame(); }));
+    EXPECT_EQ (client().getPhase(), OnlinePhase::Error);
+    EXPECT_EQ (client().getSession().statusText, "That game has finished.");
+    EXPECT_EQ (ratedLock(), noRatedLock);
+    EXPECT_TRUE (waitFor ([&] { return ! client().isThreadRunning(); }));
+}
+
+TEST_F (OnlineGame, ThePollAsksNoMoreOftenThanEvery250Ms)
+{
+    server.setLongPollHoldMs (0);
+    joinDrivensGame (false);
+    const int before = server.requestCount ("state");
+    pumpMessagesFor (1000);
+    EXPECT_LE (server.requestCount ("state") - before, 5);
+}
+
+TEST_F (OnlineGame, ChatClockAndDrawOfferComeWithThePoll)
+{
+    const auto code = joinDrivensGame (false);
+    auto& c = client();
+    server.chat (code, "white", "hello");
+    server.offerDraw (code, "white");
+    ASSERT_TRUE (waitFor ([&] { return c.getSession().chat.size() == 1 && c.getSession().drawOffer == "them"; }));
+    EXPECT_FALSE (c.getSession().chat[0].mine);
+    EXPECT_EQ (c.getSession().chat[0].text, "hello");
+    EXPECT_GT (c.getSession().whiteClockMs, 0);
+    EXPECT_TRUE (c.getSession().opponentOnline);
+    EXPECT_TRUE (waitFor ([&] {
+        const auto sent = juce::JSON::parse (juce::String (server.requests ("state").back()));
+        return (int) sent.getProperty ("chatSince", 0) == 1;
+    }));
+
+    server.answerDraw (code, "black", false);
+    EXPECT_TRUE (waitFor ([&] { return c.getSession().drawOffer.isEmpty(); }));
+}
+
+// A server answering nonsense on every endpoint of this flow: no game from it, no crash,
+// a failure shown.
+TEST_F (OnlineGame, HostileLobbyRepliesEndInAnErrorWithoutAGame)
+{
+    const std::pair<const char*, std::function<void()>> starts[] {
+        { "create", [&] { client().createGame(); } },
+        { "quick", [&] { client().startQuickMatch(); } },
+        { "resume", [&] { client().resumeGame(); } },
+    };
+    for (const auto& [endpoint, start] : starts)
+        for (const auto mode : { Hostility::notJson, Hostility::nonObjectJson, Hostility::hugeBody, Hostility::deepNesting,
+                                 Hostility::wrongTypes, Hostility::outOfRangeNumbers, Hostility::disconnectDuringBody,
+                                 Hostility::redirect, Hostility::errorStorm })
+        {
+            server.setHostility (endpoint, mode);
+            start();
+            ASSERT_TRUE (waitFor ([&] { return client().getPhase() != OnlinePhase::Connecting
+                                            && client().getPhase() != OnlinePhase::Searching; })) << endpoint << " " << (int) mode;
+            pumpMessagesFor (20);
+            if (client().getPhase() == OnlinePhase::Error)
+            {
+                EXPECT_TRUE (client().getSession().statusText.isNotEmpty());
+                EXPECT_FALSE (onlineGame()) << endpoint << " " << (int) mode;
+            }
+            else
+            {
+                // A created game's reply holds no number, so out-of-range numbers leave it whole.
+                EXPECT_TRUE (std::string (endpoint) == "create" && mode == Hostility::outOfRangeNumbers);
+            }
+            client().leaveGame();
+        }
+}
+
+TEST_F (OnlineGame, HostileProfileAndPeekRepliesChangeNothing)
+{
+    // A whole reply would name this game again, so only a misread one could change it.
+    const juce::String code = serverHeldGame (false, { "e2e4" });
+    auto& c = client();
+    {
+        const juce::ScopedLock held (c.lock);
+        c.matchState.username = "Ann";
+        c.matchState.myRating = 1234;
+        c.matchState.resumeRoom = code;
+    }
+    for (const auto mode : { Hostility::notJson, Hostility::nonObjectJson, Hostility::hugeBody, Hostility::deepNesting,
+                             Hostility::wrongTypes, Hostility::outOfRangeNumbers, Hostility::disconnectDuringBody,
+                             Hostility::redirect, Hostility::errorStorm })
+    {
+        server.setHostility ("me", mode);
+        server.setHostility ("resume", mode);
+        const int requests = server.requestCount ("me") + server.requestCount ("resume");
+        c.refreshProfile();
+        c.checkForResumableGame();
+        waitFor ([&] { return server.requestCount ("me") + server.requestCount ("resume") == requests + 2; });
+        pumpMessagesFor (150);
+        const auto session = c.getSession();
+        EXPECT_EQ (session.myRating, 1234) << (int) mode;
+        EXPECT_EQ (session.username, "Ann") << (int) mode;
+        EXPECT_EQ (session.resumeRoom, code) << (int) mode;
+    }
+}
+
+TEST_F (OnlineGame, HostileStateRepliesAreFailuresThatLeaveTheBoardAlone)
+{
+    const auto code = joinDrivensGame (false);
+    ASSERT_TRUE (server.playMove (code, "white", "e2e4"));
+    ASSERT_TRUE (waitFor ([&] { return localMoves().size() == 1; }));
+    auto& c = client();
+    for (const auto mode : { Hostility::notJson, Hostility::nonObjectJson, Hostility::hugeBody, Hostility::deepNesting,
+                             Hostility::wrongTypes, Hostility::outOfRangeNumbers, Hostility::disconnectDuringBody,
+                             Hostility::redirect })
+    {
+        server.setHostility ("state", mode);
+        pumpMessagesFor (400);
+        EXPECT_EQ (localMoves(), juce::StringArray { "e2e4" }) << (int) mode;
+        EXPECT_TRUE (onlineGame());
+        EXPECT_EQ (c.getPhase(), OnlinePhase::Playing);
+    }
+    server.setHostility ("state", Hostility::errorStorm);
+    ASSERT_TRUE (waitFor ([&] { return c.getSession().statusText == "Reconnecting..."; }));
+    EXPECT_FALSE (c.getSession().opponentOnline);
+    server.clearHostility();
+    ASSERT_TRUE (waitFor ([&] { return c.getSession().statusText.isEmpty(); }));
+    EXPECT_EQ (localMoves(), juce::StringArray { "e2e4" });
+}
+
+TEST_F (OnlineGame, IllegalMovesFromTheServerAreResyncedNotPlayed)
+{
+    const auto code = joinDrivensGame (false);
+    server.setHostility ("state", Hostility::illegalMoves);
+    ASSERT_TRUE (server.playMove (code, "white", "e2e4"));
+    pumpMessagesFor (600);
+    server.clearHostility();
+    ASSERT_TRUE (waitFor ([&] { return localMoves() == juce::StringArray { "e2e4" } && ! client().resyncPending.load(); }));
+    EXPECT_TRUE (onlineGame());
+}
+
+} // namespace tavrel::test
