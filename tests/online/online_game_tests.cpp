@@ -276,11 +276,11 @@ TEST_F (OnlineGame, TheProfileIsReadFromTheServer)
     auto& c = client();
     const int changes = c.changeCounter.load();
     c.refreshProfile();
-    ASSERT_TRUE (waitFor ([&] { return c.getSession().myRating == 1620; }));
+    // The counter moves once the change is complete, just after the record is written.
+    ASSERT_TRUE (waitFor ([&] { return c.getSession().myRating == 1620 && c.changeCounter.load() > changes; }));
     const auto session = c.getSession();
     EXPECT_EQ (session.games, 14);
     EXPECT_FALSE (session.provisional);
-    EXPECT_GT (c.changeCounter.load(), changes);
 }
 
 // Each end through the server, with the result line, the rating line and the lock.
@@ -313,7 +313,9 @@ TEST_F (OnlineGame, TheGameEndsWithItsResultAndTheRatedLock)
         const auto code = joinDrivensGame (c.rated);
         EXPECT_EQ (ratedLock(), c.rated ? ratedGameRunning : noRatedLock);
         c.end (code);
-        ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Finished && ! onlineGame(); })) << c.resultText;
+        // The poll's thread ends by itself once it has handed the result over.
+        ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Finished && ! onlineGame() && ! client().isThreadRunning(); }))
+            << c.resultText;
         const auto session = client().getSession();
         EXPECT_EQ (session.resultText, c.resultText);
         EXPECT_EQ (session.ratingChangeText.isNotEmpty(), c.ratingLine) << session.ratingChangeText;
@@ -322,7 +324,6 @@ TEST_F (OnlineGame, TheGameEndsWithItsResultAndTheRatedLock)
             EXPECT_TRUE (session.ratingChangeText.contains (" -> ")) << session.ratingChangeText;
         }
         EXPECT_EQ (ratedLock(), c.lockAfter) << c.resultText;
-        EXPECT_FALSE (client().isThreadRunning());
         const int polls = server.requestCount ("state");
         pumpMessagesFor (100);
         EXPECT_EQ (server.requestCount ("state"), polls);
