@@ -80,6 +80,23 @@ std::string moveToCoordinates (const ChessMove& move)
     return text;
 }
 
+ChessMove findCoordinateMove (const ChessPosition& position, std::string_view text) noexcept
+{
+    if (text.size() != 4 && text.size() != 5)
+        return {};
+    const auto square = [text] (size_t i)
+    {
+        const int file = text[i] - 'a', rank = text[i + 1] - '1';
+        return file >= 0 && file < 8 && rank >= 0 && rank < 8 ? squareAt (file, rank) : -1;
+    };
+    const int from = square (0), to = square (2);
+    if (from < 0 || to < 0)
+        return {};
+    const auto move = findLegalMove (position, from, to);
+    const bool letterFits = text.size() == 4 || (move.promotion != 0 && (text[4] == 'q' || text[4] == 'Q'));
+    return letterFits ? move : ChessMove {};
+}
+
 FenBoardAndSide fenBoardAndSide (const ChessPosition& position) noexcept
 {
     FenBoardAndSide fen;

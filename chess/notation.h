@@ -41,6 +41,11 @@ std::string squareName (int square);
 // letter after them for a promotion ("e7e8q").
 std::string moveToCoordinates (const ChessMove&);
 
+// The legal move of `position` that a coordinate text names ("e2e4", "e7e8q"), or no
+// move. A promotion without its letter is the queen the rules promote to; a letter on a
+// move that is no promotion, or one naming another piece, names no move.
+ChessMove findCoordinateMove (const ChessPosition& position, std::string_view text) noexcept;
+
 // SAN of a legal move of `before`, with "+" or "#"; never disambiguated.
 std::string moveToSan (const ChessPosition& before, const ChessMove&);
 

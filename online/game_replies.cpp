@@ -249,6 +249,13 @@ std::optional<ResyncReply> readResyncReply (const juce::var& reply)
     return ResyncReply { *moves, *ply };
 }
 
+std::optional<int> readMoveReply (const juce::var& reply, int sentPly)
+{
+    if (! isJsonObject (reply))
+        return std::nullopt;
+    return readInt (reply, "ply", 0, mostPlies, sentPly + 1);
+}
+
 GameEnd describeGameEnd (const ResultReply& result, bool iAmWhite, const juce::String& opponentName)
 {
     const juce::String mine = iAmWhite ? "white" : "black";

@@ -95,8 +95,7 @@ void OnlineClient::cancelSearch()
 void OnlineClient::leaveGame()
 {
     const auto session = getSession();
-    const auto gameToken = getToken();
-    if (session.phase == OnlinePhase::Playing && gameToken.isNotEmpty())
+    if (auto body = session.phase == OnlinePhase::Playing ? makeGameBody() : nullptr)
     {
         const int plies = processor->getMoveList().size();
         // Left before both sides moved, the game is called off; later it counts as lost.
@@ -104,9 +103,7 @@ void OnlineClient::leaveGame()
         if (session.ratedGame
             && processor->published.ratedLock.compare_exchange_strong (running, plies < 2 ? noRatedLock : ratedGameLost))
             ++processor->published.uiVersion;
-
-        const auto body = roomAndToken (session.room, gameToken);
-        runInBackground ([this, body] { post ("/v1/online/resign", body, resignTimeoutMs); });
+        postInBackground ("/v1/online/resign", body);
     }
 
     endRunLocally();

@@ -79,6 +79,9 @@ void OnlineClient::timerCallback()
         lastClaimSecondsLeft = claimSecondsLeft;
         ++changeCounter;
     }
+
+    if (getPhase() == OnlinePhase::Playing && ! moveInFlight.load())
+        sendOwnMove();
 }
 
 // ---------------------------------------------------------------- requests

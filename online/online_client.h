@@ -45,8 +45,9 @@ public:
 
     // The client thread: one match-making flow chosen by the lobby, then the state poll.
     void run() override;
-    // The views' countdowns: the search time and `changeCounter` move on while a search
-    // runs, and the counter when the absent opponent's claim countdown shows another second.
+    // Every 120 ms: the views' countdowns (the search time and `changeCounter` move on
+    // while a search runs, and the counter when the absent opponent's claim countdown shows
+    // another second), then the user's next move.
     void timerCallback() override;
 
     // ---------------------------------------------------------------- requests
@@ -126,8 +127,23 @@ public:
     // client does, and returns to Idle with a fresh record. Waits up to 2 s for the thread.
     void leaveGame();
 
+    // ---------------------------------------------------------------- in a game (message thread)
+    // The timer's move step: sends the user's next move when the server lacks it, one
+    // request at a time, in game order.
+    void sendOwnMove();
     // Asks the server for the whole game again; at most one such request at a time.
     void requestResync();
+
+    // The user's actions in a game; each does nothing without one. Their outcome (the
+    // result, an accepted draw, the chat line) comes back with the state poll.
+    void resign();
+    void offerDraw();
+    void answerDraw (bool accept);
+    // Sends the text trimmed and cut to 140 characters; blank text is not sent.
+    void sendChat (const juce::String& text);
+    void reportOpponent (const juce::String& reason);
+    // The game goes on; a caller that wants to leave too calls leaveGame after this.
+    void blockOpponent();
 
     // ---------------------------------------------------------------- shared with the views
     bool ratedPreference = true;                    // message thread
@@ -163,6 +179,20 @@ private:
     void handleResult (bool rated, int result);
     void handleGameOver();
     void handleResync (const juce::StringArray& moves, int serverPly);
+    // The server's list cannot be played here: the game stops locally with a short text.
+    void stopFollowingGame();
+
+    // A pool thread: one move request and what its reply changes.
+    void sendMove (const juce::DynamicObject::Ptr& body, int sentPly, int generation, const juce::String& gameToken);
+    // Raises `ply` to `serverPly`, never lowering it; any thread.
+    void raisePly (int serverPly);
+
+    // `body` (a new object when null) with the game's room and token, read together; null
+    // when there is no game.
+    juce::DynamicObject::Ptr makeGameBody (juce::DynamicObject::Ptr body = nullptr) const;
+    // One request whose reply nobody reads; nothing for a null body.
+    void postInBackground (const char* path, juce::DynamicObject::Ptr body);
+    void setDrawOffer (const juce::String& offer);
 
     // Posts `fn` for the game of this run: it does nothing once that game was cancelled,
     // left or replaced, or its token changed, so a late handler never revives it.
@@ -187,6 +217,14 @@ private:
 
     // The timer's own.
     int lastClaimSecondsLeft = -1;
+    // The game generation whose board the new-game handler has set up (message thread).
+    int appliedGeneration = -1;
+    // The pause before a move that did not go through is sent again, and the ply of that
+    // move (-1: none): written by the move request before it clears `moveInFlight`, read
+    // by the timer after.
+    std::atomic<int> moveRetryDelayMs { 0 };
+    std::atomic<juce::uint32> moveRetryAtMs { 0 };
+    std::atomic<int> moveRetryPly { -1 };
 
     std::atomic<int> timeoutLimitMs { 0 };
     // Moves on with every start, cancel and leave: the handlers of older runs are stale.

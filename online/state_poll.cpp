@@ -1,8 +1,9 @@
-// The long poll of the game state on the client thread, the handlers it posts to the
-// message thread, and the resync that asks for the whole game again.
+// The long poll of the game state on the client thread and the handlers it posts to the
+// message thread.
 
 #include "online/online_client.h"
 
+#include "online/move_lists.h"
 #include "processor/tavrel_processor.h"
 
 namespace tavrel
@@ -11,7 +12,6 @@ namespace tavrel
 namespace
 {
     constexpr int pollTimeoutMs = 35000;
-    constexpr int resyncTimeoutMs = 15000;
     // A server that answers at once must not be asked again at once.
     constexpr int shortestPollIntervalMs = 250;
     constexpr int failuresBeforeReconnecting = 3;
@@ -98,8 +98,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply)
                      { handleState (moves, serverPly, turn, full); });
 
     // A move request may raise `ply` at the same time; it is never lowered here.
-    for (int known = ply.load(); serverPly > known && ! ply.compare_exchange_weak (known, serverPly);)
-        ;
+    raisePly (serverPly);
 
     std::optional<GameEnd> end;
     bool rated = false;
@@ -179,27 +178,35 @@ void OnlineClient::handleState (const juce::StringArray& moves, int serverPly, c
     if (! processor->published.onlineGame.load())
         return;
 
+    auto local = processor->getMoveList();
     if (full)
     {
-        const auto local = processor->getMoveList();
+        const auto server = readServerMoves ({}, moves);
+        if (! server)
+        {
+            requestResync();
+            return;
+        }
         // The user's last move may still be on its way to the server.
-        const bool localIsAhead = local.size() == moves.size() + 1
-                               && std::equal (moves.begin(), moves.end(), local.begin());
-        if (local != moves && ! localIsAhead)
-            processor->replayOnlineMoves (moves);
+        const bool localIsAhead = local.size() == server->size() + 1
+                               && std::equal (server->begin(), server->end(), local.begin());
+        if (local != *server && ! localIsAhead)
+            processor->replayOnlineMoves (*server);
         ply = serverPly;
         return;
     }
 
-    auto local = processor->getMoveList();
     const int start = serverPly - moves.size();
     bool disagree = start < 0 || local.size() < start;
-    for (int i = 0; ! disagree && i < moves.size(); ++i)
+    const auto server = disagree ? std::nullopt : readServerMoves (juce::StringArray (local.begin(), start), moves);
+    disagree = disagree || ! server;
+    for (int i = 0; ! disagree && i < server->size(); ++i)
     {
+        const auto& move = (*server)[i];
         if (start + i < local.size())
-            disagree = local[start + i] != moves[i];
-        else if (processor->applyOpponentMove (moves[i]))
-            local.add (moves[i]);
+            disagree = local[start + i] != move;
+        else if (processor->applyOpponentMove (move))
+            local.add (move);
         else
             disagree = true;
     }
@@ -221,50 +228,6 @@ void OnlineClient::handleGameOver()
 {
     processor->published.onlineGame = false;
     processor->wakeEngine();
-}
-
-void OnlineClient::requestResync()
-{
-    const auto gameToken = getToken();
-    if (gameToken.isEmpty() || resyncPending.exchange (true))
-        return;
-
-    juce::DynamicObject::Ptr body (new juce::DynamicObject());
-    body->setProperty ("room", getRoom());
-    body->setProperty ("token", gameToken);
-    body->setProperty ("since", 0);
-    {
-        const juce::ScopedLock held (lock);
-        body->setProperty ("chatSince", chatSince);
-    }
-    body->setProperty ("knowsOpponent", true);
-    body->setProperty ("knowsResult", true);
-
-    runInBackground ([this, body, gameToken, generation = gameGeneration.load()]
-    {
-        const auto reply = post ("/v1/online/state", body, resyncTimeoutMs);
-        const auto resync = reply.status == 200 ? readResyncReply (reply.body) : std::nullopt;
-        if (! resync)
-        {
-            resyncPending = false;
-            return;
-        }
-        postToMessageThread ([this, gameToken, generation, moves = resync->moves, serverPly = resync->ply]
-        {
-            if (isCurrentGame (generation, gameToken))
-                handleResync (moves, serverPly);
-            else
-                resyncPending = false;
-        });
-    });
-}
-
-void OnlineClient::handleResync (const juce::StringArray& moves, int serverPly)
-{
-    if (processor->published.onlineGame.load() && processor->getMoveList() != moves)
-        processor->replayOnlineMoves (moves);
-    ply = serverPly;
-    resyncPending = false;
 }
 
 } // namespace tavrel

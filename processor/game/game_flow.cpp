@@ -17,21 +17,6 @@ namespace
 
     constexpr float userVelocity = 0.9f;
     constexpr float opponentVelocity = 0.8f;
-
-    // The legal move whose origin and target the text's first four characters name
-    // ("e7e8q"); a promotion letter is not compared, as every promotion is to a queen.
-    ChessMove findCoordinateMove (const ChessPosition& position, const juce::String& text)
-    {
-        if (text.length() < 4)
-            return {};
-        const auto square = [&text] (int i)
-        {
-            const int file = text[i] - 'a', rank = text[i + 1] - '1';
-            return file >= 0 && file < 8 && rank >= 0 && rank < 8 ? rank * 8 + file : -1;
-        };
-        const int from = square (0), to = square (2);
-        return from < 0 || to < 0 ? ChessMove {} : findLegalMove (position, from, to);
-    }
 }
 
 void TavrelAudioProcessor::commitMove (const ChessMove& move, float velocity, int quality)
@@ -317,7 +302,7 @@ bool TavrelAudioProcessor::replayOnlineMoves (const juce::StringArray& moves)
     resetGame (startPosition());
     for (const auto& text : moves)
     {
-        const auto move = findCoordinateMove (locked.position, text);
+        const auto move = findCoordinateMove (locked.position, text.toStdString());
         if (move.isNone())
             return false;
         commitMove (move, 0.0f, ordinary);
@@ -331,7 +316,7 @@ bool TavrelAudioProcessor::applyOpponentMove (const juce::String& text)
         const ProcessorLock::ScopedLockType held (lock);
         if (locked.status != ongoing || locked.position.sideToMove == getHumanSide())
             return false;
-        const auto move = findCoordinateMove (locked.position, text);
+        const auto move = findCoordinateMove (locked.position, text.toStdString());
         if (move.isNone())
             return false;
         commitMove (move, opponentVelocity, ordinary);

@@ -5,6 +5,7 @@
 // whole-reply readers of the lobby and the game give a whole record or nothing.
 
 #include "online/game_replies.h"
+#include "online/move_lists.h"
 #include "online/reply_reader.h"
 
 #include <cstdint>
@@ -36,6 +37,9 @@ void readEveryField (const juce::var& reply)
         check (moves->size() <= ReplyLimits::maxMoves);
         for (const auto& move : *moves)
             check (isCoordinateMoveText (move));
+        // Read through the rules, a list is either played whole or not at all.
+        if (const auto played = readServerMoves ({}, *moves))
+            check (played->size() == moves->size());
     }
 
     // Nested objects are read with the same readers.
@@ -66,6 +70,8 @@ void readWholeReplies (const juce::var& reply)
     readResumeReply (reply);
     if (const auto resync = readResyncReply (reply))
         checkMoves (resync->moves);
+    if (const auto ply = readMoveReply (reply, 7))
+        check (*ply >= 0);
     if (const auto state = readStateReply (reply))
     {
         checkMoves (state->moves);

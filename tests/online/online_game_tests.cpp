@@ -1,73 +1,8 @@
-#include "tests/online/online_fixture.h"
-
-#include "server/stand_in_server.h"
+#include "tests/online/stand_in_game.h"
 
 namespace tavrel::test
 {
 
-using server::Hostility;
-
-// The lobby, the match-making and the state poll against the stand-in server, with the
-// message loop running as in the plug-in. The server's holds are short so that no test
-// waits for a long poll.
-class OnlineGame : public OnlineClientTest
-{
-protected:
-    static constexpr int longWaitMs = 8000;
-
-    server::StandInServer server;
-
-    void SetUp() override
-    {
-        server.setLongPollHoldMs (300);
-        client().setServerAddress (server.baseUrl());
-        OnlineClient::setDisplayName ("Ann");
-    }
-
-    ~OnlineGame() override
-    {
-        // The one-shot requests (a leave's resignation) finish first: the framework's
-        // stream reads its connection unlocked while a cancel from another thread
-        // frees it, so a test does not end in the middle of one.
-        pumpMessagesUntil ([this] { return OnlineClientInternals::jobsQueuedOrRunning (client()) == 0; }, longWaitMs);
-        processor.reset();
-    }
-
-    static std::string dev() { return OnlineClient::getDeviceId().toStdString(); }
-
-    bool waitFor (const std::function<bool()>& done, int ms = longWaitMs) { return pumpMessagesUntil (done, ms); }
-    bool waitForPhase (int phase) { return waitFor ([&] { return client().getPhase() == phase; }); }
-
-    juce::StringArray localMoves() { return processor->getMoveList(); }
-    bool onlineGame() { return processor->published.onlineGame.load(); }
-    int ratedLock() { return processor->published.ratedLock.load(); }
-
-    // A private game that a driven White made and the client joined as Black.
-    std::string joinDrivensGame (bool rated)
-    {
-        const auto code = server.createRoom ("Bob", rated);
-        client().joinGame (code);
-        EXPECT_TRUE (waitFor ([&] { return onlineGame() && client().getPhase() == OnlinePhase::Playing; }));
-        return code;
-    }
-
-    // A game of the client's device that the server holds, with `moves` played.
-    std::string serverHeldGame (bool rated, const std::vector<std::string>& moves)
-    {
-        const auto code = server.createRoom ("Ann", rated, dev());
-        EXPECT_TRUE (server.joinRoom (code, "Bob"));
-        for (size_t i = 0; i < moves.size(); ++i)
-            EXPECT_TRUE (server.playMove (code, i % 2 == 0 ? "white" : "black", moves[i]));
-        return code;
-    }
-
-    juce::String serverMessage (const char* path, const juce::String& room)
-    {
-        auto body = client().makeIdentity();
-        body->setProperty ("room", room);
-        return client().postJson (path, body, 5000, nullptr).getProperty ("message", {}).toString();
-    }
-};
 
 TEST_F (OnlineGame, AFriendJoinsACreatedGameByItsCode)
 {
@@ -506,15 +441,21 @@ TEST_F (OnlineGame, HostileStateRepliesAreFailuresThatLeaveTheBoardAlone)
     EXPECT_EQ (localMoves(), juce::StringArray { "e2e4" });
 }
 
-TEST_F (OnlineGame, IllegalMovesFromTheServerAreResyncedNotPlayed)
+// A list with a move the rules refuse asks once for the whole game; when that cannot be
+// played either, the game stops here with a line saying so.
+TEST_F (OnlineGame, AListThatCannotBePlayedIsAskedForOnceThenTheGameStops)
 {
-    const auto code = joinDrivensGame (false);
+    const auto code = joinDrivensGame (true);
     server.setHostility ("state", Hostility::illegalMoves);
     ASSERT_TRUE (server.playMove (code, "white", "e2e4"));
-    pumpMessagesFor (600);
-    server.clearHostility();
-    ASSERT_TRUE (waitFor ([&] { return localMoves() == juce::StringArray { "e2e4" } && ! client().resyncPending.load(); }));
-    EXPECT_TRUE (onlineGame());
+    ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Error && ! client().isThreadRunning(); }));
+    EXPECT_EQ (client().getSession().statusText, "Lost track of this game's moves, so it stopped here.");
+    EXPECT_FALSE (onlineGame());
+    EXPECT_EQ (ratedLock(), noRatedLock);
+    EXPECT_TRUE (localMoves().isEmpty());
+    EXPECT_EQ (resyncRequests(), 1);
+    pumpMessagesFor (300);
+    EXPECT_EQ (resyncRequests(), 1);
 }
 
 } // namespace tavrel::test

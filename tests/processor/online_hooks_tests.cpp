@@ -77,16 +77,22 @@ TEST_F (OnlineHooks, AReplayStopsAtAMoveTheRulesCannotFind)
     }
 }
 
-TEST_F (OnlineHooks, APromotionIsTheSameMoveWithOrWithoutItsLetter)
+// The rules promote to a queen only: a move naming another piece cannot be replayed.
+TEST_F (OnlineHooks, APromotionIsTheSameMoveWithOrWithoutItsQueenLetter)
 {
     beginOnlineGame();
     const juce::StringArray toPromotion { "e2e4", "d7d5", "e4d5", "c7c6", "d5c6", "g8f6", "c6b7", "b8d7" };
-    for (const auto* last : { "b7a8", "b7a8q" })
+    for (const auto* last : { "b7a8", "b7a8q", "b7a8n" })
     {
         auto moves = toPromotion;
         moves.add (last);
-        ASSERT_TRUE (processor->replayOnlineMoves (moves)) << last;
-        EXPECT_EQ (processor->getMoveList()[8], "b7a8q") << last;
+        const bool queen = juce::String (last) != "b7a8n";
+        EXPECT_EQ (processor->replayOnlineMoves (moves), queen) << last;
+        EXPECT_EQ (plies(), queen ? 9 : 8) << last;
+        if (queen)
+        {
+            EXPECT_EQ (processor->getMoveList()[8], "b7a8q") << last;
+        }
     }
 }
 

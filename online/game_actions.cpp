@@ -1,0 +1,106 @@
+// What the user does in a game besides moving: resigning, draws, chat, reporting and
+// blocking. Each queues one request and changes at once only what the panel must show at
+// once; the outcome comes back with the state poll.
+
+#include "online/online_client.h"
+
+namespace tavrel
+{
+
+namespace
+{
+    constexpr int actionTimeoutMs = 6000;
+    constexpr int longestChatLine = 140;
+}
+
+juce::DynamicObject::Ptr OnlineClient::makeGameBody (juce::DynamicObject::Ptr body) const
+{
+    const juce::ScopedLock held (lock);
+    if (token.isEmpty())
+        return nullptr;
+    if (body == nullptr)
+        body = new juce::DynamicObject();
+    body->setProperty ("room", matchState.room);
+    body->setProperty ("token", token);
+    return body;
+}
+
+void OnlineClient::postInBackground (const char* path, juce::DynamicObject::Ptr body)
+{
+    if (body != nullptr)
+        runInBackground ([this, path, body] { post (path, body, actionTimeoutMs); });
+}
+
+void OnlineClient::setDrawOffer (const juce::String& offer)
+{
+    {
+        const juce::ScopedLock held (lock);
+        matchState.drawOffer = offer;
+    }
+    ++changeCounter;
+}
+
+void OnlineClient::resign()
+{
+    postInBackground ("/v1/online/resign", makeGameBody());
+}
+
+void OnlineClient::offerDraw()
+{
+    auto body = makeGameBody();
+    if (body == nullptr)
+        return;
+    body->setProperty ("action", "offer");
+    setDrawOffer ("you");
+    runInBackground ([this, body, generation = gameGeneration.load()]
+    {
+        // The server takes one offer per move.
+        if (post ("/v1/online/draw", body, actionTimeoutMs).status != 429)
+            return;
+        {
+            const juce::ScopedLock held (lock);
+            if (gameGeneration.load() != generation)
+                return;
+            matchState.statusText = OnlineTexts::drawAlreadyOffered;
+        }
+        ++changeCounter;
+    });
+}
+
+void OnlineClient::answerDraw (bool accept)
+{
+    auto body = makeGameBody();
+    if (body == nullptr)
+        return;
+    body->setProperty ("action", accept ? "accept" : "decline");
+    setDrawOffer ({});
+    postInBackground ("/v1/online/draw", body);
+}
+
+void OnlineClient::sendChat (const juce::String& text)
+{
+    const auto line = text.trim().substring (0, longestChatLine);
+    if (line.isEmpty())
+        return;
+    if (auto body = makeGameBody())
+    {
+        body->setProperty ("text", line);
+        postInBackground ("/v1/online/chat", body);
+    }
+}
+
+void OnlineClient::reportOpponent (const juce::String& reason)
+{
+    if (auto body = makeGameBody (makeIdentity()))
+    {
+        body->setProperty ("reason", reason);
+        postInBackground ("/v1/online/report", body);
+    }
+}
+
+void OnlineClient::blockOpponent()
+{
+    postInBackground ("/v1/online/block", makeGameBody (makeIdentity()));
+}
+
+} // namespace tavrel

@@ -1,0 +1,148 @@
+// The user's moves on their way to the server, and the resync that replaces the board's
+// moves by the server's whole list when the two disagree.
+
+#include "online/online_client.h"
+
+#include "online/move_lists.h"
+#include "processor/tavrel_processor.h"
+
+namespace tavrel
+{
+
+namespace
+{
+    constexpr int moveTimeoutMs = 8000;
+    constexpr int resyncTimeoutMs = 15000;
+    // A move that did not go through is sent again after this pause, doubled after every
+    // further failure up to the longest.
+    constexpr int firstRetryPauseMs = 500;
+    constexpr int longestRetryPauseMs = 5000;
+
+    juce::String lostTrackText() { return "Lost track of this game's moves, so it stopped here."; }
+}
+
+void OnlineClient::raisePly (int serverPly)
+{
+    for (int known = ply.load(); serverPly > known && ! ply.compare_exchange_weak (known, serverPly);)
+        ;
+}
+
+void OnlineClient::sendOwnMove()
+{
+    // Nothing goes out before this game's board is set up, while the server's whole list
+    // is on its way, or before the pause after a failed attempt has run out.
+    if (appliedGeneration != gameGeneration.load() || resyncPending.load())
+        return;
+    bool iAmWhite = true;
+    {
+        const juce::ScopedLock held (lock);
+        iAmWhite = matchState.iAmWhite;
+    }
+    const auto moves = processor->getMoveList();
+    const int sentPly = ply.load();
+    if (sentPly >= moves.size() || (sentPly % 2 == 0) != iAmWhite)
+        return;
+    if (sentPly == moveRetryPly.load() && (int) (moveRetryAtMs.load() - juce::Time::getMillisecondCounter()) > 0)
+        return;
+
+    auto body = makeGameBody();
+    if (body == nullptr)
+        return;
+    body->setProperty ("ply", sentPly);
+    body->setProperty ("move", moves[sentPly]);
+    moveInFlight = true;
+    runInBackground ([this, body, sentPly, generation = gameGeneration.load(), gameToken = body->getProperty ("token").toString()]
+                     { sendMove (body, sentPly, generation, gameToken); });
+}
+
+void OnlineClient::sendMove (const juce::DynamicObject::Ptr& body, int sentPly, int generation, const juce::String& gameToken)
+{
+    const auto reply = post ("/v1/online/move", body, moveTimeoutMs);
+    if (isCurrentGame (generation, gameToken))
+    {
+        // Taken only as the answer to this move: the server then holds it, and `ply`
+        // moves past it and no further, so a premove queued behind it still goes out.
+        const auto serverPly = reply.status == 200 ? readMoveReply (reply.body, sentPly) : std::nullopt;
+        const bool accepted = serverPly && *serverPly > sentPly;
+        if (accepted)
+            raisePly (sentPly + 1);
+        else if (reply.status == 400 || reply.status == 409)
+            postToMessageThread ([this, generation, gameToken]
+                                 {
+                                     if (isCurrentGame (generation, gameToken))
+                                         requestResync();
+                                 });
+
+        // The pause belongs to this move: the next one starts without any.
+        const int previousPause = moveRetryPly.load() == sentPly ? moveRetryDelayMs.load() : 0;
+        const int pause = accepted ? 0 : juce::jlimit (firstRetryPauseMs, longestRetryPauseMs, 2 * previousPause);
+        moveRetryDelayMs = pause;
+        moveRetryAtMs = juce::Time::getMillisecondCounter() + (juce::uint32) pause;
+        moveRetryPly = accepted ? -1 : sentPly;
+    }
+    // Last: the timer reads the pause once this is clear.
+    moveInFlight = false;
+}
+
+void OnlineClient::requestResync()
+{
+    auto body = makeGameBody();
+    if (body == nullptr || resyncPending.exchange (true))
+        return;
+
+    body->setProperty ("since", 0);
+    {
+        const juce::ScopedLock held (lock);
+        body->setProperty ("chatSince", chatSince);
+    }
+    body->setProperty ("knowsOpponent", true);
+    body->setProperty ("knowsResult", true);
+
+    runInBackground ([this, body, generation = gameGeneration.load(), gameToken = body->getProperty ("token").toString()]
+    {
+        const auto reply = post ("/v1/online/state", body, resyncTimeoutMs);
+        const auto resync = reply.status == 200 ? readResyncReply (reply.body) : std::nullopt;
+        if (! resync)
+        {
+            resyncPending = false;
+            return;
+        }
+        postToMessageThread ([this, gameToken, generation, moves = resync->moves, serverPly = resync->ply]
+        {
+            if (isCurrentGame (generation, gameToken))
+                handleResync (moves, serverPly);
+            else
+                resyncPending = false;
+        });
+    });
+}
+
+void OnlineClient::handleResync (const juce::StringArray& moves, int serverPly)
+{
+    if (processor->published.onlineGame.load())
+    {
+        // The whole list was asked for because a list could not be followed; if this one
+        // cannot be played either, the game cannot go on here.
+        const auto server = readServerMoves ({}, moves);
+        if (! server || (processor->getMoveList() != *server && ! processor->replayOnlineMoves (*server)))
+        {
+            resyncPending = false;
+            stopFollowingGame();
+            return;
+        }
+    }
+    ply = serverPly;
+    resyncPending = false;
+}
+
+void OnlineClient::stopFollowingGame()
+{
+    endRunLocally();
+    // The server decides the game; the sounds are not taken from the user for it here.
+    auto running = (std::int32_t) ratedGameRunning;
+    if (processor->published.ratedLock.compare_exchange_strong (running, noRatedLock))
+        ++processor->published.uiVersion;
+    setStatus (OnlinePhase::Error, lostTrackText());
+}
+
+} // namespace tavrel
