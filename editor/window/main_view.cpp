@@ -124,6 +124,7 @@ MainView::MainView (TavrelAudioProcessor& owner)
     addMouseListener (this, true);
 
     refreshPresetFiles();
+    takeSnapshot();
     resized();
     showPage (playPage);
     pageFade = 1.0f;
@@ -135,6 +136,9 @@ MainView::MainView (TavrelAudioProcessor& owner)
 MainView::~MainView()
 {
     stopTimer();
+    // A menu still open on one of the view's controls would outlive them; any open menu
+    // closes when the window does, as it would when the focus left it.
+    juce::PopupMenu::dismissAllActiveMenus();
     closeDialogs();
     removeMouseListener (this);
     setLookAndFeel (nullptr);
