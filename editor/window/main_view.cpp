@@ -35,14 +35,14 @@ constexpr std::array<const char*, 46> soundEditIds {
     "attack", "release", "drive", "width"
 };
 
-struct InfluenceSpec
+struct InfluenceRowSetting
 {
     const char* parameterId;
     const char* label;
     int pieceType;
 };
 
-constexpr std::array<InfluenceSpec, 6> influenceSpecs { {
+constexpr std::array<InfluenceRowSetting, 6> influenceRowSettings { {
     { "infMaterial", "Material", 4 },
     { "infSpace", "Space", 1 },
     { "infKing", "King safety", 6 },
@@ -127,6 +127,7 @@ MainView::MainView (TavrelAudioProcessor& owner)
     takeSnapshot();
     resized();
     showPage (playPage);
+    // The window opens with its page in full, without the fade of a page change.
     pageFade = 1.0f;
     advancePageFade();
     selectSoundTab (synthTab);
@@ -213,9 +214,9 @@ void MainView::addPlayPage()
     strengthAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, ParamIds::elo, strengthSlider);
     strengthSlider.onValueChange = [this] { repaint (20, 72, 376, 210); };
 
-    for (const auto& spec : influenceSpecs)
+    for (const auto& setting : influenceRowSettings)
     {
-        auto row = std::make_unique<InfluenceRow> (processor.parameters, spec.parameterId, spec.label, spec.pieceType);
+        auto row = std::make_unique<InfluenceRow> (processor.parameters, setting.parameterId, setting.label, setting.pieceType);
         addToPlayPage (*row);
         influenceRows.push_back (std::move (row));
     }

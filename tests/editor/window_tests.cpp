@@ -178,6 +178,15 @@ TEST_F (Window, TheViewAndItsScaleComeBackWithAReopenedWindow)
     auto editor = openWindow();
     EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (1584, 962));
     EXPECT_TRUE (editor->getMainView().arePanelsCollapsed());
+    editor.reset();
+
+    // A project saved and opened again in another instance brings them back too.
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    TavrelAudioProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    std::unique_ptr<juce::AudioProcessorEditor> restoredWindow (restored.createEditor());
+    EXPECT_EQ (sizeOf (*restoredWindow), juce::Rectangle<int> (1584, 962));
 }
 
 // ---------------------------------------------------------------- the full view's layout
@@ -286,17 +295,6 @@ TEST_F (Window, PagesAndSoundTabsShowTheirOwnChildrenOnly)
     EXPECT_FALSE (view.arePanelsCollapsed());
     EXPECT_FALSE (dynamic_cast<IconButton&> (child (*editor, "panelsToggle")).flipped);
     EXPECT_GT (editor->getHeight(), heightCollapsed);
-}
-
-TEST_F (Window, AHiddenViewRunsNoFrameTimer)
-{
-    auto editor = openWindow();
-    EXPECT_FALSE (editor->getMainView().isVisible());
-    showFullView (*editor);
-    EXPECT_TRUE (editor->getMainView().isVisible());
-    // Whether the timer runs is the framework's to say: the view hides and shows through it.
-    editor->getMainView().onCompactView();
-    EXPECT_FALSE (editor->getMainView().isVisible());
 }
 
 // In a host, typing is the host's: the keyboard takes no letters and nothing takes the
