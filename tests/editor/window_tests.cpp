@@ -435,27 +435,42 @@ TEST (PatchViewTitle, ALongNameShrinksToFitButNeverBelow16)
 }
 
 // ---------------------------------------------------------------- pictures
+// The window in each look, after a frame of its timer has taken the theme on (the
+// keyboard's colours follow it there).
+std::vector<juce::Image> paintWindowLooks (TavrelEditor& editor, const juce::String& name)
+{
+    std::vector<juce::Image> images;
+    for (const auto& look : test::looksToCheck())
+    {
+        const test::ScopedTheme theme (look.theme);
+        editor.getMainView().advanceFrame();
+        images.push_back (test::paintComponent (editor, look.scale));
+        test::savePicture (images.back(), name + "-theme" + juce::String (look.theme) + "-x" + juce::String (look.scale, 2));
+    }
+    return images;
+}
+
 TEST_F (Window, TheWholeWindowIsPicturedInTwoThemesAtTwoScales)
 {
     processor->published.uiScale = 1.0f;
     processor->published.compactView = false;
     auto editor = openWindow();
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 30; ++i)   // the sound's name settles
         editor->getMainView().advanceFrame();
-    const auto full = test::paintLooks (*editor, "window-full");
+    const auto full = paintWindowLooks (*editor, "window-full");
     EXPECT_TRUE (test::imagesDiffer (full[0], full[2], 24));
     EXPECT_EQ (full[1].getWidth(), 2640);
 
     editor->getMainView().setPanelsCollapsed (true);
-    test::paintLooks (*editor, "window-collapsed");
+    paintWindowLooks (*editor, "window-collapsed");
     editor->getMainView().showPage (MainView::settingsPage);
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 12; ++i)
         editor->getMainView().advanceFrame();
-    test::paintLooks (*editor, "window-settings");
+    paintWindowLooks (*editor, "window-settings");
 
     editor->getMainView().onCompactView();
     EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (980, 588));
-    test::paintLooks (*editor, "window-compact");
+    paintWindowLooks (*editor, "window-compact");
 }
 
 } // namespace
