@@ -23,6 +23,7 @@
 #include "processor/handoffs/processor_lock.h"
 #include "processor/position_sound/sound_record.h"
 #include "processor/position_sound/sound_texts.h"
+#include "processor/state/view_settings.h"
 #include "sound/phrases.h"
 #include "sound/sound_design.h"
 #include "sound/triple_buffer.h"
@@ -252,7 +253,7 @@ struct PublishedState
     std::atomic<bool> settingCategoryFromMask { false };
 
     // The window's settings, kept with the plug-in's state.
-    std::atomic<float> uiScale { 0.86f };
+    std::atomic<float> uiScale { defaultUiScale };
     std::atomic<bool> compactView { true };
     std::atomic<bool> collapsedView { false };
 };

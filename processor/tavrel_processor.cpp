@@ -1,5 +1,6 @@
 #include "processor/tavrel_processor.h"
 
+#include "editor/window/tavrel_editor.h"
 #include "online/online_client.h"
 #include "processor/exports/render_threads.h"
 #include "processor/game/engine_thread.h"
@@ -71,7 +72,7 @@ bool TavrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 
 juce::AudioProcessorEditor* TavrelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TavrelEditor (*this);
 }
 
 int TavrelAudioProcessor::getHumanSide() const noexcept

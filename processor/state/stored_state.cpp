@@ -3,6 +3,7 @@
 #include "chess/notation.h"
 #include "processor/state/plain_xml.h"
 #include "processor/state/stored_sound.h"
+#include "processor/state/view_settings.h"
 #include "processor/support/number_text.h"
 
 #include <algorithm>
@@ -143,7 +144,7 @@ namespace
         out.loopCounter = clampedInteger (numberAttribute (root, "phraseRegen").value_or (0.0), 0, maxLoopCounter);
 
         if (root.hasAttribute ("uiScale"))
-            out.uiScale = floatIn (root.getStringAttribute ("uiScale"));
+            out.uiScale = restoredUiScale (floatIn (root.getStringAttribute ("uiScale")).value_or (defaultUiScale));
         out.compactView = flagAttribute (root, "compact");
         out.collapsedView = flagAttribute (root, "collapsed");
         out.activeAbSlot = clampedInteger (numberAttribute (root, "abCurrent").value_or (0.0), 0, 1);

@@ -15,6 +15,7 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/widgets/value_formatters.h"
 #include "editor/widgets/wheel.h"
+#include "editor/window/tavrel_editor.h"
 #include "processor/tavrel_processor.h"
 
 #include <gtest/gtest.h>
@@ -395,6 +396,83 @@ TEST_F (OnScreen, TheThemeMenuChangesTheThemeOfEveryWindow)
     window.click (centreOf (palette));
     ASSERT_NE (test::openMenuWindow(), nullptr);
     test::savePicture (test::paintComponent (*test::openMenuWindow(), 2.0f), "theme-menu-blood-moon");
+}
+
+// ---------------------------------------------------------------- the window
+class WindowOnScreen : public OnScreen
+{
+protected:
+    WindowOnScreen()
+    {
+        processor->published.uiScale = 1.0f;
+        processor->published.compactView = false;
+        editor.reset (dynamic_cast<TavrelEditor*> (processor->createEditor()));
+        holder.setSize (editor->getWidth(), editor->getHeight());
+        holder.addAndMakeVisible (*editor);
+    }
+
+    juce::Component holder;
+    std::unique_ptr<TavrelEditor> editor;
+
+    juce::Point<float> centreOfChild (const char* id)
+    {
+        return centreOf (*editor->getMainView().findChildWithID (id));
+    }
+
+    static juce::AlertWindow* openDialog()
+    {
+        return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    }
+};
+
+TEST_F (WindowOnScreen, TheMainMenuSwitchesToTheCompactViewAndTheFullViewButtonBack)
+{
+    test::ScreenWindow window (holder);
+    window.click (centreOfChild ("mainMenu"));
+    test::pickFromOpenMenu (2);
+    EXPECT_TRUE (processor->published.compactView.load());
+    EXPECT_TRUE (editor->getCompactView().isVisible());
+    EXPECT_EQ (editor->getWidth(), 980);
+
+    window.click (centreOf (*editor->getCompactView().findChildWithID ("fullView")));
+    EXPECT_FALSE (processor->published.compactView.load());
+    EXPECT_EQ (editor->getWidth(), 1320);
+}
+
+TEST_F (WindowOnScreen, TheAbStripsRightClickSelectsTheSlotAndOffersToCopyIt)
+{
+    test::ScreenWindow window (holder);
+    const auto b = centreOfChild ("abStrip") + juce::Point<float> (16.0f, 0.0f);
+    window.rightClick (b);
+    ASSERT_NE (test::openMenuWindow(), nullptr);
+    test::pickFromOpenMenu (2);   // "Copy B to A"
+    UiSnapshot snapshot;
+    processor->getUiSnapshot (snapshot);
+    EXPECT_EQ (snapshot.activeAbSlot, 1);
+}
+
+// A menu or a dialog still open when the window closes goes with it, and does nothing.
+TEST_F (WindowOnScreen, MenusAndDialogsDoNotOutliveTheWindow)
+{
+    const auto presetsBefore = processor->getPresetFiles().size();
+    test::ScreenWindow window (holder);
+
+    window.click (centreOfChild ("save"));
+    ASSERT_TRUE (test::pumpUntil ([] { return openDialog() != nullptr; }));
+    EXPECT_EQ (openDialog()->getTextEditorContents ("name"), processor->getCurrentSound().name);
+    editor.reset();
+    test::pumpMessages (100);
+    EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_EQ (processor->getPresetFiles().size(), presetsBefore);
+
+    editor.reset (dynamic_cast<TavrelEditor*> (processor->createEditor()));
+    holder.addAndMakeVisible (*editor);
+    window.click (centreOfChild ("clock"));
+    ASSERT_NE (test::openMenuWindow(), nullptr);
+    editor.reset();
+    EXPECT_TRUE (test::pumpUntil ([] { return test::openMenuWindow() == nullptr; }));
+    EXPECT_EQ (processor->parameters.getParameter ("clock")->getValue(), 0.0f);
 }
 
 } // namespace

@@ -786,6 +786,54 @@ TEST_F (HostedTavrel, AStateSavedFromOneInstanceBringsItsGameAndSoundToAnother)
     EXPECT_GT (std::sqrt (otherness / (double) a.size()), 0.2 * level);
 }
 
+// The instrument's own window as a host shows it: at the size the plug-in asks for; a
+// size the host asks for is held to the window's proportions, and the window opens at it
+// again. It runs on a display of its own (see CMakeLists.txt).
+class HostedWindow : public HostedTavrel
+{
+protected:
+    static void pump (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    static juce::Rectangle<int> sizeOf (const juce::Component& c) { return { c.getWidth(), c.getHeight() }; }
+};
+
+TEST_F (HostedWindow, OpensItsOwnWindowResizesItAndClosesIt)
+{
+    auto plugin = createInstance();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    juce::Rectangle<int> resized;
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (842, 505));   // a new instance: compact, scale 0.86
+
+        editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        editor->setVisible (true);
+        pump (200);
+        editor->setSize (700, 500);
+        pump (200);
+        resized = sizeOf (*editor);
+        EXPECT_NE (resized.getWidth(), 842);
+        EXPECT_NEAR ((double) resized.getWidth() / resized.getHeight(), 980.0 / 588.0, 0.01);
+        render (*plugin, 4);
+        editor->setVisible (false);
+        editor->removeFromDesktop();
+    }
+    pump (50);
+    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> reopened (plugin->createEditorIfNeeded());
+    ASSERT_NE (reopened, nullptr);
+    EXPECT_EQ (sizeOf (*reopened), resized);
+    reopened.reset();
+    EXPECT_TRUE (render (*plugin, 4).finite);
+}
+
 } // namespace
 } // namespace tavrel::test
 

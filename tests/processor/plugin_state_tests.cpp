@@ -378,7 +378,7 @@ TEST_F (PluginState, EveryValueIsTakenAsTheInstrumentCanTakeIt)
     UiSnapshot snapshot;
     processor->getUiSnapshot (snapshot);
     EXPECT_EQ (std::vector<int> (snapshot.moveQuality.begin(), snapshot.moveQuality.begin() + 4), (std::vector<int> { 0, 0, 4, 0 }));
-    EXPECT_EQ (processor->published.uiScale.load(), 1.075f);
+    EXPECT_EQ (processor->published.uiScale.load(), defaultUiScale);
     EXPECT_EQ (processor->published.categoryMask.load(), maxCategoryMask);
     EXPECT_EQ (underLock<int> (*processor, [] (auto& l) { return l.loopCounter; }), 1 << 30);
     EXPECT_EQ (snapshot.activeAbSlot, 1);
@@ -394,6 +394,26 @@ TEST_F (PluginState, EveryValueIsTakenAsTheInstrumentCanTakeIt)
     const auto sounds = processor->getGameSounds (false);
     ASSERT_EQ (sounds.size(), 512u);
     EXPECT_EQ (sounds[0].keyValues, (SoundKeyValues { 0.0f, 7.0f, 0.0f, 2.0f, 0.5f, 1.0f, 2.0f, 0.0f, 0.0f }));
+}
+
+// The window's scale comes back when it can size a window; one that is not a number or
+// lies outside the window's range gives the default, and a missing one keeps the scale.
+TEST_F (PluginState, AStoredWindowScaleComesBackOnlyWithinTheWindowsRange)
+{
+    struct Case { const char* stored; float expected; };
+    for (const auto& c : { Case { "0.55", 0.55f }, Case { "1.4", 1.4f }, Case { "0.7575758", 0.7575758f },
+                           Case { "2.0", defaultUiScale }, Case { "0.5", defaultUiScale }, Case { "-1", defaultUiScale },
+                           Case { "0", defaultUiScale }, Case { "nan", defaultUiScale }, Case { "inf", defaultUiScale },
+                           Case { "1e39", defaultUiScale }, Case { "wide", defaultUiScale } })
+    {
+        SCOPED_TRACE (c.stored);
+        processor->published.uiScale = 1.2f;
+        loadEdited ([&] (juce::XmlElement& xml) { xml.setAttribute ("uiScale", c.stored); });
+        EXPECT_EQ (processor->published.uiScale.load(), c.expected);
+    }
+    processor->published.uiScale = 1.2f;
+    loadEdited ([] (juce::XmlElement& xml) { xml.removeAttribute ("uiScale"); });
+    EXPECT_EQ (processor->published.uiScale.load(), 1.2f);
 }
 
 TEST_F (PluginState, OtherAttributesAndChildrenOfTheTreeAreKept)

@@ -1,0 +1,921 @@
+#include "editor/window/main_view.h"
+
+#include "editor/look/drawing.h"
+#include "editor/look/fonts.h"
+#include "editor/theme/colour_themes.h"
+#include "editor/theme/theme_menu.h"
+#include "editor/window/main_menu.h"
+#include "editor/window/window_size.h"
+#include "processor/parameters/parameter_ids.h"
+#include "processor/tavrel_processor.h"
+#include "processor/user_files/preset_files.h"
+#include "sound/scales.h"
+
+#include <array>
+#include <cmath>
+
+namespace tavrel
+{
+
+namespace
+{
+constexpr int frameMilliseconds = 16;
+constexpr int fadeFrames = 12;
+constexpr float fadeRisePixels = 10.0f;
+
+constexpr const char* ratedRunningText = "Rated game: sounds can't be saved until it's over - the winner keeps them";
+constexpr const char* ratedLostText = "You lost this rated game, so its sounds go to the winner. Start a new game to save sounds again";
+
+// The sound edits "Reset sound edits" puts back, in the order they are reset.
+constexpr std::array<const char*, 46> soundEditIds {
+    "shapeA", "shapeB", "srcA", "srcB", "octA", "octB", "octL", "semiA", "semiB", "semiL", "detuneA", "fineB",
+    "levelA", "levelB", "layerAdd", "filterType", "res", "decay", "sustain", "fenvAmt", "fdecay", "pitchAmt",
+    "pitchTime", "fxChorus", "fxDelay", "fxReverb", "fxDist", "fxComp", "chorusAmt", "delayFb", "size", "lofiAdd",
+    "wobbleAdd", "ottAmt", "haasAdd", "lfoTarget", "lfoRate", "lfoDepth", "vibrato", "glide", "voiceMode", "tone",
+    "attack", "release", "drive", "width"
+};
+
+struct InfluenceRowSetting
+{
+    const char* parameterId;
+    const char* label;
+    int pieceType;
+};
+
+constexpr std::array<InfluenceRowSetting, 6> influenceRowSettings { {
+    { "infMaterial", "Material", 4 },
+    { "infSpace", "Space", 1 },
+    { "infKing", "King safety", 6 },
+    { "infMobility", "Mobility", 2 },
+    { "infCenter", "Center control", 3 },
+    { "infActivity", "Piece activity", 5 },
+} };
+
+bool isStandalone (const TavrelAudioProcessor& processor)
+{
+    return processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+}
+
+juce::RangedAudioParameter& parameterOf (TavrelAudioProcessor& processor, const char* id)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    jassert (parameter != nullptr);
+    return *parameter;
+}
+
+float realValueOf (TavrelAudioProcessor& processor, const char* id)
+{
+    const auto& parameter = parameterOf (processor, id);
+    return parameter.convertFrom0to1 (parameter.getValue());
+}
+
+// A preset file's name as the views compare it with a sound's name.
+juce::String presetNameOf (const juce::File& file)
+{
+    return file.getFileNameWithoutExtension();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- construction
+MainView::MainView (TavrelAudioProcessor& owner)
+    : processor (owner),
+      soundsPanel (owner),
+      presetBrowser (owner),
+      playAsSwitch (parameterOf (owner, ParamIds::playAs), { "White", "Black" }),
+      exportChip (owner),
+      board (owner),
+      instrumentBar (owner, 7),
+      patchArt (owner),
+      keyPicker (owner),
+      onlinePanel (owner),
+      synthPanel (owner),
+      fxRack (owner),
+      modPanel (owner),
+      macroPanel (owner),
+      melodyPanel (owner, false),
+      editPageView (owner),
+      sequencePageView (owner),
+      randomPageView (owner),
+      settingsPageView (owner),
+      pitchWheel (true, owner.toAudio.screenPitchWheel, -1.0f, 1.0f),
+      modWheel (false, owner.toAudio.screenModWheel, 0.0f, 1.0f),
+      keyboard (owner.keyboardState, juce::KeyboardComponentBase::horizontalKeyboard)
+{
+    setOpaque (true);
+    setLookAndFeel (&lookAndFeel);
+    setSize (fullBaseSize.width, fullBaseSize.height);
+
+    addHeader();
+    addPlayPage();
+    addPagesAndKeyboard();
+    nameChildren();
+
+    paintLayer.painter = [] (juce::Graphics&) {};
+    addAndMakeVisible (paintLayer);
+
+    abStrip.toFront (false);
+    soundsPanel.toFront (false);
+    presetBrowser.toFront (false);
+    addToPlayPage (abStrip);
+
+    // Every press anywhere in the view reaches mouseDown: each gesture is its own undo
+    // step, and the A/B strip's right click opens its menu.
+    addMouseListener (this, true);
+
+    refreshPresetFiles();
+    takeSnapshot();
+    resized();
+    showPage (playPage);
+    // The window opens with its page in full, without the fade of a page change.
+    pageFade = 1.0f;
+    advancePageFade();
+    selectSoundTab (synthTab);
+    startTimer (frameMilliseconds);
+}
+
+MainView::~MainView()
+{
+    stopTimer();
+    // A menu still open on one of the view's controls would outlive them; any open menu
+    // closes when the window does, as it would when the focus left it.
+    juce::PopupMenu::dismissAllActiveMenus();
+    closeDialogs();
+    removeMouseListener (this);
+    setLookAndFeel (nullptr);
+}
+
+void MainView::addHeader()
+{
+    for (auto* child : std::initializer_list<juce::Component*> { &pageStrip, &previousPreset, &presetButton, &nextPreset,
+                                                                 &favouriteButton, &saveButton, &menuButton, &soundListButton })
+        addAndMakeVisible (child);
+    addChildComponent (soundsPanel);
+    addChildComponent (presetBrowser);
+    for (auto* child : std::initializer_list<juce::Component*> { &undoButton, &redoButton, &tailOffButton, &abStrip })
+        addAndMakeVisible (child);
+
+    pageStrip.onSelect = [this] (int page) { showPage (page); };
+    previousPreset.onClick = [this] { processor.stepPreset (-1); };
+    nextPreset.onClick = [this] { processor.stepPreset (+1); };
+    presetButton.onClick = [this]
+    {
+        presetBrowser.rescan();
+        showOverlay (presetBrowser);
+    };
+    saveButton.onClick = [this] { showSaveDialog(); };
+    favouriteButton.onClick = [this] { toggleFavourite(); };
+    secondFavourite.onClick = [this] { toggleFavourite(); };
+    menuButton.onClick = [this] { showMainMenu(); };
+    soundListButton.onClick = [this]
+    {
+        soundsPanel.refresh();
+        showOverlay (soundsPanel);
+    };
+    undoButton.onClick = [this] { processor.undoManager.undo(); };
+    redoButton.onClick = [this] { processor.undoManager.redo(); };
+    tailOffButton.onClick = [this] { processor.toAudio.tailOffRequest = true; };
+    abStrip.onSelect = [this] (int slot) { processor.selectAbSlot (slot); };
+    soundsPanel.onPresetSaved = [this] (const juce::String&) { refreshPresetFiles(); };
+
+    presetButton.setTooltip ("Browse presets: search, tags, favourites");
+    favouriteButton.setTooltip ("Favourite this sound (saves it as a preset)");
+    soundListButton.setTooltip ("Every sound this game made");
+    undoButton.setTooltip ("Undo the last sound edit (Cmd+Z)");
+    redoButton.setTooltip ("Redo (Cmd+Shift+Z)");
+    tailOffButton.setTooltip ("Tail off: stop every note, echo and reverb tail dead");
+    abStrip.setTooltip ("A / B compare. Right-click to copy one onto the other.");
+}
+
+void MainView::addToPlayPage (juce::Component& child)
+{
+    addAndMakeVisible (child);
+    playPageComponents.push_back (&child);
+}
+
+void MainView::addPlayPage()
+{
+    midiLearnHooks.push_back (makeMidiLearnHook (processor, previousPreset, "action:prevPreset", "Previous preset"));
+    midiLearnHooks.push_back (makeMidiLearnHook (processor, nextPreset, "action:nextPreset", "Next preset"));
+    midiLearnHooks.push_back (makeMidiLearnHook (processor, previousVariation, "action:prevVariation", "Previous variation"));
+    midiLearnHooks.push_back (makeMidiLearnHook (processor, nextVariation, "action:nextVariation", "Next variation"));
+    midiLearnHooks.push_back (makeMidiLearnHook (processor, rerollButton, "action:reroll", "Reroll"));
+    midiLearnHooks.push_back (makeMidiLearnHook (processor, lockButton, "action:lock", "Lock sound"));
+    midiLearnHooks.push_back (makeMidiLearnHook (processor, tailOffButton, "action:tailOff", "Tail off"));
+    midiLearnHooks.push_back (makeMidiLearnHook (processor, newGameButton, "action:newGame", "New game"));
+    midiLearnHooks.push_back (makeMidiLearnHook (processor, strengthSlider, ParamIds::elo, "Strength"));
+
+    for (auto* child : std::initializer_list<juce::Component*> { &opponentCard, &strengthPiece, &playAsCard, &influenceCard,
+                                                                 &strengthSlider, &playAsSwitch, &newGameButton,
+                                                                 &playOnlineButton, &takeBackButton, &hintButton,
+                                                                 &flipButton, &clockButton, &exportChip })
+        addToPlayPage (*child);
+
+    strengthAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, ParamIds::elo, strengthSlider);
+    strengthSlider.onValueChange = [this] { repaint (20, 72, 376, 210); };
+
+    for (const auto& setting : influenceRowSettings)
+    {
+        auto row = std::make_unique<InfluenceRow> (processor.parameters, setting.parameterId, setting.label, setting.pieceType);
+        addToPlayPage (*row);
+        influenceRows.push_back (std::move (row));
+    }
+
+    newGameButton.onClick = [this]
+    {
+        if (processor.published.onlineGame.load())
+            onlinePanel.open();
+        else
+            processor.newGame();
+    };
+    playOnlineButton.onClick = [this] { onlinePanel.open(); };
+    playOnlineButton.setTooltip ("Play a friend with a code, or another producer who's online");
+    addChildComponent (onlinePanel);
+    takeBackButton.onClick = [this] { processor.takeBack(); };
+    takeBackButton.setTooltip ("Undo your last move");
+    hintButton.onClick = [this]
+    {
+        board.hintMove = processor.getHintMove();
+        board.repaint();
+    };
+    hintButton.setTooltip ("Show the engine's suggestion");
+    flipButton.onClick = [this]
+    {
+        board.flipped = ! board.flipped;
+        board.allLayersDirty = true;
+        board.repaint();
+    };
+    flipButton.setTooltip ("Turn the board around");
+    clockButton.onClick = [this] { showClockMenu(); };
+    clockButton.setTooltip ("Chess clock in bars of your project tempo");
+    newGameButton.getProperties().set ("primary", true);
+
+    for (auto* child : std::initializer_list<juce::Component*> { &boardCard, &board, &evalBar, &patchCard, &patchArtCard,
+                                                                 &scaleLockCard, &variationCard, &patchView, &instrumentBar,
+                                                                 &patchArt, &keyPicker, &keyBox, &scaleBox, &snapButton,
+                                                                 &previousVariation, &nextVariation, &rerollButton,
+                                                                 &lockButton, &secondFavourite, &soundTabs, &synthPanel,
+                                                                 &fxRack, &modPanel, &macroPanel, &melodyPanel })
+        addToPlayPage (*child);
+
+    keyBox.addItemList (juce::StringArray (KeyChoices.data(), (int) KeyChoices.size()), 1);
+    scaleBox.addItemList (juce::StringArray (ScaleChoices.data(), (int) ScaleChoices.size()), 1);
+    keyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.parameters, ParamIds::root, keyBox);
+    scaleAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.parameters, ParamIds::scale, scaleBox);
+    snapButton.setClickingTogglesState (true);
+    snapAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParamIds::snap, snapButton);
+    snapButton.setTooltip ("Lock to scale: every note you play lands in this key. Right-click to pick your project's key");
+    lockButton.setClickingTogglesState (true);
+    lockAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParamIds::lock, lockButton);
+    rerollButton.getProperties().set ("primary", true);
+    keyPicker.setTooltip ("Click a key to set the root");
+
+    previousVariation.onClick = [this] { stepVariation (-1); };
+    nextVariation.onClick = [this] { stepVariation (+1); };
+    rerollButton.onClick = [this] { processor.rerollSeed(); };
+    soundTabs.onSelect = [this] (int tab)
+    {
+        if (panelsCollapsed)
+            setPanelsCollapsed (false);
+        selectSoundTab (tab);
+    };
+    panelsToggle.onClick = [this] { setPanelsCollapsed (! panelsCollapsed); };
+    panelsToggle.setTooltip ("Hide or show the sound panels");
+    addToPlayPage (panelsToggle);
+
+    panelsCollapsed = processor.published.collapsedView.load();
+    panelsToggle.flipped = panelsCollapsed;
+}
+
+void MainView::addPagesAndKeyboard()
+{
+    for (auto* page : std::initializer_list<juce::Component*> { &editPageView, &sequencePageView, &randomPageView, &settingsPageView })
+        addChildComponent (page);
+    settingsPageView.onResetSoundEdits = [this] { resetSoundEdits(); };
+    settingsPageView.onScaleChange = [this] (float scale)
+    {
+        if (onScaleChange)
+            onScaleChange (scale);
+    };
+
+    for (auto* child : std::initializer_list<juce::Component*> { &pitchWheel, &modWheel, &keyboard, &scaleLockButton })
+        addAndMakeVisible (child);
+
+    keyboard.setAvailableRange (36, 96);
+    keyboard.setOctaveForMiddleC (4);
+    keyboard.setScrollButtonsVisible (false);
+    keyboard.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, getCurrentTheme().backgroundBottom);
+    keyboard.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, juce::Colours::transparentBlack);
+    keyboard.setColour (juce::MidiKeyboardComponent::shadowColourId, juce::Colours::transparentBlack);
+    // In a host, typing belongs to the host: the keyboard takes no letters and neither
+    // it nor the view takes the keyboard focus.
+    const bool standalone = isStandalone (processor);
+    if (! standalone)
+        keyboard.clearKeyMappings();
+    keyboard.setWantsKeyboardFocus (standalone);
+    setWantsKeyboardFocus (standalone);
+
+    scaleLockButton.setClickingTogglesState (true);
+    scaleLockAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParamIds::snap, scaleLockButton);
+    scaleLockButton.setTooltip ("Scale lock: every note you play lands in the key (set the key in the Key panel)");
+}
+
+// Names for finding the children from outside (tests, and anyone reading the tree).
+void MainView::nameChildren()
+{
+    const std::initializer_list<std::pair<juce::Component*, const char*>> names {
+        { &pageStrip, "pageStrip" }, { &previousPreset, "previousPreset" }, { &presetButton, "presetButton" },
+        { &nextPreset, "nextPreset" }, { &favouriteButton, "favourite" }, { &saveButton, "save" },
+        { &menuButton, "mainMenu" }, { &soundListButton, "soundList" }, { &undoButton, "undo" }, { &redoButton, "redo" },
+        { &tailOffButton, "tailOff" }, { &panelsToggle, "panelsToggle" }, { &abStrip, "abStrip" },
+        { &soundsPanel, "soundsPanel" }, { &presetBrowser, "presetBrowser" }, { &opponentCard, "opponentCard" },
+        { &playAsCard, "playAsCard" }, { &influenceCard, "influenceCard" }, { &strengthSlider, "strengthSlider" },
+        { &playAsSwitch, "playAsSwitch" }, { &newGameButton, "newGame" }, { &playOnlineButton, "playOnline" },
+        { &takeBackButton, "takeBack" }, { &hintButton, "hint" }, { &flipButton, "flip" }, { &clockButton, "clock" },
+        { &exportChip, "exportChip" }, { &strengthPiece, "strengthPiece" }, { &boardCard, "boardCard" },
+        { &board, "board" }, { &evalBar, "evalBar" }, { &instrumentBar, "instrumentBar" }, { &patchCard, "patchCard" },
+        { &patchArtCard, "patchArtCard" }, { &scaleLockCard, "scaleLockCard" }, { &variationCard, "variationCard" },
+        { &patchView, "patchView" }, { &patchArt, "patchArt" }, { &keyPicker, "keyPicker" }, { &keyBox, "keyBox" },
+        { &scaleBox, "scaleBox" }, { &snapButton, "snap" }, { &previousVariation, "previousVariation" },
+        { &nextVariation, "nextVariation" }, { &rerollButton, "reroll" }, { &lockButton, "lock" },
+        { &secondFavourite, "secondFavourite" }, { &onlinePanel, "onlinePanel" }, { &soundTabs, "soundTabs" },
+        { &synthPanel, "synthPanel" }, { &fxRack, "fxRack" }, { &modPanel, "modPanel" }, { &macroPanel, "macroPanel" },
+        { &melodyPanel, "melodyPanel" }, { &editPageView, "editPage" }, { &sequencePageView, "sequencePage" },
+        { &randomPageView, "randomPage" }, { &settingsPageView, "settingsPage" }, { &pitchWheel, "pitchWheel" },
+        { &modWheel, "modWheel" }, { &keyboard, "keyboard" }, { &scaleLockButton, "scaleLock" },
+        { &paintLayer, "paintLayer" }
+    };
+    for (const auto& [child, name] : names)
+        child->setComponentID (name);
+    for (size_t i = 0; i < influenceRows.size(); ++i)
+        influenceRows[i]->setComponentID ("influenceRow" + juce::String ((int) i));
+}
+
+// ---------------------------------------------------------------- layout
+void MainView::resized()
+{
+    const auto area = getLocalBounds();
+    pageStrip.setBounds (432, 16, 388, 34);
+    undoButton.setBounds (826, 18, 30, 30);
+    redoButton.setBounds (858, 18, 30, 30);
+    soundListButton.setBounds (890, 18, 30, 30);
+    for (auto* overlay : std::initializer_list<juce::Component*> { &soundsPanel, &presetBrowser, &paintLayer, &onlinePanel })
+        overlay->setBounds (area);
+    previousPreset.setBounds (924, 18, 28, 30);
+    presetButton.setBounds (956, 18, 176, 30);
+    nextPreset.setBounds (1136, 18, 28, 30);
+    favouriteButton.setBounds (1170, 18, 30, 30);
+    saveButton.setBounds (1206, 18, 54, 30);
+    menuButton.setBounds (1266, 18, 34, 30);
+
+    opponentCard.setBounds (20, 72, 376, 176);
+    strengthPiece.setBounds (246, 74, 148, 128);
+    strengthSlider.setBounds (30, 208, 262, 28);
+    playAsCard.setBounds (20, 256, 376, 68);
+    playAsSwitch.setBounds (36, 284, 344, 30);
+    influenceCard.setBounds (20, 332, 376, 232);
+    for (size_t i = 0; i < influenceRows.size(); ++i)
+        influenceRows[i]->setBounds (36, 360 + 33 * (int) i, 344, 30);
+    newGameButton.setBounds (20, 572, 150, 40);
+    playOnlineButton.setBounds (178, 572, 106, 40);
+    takeBackButton.setBounds (292, 572, 104, 40);
+    const std::array<juce::Component*, 4> gameRow { &hintButton, &flipButton, &clockButton, &exportChip };
+    for (int i = 0; i < (int) gameRow.size(); ++i)
+        gameRow[(size_t) i]->setBounds (20 + 96 * i, 620, 88, 40);
+
+    boardCard.setBounds (408, 72, 568, 588);
+    board.setBounds (452, 113, 500, 500);
+    evalBar.setBounds (432, 113, 14, 500);
+
+    patchCard.setBounds (988, 72, 312, 248);
+    abStrip.setBounds (1124, 80, 64, 24);
+    lockButton.setBounds (1196, 80, 58, 24);
+    secondFavourite.setBounds (1262, 79, 26, 26);
+    patchView.setBounds (1004, 108, 280, 42);
+    instrumentBar.setBounds (1000, 154, 288, 156);
+    patchArtCard.setBounds (988, 328, 312, 158);
+    patchArt.setBounds (1000, 352, 288, 126);
+    scaleLockCard.setBounds (988, 494, 312, 96);
+    keyPicker.setBounds (1004, 526, 160, 30);
+    snapButton.setBounds (1172, 528, 112, 26);
+    keyBox.setBounds (1004, 562, 80, 22);
+    scaleBox.setBounds (1090, 562, 194, 22);
+    variationCard.setBounds (988, 598, 312, 62);
+    previousVariation.setBounds (1096, 616, 26, 28);
+    nextVariation.setBounds (1166, 616, 26, 28);
+    rerollButton.setBounds (1200, 614, 88, 32);
+
+    soundTabs.setBounds (20, 668, 700, 30);
+    for (auto* panel : std::initializer_list<juce::Component*> { &synthPanel, &fxRack, &modPanel, &macroPanel, &melodyPanel })
+        panel->setBounds (20, 704, 1280, 176);
+    for (auto* page : std::initializer_list<juce::Component*> { &editPageView, &sequencePageView, &randomPageView, &settingsPageView })
+        page->setBounds (20, 72, 1280, 808);
+    panelsToggle.setBounds (1268, 668, 32, 30);
+
+    // The keyboard row rises to the panels' place when the Play page hides them.
+    const int buttonsTop = currentPage == playPage && panelsCollapsed ? 712 : 900;
+    const int keyboardTop = buttonsTop - 8;
+    pitchWheel.setBounds (20, keyboardTop, 26, 82);
+    modWheel.setBounds (52, keyboardTop, 26, 82);
+    keyboard.setBounds (88, keyboardTop, 1084, 82);
+    tailOffButton.setBounds (1184, buttonsTop, 44, 44);
+    scaleLockButton.setBounds (1238, buttonsTop, 52, 52);
+
+    // 36 white keys from note 36 to 96.
+    const float keyWidth = (float) keyboard.getWidth() / 36.0f;
+    if (! juce::approximatelyEqual (keyWidth, keyboard.getKeyWidth()))
+        keyboard.setKeyWidth (keyWidth);
+
+    onlinePanel.toFront (false);
+}
+
+// ---------------------------------------------------------------- pages
+void MainView::showPage (int page)
+{
+    const bool wasTall = baseSizeFor (false, currentPage, panelsCollapsed) == fullBaseSize;
+    currentPage = juce::jlimit ((int) playPage, (int) settingsPage, page);
+    pageStrip.setSelectedIndex (currentPage);
+
+    for (auto* child : playPageComponents)
+        child->setVisible (currentPage == playPage);
+    const std::array<juce::Component*, 4> pages { &editPageView, &sequencePageView, &randomPageView, &settingsPageView };
+    for (int i = 0; i < (int) pages.size(); ++i)
+        pages[(size_t) i]->setVisible (currentPage == i + 1);
+
+    startPageFade();
+
+    if (currentPage == playPage)
+    {
+        selectSoundTab (soundTab);
+    }
+    else
+    {
+        editPageView.update (snapshot);
+        sequencePageView.update (snapshot);
+        randomPageView.update (snapshot);
+        settingsPageView.update (snapshot);
+    }
+
+    const bool isTall = baseSizeFor (false, currentPage, panelsCollapsed) == fullBaseSize;
+    if (isTall != wasTall)
+    {
+        resized();
+        if (onLayoutChange)
+            onLayoutChange();
+    }
+    repaint();
+}
+
+void MainView::selectSoundTab (int tab)
+{
+    soundTab = juce::jlimit ((int) synthTab, (int) melodyTab, tab);
+    soundTabs.setSelectedIndex (soundTab);
+    const std::array<juce::Component*, 5> panels { &synthPanel, &fxRack, &modPanel, &macroPanel, &melodyPanel };
+    for (int i = 0; i < (int) panels.size(); ++i)
+        panels[(size_t) i]->setVisible (currentPage == playPage && ! panelsCollapsed && i == soundTab);
+}
+
+void MainView::setPanelsCollapsed (bool collapsed)
+{
+    panelsCollapsed = collapsed;
+    processor.published.collapsedView = collapsed;
+    panelsToggle.flipped = collapsed;
+    panelsToggle.repaint();
+    selectSoundTab (soundTab);
+    resized();
+    repaint();
+    if (onLayoutChange)
+        onLayoutChange();
+}
+
+void MainView::startPageFade()
+{
+    for (auto* child : fadeComponents)
+    {
+        child->setAlpha (1.0f);
+        child->setTransform ({});
+    }
+    fadeComponents.clear();
+    if (currentPage == playPage)
+        fadeComponents = playPageComponents;
+    else
+        fadeComponents.push_back (std::array<juce::Component*, 4> { &editPageView, &sequencePageView, &randomPageView,
+                                                                    &settingsPageView }[(size_t) currentPage - 1]);
+    for (auto* child : fadeComponents)
+        child->setAlpha (0.0f);
+    pageFade = 0.0f;
+}
+
+// A cubic ease-out over twelve frames, each child sliding up ten pixels as it appears.
+void MainView::advancePageFade()
+{
+    if (pageFade >= 1.0f && fadeComponents.empty())
+        return;
+    pageFade = juce::jmin (1.0f, pageFade + 1.0f / (float) fadeFrames);
+    const float remaining = std::pow (1.0f - pageFade, 3.0f);
+    for (auto* child : fadeComponents)
+    {
+        child->setAlpha (1.0f - remaining);
+        child->setTransform (remaining > 0.0f ? juce::AffineTransform::translation (0.0f, fadeRisePixels * remaining)
+                                              : juce::AffineTransform());
+    }
+    if (pageFade >= 1.0f)
+        fadeComponents.clear();
+}
+
+void MainView::stepVariation (int delta)
+{
+    const int variation = (int) std::floor (realValueOf (processor, ParamIds::variation));
+    setParameterValue (ParamIds::variation, (float) (((variation + delta) % 8 + 8) % 8));
+}
+
+void MainView::resetSoundEdits()
+{
+    for (const auto* id : soundEditIds)
+        if (auto* parameter = processor.parameters.getParameter (id))
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+}
+
+void MainView::setParameterValue (const juce::String& id, float value)
+{
+    if (auto* parameter = processor.parameters.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// ---------------------------------------------------------------- the frame timer
+void MainView::visibilityChanged()
+{
+    if (isVisible())
+        startTimer (frameMilliseconds);
+    else
+        stopTimer();
+}
+
+void MainView::timerCallback()
+{
+    ++frame;
+    if (processor.published.uiVersion.load() != snapshot.uiVersion || frame % 2 == 0)
+        takeSnapshot();
+
+    updateControlStates();
+    patchView.tick();
+    advancePageFade();
+    pageStrip.animate();
+    soundTabs.animate();
+    abStrip.animate();
+    playAsSwitch.animate();
+
+    switch (currentPage)
+    {
+        case editPage: editPageView.tick(); break;
+        case sequencePage: sequencePageView.tick(); break;
+        case randomizePage: if (frame % 3 == 0) randomPageView.tick(); break;
+        case settingsPage: settingsPageView.tick(); break;
+        default: break;
+    }
+    if (currentPage == playPage && ! panelsCollapsed)
+    {
+        synthPanel.tick();
+        if (soundTab == fxTab)
+            fxRack.tick();
+        else if (soundTab == melodyTab)
+            melodyPanel.tick();
+    }
+
+    if (themeVersion() != seenThemeVersion)
+    {
+        seenThemeVersion = themeVersion();
+        keyboard.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, getCurrentTheme().backgroundBottom);
+        board.allLayersDirty = true;
+        repaint();
+        for (auto* child : getChildren())
+            child->repaint();
+    }
+}
+
+void MainView::takeSnapshot()
+{
+    const int before = snapshot.uiVersion;
+    processor.getUiSnapshot (snapshot);
+    if (snapshot.uiVersion != before)
+        showSnapshot();
+}
+
+void MainView::showSnapshot()
+{
+    board.update (snapshot);
+    if (! processor.published.onlineGame.load())
+        evalBar.setPosition (snapshot.position, snapshot.status, snapshot.plyCount);
+    instrumentBar.refreshMask();
+    if (soundsPanel.isVisible())
+        soundsPanel.refresh();
+    patchView.update (snapshot);
+    synthPanel.update (snapshot);
+    fxRack.update (snapshot);
+    sequencePageView.update (snapshot);
+    randomPageView.update (snapshot);
+    settingsPageView.update (snapshot);
+    if (currentPage == editPage)
+        editPageView.update (snapshot);
+    patchArt.setSeed (snapshot.soundHash);
+    if (snapshot.lastMove.from >= 0)
+        patchArt.setPiece (snapshot.position.board[(size_t) snapshot.lastMove.to]);
+
+    // The board turns over by itself when the user changes sides.
+    if (snapshot.humanSide != lastHumanSide)
+    {
+        lastHumanSide = snapshot.humanSide;
+        board.flipped = snapshot.humanSide < 0;
+        board.allLayersDirty = true;
+        board.repaint();
+    }
+    if (evalBar.flipped != board.flipped)
+    {
+        evalBar.flipped = board.flipped;
+        evalBar.repaint();
+    }
+
+    refreshPresetFiles();
+    const auto shownName = snapshot.soundPinned && snapshot.presetName.isNotEmpty() ? snapshot.presetName : snapshot.soundName;
+    presetButton.setButtonText (shownName);
+    const bool favoured = isFavourite (shownName);
+    for (auto* heart : { &favouriteButton, &secondFavourite })
+    {
+        if (heart->active != favoured)
+        {
+            heart->active = favoured;
+            heart->repaint();
+        }
+    }
+
+    keyPicker.root = snapshot.keyRoot;
+    keyPicker.scaleIndex = snapshot.scaleIndex;
+    keyPicker.repaint();
+    keyboard.setScale (snapshot.keyRoot, snapshot.scaleIndex, snapshot.snap);
+    repaint (0, 0, getWidth(), 66);
+}
+
+// The buttons whose state follows the game, the undo history and the active slot.
+void MainView::updateControlStates()
+{
+    const bool online = processor.published.onlineGame.load();
+    const int ratedLock = processor.published.ratedLock.load();
+
+    takeBackButton.setEnabled (! online && ratedLock == noRatedLock);
+    takeBackButton.setTooltip (online ? "No take backs against a person"
+                                      : ratedLock != noRatedLock ? "No take backs after losing a rated game" : "Undo your last move");
+    hintButton.setEnabled (! online);
+    hintButton.setTooltip (online ? "No engine help against a person" : "Show the engine's suggestion");
+    favouriteButton.setTooltip (ratedLock == ratedGameRunning ? ratedRunningText
+                                : ratedLock == ratedGameLost ? ratedLostText
+                                : ratedLock != noRatedLock   ? ""
+                                                             : "Favourite this sound (saves it as a preset)");
+    lockButton.setEnabled (ratedLock == noRatedLock);
+    evalBar.setVisible (currentPage == playPage && ! online);
+
+    const bool snapOn = realValueOf (processor, ParamIds::snap) > 0.5f;
+    snapButton.setButtonText (snapOn ? "Scale locked" : "Lock to scale");
+    const int clockChoice = (int) realValueOf (processor, ParamIds::clock);
+    const auto clockText = clockButtonText (clockChoice);
+    if (clockButton.getButtonText() != clockText)
+        clockButton.setButtonText (clockText);
+    clockButton.setToggleState (clockChoice > 0, juce::dontSendNotification);
+
+    undoButton.setEnabled (processor.undoManager.canUndo());
+    redoButton.setEnabled (processor.undoManager.canRedo());
+    if (abStrip.getSelectedIndex() != snapshot.activeAbSlot)
+        abStrip.setSelectedIndex (snapshot.activeAbSlot);
+}
+
+// ---------------------------------------------------------------- painting
+void MainView::paint (juce::Graphics& g)
+{
+    const auto& colours = uiColours();
+    const float height = (float) fullBaseSize.height;
+    g.setGradientFill ({ colours.backgroundTop, 0.0f, 0.0f, colours.backgroundBottom, 0.0f, height, false });
+    g.fillAll();
+
+    juce::ColourGradient rule { juce::Colours::white.withAlpha (0.0f), 0.0f, 63.0f,
+                                juce::Colours::white.withAlpha (0.0f), (float) getWidth(), 63.0f, false };
+    rule.addColour (0.5, juce::Colours::white.withAlpha ((juce::uint8) 36));
+    g.setGradientFill (rule);
+    g.fillRect (0, 63, getWidth(), 1);
+
+    drawLogo (g, { 22.0f, 13.0f, 38.0f, 38.0f });
+    drawTitleText (g, titleFont (36.0f), "TAVREL", { 70.0f, 6.0f, 210.0f, 52.0f }, juce::Justification::centredLeft, 12.0f);
+}
+
+// ---------------------------------------------------------------- mouse and keys
+void MainView::mouseDown (const juce::MouseEvent& event)
+{
+    processor.undoManager.beginNewTransaction();
+    if (event.eventComponent == &abStrip && event.mods.isRightButtonDown())
+        showAbMenu();
+}
+
+bool MainView::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const bool plain = ! (mods.isShiftDown() || mods.isCommandDown() || mods.isCtrlDown() || mods.isAltDown());
+    const bool commandOnly = mods.isCommandDown() && ! mods.isAltDown();
+
+    if (key.getKeyCode() == 'Z' || key.getKeyCode() == 'z')
+    {
+        if (! commandOnly)
+            return false;
+        if (mods.isShiftDown())
+            processor.undoManager.redo();
+        else
+            processor.undoManager.undo();
+        return true;
+    }
+    if (! plain)
+        return false;
+
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::rightKey)
+        processor.runAction ("nextVariation");
+    else if (code == juce::KeyPress::leftKey)
+        processor.runAction ("prevVariation");
+    else if (code == juce::KeyPress::upKey)
+        processor.stepPreset (-1);
+    else if (code == juce::KeyPress::downKey)
+        processor.stepPreset (+1);
+    else if (code == juce::KeyPress::escapeKey)
+    {
+        soundsPanel.setVisible (false);
+        presetBrowser.setVisible (false);
+        processor.cancelMidiLearn();
+    }
+    else
+        return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- commands
+void MainView::refreshPresetFiles()
+{
+    presetFiles = processor.getPresetFiles();
+}
+
+bool MainView::isFavourite (const juce::String& name) const
+{
+    for (const auto& file : presetFiles)
+        if (presetNameOf (file) == name)
+            return true;
+    return false;
+}
+
+bool MainView::refuseWhileRatedLock()
+{
+    const int ratedLock = processor.published.ratedLock.load();
+    if (ratedLock == noRatedLock)
+        return false;
+    board.showMessage (ratedLock == ratedGameRunning ? ratedRunningText : ratedLock == ratedGameLost ? ratedLostText : "");
+    return true;
+}
+
+void MainView::toggleFavourite()
+{
+    if (refuseWhileRatedLock())
+        return;
+    if (processor.savePresetFile (snapshot.soundName))
+        refreshPresetFiles();
+}
+
+void MainView::showOverlay (juce::Component& overlay)
+{
+    overlay.setVisible (true);
+    overlay.toFront (false);
+}
+
+void MainView::showMainMenu()
+{
+    juce::Component::SafePointer<MainView> view (this);
+    buildMainMenu (panelsCollapsed).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuButton),
+                                                   [view] (int item)
+                                                   {
+                                                       if (view != nullptr)
+                                                           view->runMainMenuItem (item);
+                                                   });
+}
+
+void MainView::runMainMenuItem (int item)
+{
+    switch (item)
+    {
+        case playOnlineItem: onlinePanel.open(); break;
+        case compactViewItem: if (onCompactView) onCompactView(); break;
+        case themeItem: showThemeMenu (menuButton); break;
+        case togglePanelsItem: setPanelsCollapsed (! panelsCollapsed); break;
+        case loadPositionItem: showLoadPositionDialog(); break;
+        case copyPositionItem: juce::SystemClipboard::copyTextToClipboard (processor.getFen()); break;
+        case exportGameItem: exportGame(); break;
+        case openPresetsFolderItem: getPresetsFolder().startAsProcess(); break;
+        case resetSoundEditsItem: resetSoundEdits(); break;
+        default: break;
+    }
+}
+
+void MainView::showClockMenu()
+{
+    juce::Component::SafePointer<MainView> view (this);
+    buildClockMenu ((int) realValueOf (processor, ParamIds::clock))
+        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&clockButton),
+                        [view] (int item)
+                        {
+                            if (view != nullptr && item >= firstClockItem)
+                                view->setParameterValue (ParamIds::clock, (float) (item - firstClockItem));
+                        });
+}
+
+void MainView::showAbMenu()
+{
+    juce::Component::SafePointer<MainView> view (this);
+    buildAbMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&abStrip),
+                                 [view] (int item)
+                                 {
+                                     if (view == nullptr || item == 0)
+                                         return;
+                                     if (item == 1)
+                                         view->processor.copyAbSlot (0, 1);
+                                     else
+                                         view->processor.copyAbSlot (1, 0);
+                                 });
+}
+
+void MainView::exportGame()
+{
+    if (refuseWhileRatedLock())
+        return;
+    processor.exportGameAsWav();
+    pageStrip.setSelectedIndex (settingsPage);
+    showPage (settingsPage);
+}
+
+// A dialog in the window's look, modal, deleting itself when dismissed; `onClose` gets the
+// button's result while the dialog still stands, and only while the view does.
+juce::AlertWindow& MainView::openDialog (const juce::String& title, const juce::String& message,
+                                         std::function<void (int, juce::AlertWindow&)> onClose,
+                                         juce::MessageBoxIconType icon)
+{
+    auto* dialog = new juce::AlertWindow (title, message, icon, this);
+    dialog->setLookAndFeel (&lookAndFeel);
+    const auto& theme = getCurrentTheme();
+    dialog->setColour (juce::AlertWindow::backgroundColourId, theme.cardTop);
+    dialog->setColour (juce::AlertWindow::textColourId, theme.text);
+    dialog->setColour (juce::AlertWindow::outlineColourId, theme.accent2);
+
+    openDialogs.emplace_back (dialog);
+    juce::Component::SafePointer<MainView> view (this);
+    juce::Component::SafePointer<juce::AlertWindow> window (dialog);
+    dialog->enterModalState (true, juce::ModalCallbackFunction::create ([view, window, onClose] (int result)
+                             {
+                                 if (view != nullptr && window != nullptr)
+                                     onClose (result, *window);
+                             }), true);
+    return *dialog;
+}
+
+void MainView::closeDialogs()
+{
+    for (auto& dialog : openDialogs)
+        dialog.deleteAndZero();
+    openDialogs.clear();
+}
+
+void MainView::showSaveDialog()
+{
+    if (refuseWhileRatedLock())
+        return;
+    auto& dialog = openDialog ("Save preset", "Name this sound", [this] (int result, juce::AlertWindow& window)
+    {
+        if (result == 1 && processor.savePresetFile (window.getTextEditorContents ("name")))
+            refreshPresetFiles();
+    });
+    dialog.addTextEditor ("name", snapshot.soundName);
+    dialog.addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+}
+
+void MainView::showLoadPositionDialog()
+{
+    auto& dialog = openDialog ("Load position",
+                               "Paste a position as FEN text: any chess site's analysis board or game viewer can copy one for you.",
+                               [this] (int result, juce::AlertWindow& window)
+    {
+        if (result == 1 && ! processor.loadFen (window.getTextEditorContents ("fen")))
+            showRefusal ("Load position", "That FEN didn't look like a legal position.");
+    });
+    dialog.addTextEditor ("fen", processor.getFen());
+    dialog.addButton ("Load", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+}
+
+void MainView::showRefusal (const juce::String& title, const juce::String& text)
+{
+    auto& dialog = openDialog (title, text, [] (int, juce::AlertWindow&) {}, juce::MessageBoxIconType::WarningIcon);
+    dialog.addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey));
+}
+
+} // namespace tavrel

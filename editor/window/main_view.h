@@ -1,0 +1,237 @@
+#pragma once
+
+// The full view: every control of the big window on a fixed 1320 x 990 canvas (the
+// editor scales the whole view), in five pages. The Play page holds the board with its
+// cards and the sound panels; the Edit, Sequence, Randomize and Settings pages each
+// replace all of that with one page. The header and the keyboard row show on every page.
+//
+// Nothing is created or destroyed when pages change: every child lives as long as the
+// view and only its visibility changes. The view owns no game or sound state: its 16 ms
+// timer, running while the view is visible, copies the processor's snapshot and passes
+// it on. Message thread only.
+
+#include "editor/board/board_component.h"
+#include "editor/board/eval_bar.h"
+#include "editor/keyboard/key_picker.h"
+#include "editor/keyboard/keys.h"
+#include "editor/look/tavrel_look_and_feel.h"
+#include "editor/midi_learn/midi_learn_menu.h"
+#include "editor/panels/influence_row.h"
+#include "editor/panels/instrument_bar.h"
+#include "editor/panels/macro_panel.h"
+#include "editor/panels/patch_view.h"
+#include "editor/panels/sounds_panel.h"
+#include "editor/panels/synth_panel.h"
+#include "editor/widgets/export_chip.h"
+#include "editor/widgets/icon_button.h"
+#include "editor/widgets/panel.h"
+#include "editor/widgets/segmented.h"
+#include "editor/widgets/tab_strip.h"
+#include "editor/widgets/wheel.h"
+#include "editor/window/paint_layer.h"
+#include "pages/edit_page.h"
+#include "pages/fx_rack.h"
+#include "pages/melody_panel.h"
+#include "pages/mod_panel.h"
+#include "pages/online_panel.h"
+#include "pages/patch_art.h"
+#include "pages/piece_spinner.h"
+#include "pages/preset_browser.h"
+#include "pages/random_page.h"
+#include "pages/sequence_page.h"
+#include "pages/settings_page.h"
+#include "processor/snapshot/ui_snapshot.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tavrel
+{
+
+class TavrelAudioProcessor;
+
+class MainView : public juce::Component, private juce::Timer
+{
+public:
+    enum Page
+    {
+        playPage = 0,
+        editPage = 1,
+        sequencePage = 2,
+        randomizePage = 3,
+        settingsPage = 4
+    };
+
+    enum SoundTab
+    {
+        synthTab = 0,
+        fxTab = 1,
+        modulationTab = 2,
+        macrosTab = 3,
+        melodyTab = 4
+    };
+
+    explicit MainView (TavrelAudioProcessor&);
+    ~MainView() override;
+
+    // Set by the editor: a window size the user picked, the compact view asked for, and
+    // a change that may alter the view's height (the sound panels hidden or shown, a
+    // page change).
+    std::function<void (float)> onScaleChange;
+    std::function<void()> onCompactView;
+    std::function<void()> onLayoutChange;
+
+    int getCurrentPage() const noexcept { return currentPage; }
+    int getSoundTab() const noexcept { return soundTab; }
+    bool arePanelsCollapsed() const noexcept { return panelsCollapsed; }
+
+    // Shows a page: its own children, or on the Play page every Play child and the
+    // selected sound panel; the new page fades in. Lays out again when the view's height
+    // changes (the Play page without its sound panels is shorter).
+    void showPage (int page);
+
+    // Shows sound panel `tab`, only on the Play page and while the panels show.
+    void selectSoundTab (int tab);
+
+    // Hides or shows the sound panels; the processor keeps the choice.
+    void setPanelsCollapsed (bool collapsed);
+
+    // The variation parameter `delta` steps on, wrapping within 0..7.
+    void stepVariation (int delta);
+
+    // Every sound edit back to its default.
+    void resetSoundEdits();
+
+    // One frame of the view's timer, as the timer runs it (tests step it themselves).
+    void advanceFrame() { timerCallback(); }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void visibilityChanged() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+private:
+    // ---------------------------------------------------------------- state
+    PaintLayer paintLayer;
+    TavrelAudioProcessor& processor;
+    TavrelLookAndFeel lookAndFeel;
+    juce::TooltipWindow tooltipWindow { this };
+    UiSnapshot snapshot;
+
+    int frame = 0;
+    int seenThemeVersion = -1;
+    int lastHumanSide = 0;
+    float pageFade = 1.0f;
+    std::vector<juce::Component*> fadeComponents;
+
+    int currentPage = playPage;
+    int soundTab = synthTab;
+    bool panelsCollapsed = false;
+    std::vector<juce::Component*> playPageComponents;
+    juce::Array<juce::File> presetFiles;
+
+    // ---------------------------------------------------------------- the header
+    TabStrip pageStrip { { "Play", "Edit", "Sequence", "Randomize", "Settings" }, TabStrip::underline };
+    juce::TextButton previousPreset { "<" }, nextPreset { ">" }, presetButton, saveButton { "Save" };
+    IconButton favouriteButton { IconButton::favourite }, menuButton { IconButton::menu },
+        soundListButton { IconButton::soundList }, undoButton { IconButton::undo }, redoButton { IconButton::redo },
+        tailOffButton { IconButton::tailOff }, panelsToggle { IconButton::panelToggle };
+    TabStrip abStrip { { "A", "B" }, TabStrip::pills };
+    SoundsPanel soundsPanel;
+    PresetBrowser presetBrowser;
+
+    // ---------------------------------------------------------------- the Play page
+    Panel opponentCard { "Opponent" }, playAsCard { "Play as" }, influenceCard { "Position influence" };
+    juce::Slider strengthSlider { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
+    Segmented playAsSwitch;
+    juce::TextButton newGameButton { "New game" }, playOnlineButton { "Play online" }, takeBackButton { "Take back" },
+        hintButton { "Hint" }, flipButton { "Flip" }, clockButton { "Clock" };
+    ExportChip exportChip;
+    PieceSpinner strengthPiece;
+    Panel boardCard { {} };
+    BoardComponent board;
+    EvalBar evalBar;
+    InstrumentBar instrumentBar;
+    Panel patchCard { "Patch" }, patchArtCard { "Patch visualization" }, scaleLockCard { "Scale lock" },
+        variationCard { "Variation" };
+    PatchView patchView;
+    PatchArt patchArt;
+    KeyPicker keyPicker;
+    juce::ComboBox keyBox, scaleBox;
+    juce::TextButton snapButton { "Snap" }, previousVariation { "<" }, nextVariation { ">" }, rerollButton { "Reroll" },
+        lockButton { "Lock" };
+    IconButton secondFavourite { IconButton::favourite };
+    OnlinePanel onlinePanel;
+    TabStrip soundTabs { { "Synth", "FX", "Modulation", "Macros", "Melody" }, TabStrip::underline };
+    SynthPanel synthPanel;
+    FxRack fxRack;
+    ModPanel modPanel;
+    MacroPanel macroPanel;
+    MelodyPanel melodyPanel;
+
+    // ---------------------------------------------------------------- the other pages
+    EditPage editPageView;
+    SequencePage sequencePageView;
+    RandomPage randomPageView;
+    SettingsPage settingsPageView;
+
+    // ---------------------------------------------------------------- the keyboard row
+    Wheel pitchWheel, modWheel;
+    Keys keyboard;
+    IconButton scaleLockButton { IconButton::scaleLock };
+
+    // ---------------------------------------------------------------- bindings
+    std::vector<std::unique_ptr<InfluenceRow>> influenceRows;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> strengthAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> keyAttachment, scaleAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> snapAttachment, lockAttachment,
+        scaleLockAttachment;
+    // Declared after the controls they watch, so they go first.
+    std::vector<std::unique_ptr<MidiLearnHook>> midiLearnHooks;
+
+    // Dialogs open on the view; closed when the view goes.
+    std::vector<juce::Component::SafePointer<juce::AlertWindow>> openDialogs;
+
+    // ---------------------------------------------------------------- construction
+    void addHeader();
+    void addPlayPage();
+    void addPagesAndKeyboard();
+    void nameChildren();
+    void addToPlayPage (juce::Component&);
+
+    // ---------------------------------------------------------------- the frame timer
+    void timerCallback() override;
+    void takeSnapshot();
+    void showSnapshot();
+    void updateControlStates();
+    void advancePageFade();
+    void startPageFade();
+
+    // ---------------------------------------------------------------- commands
+    void refreshPresetFiles();
+    bool isFavourite (const juce::String& name) const;
+    bool refuseWhileRatedLock();
+    void setParameterValue (const juce::String& id, float value);
+    void toggleFavourite();
+    void showOverlay (juce::Component& overlay);
+    void showMainMenu();
+    void runMainMenuItem (int item);
+    void showClockMenu();
+    void showAbMenu();
+    void exportGame();
+    void showSaveDialog();
+    void showLoadPositionDialog();
+    void showRefusal (const juce::String& title, const juce::String& text);
+    juce::AlertWindow& openDialog (const juce::String& title, const juce::String& message,
+                                   std::function<void (int, juce::AlertWindow&)> onClose,
+                                   juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon);
+    void closeDialogs();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
+};
+
+} // namespace tavrel

@@ -1,0 +1,65 @@
+#pragma once
+
+// The plug-in's window: it owns the instrument's two views, the full view and the compact
+// view, and shows the one the processor's `compactView` chooses. The window is the shown
+// view's base canvas times a scale between 0.55 and 1.4; the view lays itself out on its
+// canvas and is drawn through a scaling transform. The view, the scale and whether the
+// full view's sound panels are hidden live in the processor, so they outlast the window
+// and are saved with the plug-in's state. Message thread only.
+
+#include "editor/window/main_view.h"
+#include "editor/window/window_size.h"
+#include "pages/compact_view.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace tavrel
+{
+
+class TavrelAudioProcessor;
+
+class TavrelEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit TavrelEditor (TavrelAudioProcessor&);
+    ~TavrelEditor() override;
+
+    // Shows the view the processor chooses and sizes the window from its canvas and the
+    // processor's scale (held within the window's range).
+    void applyLayout();
+
+    // Each gives a view its callback into the window: a new scale, the compact view asked
+    // for, a change of the full view's height, the full view asked for.
+    void connectScaleChange();
+    void connectCompactRequest();
+    void connectLayoutChange();
+    void connectFullViewRequest();
+
+    // The canvas the window shows now.
+    BaseSize currentBaseSize() const noexcept;
+
+    MainView& getMainView() noexcept { return mainView; }
+    CompactView& getCompactView() noexcept { return compactView; }
+
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void resized() override;
+
+private:
+    TavrelAudioProcessor& processor;
+    MainView mainView;
+    CompactView compactView;
+
+    // While applyLayout sizes the window, the size it sets is not a choice of the user's
+    // to keep; afterwards a resize to that same size (a host echoing it back) is none
+    // either. The scale stored is then the one the layout used, so switching views never
+    // loses a pixel to the truncated width.
+    bool applyingLayout = false;
+    juce::Rectangle<int> laidOutBounds;
+
+    static TavrelAudioProcessor& withSavedTheme (TavrelAudioProcessor&);
+    void selectSoftwareRenderer();
+    void scaleShownView();
+};
+
+} // namespace tavrel

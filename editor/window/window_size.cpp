@@ -1,0 +1,34 @@
+#include "editor/window/window_size.h"
+
+#include "processor/state/view_settings.h"
+
+namespace tavrel
+{
+
+BaseSize baseSizeFor (bool compactView, int page, bool panelsCollapsed) noexcept
+{
+    if (compactView)
+        return compactBaseSize;
+    return page == 0 && panelsCollapsed ? collapsedBaseSize : fullBaseSize;
+}
+
+int scaledLength (int baseLength, float scale) noexcept
+{
+    // A thousandth of a pixel is far below any real fraction of a window size and far
+    // above the float's error in the product.
+    constexpr float roundingAllowance = 0.001f;
+    return (int) ((float) baseLength * scale + roundingAllowance);
+}
+
+juce::Rectangle<int> windowBounds (BaseSize base, float scale) noexcept
+{
+    return { scaledLength (base.width, scale), scaledLength (base.height, scale) };
+}
+
+WindowLimits windowLimits (BaseSize base) noexcept
+{
+    return { scaledLength (base.width, minUiScale), scaledLength (base.height, minUiScale),
+             scaledLength (base.width, maxUiScale), scaledLength (base.height, maxUiScale) };
+}
+
+} // namespace tavrel

@@ -1,0 +1,477 @@
+// The window: its sizes at every scale and view, the full view's layout and pages, the
+// keys it leaves to a host, the patch view's title, and pictures of the whole window.
+
+#include "tests/editor/harness/editor_harness.h"
+
+#include "editor/look/fonts.h"
+#include "editor/panels/patch_view.h"
+#include "editor/theme/colour_themes.h"
+#include "editor/widgets/icon_button.h"
+#include "editor/widgets/tab_strip.h"
+#include "editor/window/main_menu.h"
+#include "editor/window/tavrel_editor.h"
+#include "editor/window/window_size.h"
+#include "processor/state/view_settings.h"
+#include "processor/tavrel_processor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tavrel
+{
+namespace
+{
+
+class Window : public ::testing::Test
+{
+protected:
+    std::unique_ptr<TavrelAudioProcessor> processor = std::make_unique<TavrelAudioProcessor>();
+
+    std::unique_ptr<TavrelEditor> openWindow()
+    {
+        return std::unique_ptr<TavrelEditor> (dynamic_cast<TavrelEditor*> (processor->createEditor()));
+    }
+
+    static juce::Rectangle<int> sizeOf (const juce::Component& c) { return { c.getWidth(), c.getHeight() }; }
+
+    static WindowLimits limitsOf (TavrelEditor& editor)
+    {
+        auto* c = editor.getConstrainer();
+        return { c->getMinimumWidth(), c->getMinimumHeight(), c->getMaximumWidth(), c->getMaximumHeight() };
+    }
+
+    static juce::Component& child (TavrelEditor& editor, const juce::String& id)
+    {
+        auto* found = editor.getMainView().findChildWithID (id);
+        EXPECT_NE (found, nullptr) << id;
+        return found != nullptr ? *found : editor.getMainView();
+    }
+
+    void showFullView (TavrelEditor& editor)
+    {
+        processor->published.compactView = false;
+        editor.applyLayout();
+    }
+};
+
+// ---------------------------------------------------------------- sizes
+TEST_F (Window, ANewInstanceOpensTheCompactViewAt842By505WithinItsLimits)
+{
+    auto editor = openWindow();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (842, 505));
+    EXPECT_EQ (limitsOf (*editor), (WindowLimits { 539, 323, 1372, 823 }));
+    EXPECT_NEAR (editor->getConstrainer()->getFixedAspectRatio(), 980.0 / 588.0, 1.0e-12);
+    EXPECT_TRUE (editor->getCompactView().isVisible());
+    EXPECT_FALSE (editor->getMainView().isVisible());
+    EXPECT_EQ (processor->published.uiScale.load(), defaultUiScale);
+}
+
+TEST_F (Window, TheFullViewAndItsCollapsedPlayPageTakeTheirOwnSizes)
+{
+    auto editor = openWindow();
+    showFullView (*editor);
+    EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (1135, 851));
+    EXPECT_EQ (limitsOf (*editor), (WindowLimits { 726, 544, 1848, 1386 }));
+    EXPECT_TRUE (editor->getMainView().isVisible());
+    EXPECT_FALSE (editor->getCompactView().isVisible());
+
+    // Hiding the sound panels on the Play page shortens the window; another page is
+    // full height again, and so is the Play page with the panels back.
+    editor->getMainView().setPanelsCollapsed (true);
+    EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (1135, 689));
+    EXPECT_TRUE (processor->published.collapsedView.load());
+    editor->getMainView().showPage (MainView::settingsPage);
+    EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (1135, 851));
+    editor->getMainView().showPage (MainView::playPage);
+    EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (1135, 689));
+    editor->getMainView().setPanelsCollapsed (false);
+    EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (1135, 851));
+    EXPECT_EQ (processor->published.uiScale.load(), defaultUiScale);
+}
+
+TEST_F (Window, AScaleOutsideTheRangeOpensAtTheNearestLimitAndOneThatIsNoNumberAtTheDefault)
+{
+    const struct { float stored; juce::Rectangle<int> size; float kept; } cases[] {
+        { 2.0f, { 1372, 823 }, 1.4f },
+        { 0.1f, { 539, 323 }, 0.55f },
+        { std::numeric_limits<float>::quiet_NaN(), { 842, 505 }, defaultUiScale },
+        { std::numeric_limits<float>::infinity(), { 842, 505 }, defaultUiScale },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        processor->published.uiScale = c.stored;
+        auto editor = openWindow();
+        EXPECT_EQ (sizeOf (*editor), c.size);
+        EXPECT_EQ (processor->published.uiScale.load(), c.kept);
+    }
+}
+
+// A size the host or the user gives becomes the scale; the next layout gives it back.
+TEST_F (Window, ADraggedWidthBecomesTheScaleAndTheNextLayoutKeepsIt)
+{
+    auto editor = openWindow();
+    showFullView (*editor);
+    editor->setSize (1000, 758);
+    EXPECT_FLOAT_EQ (processor->published.uiScale.load(), 1000.0f / 1320.0f);
+    editor->applyLayout();
+    EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (1000, 750));
+
+    // Every width a user can drag to survives the next layout.
+    for (int width = 726; width <= 1848; ++width)
+    {
+        editor->setSize (width, 600);
+        editor->applyLayout();
+        ASSERT_EQ (editor->getWidth(), width);
+    }
+}
+
+TEST_F (Window, SwitchingViewsFiftyTimesEndsAtTheSizeItStarted)
+{
+    for (const float scale : { defaultUiScale, 0.7575758f, 1.0f, 1.3f })
+    {
+        SCOPED_TRACE (scale);
+        processor->published.uiScale = scale;
+        processor->published.compactView = true;
+        auto editor = openWindow();
+        const auto compactSize = sizeOf (*editor);
+        juce::Rectangle<int> fullSize;
+        for (int i = 0; i < 50; ++i)
+        {
+            editor->getMainView().onCompactView();   // as the main menu's "Compact view"
+            EXPECT_EQ (sizeOf (*editor), compactSize);
+            editor->getCompactView().onFullView();
+            if (i == 0)
+                fullSize = sizeOf (*editor);
+            EXPECT_EQ (sizeOf (*editor), fullSize);
+        }
+        EXPECT_EQ (processor->published.uiScale.load(), scale);
+    }
+}
+
+TEST_F (Window, TheShownViewIsScaledToTheWindowAndTheHiddenOneKeepsItsPlace)
+{
+    processor->published.uiScale = 1.0f;
+    auto editor = openWindow();
+    EXPECT_EQ (editor->getCompactView().getBounds(), juce::Rectangle<int> (0, 0, 980, 588));
+    EXPECT_TRUE (editor->getCompactView().getTransform().isIdentity());
+
+    showFullView (*editor);
+    editor->setSize (660, 495);
+    auto& view = editor->getMainView();
+    EXPECT_EQ (view.getBounds(), juce::Rectangle<int> (0, 0, 1320, 990));
+    EXPECT_EQ (view.getTransform(), juce::AffineTransform::scale (0.5f));
+    EXPECT_EQ (editor->getCompactView().getBounds(), juce::Rectangle<int> (0, 0, 980, 588));
+}
+
+TEST_F (Window, TheViewAndItsScaleComeBackWithAReopenedWindow)
+{
+    {
+        auto editor = openWindow();
+        showFullView (*editor);
+        editor->getMainView().onScaleChange (1.2f);   // as the Settings page's window size
+        EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (1584, 1188));
+        editor->getMainView().setPanelsCollapsed (true);
+    }
+    auto editor = openWindow();
+    EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (1584, 962));
+    EXPECT_TRUE (editor->getMainView().arePanelsCollapsed());
+    editor.reset();
+
+    // A project saved and opened again in another instance brings them back too.
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    TavrelAudioProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    std::unique_ptr<juce::AudioProcessorEditor> restoredWindow (restored.createEditor());
+    EXPECT_EQ (sizeOf (*restoredWindow), juce::Rectangle<int> (1584, 962));
+}
+
+// ---------------------------------------------------------------- the full view's layout
+TEST_F (Window, EveryChildSitsWhereTheFullViewPlacesIt)
+{
+    processor->published.uiScale = 1.0f;
+    processor->published.compactView = false;
+    auto editor = openWindow();
+
+    const struct { const char* id; juce::Rectangle<int> bounds; } places[] {
+        { "pageStrip", { 432, 16, 388, 34 } }, { "undo", { 826, 18, 30, 30 } }, { "redo", { 858, 18, 30, 30 } },
+        { "soundList", { 890, 18, 30, 30 } }, { "soundsPanel", { 0, 0, 1320, 990 } }, { "presetBrowser", { 0, 0, 1320, 990 } },
+        { "paintLayer", { 0, 0, 1320, 990 } }, { "onlinePanel", { 0, 0, 1320, 990 } }, { "previousPreset", { 924, 18, 28, 30 } },
+        { "presetButton", { 956, 18, 176, 30 } }, { "nextPreset", { 1136, 18, 28, 30 } }, { "favourite", { 1170, 18, 30, 30 } },
+        { "save", { 1206, 18, 54, 30 } }, { "mainMenu", { 1266, 18, 34, 30 } }, { "opponentCard", { 20, 72, 376, 176 } },
+        { "strengthPiece", { 246, 74, 148, 128 } }, { "strengthSlider", { 30, 208, 262, 28 } },
+        { "playAsCard", { 20, 256, 376, 68 } }, { "playAsSwitch", { 36, 284, 344, 30 } },
+        { "influenceCard", { 20, 332, 376, 232 } }, { "influenceRow0", { 36, 360, 344, 30 } },
+        { "influenceRow5", { 36, 525, 344, 30 } }, { "newGame", { 20, 572, 150, 40 } }, { "playOnline", { 178, 572, 106, 40 } },
+        { "takeBack", { 292, 572, 104, 40 } }, { "hint", { 20, 620, 88, 40 } }, { "flip", { 116, 620, 88, 40 } },
+        { "clock", { 212, 620, 88, 40 } }, { "exportChip", { 308, 620, 88, 40 } }, { "boardCard", { 408, 72, 568, 588 } },
+        { "board", { 452, 113, 500, 500 } }, { "evalBar", { 432, 113, 14, 500 } }, { "patchCard", { 988, 72, 312, 248 } },
+        { "abStrip", { 1124, 80, 64, 24 } }, { "lock", { 1196, 80, 58, 24 } }, { "secondFavourite", { 1262, 79, 26, 26 } },
+        { "patchView", { 1004, 108, 280, 42 } }, { "instrumentBar", { 1000, 154, 288, 156 } },
+        { "patchArtCard", { 988, 328, 312, 158 } }, { "patchArt", { 1000, 352, 288, 126 } },
+        { "scaleLockCard", { 988, 494, 312, 96 } }, { "keyPicker", { 1004, 526, 160, 30 } }, { "snap", { 1172, 528, 112, 26 } },
+        { "keyBox", { 1004, 562, 80, 22 } }, { "scaleBox", { 1090, 562, 194, 22 } }, { "variationCard", { 988, 598, 312, 62 } },
+        { "previousVariation", { 1096, 616, 26, 28 } }, { "nextVariation", { 1166, 616, 26, 28 } },
+        { "reroll", { 1200, 614, 88, 32 } }, { "soundTabs", { 20, 668, 700, 30 } }, { "synthPanel", { 20, 704, 1280, 176 } },
+        { "fxRack", { 20, 704, 1280, 176 } }, { "modPanel", { 20, 704, 1280, 176 } }, { "macroPanel", { 20, 704, 1280, 176 } },
+        { "melodyPanel", { 20, 704, 1280, 176 } }, { "editPage", { 20, 72, 1280, 808 } },
+        { "sequencePage", { 20, 72, 1280, 808 } }, { "randomPage", { 20, 72, 1280, 808 } },
+        { "settingsPage", { 20, 72, 1280, 808 } }, { "panelsToggle", { 1268, 668, 32, 30 } },
+        { "pitchWheel", { 20, 892, 26, 82 } }, { "modWheel", { 52, 892, 26, 82 } }, { "keyboard", { 88, 892, 1084, 82 } },
+        { "tailOff", { 1184, 900, 44, 44 } }, { "scaleLock", { 1238, 900, 52, 52 } },
+    };
+    for (const auto& place : places)
+        EXPECT_EQ (child (*editor, place.id).getBounds(), place.bounds) << place.id;
+
+    auto& keyboard = dynamic_cast<juce::MidiKeyboardComponent&> (child (*editor, "keyboard"));
+    EXPECT_FLOAT_EQ (keyboard.getKeyWidth(), 1084.0f / 36.0f);
+    EXPECT_EQ (keyboard.getRangeStart(), 36);
+    EXPECT_EQ (keyboard.getRangeEnd(), 96);
+
+    // Without the sound panels the keyboard row rises to their place, on the Play page only.
+    editor->getMainView().setPanelsCollapsed (true);
+    EXPECT_EQ (child (*editor, "keyboard").getBounds(), juce::Rectangle<int> (88, 704, 1084, 82));
+    EXPECT_EQ (child (*editor, "tailOff").getBounds(), juce::Rectangle<int> (1184, 712, 44, 44));
+    EXPECT_EQ (child (*editor, "scaleLock").getBounds(), juce::Rectangle<int> (1238, 712, 52, 52));
+    editor->getMainView().showPage (MainView::editPage);
+    EXPECT_EQ (child (*editor, "keyboard").getBounds(), juce::Rectangle<int> (88, 892, 1084, 82));
+    EXPECT_EQ (editor->getMainView().getBounds(), juce::Rectangle<int> (0, 0, 1320, 990));
+}
+
+TEST_F (Window, PagesAndSoundTabsShowTheirOwnChildrenOnly)
+{
+    processor->published.compactView = false;
+    auto editor = openWindow();
+    auto& view = editor->getMainView();
+    const juce::StringArray pages { "", "editPage", "sequencePage", "randomPage", "settingsPage" };
+    const juce::StringArray panels { "synthPanel", "fxRack", "modPanel", "macroPanel", "melodyPanel" };
+    const juce::StringArray playChildren { "board", "boardCard", "opponentCard", "newGame", "abStrip", "soundTabs",
+                                           "panelsToggle", "instrumentBar", "patchView", "influenceRow3" };
+    const juce::StringArray everyPage { "pageStrip", "presetButton", "keyboard", "pitchWheel", "modWheel", "scaleLock", "tailOff" };
+
+    auto shownPanels = [&]
+    {
+        juce::StringArray shown;
+        for (const auto& id : panels)
+            if (child (*editor, id).isVisible())
+                shown.add (id);
+        return shown;
+    };
+
+    view.selectSoundTab (MainView::macrosTab);
+    for (int page = 0; page < 5; ++page)
+    {
+        SCOPED_TRACE (page);
+        view.showPage (page);
+        for (int other = 1; other < 5; ++other)
+            EXPECT_EQ (child (*editor, pages[other]).isVisible(), other == page) << pages[other];
+        for (const auto& id : playChildren)
+            EXPECT_EQ (child (*editor, id).isVisible(), page == 0) << id;
+        for (const auto& id : everyPage)
+            EXPECT_TRUE (child (*editor, id).isVisible()) << id;
+        // The chosen tab waits on the other pages for the return to Play.
+        EXPECT_EQ (shownPanels(), page == 0 ? juce::StringArray { "macroPanel" } : juce::StringArray());
+        EXPECT_EQ (view.getSoundTab(), MainView::macrosTab);
+    }
+
+    view.showPage (MainView::playPage);
+    for (int tab = 0; tab < 5; ++tab)
+    {
+        view.selectSoundTab (tab);
+        EXPECT_EQ (shownPanels(), juce::StringArray { panels[tab] });
+    }
+
+    // A tab chosen while the panels are hidden shows them first: the window grows back.
+    view.setPanelsCollapsed (true);
+    EXPECT_TRUE (shownPanels().isEmpty());
+    EXPECT_TRUE (dynamic_cast<IconButton&> (child (*editor, "panelsToggle")).flipped);
+    const auto heightCollapsed = editor->getHeight();
+    auto& tabs = dynamic_cast<TabStrip&> (child (*editor, "soundTabs"));
+    tabs.onSelect (MainView::fxTab);
+    EXPECT_EQ (shownPanels(), juce::StringArray { "fxRack" });
+    EXPECT_FALSE (view.arePanelsCollapsed());
+    EXPECT_FALSE (dynamic_cast<IconButton&> (child (*editor, "panelsToggle")).flipped);
+    EXPECT_GT (editor->getHeight(), heightCollapsed);
+}
+
+// In a host, typing is the host's: the keyboard takes no letters and nothing takes the
+// keyboard focus. The standalone program plays letters.
+TEST (WindowInAHost, TheKeyboardTakesLettersOnlyInTheStandaloneProgram)
+{
+    for (const auto wrapper : { juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_Standalone })
+    {
+        const bool standalone = wrapper == juce::AudioProcessor::wrapperType_Standalone;
+        SCOPED_TRACE (standalone ? "standalone" : "plug-in");
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        TavrelAudioProcessor processor;
+        MainView view (processor);
+        auto& keyboard = dynamic_cast<juce::MidiKeyboardComponent&> (*view.findChildWithID ("keyboard"));
+        EXPECT_EQ (keyboard.keyPressed (juce::KeyPress ('a')), standalone);
+        EXPECT_EQ (keyboard.getWantsKeyboardFocus(), standalone);
+        EXPECT_EQ (view.getWantsKeyboardFocus(), standalone);
+        // Nor does the view keep letters from the host.
+        EXPECT_FALSE (view.keyPressed (juce::KeyPress ('a')));
+    }
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+}
+
+// ---------------------------------------------------------------- commands
+TEST_F (Window, TheVariationStepsWrapAndTheKeysStepThemToo)
+{
+    processor->published.compactView = false;
+    auto editor = openWindow();
+    auto& view = editor->getMainView();
+    auto& variation = *processor->parameters.getParameter ("variation");
+    auto value = [&] { return (int) variation.convertFrom0to1 (variation.getValue()); };
+
+    view.stepVariation (-1);
+    EXPECT_EQ (value(), 7);
+    view.stepVariation (+1);
+    EXPECT_EQ (value(), 0);
+    EXPECT_TRUE (view.keyPressed (juce::KeyPress (juce::KeyPress::leftKey)));
+    EXPECT_EQ (value(), 7);
+    EXPECT_FALSE (view.keyPressed (juce::KeyPress (juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ (value(), 7);
+
+    // Ctrl+Z takes the last edit back, Ctrl+Shift+Z brings it again, Ctrl+Alt+Z nothing.
+    // The parameter tree records a change on its own timer.
+    processor->undoManager.clearUndoHistory();
+    auto& reverb = *processor->parameters.getParameter ("reverb");
+    reverb.setValueNotifyingHost (0.9f);
+    ASSERT_TRUE (test::pumpUntil ([&] { return processor->undoManager.canUndo(); }));
+    processor->undoManager.beginNewTransaction();
+    EXPECT_FALSE (view.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier, 0)));
+    EXPECT_FLOAT_EQ (reverb.getValue(), 0.9f);
+    EXPECT_TRUE (view.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_FLOAT_EQ (reverb.getValue(), 0.5f);
+    EXPECT_TRUE (view.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_FLOAT_EQ (reverb.getValue(), 0.9f);
+}
+
+TEST (WindowMenus, TheMainAndClockMenusOfferTheirItems)
+{
+    auto texts = [] (const juce::PopupMenu& menu)
+    {
+        juce::StringArray lines;
+        for (const auto& line : test::readMenu (menu))
+            lines.add (line.isSeparator ? "-" : (line.isTicked ? "* " : "") + line.text);
+        return lines;
+    };
+    EXPECT_EQ (texts (buildMainMenu (false)),
+               (juce::StringArray { "Play online...", "Compact view", "Theme...", "Hide sound panels", "-",
+                                    "Load position (FEN)...", "Copy position (FEN)", "Export game as audio", "-",
+                                    "Open presets folder", "Reset all sound edits" }));
+    EXPECT_EQ (texts (buildMainMenu (true))[3], "Show sound panels");
+    EXPECT_EQ (texts (buildClockMenu (2)),
+               (juce::StringArray { "Chess clock", "No clock", "8 bars each", "* 16 bars each", "32 bars each", "64 bars each" }));
+    EXPECT_EQ (clockButtonText (0), "Clock");
+    EXPECT_EQ (clockButtonText (4), "64 bars");
+    EXPECT_EQ (clockButtonText (9), "64 bars");
+}
+
+// ---------------------------------------------------------------- the patch view
+TEST (PatchViewTitle, ANewNameFlashesAndTheFlashFadesInAboutHalfASecond)
+{
+    PatchView view;
+    UiSnapshot snapshot;
+    snapshot.soundName = "Glass Choir";
+    view.update (snapshot);   // the first name after opening flashes too
+    EXPECT_EQ (view.getNameFlash(), 1.0f);
+    int frames = 0;
+    while (view.getNameFlash() > 0.0f && frames < 100)
+    {
+        view.tick();
+        ++frames;
+    }
+    EXPECT_EQ (frames, 29);
+    view.update (snapshot);
+    EXPECT_EQ (view.getNameFlash(), 0.0f);
+    snapshot.soundName = "Iron Bell";
+    view.update (snapshot);
+    EXPECT_EQ (view.getNameFlash(), 1.0f);
+}
+
+TEST (PatchViewTitle, ALongNameShrinksToFitButNeverBelow16)
+{
+    // The largest size from 30 down to 17 that fits within the width less 4, else 16.
+    auto widthAt = [] (float size, const juce::String& text) { return titleFont (size).getStringWidthFloat (text); };
+    bool someShrank = false;
+    for (const juce::String name : { "BELL", "HORROR STRINGS", "GLASS CHOIR OVER DARK KEYS",
+                                     "A NAME FAR TOO LONG FOR ANY CARD OF THIS WINDOW" })
+    {
+        SCOPED_TRACE (name);
+        const float size = patchNameFontSize (name, 280.0f);
+        EXPECT_TRUE (size >= 16.0f && size <= 30.0f);
+        if (size > 16.0f)
+        {
+            EXPECT_LE (widthAt (size, name), 276.0f);
+        }
+        if (size < 30.0f)
+        {
+            EXPECT_GT (widthAt (size + 1.0f, name), 276.0f);
+        }
+        someShrank = someShrank || (size > 16.0f && size < 30.0f);
+    }
+    EXPECT_TRUE (someShrank);
+    EXPECT_EQ (patchNameFontSize ("BELL", 280.0f), 30.0f);
+    EXPECT_EQ (patchNameFontSize ("A NAME FAR TOO LONG FOR ANY CARD OF THIS WINDOW", 280.0f), 16.0f);
+
+    // A name draws within the card's line; an empty one draws nothing.
+    test::Stage stage (300, 42);
+    PatchView view;
+    stage.place (view, { 0, 0, 300, 42 });
+    const auto empty = test::paintComponent (stage);
+    UiSnapshot snapshot;
+    snapshot.soundName = "Glass Choir";
+    view.update (snapshot);
+    for (int i = 0; i < 40; ++i)
+        view.tick();
+    const auto named = test::paintComponent (stage);
+    EXPECT_TRUE (test::imagesDiffer (empty, named, 24));
+    test::savePicture (named, "patch-view");
+}
+
+// ---------------------------------------------------------------- pictures
+// The window in each look, after a frame of its timer has taken the theme on (the
+// keyboard's colours follow it there).
+std::vector<juce::Image> paintWindowLooks (TavrelEditor& editor, const juce::String& name)
+{
+    std::vector<juce::Image> images;
+    for (const auto& look : test::looksToCheck())
+    {
+        const test::ScopedTheme theme (look.theme);
+        editor.getMainView().advanceFrame();
+        images.push_back (test::paintComponent (editor, look.scale));
+        test::savePicture (images.back(), name + "-theme" + juce::String (look.theme) + "-x" + juce::String (look.scale, 2));
+    }
+    return images;
+}
+
+TEST_F (Window, TheWholeWindowIsPicturedInTwoThemesAtTwoScales)
+{
+    processor->published.uiScale = 1.0f;
+    processor->published.compactView = false;
+    auto editor = openWindow();
+    for (int i = 0; i < 30; ++i)   // the sound's name settles
+        editor->getMainView().advanceFrame();
+    const auto full = paintWindowLooks (*editor, "window-full");
+    EXPECT_TRUE (test::imagesDiffer (full[0], full[2], 24));
+    EXPECT_EQ (full[1].getWidth(), 2640);
+
+    editor->getMainView().setPanelsCollapsed (true);
+    paintWindowLooks (*editor, "window-collapsed");
+    editor->getMainView().showPage (MainView::settingsPage);
+    for (int i = 0; i < 12; ++i)
+        editor->getMainView().advanceFrame();
+    paintWindowLooks (*editor, "window-settings");
+
+    editor->getMainView().onCompactView();
+    EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (980, 588));
+    paintWindowLooks (*editor, "window-compact");
+}
+
+} // namespace
+} // namespace tavrel
