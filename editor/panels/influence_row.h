@@ -1,0 +1,69 @@
+#pragma once
+
+// One of the six position influences: its piece, its name, a slider for its weight with
+// the weight in percent, and a second bar under the slider showing how strongly the
+// influence is present in the current position.
+
+#include "sound/sound_design.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+
+namespace tavrel
+{
+
+// A row as the play page lists it: parameter, name and the white piece drawn beside it
+// (1 pawn .. 6 king).
+struct InfluenceRowSpec
+{
+    const char* parameterId;
+    const char* label;
+    int pieceType;
+};
+
+// The six rows in the play page's order.
+inline constexpr std::array<InfluenceRowSpec, 6> influenceRowSpecs { {
+    { "infMaterial", "Material", 4 },
+    { "infSpace", "Space", 1 },
+    { "infKing", "King safety", 6 },
+    { "infMobility", "Mobility", 2 },
+    { "infCenter", "Center control", 3 },
+    { "infActivity", "Piece activity", 5 },
+} };
+
+// How present each influence of `influenceRowSpecs` is in a position, in row order:
+// the size of the material balance, space, king danger, mobility, centre control, activity.
+std::array<float, 6> influenceAmounts (const BoardFeatures&);
+
+class InfluenceRow : public juce::Component
+{
+public:
+    InfluenceRow (juce::AudioProcessorValueTreeState&, const juce::String& parameterId, const juce::String& label,
+                  int pieceType);
+
+    // How present the influence is, drawn held to 0..1. A change of 0.004 or less is
+    // not taken; true when the value was taken and the row repainted.
+    bool setBoardAmount (float amount);
+    float getBoardAmount() const { return boardAmount; }
+
+    // "How much <name in lower case> on the board shapes the sound".
+    static juce::String tooltipFor (const juce::String& label);
+
+    juce::Slider& getSlider() { return slider; }
+    const juce::String& getLabel() const { return label; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    juce::Slider slider { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    const juce::String label;
+    const int pieceType;
+    float boardAmount = 0.0f;
+};
+
+} // namespace tavrel

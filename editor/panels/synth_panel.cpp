@@ -1,0 +1,329 @@
+#include "editor/panels/synth_panel.h"
+
+#include "editor/theme/colour_themes.h"
+#include "editor/widgets/value_formatters.h"
+#include "processor/tavrel_processor.h"
+
+#include <cmath>
+
+namespace tavrel
+{
+
+namespace
+{
+    constexpr float neutralTone = 2500.0f;
+
+    // The value texts that follow the effective sound: the patch and the parameters.
+    using SoundText = juce::String (*) (const SynthPatch&, const ParameterValues&);
+
+    struct KnobBinding
+    {
+        const char* parameterId;
+        const char* caption;
+        SoundText text;
+    };
+
+    // The envelope row per envelope tab: amplifier, filter, pitch.
+    const std::array<std::array<KnobBinding, 4>, 3> envelopeKnobs { {
+        { { { "attack", "Attack", [] (const SynthPatch& p, const ParameterValues&) { return formatTime (p.attack); } },
+            { "decay", "Decay", [] (const SynthPatch& p, const ParameterValues&) { return formatTime (p.decay); } },
+            { "sustain", "Sustain", [] (const SynthPatch& p, const ParameterValues&) { return formatPercent (p.sustain); } },
+            { "release", "Release", [] (const SynthPatch& p, const ParameterValues& v) {
+                  return formatTime (v[ParamIds::release] * p.release * 2.0f); } } } },
+        { { { "fenvAmt", "Amount", [] (const SynthPatch& p, const ParameterValues&) { return juce::String (p.filterEnv, 1) + " oct"; } },
+            { "fdecay", "Decay", [] (const SynthPatch& p, const ParameterValues&) { return formatTime (p.filterDecay); } },
+            { "tone", "Cutoff", [] (const SynthPatch& p, const ParameterValues& v) {
+                  return formatHertz (effectiveCutoff (p, v[ParamIds::tone], false)); } },
+            { "res", "Resonance", [] (const SynthPatch& p, const ParameterValues&) { return formatPercent (p.resonance); } } } },
+        { { { "pitchAmt", "Pitch", [] (const SynthPatch& p, const ParameterValues&) { return formatSigned (p.pitchEnv) + " st"; } },
+            { "pitchTime", "Time", [] (const SynthPatch& p, const ParameterValues&) { return formatTime (p.pitchEnvTime); } },
+            { "glide", "Glide", [] (const SynthPatch& p, const ParameterValues&) { return formatTime (p.glide); } },
+            { "vibrato", "Vibrato", [] (const SynthPatch& p, const ParameterValues&) { return juce::String (p.vibratoDepth, 2) + " st"; } } } },
+    } };
+
+    // The oscillator row's parameters per oscillator tab.
+    struct OscillatorIds
+    {
+        const char* octave;
+        const char* semi;
+        const char* level;
+        const char* levelCaption;
+        const char* source;
+        const char* shape;
+    };
+
+    constexpr std::array<OscillatorIds, 3> oscillatorIds { {
+        { "octA", "semiA", "levelA", "Level", "srcA", "shapeA" },
+        { "octB", "semiB", "levelB", "Level", "srcB", "shapeB" },
+        { "octL", "semiL", "layerAdd", "Blend", nullptr, nullptr },
+    } };
+
+    constexpr std::array<const char*, 5> fxNames { "Chorus", "Delay", "Reverb", "Distortion", "Compressor" };
+    constexpr std::array<const char*, 5> fxParameterIds { "fxChorus", "fxDelay", "fxReverb", "fxDist", "fxComp" };
+
+    void fillBox (juce::ComboBox& box, const juce::StringArray& items)
+    {
+        box.addItemList (items, 1);
+    }
+}
+
+float effectiveCutoff (const SynthPatch& patch, float toneHz, bool withFilterOffset)
+{
+    const float cutoff = toneHz / neutralTone * patch.cutoff;
+    return withFilterOffset ? cutoff * std::exp2 (patch.filterOffset) : cutoff;
+}
+
+std::array<float, Scope::points> scopeWave (const WavePreview& preview, int oscillatorTab)
+{
+    std::array<float, Scope::points> wave {};
+    if (oscillatorTab == 2)
+    {
+        for (int i = 0; i < Scope::points; ++i)
+            wave[(size_t) i] = std::sin (juce::MathConstants<float>::twoPi * (float) i / (float) Scope::points);
+        return wave;
+    }
+    // Pure table, board-shaped table, then the two mixes after the four tables.
+    const size_t pure = oscillatorTab == 0 ? 0 : 512, shaped = pure + 256;
+    const float mix = preview[oscillatorTab == 0 ? 1024 : 1025];
+    for (size_t i = 0; i < (size_t) Scope::points; ++i)
+        wave[i] = preview[pure + i] + (preview[shaped + i] - preview[pure + i]) * mix;
+    return wave;
+}
+
+SynthPanel::SynthPanel (TavrelAudioProcessor& owner)
+    : processor (&owner),
+      octaveKnob (owner.parameters, "octA", "Octave", formatSigned),
+      semiKnob (owner.parameters, "semiA", "Semi", formatSigned),
+      detuneKnob (owner.parameters, "detuneA", "Detune"),
+      levelKnob (owner.parameters, "levelA", "Level"),
+      cutoffKnob (owner.parameters, "tone", "Cutoff"),
+      resonanceKnob (owner.parameters, "res", "Resonance"),
+      driveKnob (owner.parameters, "drive", "Drive", formatPercent),
+      attackKnob (owner.parameters, "attack", "Attack"),
+      decayKnob (owner.parameters, "decay", "Decay"),
+      sustainKnob (owner.parameters, "sustain", "Sustain"),
+      releaseKnob (owner.parameters, "release", "Release")
+{
+    for (auto* card : { &oscillatorsCard, &filterCard, &envelopeCard, &globalCard })
+        addAndMakeVisible (card);
+
+    fillBox (sourceBox, { "White pieces", "Black pieces", "Whole board" });
+    sourceBox.setTooltip ("Which pieces build this oscillator's waveform");
+    fillBox (shapeBox, { "Board", "Sine", "Triangle", "Saw", "Square", "Hollow", "Organ", "Soft Saw", "Pulse" });
+    shapeBox.setTooltip ("Waveform. Board lets the position choose.");
+    fillBox (filterTypeBox, { "Board", "Low pass 24", "Low pass 12", "Band pass", "Off" });
+    filterTypeAttachment = std::make_unique<ComboBoxAttachment> (owner.parameters, "filterType", filterTypeBox);
+
+    oscTabs.onSelect = [this] (int tab) { selectOscillator (tab); };
+    envTabs.onSelect = [this] (int tab) { selectEnvelope (tab); };
+
+    filterCurve.setHandles ({ makeEnvelopeHandle (owner.parameters, "tone", "res") });
+
+    cutoffKnob.setTextOverride ([this] {
+        return formatHertz (effectiveCutoff (snapshot.patch, parameterValue ("tone"), true));
+    });
+    resonanceKnob.setTextOverride ([this] { return formatPercent (snapshot.patch.resonance); });
+    levelKnob.setTextOverride ([this] {
+        const auto& p = snapshot.patch;
+        return formatPercent (oscTab == 0 ? p.levelA : oscTab == 1 ? p.levelB : p.layerLevel);
+    });
+
+    filterPower.onClick = [this] { toggleFilterPower(); };
+
+    for (size_t i = 0; i < fxToggles.size(); ++i)
+    {
+        fxToggles[i].setButtonText (fxNames[i]);
+        fxAttachments[i] = std::make_unique<ButtonAttachment> (owner.parameters, fxParameterIds[i], fxToggles[i]);
+    }
+
+    for (juce::Component* child : std::initializer_list<juce::Component*> {
+             &oscTabs, &envTabs, &sourceBox, &shapeBox, &filterTypeBox, &scope, &filterCurve, &envelope,
+             &octaveKnob, &semiKnob, &detuneKnob, &levelKnob, &cutoffKnob, &resonanceKnob, &driveKnob,
+             &attackKnob, &decayKnob, &sustainKnob, &releaseKnob, &filterPower })
+        addAndMakeVisible (child);
+    for (auto& toggle : fxToggles)
+        addAndMakeVisible (toggle);
+
+    selectOscillator (0);
+    selectEnvelope (0);
+}
+
+SynthPanel::~SynthPanel() = default;
+
+float SynthPanel::parameterValue (const juce::String& id) const
+{
+    return processor->values.valueOf (id);
+}
+
+LabeledKnob& SynthPanel::getEnvelopeKnob (int index)
+{
+    const std::array<LabeledKnob*, 4> knobs { &attackKnob, &decayKnob, &sustainKnob, &releaseKnob };
+    return *knobs[(size_t) juce::jlimit (0, 3, index)];
+}
+
+void SynthPanel::selectOscillator (int tab)
+{
+    oscTab = juce::jlimit (0, 2, tab);
+    oscTabs.setSelectedIndex (oscTab);
+    sourceAttachment.reset();
+    shapeAttachment.reset();
+
+    const auto& ids = oscillatorIds[(size_t) oscTab];
+    const bool layer = oscTab == 2;
+    sourceBox.setEnabled (! layer);
+    shapeBox.setEnabled (! layer);
+    detuneKnob.setVisible (! layer);
+    if (layer)
+    {
+        sourceBox.setText ("Layer", juce::dontSendNotification);
+        shapeBox.setText ("Sine", juce::dontSendNotification);
+    }
+    else
+    {
+        sourceAttachment = std::make_unique<ComboBoxAttachment> (processor->parameters, ids.source, sourceBox);
+        shapeAttachment = std::make_unique<ComboBoxAttachment> (processor->parameters, ids.shape, shapeBox);
+    }
+
+    octaveKnob.bind (ids.octave, "Octave", formatSigned);
+    semiKnob.bind (ids.semi, "Semi", formatSigned);
+    levelKnob.bind (ids.level, ids.levelCaption);
+    if (oscTab == 0)
+    {
+        detuneKnob.bind ("detuneA", "Detune");
+        detuneKnob.setTextOverride ([this] { return juce::String (juce::roundToInt (snapshot.patch.detune)) + " ct"; });
+    }
+    else if (oscTab == 1)
+    {
+        detuneKnob.bind ("fineB", "Fine", [] (double cents) { return formatSigned (cents) + " ct"; });
+        detuneKnob.setTextOverride ({});
+    }
+
+    applyScopeColours();
+    update (snapshot);
+}
+
+void SynthPanel::selectEnvelope (int tab)
+{
+    envTab = juce::jlimit (0, 2, tab);
+    envTabs.setSelectedIndex (envTab);
+    envelope.bindMode (processor->parameters, envTab);
+
+    const std::array<LabeledKnob*, 4> knobs { &attackKnob, &decayKnob, &sustainKnob, &releaseKnob };
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        const auto& binding = envelopeKnobs[(size_t) envTab][i];
+        knobs[i]->bind (binding.parameterId, binding.caption);
+        knobs[i]->setTextOverride ([this, text = binding.text] { return text (snapshot.patch, processor->values); });
+    }
+    update (snapshot);
+}
+
+void SynthPanel::update (const UiSnapshot& newSnapshot)
+{
+    if (&newSnapshot != &snapshot)
+        snapshot = newSnapshot;
+    const auto& p = snapshot.patch;
+
+    filterCurve.setFilter (p.filterType, effectiveCutoff (p, parameterValue ("tone"), true), p.resonance);
+    filterPower.setToggleState (p.filterType != filterOff, juce::dontSendNotification);
+    showEnvelope();
+    scope.setTarget (scopeWave (snapshot.wavePreview, oscTab));
+    repaintKnobs();
+}
+
+void SynthPanel::showEnvelope()
+{
+    const auto& p = snapshot.patch;
+    // The filter and pitch envelopes have no sustain: an instant attack, the decay to the
+    // baseline and a short release.
+    constexpr float instantAttack = 0.003f, shortRelease = 0.05f;
+    if (envTab == 0)
+        envelope.setEnvelope (p.attack, p.decay, p.sustain, parameterValue ("release") * p.release * 2.0f, true);
+    else if (envTab == 1)
+        envelope.setEnvelope (instantAttack, p.filterDecay, 0.0f, shortRelease, false);
+    else
+        envelope.setEnvelope (instantAttack, p.pitchEnvTime, 0.0f, shortRelease, false);
+}
+
+void SynthPanel::repaintKnobs()
+{
+    for (auto* knob : { &octaveKnob, &semiKnob, &detuneKnob, &levelKnob, &cutoffKnob, &resonanceKnob, &driveKnob,
+                        &attackKnob, &decayKnob, &sustainKnob, &releaseKnob })
+        knob->repaint();
+}
+
+void SynthPanel::toggleFilterPower()
+{
+    // Off goes back to the board's choice, not to the type chosen before.
+    constexpr int boardChoice = 0, offChoice = 4;
+    auto* type = processor->parameters.getParameter ("filterType");
+    const int current = juce::roundToInt (type->convertFrom0to1 (type->getValue()));
+    type->setValueNotifyingHost (type->convertTo0to1 ((float) (current == offChoice ? boardChoice : offChoice)));
+}
+
+void SynthPanel::applyScopeColours()
+{
+    const auto& colours = uiColours();
+    const std::array<std::pair<juce::Colour, juce::Colour>, 3> scopeColours {
+        { { colours.accent, colours.accent2 }, { colours.accent2, colours.accent3 }, { colours.accentSoft, colours.accent3 } }
+    };
+    scope.startColour = scopeColours[(size_t) oscTab].first;
+    scope.endColour = scopeColours[(size_t) oscTab].second;
+    scopeThemeVersion = themeVersion();
+    scope.repaint();
+}
+
+void SynthPanel::tick()
+{
+    // The scope keeps its colours, so a new theme reaches it here.
+    if (scopeThemeVersion != themeVersion())
+        applyScopeColours();
+    scope.tick();
+    oscTabs.animate();
+    envTabs.animate();
+}
+
+void SynthPanel::resized()
+{
+    const int W = getWidth(), H = getHeight();
+    const int oscW = (int) (0.3f * (float) W), filterW = (int) (0.235f * (float) W), envW = (int) (0.26f * (float) W);
+    const int oscX = 0, filterX = oscX + oscW + 8, envX = filterX + filterW + 8, globalX = envX + envW + 8;
+    const int globalW = juce::jmax (0, W - globalX);
+    oscillatorsCard.setBounds (oscX, 0, oscW, H);
+    filterCard.setBounds (filterX, 0, filterW, H);
+    envelopeCard.setBounds (envX, 0, envW, H);
+    globalCard.setBounds (globalX, 0, globalW, H);
+
+    const auto inner = [] (int w) { return juce::jmax (w - 28, 0); };
+    const auto knobRow = [H] (int x, int iw, std::initializer_list<LabeledKnob*> knobs) {
+        const int knobW = iw / (int) knobs.size();
+        int i = 0;
+        for (auto* knob : knobs)
+            knob->setBounds (x + 14 + i++ * knobW, H - 78, knobW, 74);
+    };
+
+    int iw = inner (oscW);
+    oscTabs.setBounds (oscX + iw - 106, 10, 120, 22);
+    sourceBox.setBounds (oscX + 14, 38, iw / 2 - 4, 26);
+    shapeBox.setBounds (oscX + iw / 2 + 18, 38, iw / 2 - 4, 26);
+    scope.setBounds (oscX + 14, 68, iw, H - 148);
+    knobRow (oscX, iw, { &octaveKnob, &semiKnob, &detuneKnob, &levelKnob });
+
+    iw = inner (filterW);
+    filterPower.setBounds (filterX + iw - 12, 8, 24, 24);
+    filterTypeBox.setBounds (filterX + 14, 38, iw, 26);
+    filterCurve.setBounds (filterX + 14, 68, iw, H - 148);
+    knobRow (filterX, iw, { &cutoffKnob, &resonanceKnob, &driveKnob });
+
+    iw = inner (envW);
+    envTabs.setBounds (envX + 104, 8, envW - 118, 24);
+    envelope.setBounds (envX + 14, 38, iw, H - 118);
+    knobRow (envX, iw, { &attackKnob, &decayKnob, &sustainKnob, &releaseKnob });
+
+    iw = inner (globalW);
+    const int toggleH = (H - 40) / 5;
+    for (size_t i = 0; i < fxToggles.size(); ++i)
+        fxToggles[i].setBounds (globalX + 14, 36 + (int) i * toggleH, iw, toggleH);
+}
+
+} // namespace tavrel
