@@ -35,6 +35,11 @@ DragHandleView::DragHandleView (Grab grabRule) : grab (grabRule)
 {
 }
 
+DragHandleView::~DragHandleView()
+{
+    endDrag();
+}
+
 void DragHandleView::setHandles (std::vector<EnvelopeHandle> newHandles)
 {
     endDrag();

@@ -34,6 +34,9 @@ EnvelopeHandle makeEnvelopeHandle (juce::AudioProcessorValueTreeState&, const ju
 class DragHandleView : public juce::Component
 {
 public:
+    // A view that goes while a handle is held ends the drag's gestures.
+    ~DragHandleView() override;
+
     // Takes the handles over, in the order of the curve's handle positions.
     void setHandles (std::vector<EnvelopeHandle>);
 

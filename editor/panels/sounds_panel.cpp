@@ -5,6 +5,8 @@
 #include "editor/theme/colour_themes.h"
 #include "processor/tavrel_processor.h"
 
+#include <optional>
+
 namespace tavrel
 {
 
@@ -83,8 +85,19 @@ void SoundsPanel::setListColours()
 
 void SoundsPanel::refresh()
 {
+    // The loaded row follows its sound as new sounds arrive at the top.
+    const auto loaded = loadedRow >= 0 && loadedRow < (int) sounds.size() ? std::optional (sounds[(size_t) loadedRow])
+                                                                          : std::nullopt;
     sounds = processor.getGameSounds (tabs.getSelectedIndex() == 1);
     std::reverse (sounds.begin(), sounds.end());
+    loadedRow = -1;
+    for (size_t row = 0; loaded && row < sounds.size(); ++row)
+        if (sounds[row].ply == loaded->ply && sounds[row].soundHash == loaded->soundHash)
+        {
+            loadedRow = (int) row;
+            break;
+        }
+
     presetNames = presetNamesOf (processor.getPresetFiles());
     setListColours();   // the theme may have changed since
     list.updateContent();

@@ -34,8 +34,9 @@ public:
     explicit SoundsPanel (TavrelAudioProcessor&);
     ~SoundsPanel() override;
 
-    // Takes the shown game's sounds and the preset names again. The owner calls it when
-    // it shows the panel and, while it is visible, on every new snapshot.
+    // Takes the shown game's sounds and the preset names again; the loaded row stays on
+    // its sound, or is forgotten when the sound left the list. The owner calls it when it
+    // shows the panel and, while it is visible, on every new snapshot.
     void refresh();
 
     // After the heart saved a preset, with its name.

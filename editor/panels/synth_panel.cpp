@@ -254,11 +254,14 @@ void SynthPanel::repaintKnobs()
 
 void SynthPanel::toggleFilterPower()
 {
-    // Off goes back to the board's choice, not to the type chosen before.
+    // Off goes back to the board's choice, not to the type chosen before. One complete
+    // gesture, so a host records the switch like any other edit.
     constexpr int boardChoice = 0, offChoice = 4;
     auto* type = processor->parameters.getParameter ("filterType");
     const int current = juce::roundToInt (type->convertFrom0to1 (type->getValue()));
+    type->beginChangeGesture();
     type->setValueNotifyingHost (type->convertTo0to1 ((float) (current == offChoice ? boardChoice : offChoice)));
+    type->endChangeGesture();
 }
 
 void SynthPanel::applyScopeColours()

@@ -529,7 +529,8 @@ TEST_F (SynthPanelOnScreen, TheTabsAndThePowerSwitchWorkFromTheMouse)
     EXPECT_EQ (realValue ("filterType"), 4.0f);
     window.click (power);
     EXPECT_EQ (realValue ("filterType"), 0.0f);
-    EXPECT_EQ (typeGestures.begun, 0);   // set without a gesture, as a switch
+    EXPECT_EQ (typeGestures.begun, 2);   // each click one whole gesture
+    EXPECT_EQ (typeGestures.ended, 2);
 }
 
 // ---------------------------------------------------------------- the sound list and the chips

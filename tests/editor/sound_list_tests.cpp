@@ -166,10 +166,25 @@ TEST_F (PlayedGame, ARowLoadsItsSoundPinnedAndBMakesItTheMorphTarget)
     EXPECT_EQ (snapshot.morphTargetName, panel.getSounds()[0].name);
     EXPECT_EQ (panel.getLoadedRow(), 2);   // B loads nothing
 
-    // Rows that are gone are ignored; a tab change forgets the loaded row.
+    // Rows that are gone are ignored.
     clickRow (panel, 9, 200.0f);
     clickRow (panel, -1, 200.0f);
     EXPECT_EQ (panel.getLoadedRow(), 2);
+
+    // New sounds arrive at the top; the loaded row stays on its sound.
+    const auto rowsBefore = panel.getSounds().size();
+    for (const auto* move : { "Bb5+", "Bd7", "Bxd7+" })
+    {
+        play ({ move });
+        settle();
+    }
+    panel.refresh();
+    ASSERT_GT (panel.getSounds().size(), rowsBefore);
+    ASSERT_GE (panel.getLoadedRow(), 0);
+    EXPECT_EQ (panel.getSounds()[(size_t) panel.getLoadedRow()].soundHash, wanted.soundHash);
+    EXPECT_EQ (soundBadgeText (panel.getSounds()[(size_t) panel.getLoadedRow()]), "1... c5");
+
+    // A tab change forgets it.
     panel.getTabs().onSelect (1);
     EXPECT_EQ (panel.getLoadedRow(), -1);
 }
