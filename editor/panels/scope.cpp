@@ -1,5 +1,7 @@
 #include "editor/panels/scope.h"
 
+#include "editor/theme/colour_themes.h"
+
 #include <cmath>
 
 namespace tavrel
@@ -41,6 +43,11 @@ void Scope::paint (juce::Graphics& g)
             wave.lineTo (point);
     }
 
+    const auto& colours = uiColours();
+    const auto startColour = gradient == Gradient::accentToAccent2    ? colours.accent
+                           : gradient == Gradient::accent2ToAccent3 ? colours.accent2
+                                                                      : colours.accentSoft;
+    const auto endColour = gradient == Gradient::accentToAccent2 ? colours.accent2 : colours.accent3;
     const juce::PathStrokeType::JointStyle joints = juce::PathStrokeType::curved;
     g.setGradientFill ({ startColour.withAlpha ((juce::uint8) 0x4C), 2.0f, 0.0f, endColour.withAlpha ((juce::uint8) 0x4C), w - 2.0f, 0.0f, false });
     g.strokePath (wave, juce::PathStrokeType (6.0f, joints, juce::PathStrokeType::rounded));

@@ -15,7 +15,15 @@ class Scope : public juce::Component
 public:
     static constexpr int points = 256;
 
-    juce::Colour startColour, endColour;   // the stroke's gradient, left to right
+    // The stroke's gradient, left to right, in two of the theme's colours, read as it
+    // paints so that a new theme shows at once.
+    enum class Gradient
+    {
+        accentToAccent2,
+        accent2ToAccent3,
+        accentSoftToAccent3
+    };
+    Gradient gradient = Gradient::accentToAccent2;
 
     // The wave to ease toward.
     void setTarget (const std::array<float, points>&);

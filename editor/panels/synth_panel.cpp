@@ -1,6 +1,5 @@
 #include "editor/panels/synth_panel.h"
 
-#include "editor/theme/colour_themes.h"
 #include "editor/widgets/value_formatters.h"
 #include "processor/tavrel_processor.h"
 
@@ -61,10 +60,6 @@ namespace
     constexpr std::array<const char*, 5> fxNames { "Chorus", "Delay", "Reverb", "Distortion", "Compressor" };
     constexpr std::array<const char*, 5> fxParameterIds { "fxChorus", "fxDelay", "fxReverb", "fxDist", "fxComp" };
 
-    void fillBox (juce::ComboBox& box, const juce::StringArray& items)
-    {
-        box.addItemList (items, 1);
-    }
 }
 
 float effectiveCutoff (const SynthPatch& patch, float toneHz, bool withFilterOffset)
@@ -107,11 +102,11 @@ SynthPanel::SynthPanel (TavrelAudioProcessor& owner)
     for (auto* card : { &oscillatorsCard, &filterCard, &envelopeCard, &globalCard })
         addAndMakeVisible (card);
 
-    fillBox (sourceBox, { "White pieces", "Black pieces", "Whole board" });
+    sourceBox.addItemList ({ "White pieces", "Black pieces", "Whole board" }, 1);
     sourceBox.setTooltip ("Which pieces build this oscillator's waveform");
-    fillBox (shapeBox, { "Board", "Sine", "Triangle", "Saw", "Square", "Hollow", "Organ", "Soft Saw", "Pulse" });
+    shapeBox.addItemList ({ "Board", "Sine", "Triangle", "Saw", "Square", "Hollow", "Organ", "Soft Saw", "Pulse" }, 1);
     shapeBox.setTooltip ("Waveform. Board lets the position choose.");
-    fillBox (filterTypeBox, { "Board", "Low pass 24", "Low pass 12", "Band pass", "Off" });
+    filterTypeBox.addItemList ({ "Board", "Low pass 24", "Low pass 12", "Band pass", "Off" }, 1);
     filterTypeAttachment = std::make_unique<ComboBoxAttachment> (owner.parameters, "filterType", filterTypeBox);
 
     oscTabs.onSelect = [this] (int tab) { selectOscillator (tab); };
@@ -198,7 +193,11 @@ void SynthPanel::selectOscillator (int tab)
         detuneKnob.setTextOverride ({});
     }
 
-    applyScopeColours();
+    constexpr std::array<Scope::Gradient, 3> scopeGradients { Scope::Gradient::accentToAccent2,
+                                                              Scope::Gradient::accent2ToAccent3,
+                                                              Scope::Gradient::accentSoftToAccent3 };
+    scope.gradient = scopeGradients[(size_t) oscTab];
+    scope.repaint();
     update (snapshot);
 }
 
@@ -264,23 +263,8 @@ void SynthPanel::toggleFilterPower()
     type->endChangeGesture();
 }
 
-void SynthPanel::applyScopeColours()
-{
-    const auto& colours = uiColours();
-    const std::array<std::pair<juce::Colour, juce::Colour>, 3> scopeColours {
-        { { colours.accent, colours.accent2 }, { colours.accent2, colours.accent3 }, { colours.accentSoft, colours.accent3 } }
-    };
-    scope.startColour = scopeColours[(size_t) oscTab].first;
-    scope.endColour = scopeColours[(size_t) oscTab].second;
-    scopeThemeVersion = themeVersion();
-    scope.repaint();
-}
-
 void SynthPanel::tick()
 {
-    // The scope keeps its colours, so a new theme reaches it here.
-    if (scopeThemeVersion != themeVersion())
-        applyScopeColours();
     scope.tick();
     oscTabs.animate();
     envTabs.animate();

@@ -101,13 +101,11 @@ private:
     std::array<juce::ToggleButton, 5> fxToggles;
     std::array<std::unique_ptr<ButtonAttachment>, 5> fxAttachments;
     int oscTab = 0, envTab = 0;
-    int scopeThemeVersion = -1;   // the theme the scope's colours came from
 
     float parameterValue (const juce::String& id) const;
     void toggleFilterPower();
     void showEnvelope();
     void repaintKnobs();
-    void applyScopeColours();
 };
 
 } // namespace tavrel
