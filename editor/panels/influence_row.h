@@ -17,7 +17,7 @@ namespace tavrel
 
 // A row as the play page lists it: parameter, name and the white piece drawn beside it
 // (1 pawn .. 6 king).
-struct InfluenceRowSpec
+struct InfluenceRowDefinition
 {
     const char* parameterId;
     const char* label;
@@ -25,7 +25,7 @@ struct InfluenceRowSpec
 };
 
 // The six rows in the play page's order.
-inline constexpr std::array<InfluenceRowSpec, 6> influenceRowSpecs { {
+inline constexpr std::array<InfluenceRowDefinition, 6> influenceRowDefinitions { {
     { "infMaterial", "Material", 4 },
     { "infSpace", "Space", 1 },
     { "infKing", "King safety", 6 },
@@ -34,7 +34,7 @@ inline constexpr std::array<InfluenceRowSpec, 6> influenceRowSpecs { {
     { "infActivity", "Piece activity", 5 },
 } };
 
-// How present each influence of `influenceRowSpecs` is in a position, in row order:
+// How present each influence of `influenceRowDefinitions` is in a position, in row order:
 // the size of the material balance, space, king danger, mobility, centre control, activity.
 std::array<float, 6> influenceAmounts (const BoardFeatures&);
 

@@ -39,10 +39,10 @@ namespace
 
 MacroPanel::MacroPanel (TavrelAudioProcessor& processor)
 {
-    for (const auto& spec : macroKnobs())
+    for (const auto& entry : macroKnobs())
     {
-        auto& knob = knobs.emplace_back (std::make_unique<LabeledKnob> (processor.parameters, spec.parameterId, spec.label,
-                                                                        spec.formatter));
+        auto& knob = knobs.emplace_back (std::make_unique<LabeledKnob> (processor.parameters, entry.parameterId, entry.label,
+                                                                        entry.formatter));
         addAndMakeVisible (*knob);
     }
 }

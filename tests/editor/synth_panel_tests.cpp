@@ -379,14 +379,14 @@ TEST_F (SoundPanels, InfluenceRowsAreBoundAndExplainThemselves)
         "How much center control on the board shapes the sound", "How much piece activity on the board shapes the sound",
     };
     const float defaults[] { 0.7f, 0.5f, 0.6f, 0.5f, 0.5f, 0.5f };
-    for (size_t i = 0; i < influenceRowSpecs.size(); ++i)
+    for (size_t i = 0; i < influenceRowDefinitions.size(); ++i)
     {
-        const auto& spec = influenceRowSpecs[i];
-        InfluenceRow row (processor->parameters, spec.parameterId, spec.label, spec.pieceType);
+        const auto& definition = influenceRowDefinitions[i];
+        InfluenceRow row (processor->parameters, definition.parameterId, definition.label, definition.pieceType);
         EXPECT_EQ (row.getSlider().getTooltip(), tooltips[i]);
         EXPECT_NEAR (row.getSlider().getValue(), defaults[i], 1.0e-6);
         row.getSlider().setValue (0.25, juce::sendNotificationSync);
-        EXPECT_NEAR (realValue (spec.parameterId), 0.25f, 1.0e-6f);
+        EXPECT_NEAR (realValue (definition.parameterId), 0.25f, 1.0e-6f);
     }
 
     BoardFeatures features;
@@ -420,12 +420,13 @@ TEST_F (SoundPanels, TheBoardBarIsHeldToTheRowAndIgnoresTinyChanges)
 
     test::Stage rows (380, 6 * 33 + 10);
     std::vector<std::unique_ptr<InfluenceRow>> all;
-    for (size_t i = 0; i < influenceRowSpecs.size(); ++i)
+    for (size_t i = 0; i < influenceRowDefinitions.size(); ++i)
     {
-        const auto& spec = influenceRowSpecs[i];
-        auto& r = *all.emplace_back (std::make_unique<InfluenceRow> (processor->parameters, spec.parameterId, spec.label, spec.pieceType));
-        rows.place (r, { 10, 5 + 33 * (int) i, 344, 30 });
-        r.setBoardAmount (0.15f * (float) (i + 1));
+        const auto& definition = influenceRowDefinitions[i];
+        auto& row = *all.emplace_back (std::make_unique<InfluenceRow> (processor->parameters, definition.parameterId,
+                                                                         definition.label, definition.pieceType));
+        rows.place (row, { 10, 5 + 33 * (int) i, 344, 30 });
+        row.setBoardAmount (0.15f * (float) (i + 1));
     }
     test::paintLooks (rows, "influence-rows");
 }
