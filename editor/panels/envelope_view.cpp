@@ -1,6 +1,7 @@
 #include "editor/panels/envelope_view.h"
 
 #include "editor/theme/colour_themes.h"
+#include "processor/parameters/parameter_ids.h"
 
 #include <cmath>
 
@@ -27,9 +28,9 @@ void EnvelopeView::bindMode (juce::AudioProcessorValueTreeState& tree, int mode)
         const char* ids[3][2];   // horizontal, vertical per handle
     };
     static constexpr ModeHandles modes[] {
-        { { { "attack", "" }, { "decay", "sustain" }, { "release", "" } } },
-        { { { "", "fenvAmt" }, { "fdecay", "" }, { "", "" } } },
-        { { { "", "pitchAmt" }, { "pitchTime", "" }, { "", "" } } },
+        { { { ParamIds::attack, "" }, { ParamIds::decay, ParamIds::sustain }, { ParamIds::release, "" } } },
+        { { { "", ParamIds::fenvAmt }, { ParamIds::fdecay, "" }, { "", "" } } },
+        { { { "", ParamIds::pitchAmt }, { ParamIds::pitchTime, "" }, { "", "" } } },
     };
     const auto& chosen = modes[juce::jlimit (0, 2, mode)];
     std::vector<EnvelopeHandle> handles;

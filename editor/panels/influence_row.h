@@ -4,6 +4,7 @@
 // the weight in percent, and a second bar under the slider showing how strongly the
 // influence is present in the current position.
 
+#include "processor/parameters/parameter_ids.h"
 #include "sound/sound_design.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -26,12 +27,12 @@ struct InfluenceRowDefinition
 
 // The six rows in the play page's order.
 inline constexpr std::array<InfluenceRowDefinition, 6> influenceRowDefinitions { {
-    { "infMaterial", "Material", 4 },
-    { "infSpace", "Space", 1 },
-    { "infKing", "King safety", 6 },
-    { "infMobility", "Mobility", 2 },
-    { "infCenter", "Center control", 3 },
-    { "infActivity", "Piece activity", 5 },
+    { ParamIds::infMaterial, "Material", 4 },
+    { ParamIds::infSpace, "Space", 1 },
+    { ParamIds::infKing, "King safety", 6 },
+    { ParamIds::infMobility, "Mobility", 2 },
+    { ParamIds::infCenter, "Center control", 3 },
+    { ParamIds::infActivity, "Piece activity", 5 },
 } };
 
 // How present each influence of `influenceRowDefinitions` is in a position, in row order:

@@ -16,12 +16,12 @@ namespace
     const std::vector<KnobSpec>& macroKnobs()
     {
         static const std::vector<KnobSpec> specs {
-            { "tone", "Tone", formatHertz },         { "attack", "Attack", formatMultiplier },
-            { "release", "Release", formatTime },    { "drive", "Drive", formatPercent },
-            { "width", "Width", formatPercent },     { "octave", "Octave", formatSigned },
-            { "reverb", "Space", formatPercent },    { "delay", "Echo", formatPercent },
-            { "influence", "Board", formatPercent }, { "mutation", "Mutation", formatPercent },
-            { "moves", "Move sfx", formatPercent },  { "volume", "Level", formatDecibels },
+            { ParamIds::tone, "Tone", formatHertz },         { ParamIds::attack, "Attack", formatMultiplier },
+            { ParamIds::release, "Release", formatTime },    { ParamIds::drive, "Drive", formatPercent },
+            { ParamIds::width, "Width", formatPercent },     { ParamIds::octave, "Octave", formatSigned },
+            { ParamIds::reverb, "Space", formatPercent },    { ParamIds::delay, "Echo", formatPercent },
+            { ParamIds::influence, "Board", formatPercent }, { ParamIds::mutation, "Mutation", formatPercent },
+            { ParamIds::moves, "Move sfx", formatPercent },  { ParamIds::volume, "Level", formatDecibels },
         };
         return specs;
     }

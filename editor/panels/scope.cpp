@@ -49,7 +49,8 @@ void Scope::paint (juce::Graphics& g)
                                                                       : colours.accentSoft;
     const auto endColour = gradient == Gradient::accentToAccent2 ? colours.accent2 : colours.accent3;
     const juce::PathStrokeType::JointStyle joints = juce::PathStrokeType::curved;
-    g.setGradientFill ({ startColour.withAlpha ((juce::uint8) 0x4C), 2.0f, 0.0f, endColour.withAlpha ((juce::uint8) 0x4C), w - 2.0f, 0.0f, false });
+    const auto glow = (juce::uint8) 0x4C;
+    g.setGradientFill ({ startColour.withAlpha (glow), 2.0f, 0.0f, endColour.withAlpha (glow), w - 2.0f, 0.0f, false });
     g.strokePath (wave, juce::PathStrokeType (6.0f, joints, juce::PathStrokeType::rounded));
     g.setGradientFill ({ startColour.withAlpha (1.0f), 2.0f, 0.0f, endColour.withAlpha (1.0f), w - 2.0f, 0.0f, false });
     g.strokePath (wave, juce::PathStrokeType (1.8f, joints, juce::PathStrokeType::rounded));

@@ -23,21 +23,23 @@ namespace
     };
 
     // The envelope row per envelope tab: amplifier, filter, pitch.
+    using Patch = const SynthPatch&;
+    using Values = const ParameterValues&;
     const std::array<std::array<KnobBinding, 4>, 3> envelopeKnobs { {
-        { { { "attack", "Attack", [] (const SynthPatch& p, const ParameterValues&) { return formatTime (p.attack); } },
-            { "decay", "Decay", [] (const SynthPatch& p, const ParameterValues&) { return formatTime (p.decay); } },
-            { "sustain", "Sustain", [] (const SynthPatch& p, const ParameterValues&) { return formatPercent (p.sustain); } },
-            { "release", "Release", [] (const SynthPatch& p, const ParameterValues& v) {
-                  return formatTime (v[ParamIds::release] * p.release * 2.0f); } } } },
-        { { { "fenvAmt", "Amount", [] (const SynthPatch& p, const ParameterValues&) { return juce::String (p.filterEnv, 1) + " oct"; } },
-            { "fdecay", "Decay", [] (const SynthPatch& p, const ParameterValues&) { return formatTime (p.filterDecay); } },
-            { "tone", "Cutoff", [] (const SynthPatch& p, const ParameterValues& v) {
-                  return formatHertz (effectiveCutoff (p, v[ParamIds::tone], false)); } },
-            { "res", "Resonance", [] (const SynthPatch& p, const ParameterValues&) { return formatPercent (p.resonance); } } } },
-        { { { "pitchAmt", "Pitch", [] (const SynthPatch& p, const ParameterValues&) { return formatSigned (p.pitchEnv) + " st"; } },
-            { "pitchTime", "Time", [] (const SynthPatch& p, const ParameterValues&) { return formatTime (p.pitchEnvTime); } },
-            { "glide", "Glide", [] (const SynthPatch& p, const ParameterValues&) { return formatTime (p.glide); } },
-            { "vibrato", "Vibrato", [] (const SynthPatch& p, const ParameterValues&) { return juce::String (p.vibratoDepth, 2) + " st"; } } } },
+        { { { ParamIds::attack, "Attack", [] (Patch p, Values) { return formatTime (p.attack); } },
+            { ParamIds::decay, "Decay", [] (Patch p, Values) { return formatTime (p.decay); } },
+            { ParamIds::sustain, "Sustain", [] (Patch p, Values) { return formatPercent (p.sustain); } },
+            { ParamIds::release, "Release",
+              [] (Patch p, Values v) { return formatTime (v[ParamIds::release] * p.release * 2.0f); } } } },
+        { { { ParamIds::fenvAmt, "Amount", [] (Patch p, Values) { return juce::String (p.filterEnv, 1) + " oct"; } },
+            { ParamIds::fdecay, "Decay", [] (Patch p, Values) { return formatTime (p.filterDecay); } },
+            { ParamIds::tone, "Cutoff",
+              [] (Patch p, Values v) { return formatHertz (effectiveCutoff (p, v[ParamIds::tone], false)); } },
+            { ParamIds::res, "Resonance", [] (Patch p, Values) { return formatPercent (p.resonance); } } } },
+        { { { ParamIds::pitchAmt, "Pitch", [] (Patch p, Values) { return formatSigned (p.pitchEnv) + " st"; } },
+            { ParamIds::pitchTime, "Time", [] (Patch p, Values) { return formatTime (p.pitchEnvTime); } },
+            { ParamIds::glide, "Glide", [] (Patch p, Values) { return formatTime (p.glide); } },
+            { ParamIds::vibrato, "Vibrato", [] (Patch p, Values) { return juce::String (p.vibratoDepth, 2) + " st"; } } } },
     } };
 
     // The oscillator row's parameters per oscillator tab.
@@ -52,14 +54,14 @@ namespace
     };
 
     constexpr std::array<OscillatorIds, 3> oscillatorIds { {
-        { "octA", "semiA", "levelA", "Level", "srcA", "shapeA" },
-        { "octB", "semiB", "levelB", "Level", "srcB", "shapeB" },
-        { "octL", "semiL", "layerAdd", "Blend", nullptr, nullptr },
+        { ParamIds::octA, ParamIds::semiA, ParamIds::levelA, "Level", ParamIds::srcA, ParamIds::shapeA },
+        { ParamIds::octB, ParamIds::semiB, ParamIds::levelB, "Level", ParamIds::srcB, ParamIds::shapeB },
+        { ParamIds::octL, ParamIds::semiL, ParamIds::layerAdd, "Blend", nullptr, nullptr },
     } };
 
     constexpr std::array<const char*, 5> fxNames { "Chorus", "Delay", "Reverb", "Distortion", "Compressor" };
-    constexpr std::array<const char*, 5> fxParameterIds { "fxChorus", "fxDelay", "fxReverb", "fxDist", "fxComp" };
-
+    constexpr std::array<const char*, 5> fxParameterIds { ParamIds::fxChorus, ParamIds::fxDelay, ParamIds::fxReverb,
+                                                          ParamIds::fxDist, ParamIds::fxComp };
 }
 
 float effectiveCutoff (const SynthPatch& patch, float toneHz, bool withFilterOffset)
@@ -87,17 +89,17 @@ std::array<float, Scope::points> scopeWave (const WavePreview& preview, int osci
 
 SynthPanel::SynthPanel (TavrelAudioProcessor& owner)
     : processor (&owner),
-      octaveKnob (owner.parameters, "octA", "Octave", formatSigned),
-      semiKnob (owner.parameters, "semiA", "Semi", formatSigned),
-      detuneKnob (owner.parameters, "detuneA", "Detune"),
-      levelKnob (owner.parameters, "levelA", "Level"),
-      cutoffKnob (owner.parameters, "tone", "Cutoff"),
-      resonanceKnob (owner.parameters, "res", "Resonance"),
-      driveKnob (owner.parameters, "drive", "Drive", formatPercent),
-      attackKnob (owner.parameters, "attack", "Attack"),
-      decayKnob (owner.parameters, "decay", "Decay"),
-      sustainKnob (owner.parameters, "sustain", "Sustain"),
-      releaseKnob (owner.parameters, "release", "Release")
+      octaveKnob (owner.parameters, ParamIds::octA, "Octave", formatSigned),
+      semiKnob (owner.parameters, ParamIds::semiA, "Semi", formatSigned),
+      detuneKnob (owner.parameters, ParamIds::detuneA, "Detune"),
+      levelKnob (owner.parameters, ParamIds::levelA, "Level"),
+      cutoffKnob (owner.parameters, ParamIds::tone, "Cutoff"),
+      resonanceKnob (owner.parameters, ParamIds::res, "Resonance"),
+      driveKnob (owner.parameters, ParamIds::drive, "Drive", formatPercent),
+      attackKnob (owner.parameters, ParamIds::attack, "Attack"),
+      decayKnob (owner.parameters, ParamIds::decay, "Decay"),
+      sustainKnob (owner.parameters, ParamIds::sustain, "Sustain"),
+      releaseKnob (owner.parameters, ParamIds::release, "Release")
 {
     for (auto* card : { &oscillatorsCard, &filterCard, &envelopeCard, &globalCard })
         addAndMakeVisible (card);
@@ -107,15 +109,15 @@ SynthPanel::SynthPanel (TavrelAudioProcessor& owner)
     shapeBox.addItemList ({ "Board", "Sine", "Triangle", "Saw", "Square", "Hollow", "Organ", "Soft Saw", "Pulse" }, 1);
     shapeBox.setTooltip ("Waveform. Board lets the position choose.");
     filterTypeBox.addItemList ({ "Board", "Low pass 24", "Low pass 12", "Band pass", "Off" }, 1);
-    filterTypeAttachment = std::make_unique<ComboBoxAttachment> (owner.parameters, "filterType", filterTypeBox);
+    filterTypeAttachment = std::make_unique<ComboBoxAttachment> (owner.parameters, ParamIds::filterType, filterTypeBox);
 
     oscTabs.onSelect = [this] (int tab) { selectOscillator (tab); };
     envTabs.onSelect = [this] (int tab) { selectEnvelope (tab); };
 
-    filterCurve.setHandles ({ makeEnvelopeHandle (owner.parameters, "tone", "res") });
+    filterCurve.setHandles ({ makeEnvelopeHandle (owner.parameters, ParamIds::tone, ParamIds::res) });
 
     cutoffKnob.setTextOverride ([this] {
-        return formatHertz (effectiveCutoff (snapshot.patch, parameterValue ("tone"), true));
+        return formatHertz (effectiveCutoff (snapshot.patch, processor->values[ParamIds::tone], true));
     });
     resonanceKnob.setTextOverride ([this] { return formatPercent (snapshot.patch.resonance); });
     levelKnob.setTextOverride ([this] {
@@ -144,11 +146,6 @@ SynthPanel::SynthPanel (TavrelAudioProcessor& owner)
 }
 
 SynthPanel::~SynthPanel() = default;
-
-float SynthPanel::parameterValue (const juce::String& id) const
-{
-    return processor->values.valueOf (id);
-}
 
 LabeledKnob& SynthPanel::getEnvelopeKnob (int index)
 {
@@ -184,12 +181,12 @@ void SynthPanel::selectOscillator (int tab)
     levelKnob.bind (ids.level, ids.levelCaption);
     if (oscTab == 0)
     {
-        detuneKnob.bind ("detuneA", "Detune");
+        detuneKnob.bind (ParamIds::detuneA, "Detune");
         detuneKnob.setTextOverride ([this] { return juce::String (juce::roundToInt (snapshot.patch.detune)) + " ct"; });
     }
     else if (oscTab == 1)
     {
-        detuneKnob.bind ("fineB", "Fine", [] (double cents) { return formatSigned (cents) + " ct"; });
+        detuneKnob.bind (ParamIds::fineB, "Fine", [] (double cents) { return formatSigned (cents) + " ct"; });
         detuneKnob.setTextOverride ({});
     }
 
@@ -223,7 +220,7 @@ void SynthPanel::update (const UiSnapshot& newSnapshot)
         snapshot = newSnapshot;
     const auto& p = snapshot.patch;
 
-    filterCurve.setFilter (p.filterType, effectiveCutoff (p, parameterValue ("tone"), true), p.resonance);
+    filterCurve.setFilter (p.filterType, effectiveCutoff (p, processor->values[ParamIds::tone], true), p.resonance);
     filterPower.setToggleState (p.filterType != filterOff, juce::dontSendNotification);
     showEnvelope();
     scope.setTarget (scopeWave (snapshot.wavePreview, oscTab));
@@ -237,7 +234,7 @@ void SynthPanel::showEnvelope()
     // baseline and a short release.
     constexpr float instantAttack = 0.003f, shortRelease = 0.05f;
     if (envTab == 0)
-        envelope.setEnvelope (p.attack, p.decay, p.sustain, parameterValue ("release") * p.release * 2.0f, true);
+        envelope.setEnvelope (p.attack, p.decay, p.sustain, processor->values[ParamIds::release] * p.release * 2.0f, true);
     else if (envTab == 1)
         envelope.setEnvelope (instantAttack, p.filterDecay, 0.0f, shortRelease, false);
     else
@@ -256,7 +253,7 @@ void SynthPanel::toggleFilterPower()
     // Off goes back to the board's choice, not to the type chosen before. One complete
     // gesture, so a host records the switch like any other edit.
     constexpr int boardChoice = 0, offChoice = 4;
-    auto* type = processor->parameters.getParameter ("filterType");
+    auto* type = processor->parameters.getParameter (ParamIds::filterType);
     const int current = juce::roundToInt (type->convertFrom0to1 (type->getValue()));
     type->beginChangeGesture();
     type->setValueNotifyingHost (type->convertTo0to1 ((float) (current == offChoice ? boardChoice : offChoice)));

@@ -102,7 +102,6 @@ private:
     std::array<std::unique_ptr<ButtonAttachment>, 5> fxAttachments;
     int oscTab = 0, envTab = 0;
 
-    float parameterValue (const juce::String& id) const;
     void toggleFilterPower();
     void showEnvelope();
     void repaintKnobs();
