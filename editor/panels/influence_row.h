@@ -45,10 +45,13 @@ public:
     InfluenceRow (juce::AudioProcessorValueTreeState&, const juce::String& parameterId, const juce::String& label,
                   int pieceType);
 
-    // How present the influence is, drawn held to 0..1. A change of 0.004 or less is
-    // not taken; true when the value was taken and the row repainted.
+    // How present the influence is in the current position, drawn held to 0..1. The
+    // owner's frame timer sets it, through setBoardAmount or followed by a repaint.
+    float boardAmount = 0.0f;
+
+    // Takes a new amount unless it moved by 0.004 or less; true when it was taken and
+    // the row repainted.
     bool setBoardAmount (float amount);
-    float getBoardAmount() const { return boardAmount; }
 
     // "How much <name in lower case> on the board shapes the sound".
     static juce::String tooltipFor (const juce::String& label);
@@ -64,7 +67,6 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     const juce::String label;
     const int pieceType;
-    float boardAmount = 0.0f;
 };
 
 } // namespace tavrel

@@ -414,7 +414,7 @@ TEST_F (SoundPanels, TheBoardBarIsHeldToTheRowAndIgnoresTinyChanges)
     EXPECT_TRUE (test::imagesDiffer (full, none));
 
     EXPECT_FALSE (row.setBoardAmount (-0.2f + 0.003f));
-    EXPECT_FLOAT_EQ (row.getBoardAmount(), -0.2f);
+    EXPECT_FLOAT_EQ (row.boardAmount, -0.2f);
     EXPECT_FALSE (row.setBoardAmount (std::nanf ("")));
     EXPECT_TRUE (row.setBoardAmount (0.3f));
 
