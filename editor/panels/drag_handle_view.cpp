@@ -75,7 +75,9 @@ int DragHandleView::handleToGrab (juce::Point<float> point) const
 void DragHandleView::mouseMove (const juce::MouseEvent& event)
 {
     const int index = handleNear (event.position, hoverRadius);
-    setMouseCursor (index >= 0 ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
+    // A hand over a handle: the system's pointing hand, as the framework draws its own
+    // dragging hand on Linux from a picture whose decoder reads before its buffer.
+    setMouseCursor (index >= 0 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     if (index == hoverIndex)
         return;
     hoverIndex = index;

@@ -75,7 +75,7 @@ protected:
 };
 
 // ---------------------------------------------------------------- texts
-TEST (SoundTexts, BadgesAndCounts)
+TEST (SoundListTexts, BadgesAndCounts)
 {
     const struct
     {
@@ -97,7 +97,7 @@ TEST (SoundTexts, BadgesAndCounts)
     EXPECT_EQ (soundCountText (12), "12 sounds  /  newest first");
 }
 
-TEST (SoundTexts, PresetNamesAreFileNamesWithoutFolderOrExtension)
+TEST (SoundListTexts, PresetNamesAreFileNamesWithoutFolderOrExtension)
 {
     // Paths with this platform's separators: a name taken after a backslash would keep the folders.
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Presets");
