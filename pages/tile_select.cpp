@@ -27,14 +27,15 @@ namespace
     constexpr float tallTileHeight = 120.0f;
 }
 
-TileSelect::TileSelect (juce::RangedAudioParameter& parameter, juce::StringArray tileCaptions,
+TileSelect::TileSelect (juce::RangedAudioParameter& choice, juce::StringArray tileCaptions,
                         juce::StringArray tileSubCaptions, TilePainter tilePainter, int columnCount)
     : millisecondClock ([] { return (double) juce::Time::getMillisecondCounter(); }),
       captions (std::move (tileCaptions)),
       subCaptions (std::move (tileSubCaptions)),
       painter (std::move (tilePainter)),
       columns (juce::jmax (1, columnCount)),
-      attachment (parameter, [this] (float value) {
+      parameter (choice),
+      attachment (choice, [this] (float value) {
           selectedIndex = (int) value;
           repaint();
       })
@@ -84,10 +85,15 @@ void TileSelect::mouseExit (const juce::MouseEvent&)
 
 void TileSelect::mouseDown (const juce::MouseEvent& event)
 {
-    // The selection moves when the parameter reports back, as it does for every other change.
+    // One complete gesture per click, also on the chosen tile (the attachment would skip
+    // an unchanged value). The selection moves when the parameter reports back, as it
+    // does for every other change.
     const int index = tileAt (event.position);
-    if (index >= 0)
-        attachment.setValueAsCompleteGesture ((float) index);
+    if (index < 0)
+        return;
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 ((float) index));
+    parameter.endChangeGesture();
 }
 
 void TileSelect::tick()

@@ -60,6 +60,7 @@ private:
     int selectedIndex = 0;
     int hoverIndex = -1;
     std::vector<float> highlight;
+    juce::RangedAudioParameter& parameter;
     juce::ParameterAttachment attachment;
 
     void paintTile (juce::Graphics&, int index, bool tall) const;
