@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace tavrel
 {
@@ -16,7 +17,7 @@ struct PieceSpinner::State
     float flash = 0.0f;
     float level = 0.0f;
     double time = 0.0;     // seconds of animation
-    double lastMs = 0.0;   // 0 before the first tick
+    std::optional<double> lastMs;   // of the last tick
     PieceCanvas canvas;
 };
 
@@ -49,7 +50,7 @@ void PieceSpinner::setPiece (int type)
 void PieceSpinner::tick (float targetLevel)
 {
     const double now = millisecondClock();
-    const double seconds = state->lastMs == 0.0 ? 1.0 / 30.0 : juce::jlimit (0.005, 0.1, (now - state->lastMs) * 0.001);
+    const double seconds = state->lastMs ? juce::jlimit (0.005, 0.1, (now - *state->lastMs) * 0.001) : 1.0 / 30.0;
     state->lastMs = now;
     advance (targetLevel, seconds);
 }

@@ -7,11 +7,13 @@
 #include "pages/fx_rack.h"
 #include "pages/screen_drawing.h"
 #include "pages/signed_percent.h"
+#include "pages/sine_table.h"
 #include "processor/snapshot/ui_snapshot.h"
 #include "processor/tavrel_processor.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace tavrel
@@ -242,6 +244,15 @@ TEST_F (EffectsRack, Pictures)
         test::paintLooks (stage, "fx-rack-" + juce::String (height));
         stage.removeChildComponent (&rack);
     }
+}
+
+TEST (SineTable, HoldsOnePeriod)
+{
+    const auto& table = sineTable();
+    EXPECT_EQ (table[0], 0.0f);
+    EXPECT_EQ (table[64], 1.0f);
+    EXPECT_EQ (table[192], -1.0f);
+    EXPECT_NEAR (table[32], std::sqrt (0.5f), 1.0e-7f);
 }
 
 TEST (ScreenDrawing, Pictures)

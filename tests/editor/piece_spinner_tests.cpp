@@ -218,7 +218,7 @@ class Spinner : public ::testing::Test
 {
 protected:
     PieceSpinner spinner;
-    double now = 1000.0;
+    double now = 0.0;
 
     Spinner() { spinner.millisecondClock = [this] { return now; }; }
 };
