@@ -12,7 +12,6 @@ namespace tavrel
 
 namespace
 {
-    constexpr MeshPoint eye { 0.0f, 0.0f, -4.0f };
     constexpr size_t maxOutlinePoints = 32;   // the largest face of the meshes has 18
 
     struct Vector
@@ -38,6 +37,7 @@ namespace
         return (n * (2.0 * from.dot (n)) - from).normalised();
     }
 
+    // Toward the light: up, to the left and in front of the piece.
     const Vector light = Vector { -0.5, 0.8, -0.6 }.normalised();
 
     // Sines and cosines of a turn, worked out once per mesh.
@@ -95,7 +95,7 @@ namespace
         normal = normal.normalised();
         centre = centre * (1.0 / (double) count);
 
-        const auto view = (vectorOf (eye) - centre).normalised();
+        const auto view = (Vector { 0.0, 0.0, -camera.eyeDistance } - centre).normalised();
         const double facing = view.dot (normal);
         if (facing <= 0.0)
             return false;
@@ -138,7 +138,7 @@ namespace
 
 juce::Point<float> PieceCamera::project (MeshPoint p) const
 {
-    const float perspective = focalLength / (4.0f + p.z);
+    const float perspective = focalLength / (eyeDistance + p.z);
     return { centre.x + p.x * perspective, centre.y - p.y * perspective };
 }
 

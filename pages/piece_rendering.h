@@ -1,7 +1,7 @@
 #pragma once
 
 // Draws piece meshes without a 3D interface: the vertices are turned, projected with a
-// simple perspective (the eye at z = -4), each face is shaded from the theme's colours
+// simple perspective (the eye at z = -4 for the spinner), each face is shaded from the theme's colours
 // with a light from the upper left, and the faces are filled as 2D paths from the
 // farthest to the nearest. The spinning piece and the patch art paint with it.
 
@@ -23,11 +23,13 @@ struct PieceTurn
     MeshPoint offset;
 };
 
-// The perspective: a point (x, y, z) lands at (cx + x f / (4 + z), cy - y f / (4 + z)).
+// The perspective, with the eye at (0, 0, -e): a point (x, y, z) lands at
+// (cx + x f / (e + z), cy - y f / (e + z)).
 struct PieceCamera
 {
     float focalLength;
     juce::Point<float> centre;
+    float eyeDistance = 4.0f;
 
     juce::Point<float> project (MeshPoint) const;
 };

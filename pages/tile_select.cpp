@@ -10,7 +10,6 @@ namespace tavrel
 
 namespace
 {
-
     // A fraction of full opacity, held within 0..1.
     juce::Colour withAlpha (juce::Colour colour, float alpha)
     {
@@ -22,8 +21,7 @@ namespace
         return { juce::roundToInt (x), juce::roundToInt (y), juce::roundToInt (w), juce::roundToInt (h) };
     }
 
-    // Pictures of tiles taller than this get the tall layout, with room for sub-captions
-    // of several lines.
+    // Tiles taller than this get the tall layout, with room for sub-captions of several lines.
     constexpr float tallTileHeight = 120.0f;
 }
 
