@@ -48,9 +48,9 @@ struct FxSectionSpec
 
 namespace
 {
-    const std::vector<FxSectionSpec>& sectionSpecs()
+    const std::vector<FxSectionSpec>& sectionTable()
     {
-        static const std::vector<FxSectionSpec> specs {
+        static const std::vector<FxSectionSpec> table {
             { "Distortion", FxGlyph::distortion, ParamIds::fxDist, 3,
               { { "Drive", ParamIds::drive, formatPercent }, { "Lofi", ParamIds::lofiAdd, formatPercent },
                 { "Tape", ParamIds::wobbleAdd, formatPercent } } },
@@ -64,30 +64,30 @@ namespace
             { "Dynamics", FxGlyph::dynamics, ParamIds::fxComp, 2,
               { { "OTT", ParamIds::ottAmt, formatMultiplier }, { "Haas", ParamIds::haasAdd, formatMilliseconds } } },
         };
-        return specs;
+        return table;
     }
 }
 
-FxRack::Section::Section (juce::AudioProcessorValueTreeState& state, const FxSectionSpec& spec)
-    : card (spec.title),
-      glyph (spec.glyph),
-      weight (spec.weight),
-      onValue (state.getRawParameterValue (spec.onParameter)),
-      toggleAttachment (state.getParameter (spec.onParameter) != nullptr
-                            ? std::make_unique<Attachment> (state, spec.onParameter, toggle)
+FxRack::Section::Section (juce::AudioProcessorValueTreeState& state, const FxSectionSpec& description)
+    : card (description.title),
+      glyph (description.glyph),
+      weight (description.weight),
+      onValue (state.getRawParameterValue (description.onParameter)),
+      toggleAttachment (state.getParameter (description.onParameter) != nullptr
+                            ? std::make_unique<Attachment> (state, description.onParameter, toggle)
                             : nullptr)
 {
-    toggle.setTooltip ("Turn " + juce::String (spec.title) + " on / off");
-    for (const auto& knob : spec.knobs)
+    toggle.setTooltip ("Turn " + juce::String (description.title) + " on / off");
+    for (const auto& knob : description.knobs)
         knobs.push_back (std::make_unique<LabeledKnob> (state, knob.parameter, knob.label, knob.format));
 }
 
 FxRack::FxRack (TavrelAudioProcessor& processor)
 {
     auto& state = processor.parameters;
-    for (const auto& spec : sectionSpecs())
+    for (const auto& description : sectionTable())
     {
-        auto& section = *sections.emplace_back (std::make_unique<Section> (state, spec));
+        auto& section = *sections.emplace_back (std::make_unique<Section> (state, description));
         addAndMakeVisible (section.card);
         addAndMakeVisible (section.toggle);
         addAndMakeVisible (section.glyph);
