@@ -1,7 +1,7 @@
 #pragma once
 
 // The chess pieces as small polygon meshes, built once from 2D outlines: pieces of
-// revolution lathed from a profile, with flat extruded parts for the knight's head and
+// revolution lathed from a profile, with flat extruded shapes for the knight's head and
 // the king's cross. Coordinates: x to the right, y up, z away from the viewer; a piece
 // stands from y = -0.6 and is about 1.35 units tall. Every face is wound so that its
 // normal points out of the piece.

@@ -400,7 +400,7 @@ TEST_F (OnScreen, TheThemeMenuChangesTheThemeOfEveryWindow)
     test::savePicture (test::paintComponent (*test::openMenuWindow(), 2.0f), "theme-menu-blood-moon");
 }
 
-// ---------------------------------------------------------------- the pages' shared parts
+// ---------------------------------------------------------------- what the pages share
 TEST_F (OnScreen, ATileClickIsOneCompleteGestureAndTheGapsTakeNone)
 {
     test::Stage stage (720, 170);
