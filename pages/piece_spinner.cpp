@@ -1,22 +1,92 @@
 #include "pages/piece_spinner.h"
 
-#include "editor/window/placeholder_card.h"
+#include "editor/theme/colour_themes.h"
+
+#include <cmath>
+#include <numbers>
+#include <optional>
 
 namespace tavrel
 {
 
-PieceSpinner::PieceSpinner ()
+struct PieceSpinner::State
+{
+    int piece = 3;
+    double angle = 0.6;   // kept within one turn, so it never loses precision
+    float boost = 0.0f;
+    float flash = 0.0f;
+    float level = 0.0f;
+    double time = 0.0;     // seconds of animation
+    std::optional<double> lastMs;   // of the last tick
+    PieceCanvas canvas;
+};
+
+PieceSpinner::PieceSpinner()
+    : millisecondClock ([] { return juce::Time::getMillisecondCounterHiRes(); }),
+      state (std::make_unique<State>())
 {
     setInterceptsMouseClicks (false, false);
 }
 
-void PieceSpinner::setPiece (int) {}
+PieceSpinner::~PieceSpinner() = default;
 
-void PieceSpinner::tick (float) {}
+int PieceSpinner::getPiece() const { return state->piece; }
+double PieceSpinner::getAngle() const { return state->angle; }
+float PieceSpinner::getBoost() const { return state->boost; }
+float PieceSpinner::getFlash() const { return state->flash; }
+float PieceSpinner::getLevel() const { return state->level; }
+
+void PieceSpinner::setPiece (int type)
+{
+    const int piece = juce::jlimit (1, 6, type);
+    if (piece == state->piece)
+        return;
+    state->piece = piece;
+    state->boost = 9.0f;
+    state->flash = 1.0f;
+    repaint();
+}
+
+void PieceSpinner::tick (float targetLevel)
+{
+    const double now = millisecondClock();
+    const double seconds = state->lastMs ? juce::jlimit (0.005, 0.1, (now - *state->lastMs) * 0.001) : 1.0 / 30.0;
+    state->lastMs = now;
+    advance (targetLevel, seconds);
+}
+
+void PieceSpinner::advance (float targetLevel, double seconds)
+{
+    auto& s = *state;
+    s.time += seconds;
+    s.level += (targetLevel - s.level) * (float) juce::jmin (6.0 * seconds, 1.0);
+    constexpr double turn = 2.0 * std::numbers::pi;
+    s.angle = std::fmod (s.angle + (s.boost + 0.9 + 0.8 * s.level) * seconds, turn);
+    if (s.angle < 0.0)
+        s.angle += turn;
+    s.boost *= (float) std::pow (0.9, 30.0 * seconds);
+    s.flash *= (float) std::pow (0.88, 30.0 * seconds);
+    repaint();
+}
 
 void PieceSpinner::paint (juce::Graphics& g)
 {
-    drawPlaceholderCard (g, getLocalBounds(), "PieceSpinner");
+    const auto& colours = uiColours();
+    auto& s = *state;
+    const float h = (float) getHeight(), cx = (float) getWidth() / 2.0f, cy = h / 2.0f + 2.0f;
+
+    const float glowRadius = (0.46f + 0.05f * s.level + 0.08f * s.flash) * h;
+    juce::ColourGradient glow (colours.accent.withAlpha ((juce::uint8) juce::roundToInt (juce::jlimit (0.0f, 1.0f, 0.36f + 0.25f * s.flash) * 255.0f)),
+                               cx, cy, colours.accent2.withAlpha ((juce::uint8) 0), cx + glowRadius, cy, true);
+    glow.addColour (0.45, colours.accent2.withAlpha ((juce::uint8) 41));
+    g.setGradientFill (glow);
+    g.fillEllipse (cx - glowRadius, cy - 0.8f * glowRadius, 2.0f * glowRadius, 1.6f * glowRadius);
+
+    const PieceTurn turn { 1.0f + 0.12f * s.flash, s.angle, 0.18 + 0.05 * std::sin (1.3 * s.time),
+                           0.06 * std::sin (0.9 * s.time), { 0.0f, 0.05f, 0.0f } };
+    s.canvas.clear();
+    s.canvas.addMesh (getPieceMesh (s.piece, true), turn, { 2.6f * h, { cx, cy } }, PieceColours::fromCurrentTheme());
+    s.canvas.paint (g);
 }
 
 } // namespace tavrel

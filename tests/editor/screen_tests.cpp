@@ -19,6 +19,10 @@
 #include "editor/widgets/value_formatters.h"
 #include "editor/widgets/wheel.h"
 #include "editor/window/tavrel_editor.h"
+
+#include "pages/desktop_actions.h"
+#include "pages/fx_rack.h"
+#include "pages/tile_select.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/preset_files.h"
 
@@ -660,6 +664,62 @@ TEST_F (OnScreen, ChipsLightUnderTheMouseAndToggleOnRelease)
     EXPECT_EQ (processor->published.categoryMask.load(), 0u);
     window.moveTo ({ 395.0f, 245.0f });
     EXPECT_EQ (bar.getHoverChip(), -1);
+}
+
+// ---------------------------------------------------------------- what the pages share
+TEST_F (OnScreen, ATileClickIsOneCompleteGestureAndTheGapsTakeNone)
+{
+    test::Stage stage (720, 170);
+    TileSelect tiles (parameter ("rhythmMode"), { "Auto", "Gate", "Pump", "Filter", "Pan", "Arp", "Off" }, {},
+                      [] (juce::Graphics&, int, juce::Rectangle<float>, juce::Colour) {}, 7);
+    stage.place (tiles, { 10, 10, 700, 150 });
+    test::ScreenWindow window (stage);
+    const GestureCount gestures (parameter ("rhythmMode"));
+    const auto tileCentre = [&tiles] (int index) { return tiles.getPosition().toFloat() + tiles.tileBounds (index).getCentre(); };
+
+    window.moveTo (tileCentre (4));
+    EXPECT_EQ (tiles.getHoverIndex(), 4);
+    window.click (tileCentre (4));
+    EXPECT_EQ (realValue ("rhythmMode"), 4.0f);
+    EXPECT_EQ (tiles.getSelectedIndex(), 4);
+    EXPECT_EQ (gestures.begun, 1);
+    EXPECT_EQ (gestures.ended, 1);
+
+    // The chosen tile again: another complete gesture for the same value.
+    window.click (tileCentre (4));
+    EXPECT_EQ (gestures.begun, 2);
+    EXPECT_EQ (gestures.ended, 2);
+
+    // Between two tiles, and with the right button on a tile.
+    window.click ({ 10.0f + 100.0f, 80.0f });
+    EXPECT_EQ (gestures.begun, 2);
+    window.rightClick (tileCentre (1));
+    EXPECT_EQ (realValue ("rhythmMode"), 1.0f);
+    EXPECT_EQ (gestures.ended, 3);
+}
+
+TEST_F (OnScreen, TheRacksSwitchesAndFreezeSetTheirParameters)
+{
+    test::Stage stage (1300, 200);
+    FxRack rack (*processor);
+    stage.place (rack, { 10, 10, 1280, 176 });
+    test::ScreenWindow window (stage);
+    const GestureCount gestures (parameter ("fxChorus"));
+
+    const auto centreIn = [&rack] (const juce::Component& c) { return rack.getPosition().toFloat() + c.getBounds().getCentre().toFloat(); };
+    ASSERT_EQ (realValue ("fxChorus"), 1.0f);
+    window.click (centreIn (rack.getSections()[1]->toggle));
+    EXPECT_EQ (realValue ("fxChorus"), 0.0f);
+    EXPECT_EQ (gestures.begun, 1);
+    EXPECT_EQ (gestures.ended, 1);
+    window.click (centreIn (rack.getFreezeButton()));
+    EXPECT_EQ (realValue ("freeze"), 1.0f);
+}
+
+TEST_F (OnScreen, TheSystemsDesktopCopiesTextToTheClipboard)
+{
+    systemDesktopActions().copyText ("TAVREL-42");
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "TAVREL-42");
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+// What the pages ask of the desktop: show a file in the file manager, hand a file to an
+// external drag (into the host), put text on the clipboard. A page keeps one of these and
+// calls through it, so a test can put in its own and see what was asked without a file
+// manager, a drag or a clipboard.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace tavrel
+{
+
+struct DesktopActions
+{
+    std::function<void (const juce::File&)> revealFile;
+    std::function<void (const juce::File&, juce::Component& source)> dragFileOut;
+    std::function<void (const juce::String&)> copyText;
+};
+
+// The system's own: the file manager, the desktop's drag and drop and the clipboard.
+DesktopActions systemDesktopActions();
+
+} // namespace tavrel

@@ -1,0 +1,185 @@
+#include "pages/piece_rendering.h"
+
+#include "editor/look/drawing.h"
+#include "editor/theme/colour_themes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace tavrel
+{
+
+namespace
+{
+    constexpr size_t maxOutlinePoints = 32;   // the largest face of the meshes has 18
+
+    struct Vector
+    {
+        double x = 0.0, y = 0.0, z = 0.0;
+
+        Vector operator+ (Vector o) const { return { x + o.x, y + o.y, z + o.z }; }
+        Vector operator- (Vector o) const { return { x - o.x, y - o.y, z - o.z }; }
+        Vector operator* (double k) const { return { x * k, y * k, z * k }; }
+        double dot (Vector o) const { return x * o.x + y * o.y + z * o.z; }
+        double lengthSquared() const { return dot (*this); }
+        Vector normalised() const { return *this * (1.0 / std::sqrt (lengthSquared())); }
+    };
+
+    Vector vectorOf (MeshPoint p)
+    {
+        return { p.x, p.y, p.z };
+    }
+
+    // The reflection of `from` about the normal n.
+    Vector reflected (Vector from, Vector n)
+    {
+        return (n * (2.0 * from.dot (n)) - from).normalised();
+    }
+
+    // Toward the light: up, to the left and in front of the piece.
+    const Vector light = Vector { -0.5, 0.8, -0.6 }.normalised();
+
+    // Sines and cosines of a turn, worked out once per mesh.
+    struct Rotation
+    {
+        double cosYaw, sinYaw, cosPitch, sinPitch, cosRoll, sinRoll;
+
+        explicit Rotation (const PieceTurn& turn)
+            : cosYaw (std::cos (turn.yaw)), sinYaw (std::sin (turn.yaw)),
+              cosPitch (std::cos (turn.pitch)), sinPitch (std::sin (turn.pitch)),
+              cosRoll (std::cos (turn.roll)), sinRoll (std::sin (turn.roll))
+        {
+        }
+
+        MeshPoint apply (MeshPoint p, const PieceTurn& turn) const
+        {
+            const double k = turn.scale;
+            const double x1 = k * (p.x * cosYaw + p.z * sinYaw), z1 = k * (p.z * cosYaw - p.x * sinYaw), y1 = k * p.y;
+            const double y2 = y1 * cosPitch - z1 * sinPitch, z2 = y1 * sinPitch + z1 * cosPitch;
+            const double x3 = x1 * cosRoll - y2 * sinRoll, y3 = x1 * sinRoll + y2 * cosRoll;
+            return { (float) x3 + turn.offset.x, (float) y3 + turn.offset.y, (float) z2 + turn.offset.z };
+        }
+    };
+
+    // What the face mirrors of its surroundings: a light sky above, the accent's shade at
+    // the horizon and the accent fading into the card below.
+    juce::Colour environmentColour (double upward, const PieceColours& colours)
+    {
+        if (upward > 0.08)
+            return lightened (colours.accentSoft, 0.7692308f).interpolatedWith (juce::Colours::white, (float) std::min ((upward - 0.08) * 1.6, 1.0));
+        if (upward > -0.06)
+            return darkened (colours.accent2, 0.71428573f);
+        return colours.accent.interpolatedWith (colours.cardBottom, (float) std::min ((-upward - 0.06) * 1.4, 1.0));
+    }
+
+    // Shades and outlines one face of turned vertices into `out`; false when the face is
+    // degenerate or turned away from the eye.
+    bool shadePieceFace (const std::vector<MeshPoint>& turned, const std::vector<std::uint32_t>& face,
+                         const PieceCamera& camera, const PieceColours& colours, PieceFace& out)
+    {
+        const size_t count = face.size();
+        if (count < 3)
+            return false;
+
+        // Newell's normal holds for faces whose corners meet, as at the axis.
+        Vector normal, centre;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const auto a = vectorOf (turned[face[i]]), b = vectorOf (turned[face[(i + 1) % count]]);
+            normal = normal + Vector { (a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y) };
+            centre = centre + a;
+        }
+        if (normal.lengthSquared() < 1.0e-12)
+            return false;
+        normal = normal.normalised();
+        centre = centre * (1.0 / (double) count);
+
+        const auto view = (Vector { 0.0, 0.0, -camera.eyeDistance } - centre).normalised();
+        const double facing = view.dot (normal);
+        if (facing <= 0.0)
+            return false;
+
+        const double specular = std::pow (std::max (view.dot (reflected (light, normal)), 0.0), 40.0);
+        const double rim = 0.5 * std::pow (1.0 - facing, 2.5);
+        out.colour = environmentColour (reflected (view, normal).y, colours)
+                         .interpolatedWith (juce::Colours::white, (float) std::min (specular, 1.0))
+                         .interpolatedWith (colours.accent, (float) rim);
+        out.depth = (float) centre.z;
+
+        // Each corner pushed 0.45 px out from the face's middle, so neighbours overlap and
+        // no background shows through the seams.
+        const size_t outlined = std::min (count, maxOutlinePoints);
+        std::array<juce::Point<float>, maxOutlinePoints> corners;
+        juce::Point<float> middle;
+        for (size_t i = 0; i < outlined; ++i)
+        {
+            corners[i] = camera.project (turned[face[i]]);
+            middle += corners[i];
+        }
+        middle /= (float) outlined;
+
+        out.path.clear();
+        for (size_t i = 0; i < outlined; ++i)
+        {
+            auto corner = corners[i];
+            const float distance = corner.getDistanceFrom (middle);
+            if (distance >= 0.001f)
+                corner += (corner - middle) * (0.45f / distance);
+            if (i == 0)
+                out.path.startNewSubPath (corner);
+            else
+                out.path.lineTo (corner);
+        }
+        out.path.closeSubPath();
+        return true;
+    }
+}
+
+juce::Point<float> PieceCamera::project (MeshPoint p) const
+{
+    const float perspective = focalLength / (eyeDistance + p.z);
+    return { centre.x + p.x * perspective, centre.y - p.y * perspective };
+}
+
+PieceColours PieceColours::fromCurrentTheme()
+{
+    const auto& colours = uiColours();
+    return { colours.accent, colours.accent2, colours.accentSoft, getCurrentTheme().cardBottom };
+}
+
+
+void PieceCanvas::addMesh (const PieceMesh& mesh, const PieceTurn& turn, const PieceCamera& camera, const PieceColours& colours)
+{
+    const Rotation rotation (turn);
+    turned.resize (mesh.vertices.size());
+    for (size_t i = 0; i < mesh.vertices.size(); ++i)
+        turned[i] = rotation.apply (mesh.vertices[i], turn);
+
+    for (const auto& face : mesh.faces)
+    {
+        if ((size_t) faceCount == faces.size())
+            faces.emplace_back();
+        if (shadePieceFace (turned, face, camera, colours, faces[(size_t) faceCount]))
+            ++faceCount;
+    }
+}
+
+void PieceCanvas::paint (juce::Graphics& g)
+{
+    order.resize ((size_t) faceCount);
+    for (int i = 0; i < faceCount; ++i)
+        order[(size_t) i] = i;
+    std::sort (order.begin(), order.end(), [this] (int a, int b) { return faces[(size_t) a].depth > faces[(size_t) b].depth; });
+
+    for (const int index : order)
+    {
+        const auto& face = faces[(size_t) index];
+        if (! g.clipRegionIntersects (face.path.getBounds().getSmallestIntegerContainer()))
+            continue;
+        g.setColour (face.colour);
+        g.fillPath (face.path);
+    }
+}
+
+} // namespace tavrel
