@@ -80,16 +80,18 @@ void RhythmWheel::paint (juce::Graphics& g)
     if (! off)
     {
         juce::Path polygon;
+        bool started = false;
         for (int i = 0; i < n; ++i)
             if (playsStep (mask, i))
             {
                 const auto p = pointAt (angle (i), 0.62f * R);
-                if (polygon.isEmpty())
-                    polygon.startNewSubPath (p);
-                else
+                if (started)
                     polygon.lineTo (p);
+                else
+                    polygon.startNewSubPath (p);
+                started = true;
             }
-        if (! polygon.isEmpty())
+        if (started)
         {
             polygon.closeSubPath();
             g.setColour (colours.accent.withAlpha ((juce::uint8) 0x14));

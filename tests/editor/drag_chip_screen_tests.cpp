@@ -132,7 +132,7 @@ TEST_F (DragChipsOnScreen, TheWavChipRendersTheCaptureThenDragsItOut)
     if (processor->renders.loop.status.load() == renderRunning)
     {
         EXPECT_TRUE (wavChip.chipText().endsWith ("%")) << wavChip.chipText();
-        test::savePicture (test::paintComponent (wavChip, 2.0f), "wav-chip-rendering");
+        test::savePicture (test::paintComponent (stage, 2.0f), "wav-chip-rendering");
         window.click (centreOf (wavChip));   // while it runs: nothing new
     }
     // The loop's chip sees another source's render as none of its own.
@@ -141,7 +141,7 @@ TEST_F (DragChipsOnScreen, TheWavChipRendersTheCaptureThenDragsItOut)
     ASSERT_TRUE (test::pumpUntil ([this] { return processor->renders.loop.status.load() == renderFinished; }, 60000));
     EXPECT_EQ (wavChip.chipText(), "Drag WAV");
     EXPECT_EQ (loopWavChip.chipText(), "Render WAV");
-    test::savePicture (test::paintComponent (wavChip, 2.0f), "wav-chip-done");
+    test::savePicture (test::paintComponent (stage, 2.0f), "wav-chip-done");
 
     window.rightClick (centreOf (wavChip));
     ASSERT_EQ (revealed.size(), 1);
