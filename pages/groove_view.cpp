@@ -3,6 +3,7 @@
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
+#include "pages/rhythm_mask.h"
 
 #include <cmath>
 #include <numbers>
@@ -13,11 +14,6 @@ namespace tavrel
 namespace
 {
     constexpr float left = 14.0f, top = 16.0f;
-
-    bool playsStep (std::uint32_t mask, int step) noexcept
-    {
-        return step >= 0 && step < 32 && ((mask >> step) & 1u) != 0;
-    }
 }
 
 double GrooveView::stepTime (int i) const noexcept
@@ -48,7 +44,7 @@ std::array<float, GrooveView::curveSegments + 1> GrooveView::levels() const noex
         const bool inside = p >= begin && p < end;
         const int step = inside ? j : 0;
         const double f = inside ? (p - begin) / (end - begin) : 0.0;
-        const bool on = playsStep (mask, step) && gate > f;
+        const bool on = stepPlays (mask, step) && gate > f;
 
         double value = 0.0;
         switch (mode)
@@ -162,7 +158,7 @@ void GrooveView::paint (juce::Graphics& g)
     g.strokePath (line, stroke);
 
     for (int i = 0; i < n; ++i)
-        if (playsStep (mask, i))
+        if (stepPlays (mask, i))
             drawSparkle (g, { xOf (stepTime (i)) + 6.0f, base - 6.0f }, 8.0f, colours.accentSoft.withAlpha ((juce::uint8) 0xCC));
 
     const double q = std::floor (playhead);

@@ -31,20 +31,13 @@ namespace
     const juce::Rectangle<int> countNumberArea { 1100, 40, 166, 26 };
     const juce::Rectangle<int> countCaptionArea { 1100, 64, 166, 14 };
     const juce::Rectangle<int> countRepaintArea { 1100, 38, 166, 44 };
-
-    juce::RangedAudioParameter& parameterOf (TavrelAudioProcessor& processor, const char* id)
-    {
-        auto* parameter = processor.parameters.getParameter (id);
-        jassert (parameter != nullptr);
-        return *parameter;
-    }
 }
 
 MelodyPanel::MelodyPanel (TavrelAudioProcessor& owner, bool compactView)
     : processor (owner),
       compact (compactView),
-      playModeSelector (parameterOf (owner, ParamIds::playMode), { "Off", "Melody", "Arp", "Chords" }),
-      barsSelector (parameterOf (owner, ParamIds::melBars), { "1 bar", "2 bars", "4 bars" }),
+      playModeSelector (owner.values.parameter (ParamIds::playMode), { "Off", "Melody", "Arp", "Chords" }),
+      barsSelector (owner.values.parameter (ParamIds::melBars), { "1 bar", "2 bars", "4 bars" }),
       roll (owner),
       midiChip (owner, DragOutChip::captureSource),
       wavChip (owner, DragOutChip::captureSource)

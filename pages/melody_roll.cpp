@@ -75,7 +75,7 @@ void MelodyRoll::refresh()
     }
     const auto newFingerprint = phraseFingerprint (incoming);
 
-    const int playMode = (int) processor.parameters.getRawParameterValue (ParamIds::playMode)->load();
+    const int playMode = processor.values.integer (ParamIds::playMode);
     const int pattern = processor.published.arpPattern.load();
     if (playMode != seenPlayMode || pattern != seenArpPattern)
     {

@@ -43,7 +43,7 @@ void PhraseView::paint (juce::Graphics& g)
     for (int i = 0; i <= (int) length / 4; ++i)
         g.fillRect (8.0f + 4.0f * m * (float) i, 8.0f, 1.0f, areaHeight);
 
-    const bool looping = processor.parameters.getRawParameterValue (ParamIds::loop)->load() > 0.5f;
+    const bool looping = processor.values.isOn (ParamIds::loop);
     const double playhead = processor.fromAudio.loopPosition.load();
     for (const auto& note : phrase)
     {

@@ -2,8 +2,8 @@
 
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
+#include "pages/rhythm_mask.h"
 
-#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -14,19 +14,6 @@ namespace
 {
     constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
     constexpr float halfPi = 0.5f * std::numbers::pi_v<float>;
-
-    bool playsStep (std::uint32_t mask, int step) noexcept
-    {
-        return step >= 0 && step < 32 && ((mask >> step) & 1u) != 0;
-    }
-}
-
-int countHits (std::uint32_t mask, int steps) noexcept
-{
-    if (steps <= 0)
-        return 0;
-    const auto kept = steps >= 32 ? mask : mask & ((1u << steps) - 1u);
-    return std::popcount (kept);
 }
 
 void RhythmWheel::followStep (int s) noexcept
@@ -35,7 +22,7 @@ void RhythmWheel::followStep (int s) noexcept
     {
         lastStep = s;
         const int step = ((s % steps) + steps) % steps;
-        if (! off && playsStep (mask, step))
+        if (! off && stepPlays (mask, step))
             flash[(size_t) step] = 1.0f;
     }
     for (auto& f : flash)
@@ -82,7 +69,7 @@ void RhythmWheel::paint (juce::Graphics& g)
         juce::Path polygon;
         bool started = false;
         for (int i = 0; i < n; ++i)
-            if (playsStep (mask, i))
+            if (stepPlays (mask, i))
             {
                 const auto p = pointAt (angle (i), 0.62f * R);
                 if (started)
@@ -115,7 +102,7 @@ void RhythmWheel::paint (juce::Graphics& g)
     {
         const float fl = i < (int) flash.size() ? flash[(size_t) i] : 0.0f;
         const auto centre = pointAt (angle (i), 0.86f * R);
-        if (! off && playsStep (mask, i))
+        if (! off && stepPlays (mask, i))
         {
             const float glow = 15.0f + 8.0f * fl;
             const auto glowArea = juce::Rectangle<float> (2.0f * glow, 2.0f * glow).withCentre (centre);

@@ -13,9 +13,6 @@
 namespace tavrel
 {
 
-// The hits among steps 0..steps - 1 of a mask (at most 32 steps).
-int countHits (std::uint32_t mask, int steps) noexcept;
-
 class RhythmWheel : public juce::Component
 {
 public:

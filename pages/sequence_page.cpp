@@ -3,6 +3,7 @@
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/value_formatters.h"
+#include "pages/rhythm_mask.h"
 #include "pages/rhythm_tiles.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
@@ -14,13 +15,6 @@ namespace
 {
     constexpr int offTile = 6;
     constexpr int loopSource = 0;
-
-    juce::RangedAudioParameter& parameterOf (TavrelAudioProcessor& processor, const char* id)
-    {
-        auto* parameter = processor.parameters.getParameter (id);
-        jassert (parameter != nullptr);
-        return *parameter;
-    }
 
     struct KnobSpec
     {
@@ -55,13 +49,13 @@ juce::String loopCaption (const LoopPhrase& phrase)
 
 SequencePage::SequencePage (TavrelAudioProcessor& owner)
     : processor (owner),
-      tiles (parameterOf (owner, ParamIds::rhythmMode), { "Auto", "Gate", "Pump", "Filter", "Pan", "Arp", "Off" },
+      tiles (owner.values.parameter (ParamIds::rhythmMode), { "Auto", "Gate", "Pump", "Filter", "Pan", "Arp", "Off" },
              { "Board picks the groove", "Tempo-locked stabs", "Sidechain ducking", "Filter opens and closes",
                "Bounces left / right", "Arpeggiates held notes", "Plays straight" },
              drawRhythmTile, 7),
-      rateSwitch (parameterOf (owner, ParamIds::rhythmRate), { "Auto", "1/16", "1/8", "1/8T", "1/4" }),
-      arpSwitch (parameterOf (owner, ParamIds::arpMode), { "Auto", "Up", "Down", "Up/Dn", "Random", "Played" }),
-      loopBarsSwitch (parameterOf (owner, ParamIds::loopBars), { "4 bars", "8 bars" }),
+      rateSwitch (owner.values.parameter (ParamIds::rhythmRate), { "Auto", "1/16", "1/8", "1/8T", "1/4" }),
+      arpSwitch (owner.values.parameter (ParamIds::arpMode), { "Auto", "Up", "Down", "Up/Dn", "Random", "Played" }),
+      loopBarsSwitch (owner.values.parameter (ParamIds::loopBars), { "4 bars", "8 bars" }),
       phraseView (owner),
       midiChip (owner, loopSource),
       wavChip (owner, loopSource)
@@ -96,20 +90,20 @@ SequencePage::SequencePage (TavrelAudioProcessor& owner)
     knobs[hitsKnob]->setTextOverride ([this] {
         const int steps = snapshot.patch.steps;
         const int hits = countHits ((std::uint32_t) snapshot.patch.rhythmMask, steps);
-        if ((int) rawValue (ParamIds::hits) == 0)
+        if (processor.values.integer (ParamIds::hits) == 0)
             return "Board (" + juce::String (hits) + ")";
         return juce::String (hits) + " of " + juce::String (steps);
     });
     knobs[rotateKnob]->setTextOverride ([this] {
-        const int rotation = (int) rawValue (ParamIds::rotate);
+        const int rotation = processor.values.integer (ParamIds::rotate);
         return rotation == 0 ? juce::String ("Board") : "+" + juce::String (rotation - 1) + " steps";
     });
     knobs[gateKnob]->setTextOverride ([this] {
         const auto percent = juce::String (juce::roundToInt (snapshot.patch.gate * 100.0f)) + "%";
-        return rawValue (ParamIds::gate) <= 0.02f ? "Board " + percent : percent;
+        return processor.values[ParamIds::gate] <= 0.02f ? "Board " + percent : percent;
     });
     knobs[swingKnob]->setTextOverride ([this] {
-        return juce::String (juce::roundToInt (rawValue (ParamIds::swing) * 50.0f + 50.0f)) + "%";
+        return juce::String (juce::roundToInt (processor.values[ParamIds::swing] * 50.0f + 50.0f)) + "%";
     });
 
     backToBoardButton.setTooltip ("Hand the groove back to the board");
@@ -117,12 +111,6 @@ SequencePage::SequencePage (TavrelAudioProcessor& owner)
 }
 
 SequencePage::~SequencePage() = default;
-
-float SequencePage::rawValue (const char* id) const
-{
-    const auto* value = processor.parameters.getRawParameterValue (id);
-    return value != nullptr ? value->load() : 0.0f;
-}
 
 void SequencePage::handBackToBoard()
 {
@@ -160,7 +148,7 @@ void SequencePage::update (const UiSnapshot& next)
     curve.gate = patch.gate;
     curve.swing = patch.swing;
     curve.rateIndex = patch.rhythmRate;
-    curve.depth = juce::jlimit (0.0f, 1.0f, rawValue (ParamIds::rhythm) * patch.rhythmDepth);
+    curve.depth = juce::jlimit (0.0f, 1.0f, processor.values[ParamIds::rhythm] * patch.rhythmDepth);
     curve.off = off;
     curve.repaint();
 

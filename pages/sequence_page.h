@@ -94,7 +94,6 @@ private:
     // Declared after the controls they watch, so they go first.
     std::vector<std::unique_ptr<MidiLearnHook>> midiLearnHooks;
 
-    float rawValue (const char* id) const;
     void handBackToBoard();
 };
 

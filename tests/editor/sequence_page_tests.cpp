@@ -128,6 +128,13 @@ TEST_F (SequencePageTest, TheRhythmOffShowsEverywhere)
     snapshot.patch.rhythmMode = panRhythm;
     page->update (snapshot);
     EXPECT_EQ (page->getTiles().playingIndex, 4);
+
+    // A pattern of no steps shows one.
+    snapshot.patch.steps = 0;
+    snapshot.patch.rhythmMask = 1;
+    page->update (snapshot);
+    EXPECT_EQ (page->getCurve().steps, 1);
+    EXPECT_EQ (page->getWheel().centreText(), "1/1");
 }
 
 TEST (GrooveCurve, SamplesEachModeOverOneCycle)
