@@ -68,7 +68,6 @@ public:
     PowerToggle& getLoopToggle() { return loopToggle; }
     MidiDragChip& getMidiChip() { return midiChip; }
     LoopWavChip& getWavChip() { return wavChip; }
-    const UiSnapshot& getSnapshot() const { return snapshot; }
 
     void resized() override;
     void paintOverChildren (juce::Graphics&) override;

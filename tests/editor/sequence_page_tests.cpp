@@ -60,6 +60,31 @@ protected:
     }
 };
 
+TEST_F (SequencePageTest, ControlsSitInTheirCardsAndDoWhatTheySay)
+{
+    EXPECT_EQ (page->getWheel().getBounds(), juce::Rectangle<int> (35, 44, 400, 400));
+    EXPECT_EQ (page->getTiles().getBounds(), juce::Rectangle<int> (494, 36, 774, 190));
+    EXPECT_EQ (page->getCurve().getBounds(), juce::Rectangle<int> (16, 498, 1248, 104));
+    EXPECT_EQ (page->getPhraseView().getBounds(), juce::Rectangle<int> (498, 698, 766, 98));
+    EXPECT_EQ (page->getMidiChip().getBounds(), juce::Rectangle<int> (764, 662, 84, 28));
+    EXPECT_EQ (page->getWavChip().getBounds(), juce::Rectangle<int> (856, 662, 96, 28));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (page->getKnob (i).getBounds(), juce::Rectangle<int> (498 + 153 * i, 290, 153, 112));
+
+    EXPECT_EQ (page->getMidiChip().getTooltip(), "Drag the loop into your DAW as MIDI");
+    EXPECT_EQ (page->getWavChip().getTooltip(), "Render the loop to a WAV, then drag it into your DAW");
+    EXPECT_EQ (page->getLoopToggle().getTooltip(), "Play the loop (in time with your project)");
+    EXPECT_EQ (page->getNewLoopButton().getTooltip(), "A new phrase from the same position");
+    EXPECT_EQ (page->getKnob (0).getSlider().getTooltip(), "How many steps play. Board lets the position decide.");
+
+    setReal ("loop", 1.0f);
+    EXPECT_TRUE (page->getLoopToggle().getToggleState());
+    const int before = processor->published.uiVersion.load();
+    page->getNewLoopButton().triggerClick();
+    test::pumpMessages (20);
+    EXPECT_GT (processor->published.uiVersion.load(), before);
+}
+
 TEST_F (SequencePageTest, KnobsSayWhatTheBoardAndTheUserChose)
 {
     page->update (snapshot);
