@@ -6,6 +6,7 @@
 #include "tests/editor/repaint_recorder.h"
 
 #include "editor/theme/colour_themes.h"
+#include "editor/window/tavrel_editor.h"
 #include "pages/sequence_page.h"
 #include "processor/tavrel_processor.h"
 
@@ -343,6 +344,27 @@ TEST_F (SequencePageTest, IsLookedAtWithTheRhythmOnAndOff)
         return sum / curveArea.getWidth() / curveArea.getHeight();
     };
     EXPECT_GT (brightness (on[1]), brightness (off[1]) * 1.1) << brightness (on[1]) << " " << brightness (off[1]);
+}
+
+TEST_F (SequencePageTest, TakesItsPlaceInTheWindowBesideTheMelodyTab)
+{
+    processor->published.uiScale = 1.0f;
+    processor->published.compactView = false;
+    std::unique_ptr<TavrelEditor> editor (dynamic_cast<TavrelEditor*> (processor->createEditor()));
+    ASSERT_NE (editor, nullptr);
+    auto& view = editor->getMainView();
+    const auto frames = [&view] { for (int i = 0; i < 10; ++i) view.advanceFrame(); };
+
+    view.selectSoundTab (MainView::melodyTab);
+    frames();
+    const auto melody = test::paintComponent (*editor);
+    test::savePicture (melody, "window-melody-tab");
+
+    view.showPage (MainView::sequencePage);
+    frames();
+    const auto sequence = test::paintComponent (*editor);
+    test::savePicture (sequence, "window-sequence-page");
+    EXPECT_TRUE (test::imagesDiffer (melody, sequence));
 }
 
 } // namespace
