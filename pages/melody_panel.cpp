@@ -11,14 +11,14 @@ namespace tavrel
 
 namespace
 {
-    struct KnobSpec
+    struct KnobRow
     {
         const char* label;
         const char* parameter;
         const char* tooltip;
     };
 
-    constexpr std::array<KnobSpec, 6> knobSpecs { {
+    constexpr std::array<KnobRow, 6> knobRows { {
         { "Density", ParamIds::melDensity, "Sparse, room for a vocal ... busy" },
         { "Range", ParamIds::melRange, "Small steps ... wide leaps" },
         { "Triplets", ParamIds::melTriplets, "How often a beat becomes a triplet or a roll" },
@@ -45,8 +45,8 @@ MelodyPanel::MelodyPanel (TavrelAudioProcessor& owner, bool compactView)
     auto& state = processor.parameters;
     for (size_t i = 0; i < knobs.size(); ++i)
     {
-        knobs[i] = std::make_unique<LabeledKnob> (state, knobSpecs[i].parameter, knobSpecs[i].label, formatPercent);
-        knobs[i]->getSlider().setTooltip (knobSpecs[i].tooltip);
+        knobs[i] = std::make_unique<LabeledKnob> (state, knobRows[i].parameter, knobRows[i].label, formatPercent);
+        knobs[i]->getSlider().setTooltip (knobRows[i].tooltip);
     }
 
     if (! compact)

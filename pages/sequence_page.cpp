@@ -16,14 +16,14 @@ namespace
     constexpr int offTile = 6;
     constexpr int loopSource = 0;
 
-    struct KnobSpec
+    struct KnobRow
     {
         const char* label;
         const char* parameter;
         const char* tooltip;
     };
 
-    constexpr std::array<KnobSpec, 5> knobSpecs { {
+    constexpr std::array<KnobRow, 5> knobRows { {
         { "Hits", ParamIds::hits, "How many steps play. Board lets the position decide." },
         { "Rotate", ParamIds::rotate, "Shifts the pattern around the bar" },
         { "Gate length", ParamIds::gate, "How long each hit lasts" },
@@ -63,11 +63,11 @@ SequencePage::SequencePage (TavrelAudioProcessor& owner)
     auto& state = processor.parameters;
     for (size_t i = 0; i < knobs.size(); ++i)
     {
-        const auto& spec = knobSpecs[i];
-        knobs[i] = std::make_unique<LabeledKnob> (state, spec.parameter, spec.label,
+        const auto& row = knobRows[i];
+        knobs[i] = std::make_unique<LabeledKnob> (state, row.parameter, row.label,
                                                   i == depthKnob ? LabeledKnob::Formatter (formatPercent) : LabeledKnob::Formatter());
-        if (spec.tooltip != nullptr)
-            knobs[i]->getSlider().setTooltip (spec.tooltip);
+        if (row.tooltip != nullptr)
+            knobs[i]->getSlider().setTooltip (row.tooltip);
     }
 
     for (auto* card : { &grooveCard, &modeCard, &shapeCard, &barCard, &rateCard, &loopCard })
