@@ -22,4 +22,9 @@ struct DesktopActions
 // The system's own: the file manager, the desktop's drag and drop and the clipboard.
 DesktopActions systemDesktopActions();
 
+// What a file drag hands the desktop for a file. The X11 drag carries a URI list, and the
+// framework makes a raw path into a URI by putting "file://" in front without escaping,
+// which breaks names with blanks or letters beyond ASCII: there a proper file URL.
+juce::String fileDragText (const juce::File&);
+
 } // namespace tavrel

@@ -2,6 +2,7 @@
 
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
+#include "pages/desktop_actions.h"
 #include "processor/tavrel_processor.h"
 
 namespace tavrel
@@ -64,7 +65,7 @@ void ExportChip::setUp()
 {
     setTooltip ("Render the whole game as audio, one bar per move");
     startFileDrag = [this] (const juce::File& file) {
-        juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this);
+        juce::DragAndDropContainer::performExternalDragDropOfFiles ({ fileDragText (file) }, false, this);
     };
     revealFile = [] (const juce::File& file) { file.revealToUser(); };
 }
