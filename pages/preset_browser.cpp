@@ -63,15 +63,11 @@ namespace
 
 PresetBrowser::PresetBrowser (TavrelAudioProcessor& owner) : processor (owner)
 {
-    const auto& colours = uiColours();
     searchBox.setFont (uiFont (13.0f));
-    searchBox.setTextToShowWhenEmpty ("Search sounds...", colours.text.withAlpha ((juce::uint8) 102));
     searchBox.setColour (juce::TextEditor::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 76));
-    searchBox.setColour (juce::TextEditor::textColourId, colours.text);
     searchBox.setColour (juce::TextEditor::outlineColourId, juce::Colours::white.withAlpha ((juce::uint8) 31));
-    searchBox.setColour (juce::TextEditor::focusedOutlineColourId, colours.accent.withAlpha ((juce::uint8) 178));
-    searchBox.setColour (juce::CaretComponent::caretColourId, colours.accent);
     searchBox.setIndents (12, 7);
+    applyThemeColours();
     searchBox.onTextChange = [this] { applyFilter(); };
 
     sourceTabs.onSelect = [this] (int) { applyFilter(); };
@@ -80,7 +76,6 @@ PresetBrowser::PresetBrowser (TavrelAudioProcessor& owner) : processor (owner)
     list.setRowHeight (rowHeight);
     list.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     list.setColour (juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
-    list.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, colours.accent2.withAlpha ((juce::uint8) 153));
 
     closeButton.onClick = [this] { setVisible (false); };
 
@@ -96,8 +91,20 @@ PresetBrowser::~PresetBrowser()
     list.setModel (nullptr);
 }
 
+void PresetBrowser::applyThemeColours()
+{
+    const auto& colours = uiColours();
+    searchBox.setTextToShowWhenEmpty ("Search sounds...", colours.text.withAlpha ((juce::uint8) 102));
+    searchBox.setColour (juce::TextEditor::textColourId, colours.text);
+    searchBox.setColour (juce::TextEditor::focusedOutlineColourId, colours.accent.withAlpha ((juce::uint8) 178));
+    searchBox.setColour (juce::CaretComponent::caretColourId, colours.accent);
+    list.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, colours.accent2.withAlpha ((juce::uint8) 153));
+}
+
 void PresetBrowser::rescan()
 {
+    // The owners rescan before showing: the theme may have changed since the last time.
+    applyThemeColours();
     const auto favourites = readFavouriteKeys();
     allEntries.clear();
     for (const auto& file : processor.getPresetFiles())

@@ -64,6 +64,7 @@ private:
     juce::Rectangle<int> panel;
     juce::StringArray selectedTags;
 
+    void applyThemeColours();
     void toggleFavourite (int row);
     void toggleTag (const juce::String& tag);
 };

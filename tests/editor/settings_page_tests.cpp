@@ -223,14 +223,19 @@ TEST_F (Settings, IsLookedAtInTwoThemesAndScales)
              { 90, ParamIds::volume } });
     page->update (snapshot);
 
+    processor->fromAudio.cpuLoad = 0.6f;
+    for (int frame = 0; frame < 40; ++frame)
+        page->tick();
+    // A falling spectrum after a louder one: the peaks hang above the bars.
     SpectrumBars::Bands bands;
     for (size_t j = 0; j < bands.size(); ++j)
         bands[j] = 0.7f * std::exp (-(float) j / 20.0f);
     for (int frame = 0; frame < 10; ++frame)
         page->spectrumBars.ease (bands);
-    processor->fromAudio.cpuLoad = 0.6f;
-    for (int frame = 0; frame < 40; ++frame)
-        page->tick();
+    for (auto& band : bands)
+        band *= 0.5f;
+    for (int frame = 0; frame < 6; ++frame)
+        page->spectrumBars.ease (bands);
 
     test::Stage stage (1280, 808);
     stage.place (*page, { 0, 0, 1280, 808 });
