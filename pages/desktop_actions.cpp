@@ -1,39 +1,42 @@
 #include "pages/desktop_actions.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
+#include <unistd.h>
 
 namespace tavrel
 {
 
-namespace
+// Started directly rather than through a shell, so no character of the path can mean
+// anything to one. A short-lived middle process starts the opener and ends at once, and
+// is waited for here: the opener belongs to the system's init from then on, so nothing
+// is left behind as a zombie and no thread of ours waits on a file manager (a plug-in
+// may be unloaded while one stays open).
+void openFolderWith (const juce::File& file, const juce::String& opener)
 {
-    // The folder (a file's own folder) opened with the desktop's opener, started directly
-    // rather than through a shell, so no character of the path can mean anything to one.
-    // A thread waits for the opener to end, so it leaves no zombie behind.
-    void openFolderOf (const juce::File& file)
-    {
-        const auto folder = file.isDirectory() ? file : file.getParentDirectory();
-        if (! folder.isDirectory())
-            return;
+    const auto folder = file.isDirectory() ? file : file.getParentDirectory();
+    if (! folder.isDirectory())
+        return;
 
-        const auto path = folder.getFullPathName().toStdString();
-        char opener[] = "xdg-open";
-        char* arguments[] = { opener, const_cast<char*> (path.c_str()), nullptr };
-        pid_t child = 0;
-        if (posix_spawnp (&child, opener, nullptr, nullptr, arguments, environ) != 0)
-            return;
-        std::thread ([child] { waitpid (child, nullptr, 0); }).detach();
+    auto program = opener.toStdString(), path = folder.getFullPathName().toStdString();
+    char* arguments[] = { program.data(), path.data(), nullptr };
+    const pid_t middle = fork();
+    if (middle == 0)
+    {
+        if (fork() == 0)
+        {
+            execvp (arguments[0], arguments);
+            _exit (127);
+        }
+        _exit (0);
     }
+    if (middle > 0)
+        waitpid (middle, nullptr, 0);
 }
 
 DesktopActions systemDesktopActions()
 {
     return {
-        [] (const juce::File& file) { openFolderOf (file); },
+        [] (const juce::File& file) { openFolderWith (file, "xdg-open"); },
         [] (const juce::File& file, juce::Component& source) {
             juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, &source);
         },

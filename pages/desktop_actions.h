@@ -19,7 +19,12 @@ struct DesktopActions
     std::function<void (const juce::String&)> copyText;
 };
 
-// The system's own: the file manager, the desktop's drag and drop and the clipboard.
+// Opens a folder (a file's own folder) with a program such as the desktop's opener, which
+// gets the path as its one argument; nothing is reported when it cannot be started.
+void openFolderWith (const juce::File&, const juce::String& opener);
+
+// The system's own: the desktop's opener for folders, the desktop's drag and drop and
+// the clipboard.
 DesktopActions systemDesktopActions();
 
 } // namespace tavrel

@@ -170,11 +170,11 @@ SettingsPage::SettingsPage (TavrelAudioProcessor& owner)
         if (onScaleChange)
             onScaleChange (settingsWindowScales[(size_t) juce::jlimit (0, 3, index)]);
     };
-    presetsFolderButton.onClick = [this] { showFolder (getPresetsFolder()); };
+    presetsFolderButton.onClick = [this] { reveal (getPresetsFolder()); };
     exportsFolderButton.onClick = [this] {
         const auto folder = exportsFolder();
         folder.createDirectory();
-        showFolder (folder);
+        reveal (folder);
     };
     resetEditsButton.onClick = [this] {
         if (onResetSoundEdits)
@@ -190,17 +190,18 @@ SettingsPage::SettingsPage (TavrelAudioProcessor& owner)
         repaint();
     };
     themeButton.onClick = [this] { showThemeMenu (themeButton); };
-    exportChip.revealFile = [this] (const juce::File& file) { showFolder (file); };
+    exportChip.revealFile = [this] (const juce::File& file) { reveal (file); };
 
     readMidiMappings();
 }
 
 SettingsPage::~SettingsPage() = default;
 
-void SettingsPage::showFolder (const juce::File& folder)
+void SettingsPage::reveal (const juce::File& fileOrFolder)
 {
-    if (folder.isDirectory() && desktop.revealFile)
-        desktop.revealFile (folder);
+    // A folder that could not be made shows nothing.
+    if (fileOrFolder.exists() && desktop.revealFile)
+        desktop.revealFile (fileOrFolder);
 }
 
 void SettingsPage::readMidiMappings()

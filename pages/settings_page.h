@@ -56,7 +56,7 @@ public:
     std::function<void()> onResetSoundEdits;
     std::function<void (float)> onScaleChange;
 
-    // How the folder buttons show a folder; tests put in their own.
+    // How the folder buttons and the export chip show a folder; tests put in their own.
     DesktopActions desktop = systemDesktopActions();
 
     // A "forget" mark of a learned mapping and the target it forgets.
@@ -94,7 +94,7 @@ private:
     float shownCpuLoad = 0.0f;
 
     void readMidiMappings();
-    void showFolder (const juce::File&);
+    void reveal (const juce::File&);
 
     void paintClockCard (juce::Graphics&) const;
     void paintClockDial (juce::Graphics&, int side) const;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <unistd.h>
 
 namespace tavrel
 {
@@ -77,6 +78,45 @@ TEST (SpectrumBarsTest, RiseFastFallSlowlyAndKeepASinkingPeak)
     fresh.ease (one);
     EXPECT_FLOAT_EQ (fresh.getBar (47), 0.5f);
     EXPECT_FLOAT_EQ (fresh.getBar (46), 0.0f);
+}
+
+// The processes whose parent is this one, zombies included.
+int countChildProcesses()
+{
+    int children = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        // The parent's pid is the fourth field, after the name in parentheses.
+        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", {});
+        if (fields.size() > 2 && fields[2].getIntValue() == (int) getpid())
+            ++children;
+    }
+    return children;
+}
+
+TEST (FolderOpener, GetsThePathAsOneArgumentWithoutAShellAndIsReaped)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto opener = home.getChildFile ("opener.sh");
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened.txt\"\n", false, false, "\n"));
+    ASSERT_TRUE (opener.setExecutePermission (true));
+    const auto folder = home.getChildFile ("Exports; touch pwned $(touch pwned2)");
+    ASSERT_TRUE (folder.createDirectory());
+
+    openFolderWith (folder.getChildFile ("game.wav"), opener.getFullPathName());
+    const auto opened = home.getChildFile ("opened.txt");
+    ASSERT_TRUE (test::pumpUntil ([&opened] { return opened.existsAsFile() && opened.getSize() > 0; }, 5000));
+    EXPECT_EQ (opened.loadFileAsString(), folder.getFullPathName());
+    for (const auto* planted : { "pwned", "pwned2" })
+    {
+        EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile (planted).exists());
+        EXPECT_FALSE (home.getChildFile (planted).exists());
+    }
+    EXPECT_TRUE (test::pumpUntil ([] { return countChildProcesses() == 0; }, 5000));
+
+    openFolderWith (home.getChildFile ("no such folder").getChildFile ("x"), opener.getFullPathName());
+    EXPECT_EQ (countChildProcesses(), 0);
 }
 
 class Settings : public ::testing::Test
