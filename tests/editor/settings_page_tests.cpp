@@ -4,6 +4,7 @@
 
 #include "tests/editor/harness/editor_harness.h"
 
+#include "editor/theme/colour_themes.h"
 #include "pages/settings_page.h"
 #include "processor/exports/export_names.h"
 #include "processor/parameters/parameter_ids.h"
@@ -241,6 +242,41 @@ TEST_F (Settings, TheCpuFigureEasesAndTheFolderButtonsShowTheirFolders)
     page->onResetSoundEdits = [&reset] { reset = true; };
     page->resetEditsButton.onClick();
     EXPECT_TRUE (reset);
+}
+
+// The bar's right end: where the fill, of the gradient's end colour, stops.
+TEST_F (Settings, TheCpuBarIsNeverNarrowerThanFourPixelsAndFullAtAQuarter)
+{
+    const juce::Rectangle<int> start { 878, 614, 3, 4 }, middle { 1000, 614, 20, 4 }, end { 1254, 614, 8, 4 };
+    const auto paintAtLoad = [this] (float load) {
+        processor->fromAudio.cpuLoad = load;
+        for (int frame = 0; frame < 80; ++frame)
+            page->tick();
+        return test::paintComponent (*page);
+    };
+    const auto& colours = uiColours();
+
+    const auto idle = paintAtLoad (0.0f);
+    EXPECT_GT (test::countPixelsNear (idle, start, colours.accent2, 24), 0);
+    EXPECT_EQ (test::countPixelsNear (idle, middle, colours.accent2, 60), 0);
+
+    const auto quarter = paintAtLoad (0.3f);
+    EXPECT_GT (test::countPixelsNear (quarter, end, colours.accent3, 24), 0);
+    EXPECT_EQ (test::countPixelsNear (quarter, end, colours.accent, 24), 0);
+
+    const auto busy = paintAtLoad (0.6f);
+    EXPECT_GT (test::countPixelsNear (busy, end, colours.accent, 24), 0);
+}
+
+TEST_F (Settings, TheClockTilesAndKnobsAreBoundToTheirParameters)
+{
+    const auto tile = page->clockTiles.tileBounds (2).getCentre();
+    page->clockTiles.mouseDown (test::mouseEventFor (page->clockTiles, tile, tile, juce::ModifierKeys::leftButtonModifier));
+    auto& clock = *processor->parameters.getParameter (ParamIds::clock);
+    EXPECT_EQ (juce::roundToInt (clock.convertFrom0to1 (clock.getValue())), 2);
+    EXPECT_EQ (page->volumeKnob.getParameterId(), ParamIds::volume);
+    EXPECT_EQ (page->movesKnob.getLabel(), "Move sounds");
+    EXPECT_EQ (page->octaveKnob.valueText(), "0");
 }
 
 // The CPU bar is full at a quarter of the time and never narrower than 4 pixels; the
