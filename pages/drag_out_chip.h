@@ -6,7 +6,7 @@
 // file out once, and its release is never a click. Every press starts a new gesture, so a
 // drag the desktop kept (whose release never came back) cannot swallow the next click.
 
-#include "pages/desktop_actions.h"
+#include "editor/widgets/desktop_actions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

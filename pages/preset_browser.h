@@ -1,25 +1,72 @@
 #pragma once
 
-// The preset browser overlay: search, tags and favourites. Until it is built, a card with
-// its name holds its place in the window.
+// The preset browser overlay: a centred panel with a search field, source tabs, tag chips
+// and the list of presets. A click on a row loads the preset and leaves the browser open
+// for auditioning; the star marks a favourite, "B" makes the preset the morph target.
+// Its owner adds it hidden over the whole view and rescans before showing it.
+
+#include "editor/widgets/tab_strip.h"
+#include "pages/preset_entry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
 
 namespace tavrel
 {
 
 class TavrelAudioProcessor;
 
-class PresetBrowser : public juce::Component
+class PresetBrowser : public juce::Component, private juce::ListBoxModel
 {
 public:
     explicit PresetBrowser (TavrelAudioProcessor&);
+    ~PresetBrowser() override;
 
-    // Reads the presets folder again.
+    // Reads the presets folder and the favourites again, then filters.
     void rescan();
+
+    // Rebuilds the shown entries from the search text, the source tab and the chips.
+    void applyFilter();
+
+    const std::vector<PresetEntry>& getAllEntries() const { return allEntries; }
+    const std::vector<PresetEntry>& getShownEntries() const { return shownEntries; }
+
+    // The tag chips as laid out in the panel, in the order of the tag list.
+    std::vector<juce::Rectangle<float>> tagChipBounds() const;
+    juce::Rectangle<int> getPanelBounds() const { return panel; }
+
+    // What a click at x in a row of this width does.
+    enum class RowZone
+    {
+        star,
+        morphTarget,
+        load
+    };
+    static RowZone rowZoneAt (int x, int rowWidth);
+
+    juce::TextEditor searchBox;
+    TabStrip sourceTabs { { "All", "Yours", "Factory", "Favourites" }, TabStrip::pills };
+    juce::ListBox list { "presets", nullptr };
+    juce::TextButton closeButton { "Close" };
 
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
+    void resized() override;
+
+    int getNumRows() override;
+    void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent&) override;
+
+private:
+    TavrelAudioProcessor& processor;
+    std::vector<PresetEntry> allEntries, shownEntries;
+    juce::Rectangle<int> panel;
+    juce::StringArray selectedTags;
+
+    void applyThemeColours();
+    void toggleFavourite (int row);
+    void toggleTag (const juce::String& tag);
 };
 
 } // namespace tavrel

@@ -2,7 +2,7 @@
 
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
-#include "pages/desktop_actions.h"
+#include "editor/widgets/desktop_actions.h"
 #include "processor/tavrel_processor.h"
 
 namespace tavrel
@@ -64,10 +64,9 @@ ExportChip::ExportChip (GameExport& source) : gameExport (source)
 void ExportChip::setUp()
 {
     setTooltip ("Render the whole game as audio, one bar per move");
-    startFileDrag = [this] (const juce::File& file) {
-        juce::DragAndDropContainer::performExternalDragDropOfFiles ({ fileDragText (file) }, false, this);
-    };
-    revealFile = [] (const juce::File& file) { file.revealToUser(); };
+    const auto desktop = systemDesktopActions();
+    startFileDrag = [this, drag = desktop.dragFileOut] (const juce::File& file) { drag (file, *this); };
+    revealFile = desktop.revealFile;
 }
 
 juce::String ExportChip::chipText() const

@@ -7,13 +7,22 @@ namespace tavrel
 
 namespace
 {
-    // A file edited by hand may end its lines with LF, CR LF or CR.
-    juce::StringArray readFavouriteLines()
+    // Far more than the lines of every preset a user could keep.
+    constexpr juce::int64 largestFavouritesBytes = 1 << 20;
+
+    bool isReadable (const juce::File& file)
     {
-        juce::StringArray lines;
-        lines.addLines (getFavouritesFile().loadFileAsString());
-        return lines;
+        return file.getSize() <= largestFavouritesBytes;
     }
+}
+
+juce::StringArray readFavouriteKeys()
+{
+    // A file edited by hand may end its lines with LF, CR LF or CR.
+    juce::StringArray lines;
+    if (const auto file = getFavouritesFile(); isReadable (file))
+        lines.addLines (file.loadFileAsString());
+    return lines;
 }
 
 juce::File getFavouritesFile()
@@ -29,12 +38,15 @@ juce::String favouriteKey (const juce::File& preset)
 
 bool isFavourite (const juce::File& preset)
 {
-    return readFavouriteLines().contains (favouriteKey (preset));
+    return readFavouriteKeys().contains (favouriteKey (preset));
 }
 
 juce::Result toggleFavourite (const juce::File& preset)
 {
-    auto lines = readFavouriteLines();
+    if (! isReadable (getFavouritesFile()))
+        return juce::Result::fail ("favourites.txt is too large to be a favourites file");
+
+    auto lines = readFavouriteKeys();
     lines.removeEmptyStrings (false);   // a line of blanks is an entry, however odd
 
     const auto key = favouriteKey (preset);

@@ -6,7 +6,7 @@
 
 #include "editor/look/tavrel_look_and_feel.h"
 #include "editor/theme/colour_themes.h"
-#include "pages/desktop_actions.h"
+#include "editor/widgets/desktop_actions.h"
 #include "pages/melody_panel.h"
 #include "processor/tavrel_processor.h"
 

@@ -20,7 +20,7 @@
 #include "editor/widgets/wheel.h"
 #include "editor/window/tavrel_editor.h"
 
-#include "pages/desktop_actions.h"
+#include "editor/widgets/desktop_actions.h"
 #include "pages/fx_rack.h"
 #include "pages/tile_select.h"
 #include "processor/tavrel_processor.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the pages ask of the desktop: show a file in the file manager, hand a file to an
-// external drag (into the host), put text on the clipboard. A page keeps one of these and
+// What the views ask of the desktop: show a file in the file manager, hand a file to an
+// external drag (into the host), put text on the clipboard. A view keeps one of these and
 // calls through it, so a test can put in its own and see what was asked without a file
 // manager, a drag or a clipboard.
 
@@ -19,7 +19,12 @@ struct DesktopActions
     std::function<void (const juce::String&)> copyText;
 };
 
-// The system's own: the file manager, the desktop's drag and drop and the clipboard.
+// Opens a folder (a file's own folder) with a program such as the desktop's opener, which
+// gets the path as its one argument; nothing is reported when it cannot be started.
+void openFolderWith (const juce::File&, const juce::String& opener);
+
+// The system's own: the desktop's opener for folders, the desktop's drag and drop and
+// the clipboard.
 DesktopActions systemDesktopActions();
 
 // What a file drag hands the desktop for a file. The X11 drag carries a URI list, and the
