@@ -7,6 +7,8 @@
 #include "pages/online_panel_texts.h"
 #include "processor/tavrel_processor.h"
 
+#include <cmath>
+
 namespace tavrel
 {
 
@@ -477,22 +479,24 @@ void OnlinePanel::paintLobby (juce::Graphics& g, const OnlineCardLayout& l) cons
 
     drawCaption (g, "Playing as", { L, y + 72, 200, 14 }, left, textAt ((juce::uint8) 140), 8.0f);
 
-    // The name row ends before the rated and casual buttons at its right.
+    // The name row ends before the rated and casual buttons at its right, and a long name
+    // leaves room for the rating.
     const int rowRight = ratedButton.getX() - 8;
     const auto row = juce::Rectangle<int> (L, y + 72, juce::jmax (0, rowRight - L), 48);
+    const auto rating = session.myRating > 0 ? ratingText (session) : juce::String();
+    const int ratingRoom = rating.isEmpty() ? 0 : 14 + (int) std::ceil (uiFont (18.0f, true).getStringWidthFloat (rating));
     const auto name = session.username.isEmpty() ? juce::String ("...") : session.username;
-    const auto nameFont = uiFont (22.0f, true);
-    const auto nameArea = juce::Rectangle<int> (L, y + 88, cw, 30).getIntersection (row);
-    const int w = juce::jmin ((int) nameFont.getStringWidthFloat (name), nameArea.getWidth());
+    const auto nameArea = juce::Rectangle<int> (L, y + 88, juce::jlimit (0, cw, row.getWidth() - ratingRoom), 30);
+    const int w = juce::jmin ((int) uiFont (22.0f, true).getStringWidthFloat (name), nameArea.getWidth());
     drawLine (g, name, nameArea, left, colours.text, 22.0f, true);
 
-    if (session.myRating > 0)
+    if (rating.isNotEmpty())
     {
-        drawLine (g, ratingText (session), juce::Rectangle<int> (L + w + 14, y + 90, 120, 28).getIntersection (row), left,
-                  colours.accentSoft, 18.0f, true);
+        drawLine (g, rating, juce::Rectangle<int> (L + w + 14, y + 90, 120, 28).getIntersection (row), left, colours.accentSoft, 18.0f, true);
+        const auto games = ratedGamesText (session.games);
         const auto gamesArea = juce::Rectangle<int> (L + w + 94, y + 98, 200, 14).getIntersection (row);
-        if (! gamesArea.isEmpty())
-            drawCaption (g, ratedGamesText (session.games), gamesArea, left, textAt ((juce::uint8) 128), 7.5f);
+        if ((float) gamesArea.getWidth() >= captionFont (7.5f).getStringWidthFloat (games.toUpperCase()))
+            drawCaption (g, games, gamesArea, left, textAt ((juce::uint8) 128), 7.5f);
     }
 
     const struct

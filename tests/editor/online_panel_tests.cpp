@@ -5,6 +5,7 @@
 #include "tests/online/stand_in_game.h"
 
 #include "editor/theme/colour_themes.h"
+#include "editor/window/main_view.h"
 #include "pages/online_panel.h"
 #include "pages/online_panel_texts.h"
 
@@ -398,6 +399,16 @@ TEST_F (OnlinePanelTest, ADrawOfferOpensTheClosedPanelOncePerOffer)
 
     click ("declineButton");
     EXPECT_TRUE (waitFor ([&] { return server.room (room).drawOffer.empty(); }));
+}
+
+TEST_F (OnlinePanelTest, TheFullViewsFramesOpenItsPanelForAGameToRejoin)
+{
+    // The first frame asks the server; a later one opens the panel with the answer.
+    serverHeldGame (false, { "e2e4" });
+    MainView view (*processor);
+    auto& viewsPanel = *view.findChildWithID ("onlinePanel");
+    EXPECT_FALSE (viewsPanel.isVisible());
+    EXPECT_TRUE (waitFor ([&] { view.advanceFrame(); return viewsPanel.isVisible(); }));
 }
 
 TEST_F (OnlinePanelTest, BlockTakesTwoClicksAndAHalfArmedBlockEndsWithItsGame)
