@@ -558,6 +558,7 @@ void MainView::timerCallback()
         takeSnapshot();
 
     updateControlStates();
+    onlinePanel.poll (onlinePanelPolled);
     patchView.tick();
     advancePageFade();
     pageStrip.animate();

@@ -131,6 +131,7 @@ private:
     int currentPage = playPage;
     int soundTab = synthTab;
     bool panelsCollapsed = false;
+    bool onlinePanelPolled = false;
     std::vector<juce::Component*> playPageComponents;
     juce::Array<juce::File> presetFiles;
 

@@ -1,0 +1,51 @@
+#pragma once
+
+// The online panel's texts that follow the session, and where its chat lines stop: pure
+// functions, so the panel only lays them out and a test can table them.
+
+#include "online/online_session.h"
+
+#include <juce_core/juce_core.h>
+
+namespace tavrel
+{
+
+// "against Bob  /  Rated  /  ROOK-1234": the interrupted game the user can rejoin.
+juce::String resumeDetailsText (const OnlineSession&);
+
+// The user's rating, with "?" while it is provisional.
+juce::String ratingText (const OnlineSession&);
+
+// "1 rated game", "12 rated games".
+juce::String ratedGamesText (int games);
+
+// What the friend is told to do, and the colour the user plays.
+juce::String friendInviteText (bool iAmWhite);
+
+// "Players near 1500  (within 100)  /  12 s" while a quick match searches.
+juce::String searchProgressText (const OnlineSession&);
+
+// Who else is searching, in the user's pool and in the other one.
+juce::String searchPoolText (const OnlineSession&);
+
+// True when only the other pool has players: the pool line then invites a switch.
+bool searchPoolInvitesSwitch (const OnlineSession&);
+
+// The opponent's name, rating and, while a game runs without them, "disconnected".
+juce::String opponentLineText (const OnlineSession&);
+
+// "Rated  /  you play White  /  ROOK-1234".
+juce::String gameCaptionText (const OnlineSession&);
+
+// One chat line as listed: "You: ..." or the opponent's name and the text.
+juce::String chatLineText (const OnlineChatEntry&, const juce::String& opponentName);
+
+// How many of the newest chat lines fit in a chat box from `boxTop` to `boxBottom`: the
+// newest line's top sits 28 pixels above the bottom, each older one 20 higher, and a line
+// shows while its top stays 8 pixels below the box's top.
+int visibleChatLineCount (int boxTop, int boxBottom, int lines);
+
+// The top edge of the chat line `age` lines older than the newest.
+int chatLineTop (int boxBottom, int age);
+
+} // namespace tavrel
