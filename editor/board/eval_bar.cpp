@@ -35,6 +35,11 @@ juce::String evalScoreText (int score)
     return "M" + juce::String ((pliesToMate + 1) / 2);
 }
 
+bool evalTextAtTop (int score, bool flipped) noexcept
+{
+    return (score > 0 && flipped) || (score < 0 && ! flipped);
+}
+
 EvalBar::EvalBar() = default;
 
 void EvalBar::setPosition (const ChessPosition& position, int status, int plyCount)
@@ -82,9 +87,7 @@ void EvalBar::paint (juce::Graphics& g)
     g.drawRoundedRectangle (pill, radius, 1.0f);
 
     const int score = evaluator.getScore();
-    const bool whiteBetter = score > 0;
-    const bool atTop = (whiteBetter && flipped) || (score < 0 && ! flipped);
-    const float textY = atTop ? 3.5f : height + 0.5f - 16.0f;
+    const float textY = evalTextAtTop (score, flipped) ? 3.5f : height + 0.5f - 16.0f;
     g.setColour (score >= 0 ? theme.whitePieceInk : theme.text);
     g.setFont (uiFont (8.5f, true));
     g.drawText (evalScoreText (score), juce::Rectangle<float> { -3.5f, textY, width + 8.0f, 12.0f },

@@ -21,6 +21,10 @@ float whiteShareForScore (int score) noexcept;
 // a mate on the board, "M" and the moves to mate for a mate ahead.
 juce::String evalScoreText (int score);
 
+// Whether the score is written at the bar's top: the better side's end (White's share
+// grows from the bottom, or from the top when flipped); an even score at the bottom.
+bool evalTextAtTop (int score, bool flipped) noexcept;
+
 class EvalBar : public juce::Component
 {
 public:
