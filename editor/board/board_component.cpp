@@ -24,6 +24,9 @@ namespace
     constexpr float lazyRepaintSeconds = 0.125f;
     constexpr float livelyRepaintSeconds = 0.016129032f;
     constexpr juce::uint32 premoveColour = 0xFFE0604F;
+    // The glow's shimmer (0.7 rad/s) and the hint's pulse (5 rad/s) both repeat after
+    // 20 pi seconds: the animation time wraps there, so it keeps its precision for ever.
+    constexpr float animationPeriod = 20.0f * juce::MathConstants<float>::pi;
     constexpr juce::uint32 checkColour = 0xD9FF3366;
 
     float perceivedBrightness (juce::Colour c) noexcept
@@ -359,7 +362,7 @@ void BoardComponent::onFrame()
 
 void BoardComponent::tick (float seconds)
 {
-    animTime = std::fmod (animTime + seconds, 3600.0f);
+    animTime = std::fmod (animTime + seconds, animationPeriod);
     const float frames = seconds * 60.0f;
 
     float peak = 0.0f;

@@ -43,7 +43,9 @@ TEST (EvalBarThread, PositionsHandedOverFasterThanTheSearchNeverShowAnOlderScore
         {
             // A settled score belongs to the position just handed over.
             if (evaluator.isSettled())
+            {
                 EXPECT_EQ (signOf (evaluator.getScore()), expectedSign) << "ply " << ply;
+            }
             std::this_thread::sleep_for (std::chrono::microseconds (300 * (ply % 7)));
         }
     }
