@@ -373,7 +373,7 @@ TEST (KeyPickerClicks, FindTheKeyUnderThePointer)
 {
     const float w = 160.0f, h = 30.0f, c = w / 7.0f;
     const struct { float x, y; int semitone; } cases[] {
-        { c, 5.0f, 1 },                 // C# in the upper part
+        { c, 5.0f, 1 },                 // C# high up on the picker
         { c, 20.0f, 2 },                // below the black keys: the white key, D
         { 3.0f * c - 2.0f, 5.0f, 4 },   // E-F has no black key between: the white key under the pointer
         { 3.0f * c + 2.0f, 5.0f, 5 },
