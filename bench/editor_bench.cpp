@@ -1,7 +1,9 @@
-// The window's costs at scale 1: opening it (construction to the first painted frame)
-// and painting one frame of the full view's Play page, both in software as the window
-// draws.
+// The window's costs at scale 1: opening it (construction to the first painted frame),
+// painting one frame of the full view's Play page, both in software as the window draws,
+// and one tick of the full view's frame timer with the board's animation frame and the
+// board painted, as every frame of a running game does (the budget is 16 ms).
 
+#include "editor/board/board_component.h"
 #include "editor/window/tavrel_editor.h"
 #include "processor/tavrel_processor.h"
 
@@ -56,5 +58,25 @@ void paintingOneFrame (benchmark::State& state)
     }
 }
 BENCHMARK (paintingOneFrame)->Unit (benchmark::kMillisecond);
+
+void oneTimerFrame (benchmark::State& state)
+{
+    framework();
+    const auto processor = fullViewProcessor();
+    std::unique_ptr<juce::AudioProcessorEditor> owned (processor->createEditor());
+    auto& editor = dynamic_cast<TavrelEditor&> (*owned);
+    auto& view = editor.getMainView();
+    auto& board = dynamic_cast<BoardComponent&> (*view.findChildWithID ("board"));
+    juce::Image boardImage (juce::Image::RGB, board.getWidth(), board.getHeight(), false, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        view.advanceFrame();
+        board.tick (1.0f / 60.0f);
+        juce::Graphics g (boardImage);
+        board.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (boardImage.getPixelData());
+    }
+}
+BENCHMARK (oneTimerFrame)->Unit (benchmark::kMicrosecond);
 
 } // namespace

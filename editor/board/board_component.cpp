@@ -1,28 +1,722 @@
 #include "editor/board/board_component.h"
 
+#include "chess/engine.h"
+#include "editor/board/board_geometry.h"
+#include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
+#include "editor/look/piece_glyphs.h"
 #include "editor/theme/colour_themes.h"
-#include "editor/window/placeholder_card.h"
+#include "processor/tavrel_processor.h"
+
+#include <cmath>
 
 namespace tavrel
 {
 
-BoardComponent::BoardComponent (TavrelAudioProcessor&) {}
+namespace
+{
+    constexpr float cornerRadius = 7.0f;
+    constexpr float dragThreshold = 4.0f;
+    constexpr float slideSeconds = 0.12f;
+    constexpr float trailStepSeconds = 0.09f;
+    constexpr float trailRiseSeconds = 0.12f;
+    constexpr float trailFadeSeconds = 0.78f;
+    constexpr float lazyRepaintSeconds = 0.125f;
+    constexpr float livelyRepaintSeconds = 0.016129032f;
+    constexpr juce::uint32 premoveColour = 0xFFE0604F;
+    // The glow's shimmer (0.7 rad/s) and the hint's pulse (5 rad/s) both repeat after
+    // 20 pi seconds: the animation time wraps there, so it keeps its precision for ever.
+    constexpr float animationPeriod = 20.0f * juce::MathConstants<float>::pi;
+    constexpr juce::uint32 checkColour = 0xD9FF3366;
 
-void BoardComponent::update (const UiSnapshot&) {}
+    float perceivedBrightness (juce::Colour c) noexcept
+    {
+        const float r = c.getFloatRed(), g = c.getFloatGreen(), b = c.getFloatBlue();
+        return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
+    }
+
+    bool isLightSquare (int square) noexcept { return (fileOf (square) + rankOf (square)) % 2 == 1; }
+
+    juce::Path roundedSquare (juce::Rectangle<float> area, float radius)
+    {
+        juce::Path path;
+        path.addRoundedRectangle (area, radius);
+        return path;
+    }
+
+    // The glow colour of a square by its place from the centre: accent, accent2, accent3.
+    juce::Colour glowColour (int rank)
+    {
+        const auto& theme = getCurrentTheme();
+        const float w = juce::jlimit (0.0f, 1.0f, (float) rank / 63.0f);
+        return w < 0.5f ? theme.accent.interpolatedWith (theme.accent2, 2.0f * w)
+                        : theme.accent2.interpolatedWith (theme.accent3, 2.0f * (w - 0.5f));
+    }
+
+    void drawArrow (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to)
+    {
+        juce::Path arrow;
+        arrow.addArrow ({ from, to }, 5.0f, 18.0f, 16.0f);
+        g.fillPath (arrow);
+    }
+}
+
+GameEndTexts gameEndTexts (int status, int sideToMove, int timeLossSide, int humanSide)
+{
+    GameEndTexts texts;
+    switch (status)
+    {
+        case checkmate: texts.title = "CHECKMATE"; break;
+        case stalemate: texts.title = "STALEMATE"; break;
+        case lostOnTime: texts.title = "TIME"; break;
+        default: texts.title = "DRAW"; break;
+    }
+    const bool decisive = status == checkmate || status == lostOnTime;
+    const bool userLost = (status == checkmate && sideToMove == humanSide) || (status == lostOnTime && timeLossSide == humanSide);
+    texts.userWon = decisive && ! userLost;
+    texts.result = ! decisive ? "Nobody wins" : userLost ? "The computer wins" : "You win";
+    return texts;
+}
+
+// ---------------------------------------------------------------- construction
+BoardComponent::BoardComponent (TavrelAudioProcessor& owner)
+    : processor (owner),
+      revealRank (centreOutRanks()),
+      moveWorker (owner, [this] (bool accepted) { moveAnswered (accepted); }),
+      frameAttachment (this, [this] { onFrame(); })
+{
+    setOpaque (true);
+    displayPosition = snapshot.position;
+    premovePosition = snapshot.position;
+}
+
+BoardComponent::~BoardComponent() = default;
+
+void BoardComponent::resized()
+{
+    allLayersDirty = true;
+}
+
+// ---------------------------------------------------------------- geometry
+float BoardComponent::squareInset() const noexcept
+{
+    return getCurrentTheme().flatBoard ? 0.0f : 2.0f;
+}
+
+juce::Rectangle<float> BoardComponent::insetSquareBounds (int square) const noexcept
+{
+    const auto cell = squareCell (square, cellSize(), flipped);
+    const float inset = juce::jmin (squareInset(), cell.getWidth() / 2.0f);
+    return cell.reduced (inset);
+}
+
+int BoardComponent::squareAt (juce::Point<float> point) const noexcept
+{
+    return squareAtPoint (point, cellSize(), flipped);
+}
+
+// ---------------------------------------------------------------- whose move
+bool BoardComponent::movesGoStraightToProcessor() const noexcept
+{
+    if (sentMove.active)
+        return false;   // the user has moved; what follows is the opponent's turn
+    return snapshot.status != ongoing
+        || (! snapshot.engineThinking && snapshot.position.sideToMove == snapshot.humanSide);
+}
+
+const ChessPosition& BoardComponent::selectionBoard() const noexcept
+{
+    return movesGoStraightToProcessor() ? snapshot.position : premovePosition;
+}
+
+bool BoardComponent::requestMove (int from, int to, bool dropped)
+{
+    if (! movesGoStraightToProcessor())
+        return processor.addPremove (from, to);
+    if (moveWorker.isBusy())
+        return false;
+
+    // An illegal move is refused here; a legal one is shown played while it is judged.
+    const auto move = findLegalMove (snapshot.position, from, to);
+    if (move.isNone())
+        return false;
+    sentMove = { true, false, move, snapshot.plyCount, dropped ? from : -1 };
+    dropSquare = to;
+    if (! dropped)
+    {
+        slideFrom = from;
+        slideTo = to;
+        slideProgress = 0.0f;
+    }
+    moveWorker.send (from, to);
+    rebuildDisplayPosition();
+    allLayersDirty = true;
+    repaint();
+    return true;
+}
+
+void BoardComponent::moveAnswered (bool accepted)
+{
+    sentMove.answered = true;
+    if (accepted && snapshot.plyCount == sentMove.plyCount)
+        return;   // shown played until the snapshot brings it
+
+    const int reselect = accepted ? -1 : sentMove.reselect;
+    sentMove = {};
+    if (! accepted)
+    {
+        dropSquare = -1;
+        slideProgress = 1.0f;
+    }
+    rebuildDisplayPosition();
+    if (reselect >= 0 && colourOf (snapshot.position.board[(size_t) reselect]) == snapshot.humanSide)
+        selectSquare (reselect);
+    allLayersDirty = true;
+    repaint();
+}
+
+// ---------------------------------------------------------------- the mouse
+void BoardComponent::mouseDown (const juce::MouseEvent& event)
+{
+    const int square = squareAt (event.position);
+    if (event.mods.isRightButtonDown())
+    {
+        processor.clearPremoves();
+        clearSelection();
+        repaint();
+        return;
+    }
+    if (square < 0 || snapshot.status != ongoing || isMoveOnItsWay())
+        return;
+    if (! movesGoStraightToProcessor() && snapshot.premoveCount >= maxPremoves)
+        return;
+
+    if (selectedSquare >= 0 && square != selectedSquare)
+    {
+        for (const auto& target : targets)
+        {
+            if (target.to == square)
+            {
+                const int from = selectedSquare;
+                clearSelection();
+                requestMove (from, square, false);
+                repaint();
+                return;
+            }
+        }
+    }
+
+    if (colourOf (selectionBoard().board[(size_t) square]) == snapshot.humanSide)
+        selectSquare (square == selectedSquare ? -1 : square);
+    else
+        clearSelection();
+    pressPoint = dragPoint = event.position;
+    repaint();
+}
+
+void BoardComponent::mouseDrag (const juce::MouseEvent& event)
+{
+    if (selectedSquare < 0)
+        return;
+    const bool nowDragging = juce::roundToInt (event.position.getDistanceFrom (pressPoint)) > (int) dragThreshold;
+    if (nowDragging != dragging)
+        allLayersDirty = true;
+    dragging = nowDragging;
+    dragPoint = event.position;
+    repaint();
+}
+
+void BoardComponent::mouseUp (const juce::MouseEvent& event)
+{
+    if (! dragging || selectedSquare < 0)
+        return;
+    const int target = squareAt (event.position);
+    dragging = false;
+    allLayersDirty = true;
+    const int from = selectedSquare;
+    dropSquare = target;
+    if (target >= 0 && target != from)
+    {
+        clearSelection();
+        if (! requestMove (from, target, true))
+        {
+            dropSquare = -1;
+            selectSquare (from);
+        }
+    }
+    else
+    {
+        dropSquare = -1;
+    }
+    repaint();
+}
+
+void BoardComponent::selectSquare (int square)
+{
+    selectedSquare = square;
+    targets.clear();
+    if (square < 0)
+        return;
+    MoveList moves;
+    if (movesGoStraightToProcessor())
+        generateLegalMoves (snapshot.position, moves);
+    else
+        generatePseudoLegalMoves (premovePosition, moves);
+    for (const auto& move : moves)
+        if (move.from == square)
+            targets.add (move);
+}
+
+void BoardComponent::clearSelection()
+{
+    selectedSquare = -1;
+    targets.clear();
+}
+
+// ---------------------------------------------------------------- snapshots
+void BoardComponent::update (const UiSnapshot& next)
+{
+    const bool plyChanged = next.plyCount != snapshot.plyCount;
+    const bool newMove = next.plyCount > snapshot.plyCount
+                      || (! plyChanged && next.plyCount >= 1 && ! next.lastMove.sameMoveAs (snapshot.lastMove));
+    if (plyChanged)
+        hintMove = {};
+
+    snapshot = next;
+
+    if (newMove && next.lastMove.from >= 0)
+        noteNewMove (next.lastMove);
+    else if (plyChanged)
+        slideProgress = 1.0f;
+
+    if (sentMove.active && snapshot.plyCount != sentMove.plyCount)
+    {
+        // The snapshot has caught up with the user's move (or the game moved on).
+        if (sentMove.answered)
+            sentMove = {};
+        else
+            sentMove.plyCount = snapshot.plyCount;
+    }
+
+    rebuildDisplayPosition();
+    if (selectedSquare >= 0 && colourOf (selectionBoard().board[(size_t) selectedSquare]) != snapshot.humanSide)
+        clearSelection();
+    allLayersDirty = true;
+    repaint();
+}
+
+void BoardComponent::noteNewMove (const ChessMove& move)
+{
+    ripples.push_back ({ move.to, 1.0f });
+    const auto path = movePathOf (move);
+    const auto& theme = getCurrentTheme();
+    trails.push_back ({ std::vector<int> (path.squares.begin(), path.squares.begin() + path.count), 0.0f,
+                        (colourOf (move.piece) == black ? theme.accent3 : theme.accent).getARGB() });
+
+    const int quality = snapshot.plyCount > 0 ? (int) snapshot.moveQuality[(size_t) (snapshot.plyCount - 1) % snapshot.moveQuality.size()] : 0;
+    if (quality > 0)
+    {
+        qualityKind = quality;
+        qualityFlash = 1.0f;
+    }
+    if (move.to != dropSquare)
+    {
+        slideFrom = move.from;
+        slideTo = move.to;
+        slideProgress = 0.0f;
+    }
+    dropSquare = -1;
+}
+
+void BoardComponent::rebuildDisplayPosition()
+{
+    auto shown = snapshot.position;
+    if (sentMove.active && snapshot.plyCount == sentMove.plyCount)
+        shown = makeMove (shown, sentMove.move);
+    const auto line = playPremoveLine (shown, std::span<const ChessMove> (snapshot.premoves.data(), (size_t) juce::jlimit (0, maxPremoves, snapshot.premoveCount)),
+                                       snapshot.humanSide);
+    displayPosition = line.position;
+    premovesShown = line.premovesShown;
+    premovePosition = displayPosition;
+    premovePosition.sideToMove = snapshot.humanSide;
+    premovePosition.enPassantSquare = -1;
+}
 
 void BoardComponent::showMessage (const juce::String& text)
 {
     message = text;
+    messageLife = 1.0f;
     repaint();
 }
 
+// ---------------------------------------------------------------- animation
+void BoardComponent::onFrame()
+{
+    const double now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
+    const float seconds = lastFrameTime > 0.0 ? (float) juce::jlimit (0.0, 0.1, now - lastFrameTime) : 1.0f / 60.0f;
+    lastFrameTime = now;
+    if (! isShowing())
+        return;
+    tick (seconds);
+}
+
+void BoardComponent::tick (float seconds)
+{
+    animTime = std::fmod (animTime + seconds, animationPeriod);
+    const float frames = seconds * 60.0f;
+
+    float peak = 0.0f;
+    for (int band = 0; band < SpectrumMeter::numBands; ++band)
+        peak = juce::jmax (peak, processor.fromAudio.spectrum.band (band));
+    if (peak > smoothedPeak)
+        smoothedPeak = peak;
+    else
+        smoothedPeak += (1.0f - std::pow (0.98f, frames)) * (peak - smoothedPeak);
+    float largestChange = 0.0f;
+    const float rise = 1.0f - std::pow (0.65f, frames), fall = 1.0f - std::pow (0.94f, frames);
+    for (int square = 0; square < 64; ++square)
+    {
+        const float level = juce::jlimit (0.0f, 1.0f, processor.fromAudio.spectrum.band (revealRank[(size_t) square]) / juce::jmax (smoothedPeak, 0.35f));
+        const float target = level * level * juce::jmin (1.0f, smoothedPeak * 1.35f);
+        auto& value = glow[(size_t) square];
+        const float change = (target - value) * (target > value ? rise : fall);
+        value += change;
+        largestChange = juce::jmax (largestChange, std::abs (change));
+    }
+
+    for (auto& trail : trails)
+        trail.progress += seconds;
+    std::erase_if (trails, [] (const MoveTrail& t) { return t.progress > (float) t.squares.size() * trailStepSeconds + 0.9f; });
+
+    const bool captionsShowing = qualityFlash > 0.0f || messageLife > 0.0f;
+    qualityFlash = juce::jmax (0.0f, qualityFlash - frames / 100.0f);
+    messageLife = juce::jmax (0.0f, messageLife - frames / 270.0f);
+
+    for (auto& ripple : ripples)
+        ripple.value -= frames * 0.03f;
+    std::erase_if (ripples, [] (const SquareRipple& r) { return r.value <= 0.0f; });
+
+    const bool sliding = slideProgress < 1.0f;
+    if (sliding)
+    {
+        slideProgress = juce::jmin (1.0f, slideProgress + seconds / slideSeconds);
+        if (slideProgress >= 1.0f)
+            pieceLayerDirty = true;
+    }
+
+    const bool busy = sliding || dragging || ! trails.empty() || ! ripples.empty() || captionsShowing;
+    const bool lively = largestChange > frames * 0.004f || hintMove.from >= 0;
+    repaintAccumulator += seconds;
+    if (busy || (lively && repaintAccumulator >= livelyRepaintSeconds) || repaintAccumulator >= lazyRepaintSeconds)
+    {
+        repaintAccumulator = 0.0f;
+        repaint();
+    }
+}
+
+// ---------------------------------------------------------------- the layers
+void BoardComponent::renderLayers (float scale)
+{
+    const auto& theme = getCurrentTheme();
+    const int pixelWidth = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
+    const int pixelHeight = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
+    const float cell = cellSize();
+
+    boardLayer = makeSoftwareImage (juce::Image::RGB, pixelWidth, pixelHeight);
+    {
+        juce::Graphics g (boardLayer);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.fillAll (theme.flatBoard ? theme.darkSquare : theme.backgroundBottom);
+        g.setFont (uiFont (9.5f, true));
+        for (int square = 0; square < 64; ++square)
+        {
+            const bool light = isLightSquare (square);
+            const auto colour = light ? theme.lightSquare : theme.darkSquare;
+            const auto inset = insetSquareBounds (square);
+            if (theme.flatBoard)
+            {
+                g.setColour (colour);
+                g.fillRect (squareCell (square, cell, flipped));
+            }
+            else
+            {
+                g.setGradientFill ({ lightened (colour, 0.9259259f), 0.0f, inset.getY(), darkened (colour, 0.86956525f), 0.0f, inset.getBottom(), false });
+                g.fillRoundedRectangle (inset, cornerRadius);
+                g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 13));
+                g.drawRoundedRectangle (inset.reduced (0.5f), cornerRadius, 1.0f);
+            }
+
+            const auto cellArea = squareCell (square, cell, flipped);
+            const auto labelArea = inset.reduced (5.0f);
+            g.setColour (theme.flatBoard ? (light ? theme.darkSquare : theme.lightSquare) : theme.text.withAlpha ((juce::uint8) 76));
+            if (cellArea.getX() < 1.0f)
+                g.drawText (juce::String (rankOf (square) + 1), labelArea, juce::Justification::topLeft, false);
+            if (cellArea.getBottom() > (float) getHeight() - 1.0f)
+                g.drawText (juce::String::charToString ((juce::juce_wchar) ('a' + fileOf (square))), labelArea, juce::Justification::bottomRight, false);
+        }
+    }
+
+    auto glowLayer = makeSoftwareImage (juce::Image::ARGB, pixelWidth, pixelHeight);
+    {
+        juce::Graphics g (glowLayer);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        for (int square = 0; square < 64; ++square)
+        {
+            const auto inset = insetSquareBounds (square);
+            const auto path = roundedSquare (inset, cornerRadius);
+            const auto colour = glowColour (revealRank[(size_t) square]);
+            const float size = inset.getWidth();
+            const auto centre = inset.getCentre();
+            {
+                juce::Graphics::ScopedSaveState clipped (g);
+                g.reduceClipRegion (path);
+                g.setGradientFill ({ colour.withAlpha ((juce::uint8) 115), centre.x, centre.y + 0.15f * size,
+                                     colour.withAlpha ((juce::uint8) 0), centre.x + 0.62f * size, centre.y, true });
+                g.fillRect (inset);
+                for (int j = 0; j < 4; ++j)
+                {
+                    g.setColour (colour.withAlpha (0.34f - 0.075f * (float) j));
+                    g.strokePath (path, juce::PathStrokeType (6.0f * (float) j + 2.0f));
+                }
+                g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 89));
+                g.strokePath (path, juce::PathStrokeType (1.2f));
+            }
+        }
+    }
+    const auto imageBounds = glowLayer.getBounds();
+    for (int square = 0; square < 64; ++square)
+    {
+        const auto inset = insetSquareBounds (square) * scale;
+        const auto pixels = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (inset.getX()), (int) std::floor (inset.getY()),
+                                                                       (int) std::ceil (inset.getRight()), (int) std::ceil (inset.getBottom()))
+                                .getIntersection (imageBounds);
+        glowTileBounds[(size_t) square] = pixels;
+        glowTiles[(size_t) square] = pixels.isEmpty() ? juce::Image() : glowLayer.getClippedImage (pixels);
+    }
+
+    renderPieceLayer (scale);
+}
+
+void BoardComponent::renderPieceLayer (float scale)
+{
+    const auto& theme = getCurrentTheme();
+    const float cell = cellSize();
+    pieceLayer = makeSoftwareImage (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
+                                    juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)));
+    juce::Graphics g (pieceLayer);
+    g.addTransform (juce::AffineTransform::scale (scale));
+
+    const auto& lastMove = snapshot.lastMove;
+    const int side = displayPosition.sideToMove;
+    const int king = kingSquare (displayPosition, side);
+    const bool inCheck = king >= 0 && isSquareAttacked (displayPosition, king, -side);
+    for (int square = 0; square < 64; ++square)
+    {
+        const auto inset = insetSquareBounds (square);
+        if (lastMove.from >= 0 && (square == lastMove.from || square == lastMove.to))
+        {
+            g.setColour (theme.accent.withAlpha (square == lastMove.to ? 0.7f : 0.35f));
+            g.drawRoundedRectangle (inset.reduced (1.0f), cornerRadius, 1.6f);
+        }
+        if (inCheck && square == king)
+        {
+            juce::Graphics::ScopedSaveState clipped (g);
+            g.reduceClipRegion (roundedSquare (inset, cornerRadius));
+            g.setGradientFill ({ juce::Colour (checkColour), inset.getCentre(), juce::Colour (checkColour).withAlpha ((juce::uint8) 0),
+                                 inset.getTopLeft(), true });
+            g.fillRect (inset);
+        }
+        const int piece = displayPosition.board[(size_t) square];
+        const bool lifted = dragging && square == selectedSquare;
+        const bool sliding = slideProgress < 1.0f && square == slideTo;
+        if (piece != 0 && ! lifted && ! sliding)
+            drawPieceGlyph (g, piece, squareCell (square, cell, flipped), true);
+    }
+    pieceLayerDirty = false;
+}
+
+// ---------------------------------------------------------------- painting
 void BoardComponent::paint (juce::Graphics& g)
 {
-    drawPlaceholderCard (g, getLocalBounds(), "BoardComponent");
-    g.setColour (uiColours().text);
-    g.setFont (uiFont (14.0f));
-    g.drawText (message, getLocalBounds().removeFromBottom (40), juce::Justification::centred, true);
+    const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (allLayersDirty || ! juce::approximatelyEqual (scale, cachedScale) || boardLayer.isNull() || themeVersion() != cachedThemeVersion)
+    {
+        cachedScale = scale;
+        cachedThemeVersion = themeVersion();
+        allLayersDirty = false;
+        renderLayers (scale);
+    }
+    else if (pieceLayerDirty)
+    {
+        renderPieceLayer (scale);
+    }
+
+    const auto bounds = getLocalBounds().toFloat();
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImage (boardLayer, bounds);
+
+    for (int square = 0; square < 64; ++square)
+    {
+        const float intensity = glow[(size_t) square]
+                              + (std::sin (animTime * 0.7f + (float) revealRank[(size_t) square] * 0.41f) * 0.5f + 0.5f) * 0.05f;
+        const auto& tile = glowTiles[(size_t) square];
+        if (intensity < 0.015f || tile.isNull())
+            continue;
+        g.setOpacity (juce::jmin (1.0f, intensity));
+        g.drawImage (tile, glowTileBounds[(size_t) square].toFloat() / scale);
+    }
+    g.setOpacity (1.0f);
+
+    paintMarks (g);
+    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+    g.drawImage (pieceLayer, bounds);
+
+    const float cell = cellSize();
+    if (slideProgress < 1.0f && slideFrom >= 0 && slideTo >= 0 && displayPosition.board[(size_t) slideTo] != 0)
+    {
+        const float eased = 1.0f - std::pow (1.0f - slideProgress, 3.0f);
+        const auto from = squareCell (slideFrom, cell, flipped), to = squareCell (slideTo, cell, flipped);
+        drawPieceGlyph (g, displayPosition.board[(size_t) slideTo],
+                        from.translated ((to.getX() - from.getX()) * eased, (to.getY() - from.getY()) * eased), true);
+    }
+
+    const auto& theme = getCurrentTheme();
+    if (selectedSquare >= 0)
+    {
+        const auto inset = insetSquareBounds (selectedSquare);
+        g.setColour (theme.accent.withAlpha ((juce::uint8) 64));
+        g.drawRoundedRectangle (inset.expanded (1.0f), 8.0f, 5.0f);
+        g.setColour (theme.accent);
+        g.drawRoundedRectangle (inset.reduced (1.0f), cornerRadius, 2.0f);
+    }
+    for (const auto& target : targets)
+    {
+        const auto inset = insetSquareBounds (target.to);
+        if (target.captured != 0)
+        {
+            g.setColour (theme.accent.withAlpha ((juce::uint8) 217));
+            g.drawRoundedRectangle (inset.reduced (4.0f), 6.0f, 2.0f);
+            continue;
+        }
+        const auto squareColour = isLightSquare (target.to) ? theme.lightSquare : theme.darkSquare;
+        g.setColour (perceivedBrightness (squareColour) > 0.55f ? juce::Colours::black.withAlpha ((juce::uint8) 51)
+                                                               : theme.text.withAlpha ((juce::uint8) 140));
+        const float dot = cell * 0.16f;
+        g.fillEllipse (juce::Rectangle<float> (dot, dot).withCentre (inset.getCentre()));
+    }
+
+    if (hintMove.from >= 0 && hintMove.to >= 0)
+    {
+        const float pulse = std::sin (animTime * 5.0f) * 0.4f + 0.6f;
+        g.setColour (theme.accent3.withAlpha (0.9f * pulse));
+        for (const int square : { (int) hintMove.from, (int) hintMove.to })
+            g.drawRoundedRectangle (insetSquareBounds (square).reduced (1.0f), cornerRadius, 2.0f);
+        g.setColour (theme.accent3.withAlpha (0.75f * pulse));
+        drawArrow (g, squareCell (hintMove.from, cell, flipped).getCentre(), squareCell (hintMove.to, cell, flipped).getCentre());
+    }
+
+    for (const auto& ripple : ripples)
+    {
+        g.setColour (theme.accent.withAlpha (0.8f * ripple.value));
+        g.drawRoundedRectangle (insetSquareBounds (ripple.square).expanded ((1.0f - ripple.value) * cell * 0.25f), 8.0f, 1.5f);
+    }
+
+    if (dragging && selectedSquare >= 0)
+    {
+        const int piece = displayPosition.board[(size_t) selectedSquare];
+        if (piece != 0)
+            drawPieceGlyph (g, piece, juce::Rectangle<float> (cell * 1.2f, cell * 1.2f).withCentre (dragPoint), true);
+    }
+
+    paintCaptions (g);
+}
+
+// The premoves and the trails, under the pieces.
+void BoardComponent::paintMarks (juce::Graphics& g)
+{
+    const bool flat = getCurrentTheme().flatBoard;
+    for (int i = 0; i < premovesShown; ++i)
+    {
+        const auto& premove = snapshot.premoves[(size_t) i];
+        for (const auto& [square, alpha] : { std::pair { (int) premove.from, 0.42f }, std::pair { (int) premove.to, 0.62f } })
+        {
+            g.setColour (juce::Colour (premoveColour).withAlpha (alpha));
+            g.fillRoundedRectangle (insetSquareBounds (square), flat ? 0.0f : cornerRadius);
+        }
+    }
+
+    for (const auto& trail : trails)
+    {
+        const auto colour = juce::Colour (trail.colour);
+        for (size_t j = 0; j < trail.squares.size(); ++j)
+        {
+            const float age = trail.progress - trailStepSeconds * (float) j;
+            if (age < 0.0f)
+                continue;
+            const float fade = juce::jmin (1.0f, age < trailRiseSeconds ? age / trailRiseSeconds : 1.0f - (age - trailRiseSeconds) / trailFadeSeconds);
+            if (fade <= 0.0f)
+                continue;
+            const auto inset = insetSquareBounds (trail.squares[j]);
+            juce::Graphics::ScopedSaveState clipped (g);
+            g.reduceClipRegion (roundedSquare (inset, cornerRadius));
+            g.setColour (colour.withAlpha (0.35f * fade));
+            g.fillRect (inset);
+            g.setColour (colour.withAlpha (0.9f * fade));
+            g.strokePath (roundedSquare (inset, cornerRadius), juce::PathStrokeType (3.0f));
+        }
+    }
+}
+
+// The quality caption, the end of the game and the message, over everything.
+void BoardComponent::paintCaptions (juce::Graphics& g)
+{
+    const auto& theme = getCurrentTheme();
+    const float width = (float) getWidth(), height = (float) getHeight();
+
+    if (qualityFlash > 0.0f && qualityKind > 0 && snapshot.status == ongoing)
+    {
+        const float v = juce::jmin (1.0f, qualityFlash * 3.0f);
+        const float top = height * 0.32f - 45.0f - (1.0f - qualityFlash) * 30.0f;
+        g.setColour (theme.backgroundBottom.withAlpha (0.55f * v));
+        g.fillRoundedRectangle ({ 60.0f, top + 10.0f, width - 120.0f, 70.0f }, 20.0f);
+        {
+            juce::Graphics::ScopedSaveState faded (g);
+            g.beginTransparencyLayer (v);
+            drawTitleText (g, titleFont (30.0f), juce::String (moveQualityWord (qualityKind)).toUpperCase() + "  " + moveQualitySuffix (qualityKind),
+                           { 0.0f, top, width, 90.0f }, juce::Justification::centred, 14.0f);
+            g.endTransparencyLayer();
+        }
+        g.setColour ((qualityKind <= 2 ? theme.accentSoft : theme.accent).withAlpha (v));
+        g.fillRoundedRectangle ({ (width - 60.0f) / 2.0f, top + 71.5f, 60.0f, 3.0f }, 1.5f);
+    }
+
+    if (snapshot.status != ongoing)
+    {
+        g.setColour (theme.backgroundBottom.withAlpha ((juce::uint8) 204));
+        g.fillAll();
+        const auto texts = gameEndTexts (snapshot.status, snapshot.position.sideToMove, snapshot.timeLossSide, snapshot.humanSide);
+        drawTitleText (g, titleFont (52.0f), texts.title, { 0.0f, 0.0f, width, juce::jmax (0.0f, height - 40.0f) },
+                       juce::Justification::centred, 18.0f);
+        const int w = getWidth(), h = getHeight();
+        drawCaption (g, texts.result, { 0, 70, w, juce::jmax (0, h - 70) }, juce::Justification::centred,
+                     texts.userWon ? theme.accent : theme.accentSoft, 12.0f);
+        drawCaption (g, "New game to play again", { 0, 120, w, juce::jmax (0, h - 120) }, juce::Justification::centred,
+                     theme.text.withAlpha ((juce::uint8) 115), 10.0f);
+    }
+
+    if (messageLife > 0.0f && message.isNotEmpty())
+    {
+        const float v = juce::jmin (1.0f, messageLife * 6.0f);
+        const juce::Rectangle<float> box { 20.0f, height - 84.0f, width - 40.0f, 64.0f };
+        g.setColour (theme.backgroundBottom.withAlpha (0.9f * v));
+        g.fillRoundedRectangle (box, 12.0f);
+        g.setColour (theme.accent.withAlpha (0.7f * v));
+        g.drawRoundedRectangle (box, 12.0f, 1.2f);
+        g.setColour (theme.text.withAlpha (v));
+        g.setFont (uiFont (14.0f, true));
+        g.drawFittedText (message, juce::Rectangle<float> (box.getX() + 16.0f, box.getY() + 6.0f, box.getWidth() - 32.0f, 52.0f).toNearestInt(),
+                          juce::Justification::centred, 3);
+    }
 }
 
 } // namespace tavrel

@@ -1,14 +1,29 @@
 #pragma once
 
-// The bar beside the board that shows who stands better. Until it is built, a card with
-// its name holds its place in the window.
+// The narrow bar beside the board that shows who stands better: White's share of the bar,
+// eased toward the latest evaluation, with the score written at the better side's end.
+// The positions are scored on the bar's own thread (PositionEvaluator); the bar itself
+// lives on the message thread.
 
 #include "chess/position.h"
+#include "editor/board/position_evaluator.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tavrel
 {
+
+// White's share of the bar for a score from White's view: a smooth curve for ordinary
+// scores, all or nothing for mates.
+float whiteShareForScore (int score) noexcept;
+
+// The score as the bar writes it, without a sign: pawns with one decimal ("1.3"), "#" for
+// a mate on the board, "M" and the moves to mate for a mate ahead.
+juce::String evalScoreText (int score);
+
+// Whether the score is written at the bar's top: the better side's end (White's share
+// grows from the bottom, or from the top when flipped); an even score at the bottom.
+bool evalTextAtTop (int score, bool flipped) noexcept;
 
 class EvalBar : public juce::Component
 {
@@ -24,7 +39,16 @@ public:
     // White's share at the top: the owning view copies its board's `flipped`.
     bool flipped = false;
 
+    int getScore() const noexcept { return evaluator.getScore(); }
+    float getShownShare() const noexcept { return shownShare; }
+    bool isSettled() const noexcept { return evaluator.isSettled(); }
+
     void paint (juce::Graphics&) override;
+
+private:
+    PositionEvaluator evaluator;
+    float shownShare = 0.5f;
+    float targetShare = 0.5f;
 };
 
 } // namespace tavrel

@@ -1,7 +1,7 @@
 #pragma once
 
-// A one-octave keyboard in the Scale lock card that shows the key and scale and sets the
-// root. Until it is built, a card with its name holds its place in the window.
+// A one-octave keyboard in the Scale lock card: it shows the current key (lit in the
+// accent) and the notes of its scale (dots), and a click on a key makes it the root.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,6 +9,11 @@ namespace tavrel
 {
 
 class TavrelAudioProcessor;
+
+// The semitone (0 = C .. 11 = B) under a point of a picker of a size: a black key when
+// the point is in the upper 58 % and within 0.32 of a white key's width of a black key's
+// middle, else the white key under it.
+int keyPickerSemitoneAt (juce::Point<float>, float width, float height) noexcept;
 
 class KeyPicker : public juce::Component, public juce::SettableTooltipClient
 {
@@ -20,6 +25,10 @@ public:
     int scaleIndex = 0;
 
     void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+
+private:
+    TavrelAudioProcessor& processor;
 };
 
 } // namespace tavrel

@@ -5,12 +5,16 @@
 #include "editor/theme/colour_themes.h"
 #include "editor/theme/theme_menu.h"
 #include "editor/window/main_menu.h"
+#include "editor/window/ui_polling.h"
+#include "online/online_client.h"
 #include "editor/window/window_size.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/preset_files.h"
+#include "sound/archetypes.h"
 #include "sound/scales.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -124,7 +128,7 @@ MainView::MainView (TavrelAudioProcessor& owner)
     addMouseListener (this, true);
 
     refreshPresetFiles();
-    takeSnapshot();
+    pollSnapshot();
     resized();
     showPage (playPage);
     // The window opens with its page in full, without the fade of a page change.
@@ -554,73 +558,73 @@ void MainView::visibilityChanged()
 void MainView::timerCallback()
 {
     ++frame;
+    // After any processor change at once, and every second frame in any case (a host
+    // moves parameters without a new version).
     if (processor.published.uiVersion.load() != snapshot.uiVersion || frame % 2 == 0)
-        takeSnapshot();
-
-    updateControlStates();
-    onlinePanel.poll (onlinePanelPolled);
-    patchView.tick();
-    advancePageFade();
-    pageStrip.animate();
-    soundTabs.animate();
-    abStrip.animate();
-    playAsSwitch.animate();
-
-    switch (currentPage)
-    {
-        case editPage: editPageView.tick(); break;
-        case sequencePage: sequencePageView.tick(); break;
-        case randomizePage: if (frame % 3 == 0) randomPageView.tick(); break;
-        case settingsPage: settingsPageView.tick(); break;
-        default: break;
-    }
-    if (currentPage == playPage && ! panelsCollapsed)
-    {
-        synthPanel.tick();
-        if (soundTab == fxTab)
-            fxRack.tick();
-        else if (soundTab == melodyTab)
-            melodyPanel.tick();
-    }
-
-    if (themeVersion() != seenThemeVersion)
-    {
-        seenThemeVersion = themeVersion();
-        keyboard.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, getCurrentTheme().backgroundBottom);
-        board.allLayersDirty = true;
-        repaint();
-        for (auto* child : getChildren())
-            child->repaint();
-    }
+        pollSnapshot();
+    advanceAnimations();
 }
 
-void MainView::takeSnapshot()
+void MainView::pollSnapshot()
 {
     const int before = snapshot.uiVersion;
     processor.getUiSnapshot (snapshot);
-    if (snapshot.uiVersion != before)
-        showSnapshot();
+    ++snapshotsTaken;
+
+    const auto& shown = board.getShownSnapshot();
+    const bool quiet = snapshot.uiVersion == before && shown.position.sideToMove == snapshot.position.sideToMove
+                    && shown.status == snapshot.status && shown.plyCount == snapshot.plyCount;
+    bool changed = true;
+    std::uint64_t fingerprint = 0;
+    if (quiet)
+    {
+        fingerprint = computeUiFingerprint (processor, snapshot);
+        changed = fingerprint != lastFingerprint || currentPage != lastPaintedPage;
+    }
+    else
+    {
+        showNewGameState();
+        fingerprint = computeUiFingerprint (processor, snapshot);
+    }
+    lastFingerprint = fingerprint;
+    lastPaintedPage = currentPage;
+    if (changed)
+        showChanges();
+
+    // The player strips' "to move" pulse and clocks.
+    if (currentPage == playPage && snapshot.status == ongoing && frame % 4 == 0)
+    {
+        repaint (418, 74, 548, 38);
+        repaint (418, 614, 548, 38);
+    }
 }
 
-void MainView::showSnapshot()
+// A new version of the game or the sound: every child that shows the snapshot.
+void MainView::showNewGameState()
 {
+    ++fullUpdates;
     board.update (snapshot);
     if (! processor.published.onlineGame.load())
         evalBar.setPosition (snapshot.position, snapshot.status, snapshot.plyCount);
+
+    const auto names = archetypeNames;
+    const auto playing = std::find_if (names.begin(), names.end(), [this] (const char* name) { return snapshot.categoryText == name; });
+    const int playingCategory = playing == names.end() ? -1 : (int) std::distance (names.begin(), playing);
+    if (playingCategory != instrumentBar.playingCategory)
+    {
+        instrumentBar.playingCategory = playingCategory;
+        instrumentBar.repaint();
+    }
     instrumentBar.refreshMask();
     if (soundsPanel.isVisible())
         soundsPanel.refresh();
     patchView.update (snapshot);
-    synthPanel.update (snapshot);
-    fxRack.update (snapshot);
     sequencePageView.update (snapshot);
     randomPageView.update (snapshot);
     settingsPageView.update (snapshot);
-    if (currentPage == editPage)
-        editPageView.update (snapshot);
     patchArt.setSeed (snapshot.soundHash);
     if (snapshot.lastMove.from >= 0)
-        patchArt.setPiece (snapshot.position.board[(size_t) snapshot.lastMove.to]);
+        patchArt.setPiece (snapshot.lastMove.piece);
 
     // The board turns over by itself when the user changes sides.
     if (snapshot.humanSide != lastHumanSide)
@@ -630,30 +634,190 @@ void MainView::showSnapshot()
         board.allLayersDirty = true;
         board.repaint();
     }
-    if (evalBar.flipped != board.flipped)
+
+    // The window opening on a game does not replay its last check or mate.
+    const bool firstLook = fullUpdates == 1;
+    if (! firstLook && snapshot.plyCount > lastPly && snapshot.status == ongoing)
     {
-        evalBar.flipped = board.flipped;
-        evalBar.repaint();
+        const int side = snapshot.position.sideToMove;
+        if (isSquareAttacked (snapshot.position, kingSquare (snapshot.position, side), -side))
+            checkGlowFrames = checkGlowLength;
     }
+    if (! firstLook && snapshot.status == checkmate && lastStatus != checkmate)
+        mateRingFrames = mateRingLength;
+    lastPly = snapshot.plyCount;
+    lastStatus = snapshot.status;
 
     refreshPresetFiles();
+}
+
+// The fingerprint or the page moved: the panels that follow the parameters and the texts.
+void MainView::showChanges()
+{
+    instrumentBar.refreshMask();
+    synthPanel.update (snapshot);
+    fxRack.update (snapshot);
+    if (currentPage == editPage)
+        editPageView.update (snapshot);
+
     const auto shownName = snapshot.soundPinned && snapshot.presetName.isNotEmpty() ? snapshot.presetName : snapshot.soundName;
     presetButton.setButtonText (shownName);
     const bool favoured = isFavourite (shownName);
-    for (auto* heart : { &favouriteButton, &secondFavourite })
+    if (favouriteButton.active != favoured || secondFavourite.active != favoured)
     {
-        if (heart->active != favoured)
+        for (auto* heart : { &favouriteButton, &secondFavourite })
         {
             heart->active = favoured;
             heart->repaint();
         }
     }
 
-    keyPicker.root = snapshot.keyRoot;
-    keyPicker.scaleIndex = snapshot.scaleIndex;
-    keyPicker.repaint();
+    snapButton.setButtonText (realValueOf (processor, ParamIds::snap) > 0.5f ? "Scale locked" : "Lock to scale");
+    const int clockChoice = juce::jlimit (0, 4, (int) realValueOf (processor, ParamIds::clock));
+    const auto clockText = clockButtonText (clockChoice);
+    if (clockButton.getButtonText() != clockText)
+        clockButton.setButtonText (clockText);
+    clockButton.setToggleState (realValueOf (processor, ParamIds::clock) > 0.5f, juce::dontSendNotification);
+
+    repaint (0, 0, fullBaseSize.width, 66);
+    if (currentPage == playPage)
+        repaintPlayRegions();
+}
+
+// The Play page's regions that the overlay painter fills from the snapshot.
+void MainView::repaintPlayRegions()
+{
+    for (const auto& region : { juce::Rectangle<int> { 408, 72, 568, 42 }, { 408, 612, 568, 44 }, { 988, 598, 312, 64 },
+                                { 20, 72, 376, 180 }, { 1060, 500, 230, 22 }, { 300, 208, 90, 28 } })
+        repaint (region);
+}
+
+// Every frame: the animations and what the view reads from the processor without a
+// snapshot.
+void MainView::advanceAnimations()
+{
+    const bool online = processor.published.onlineGame.load();
+    if (evalBar.flipped != board.flipped)
+    {
+        evalBar.flipped = board.flipped;
+        evalBar.repaint();
+    }
+    if (currentPage == playPage && ! online)
+        evalBar.animate();
+
+    updateControlStates();
+    onlinePanel.poll (onlinePanelPolled);
+
+    const int claimSeconds = online ? processor.getOnlineClient().getClaimSecondsLeft() : 0;
+    if (claimSeconds != lastClaimSeconds)
+    {
+        lastClaimSeconds = claimSeconds;
+        repaint (408, 72, 568, 42);
+    }
+
+    patchView.tick();
+    const bool eco = realValueOf (processor, ParamIds::eco) > 0.5f;
+    if (currentPage == playPage && frame % (eco ? 6 : 2) == 0)
+    {
+        patchArt.tick();
+        strengthPiece.tick (lookAndFeel.audioPulse);
+    }
+
+    if (snapshot.learnTarget != shownLearnTarget)
+    {
+        shownLearnTarget = snapshot.learnTarget;
+        repaint();
+    }
+
+    if (themeVersion() != seenThemeVersion)
+    {
+        seenThemeVersion = themeVersion();
+        keyboard.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, getCurrentTheme().backgroundBottom);
+        board.allLayersDirty = true;
+        board.repaint();
+        repaint();
+        for (auto* child : getChildren())
+            repaintTree (*child);
+    }
+
+    if (frame % 30 == 0)
+    {
+        const int cpuMilli = juce::roundToInt (processor.fromAudio.cpuLoad.load() * 1000.0f);
+        if (cpuMilli != lastCpuMilli)
+        {
+            lastCpuMilli = cpuMilli;
+            repaint (260, 34, 190, 16);
+        }
+    }
+
+    switch (currentPage)
+    {
+        case editPage: editPageView.tick(); break;
+        case sequencePage: sequencePageView.tick(); break;
+        case randomizePage: if (frame % 3 == 0) randomPageView.tick(); break;
+        case settingsPage: settingsPageView.tick(); break;
+        default: break;
+    }
+
+    if (snapshot.keyRoot != keyPicker.root || snapshot.scaleIndex != keyPicker.scaleIndex)
+    {
+        keyPicker.root = snapshot.keyRoot;
+        keyPicker.scaleIndex = snapshot.scaleIndex;
+        keyPicker.repaint();
+    }
     keyboard.setScale (snapshot.keyRoot, snapshot.scaleIndex, snapshot.snap);
-    repaint (0, 0, getWidth(), 66);
+
+    advancePageFade();
+    synthPanel.tick();
+    if (currentPage == playPage)
+    {
+        if (soundTab == fxTab)
+            fxRack.tick();
+        else if (soundTab == melodyTab && ! panelsCollapsed)
+            melodyPanel.tick();
+    }
+    pageStrip.animate();
+    soundTabs.animate();
+    abStrip.animate();
+    playAsSwitch.animate();
+
+    followAudio();
+
+    tierFlash = juce::jmax (0.0f, tierFlash - 1.0f / 18.0f);
+    if (checkGlowFrames > 0 || mateRingFrames > 0)
+    {
+        checkGlowFrames = juce::jmax (0, checkGlowFrames - 1);
+        mateRingFrames = juce::jmax (0, mateRingFrames - 1);
+        repaint();
+    }
+}
+
+// The knobs' pulse and the opponent card's bars follow the output spectrum.
+void MainView::followAudio()
+{
+    const auto& spectrum = processor.fromAudio.spectrum;
+    float loudest = 0.0f;
+    for (int band = 0; band < SpectrumMeter::numBands; band += 4)
+        loudest = juce::jmax (loudest, spectrum.band (band));
+    auto& pulse = lookAndFeel.audioPulse;
+    pulse += (juce::jlimit (0.0f, 1.0f, 1.2f * loudest) - pulse) * 0.2f;
+    if (std::abs (pulse - pulseAtLastRepaint) > 0.01f)
+    {
+        pulseAtLastRepaint = pulse;
+        if (currentPage == playPage && soundTab == macrosTab)
+            macroPanel.repaint();
+        else if (currentPage == playPage && soundTab == synthTab)
+            synthPanel.repaint();
+    }
+
+    if (currentPage != playPage)
+        return;
+    float sum = 0.0f;
+    for (int band = 0; band <= 50; band += 2)
+        sum += spectrum.band (band);
+    if (sum > 0.0001f || lastSpectrumSum > 0.0001f)
+        repaint (20, 150, 376, 46);
+    lastSpectrumSum = sum;
 }
 
 // The buttons whose state follows the game, the undo history and the active slot.
@@ -674,18 +838,13 @@ void MainView::updateControlStates()
     lockButton.setEnabled (ratedLock == noRatedLock);
     evalBar.setVisible (currentPage == playPage && ! online);
 
-    const bool snapOn = realValueOf (processor, ParamIds::snap) > 0.5f;
-    snapButton.setButtonText (snapOn ? "Scale locked" : "Lock to scale");
-    const int clockChoice = (int) realValueOf (processor, ParamIds::clock);
-    const auto clockText = clockButtonText (clockChoice);
-    if (clockButton.getButtonText() != clockText)
-        clockButton.setButtonText (clockText);
-    clockButton.setToggleState (clockChoice > 0, juce::dontSendNotification);
-
     undoButton.setEnabled (processor.undoManager.canUndo());
     redoButton.setEnabled (processor.undoManager.canRedo());
     if (abStrip.getSelectedIndex() != snapshot.activeAbSlot)
+    {
         abStrip.setSelectedIndex (snapshot.activeAbSlot);
+        abStrip.repaint();
+    }
 }
 
 // ---------------------------------------------------------------- painting
@@ -704,6 +863,35 @@ void MainView::paint (juce::Graphics& g)
 
     drawLogo (g, { 22.0f, 13.0f, 38.0f, 38.0f });
     drawTitleText (g, titleFont (36.0f), "TAVREL", { 70.0f, 6.0f, 210.0f, 52.0f }, juce::Justification::centredLeft, 12.0f);
+}
+
+// The edge glow after a check and the ring that widens as it fades after a mate.
+void MainView::paintOverChildren (juce::Graphics& g)
+{
+    const auto& colours = uiColours();
+    const auto bounds = getLocalBounds().toFloat();
+    const float checkGlow = getCheckGlow(), mateRing = getMateRing();
+    if (checkGlow > 0.001f)
+    {
+        for (int i = 0; i < 6; ++i)
+        {
+            g.setColour (colours.accent.withAlpha ((0.5f - 0.08f * (float) i) * checkGlow));
+            g.drawRoundedRectangle (bounds.reduced (5.0f * (float) i + 2.0f), 18.0f, 6.0f);
+        }
+        g.setColour (colours.accent.withAlpha (0.06f * checkGlow));
+        g.fillAll();
+    }
+    if (mateRing > 0.001f)
+    {
+        const juce::Point<float> centre { 696.0f, 360.0f };
+        const float radius = ((1.0f - mateRing) * 1.1f + 0.3f) * bounds.getWidth();
+        juce::ColourGradient ring { colours.accent2.withAlpha (0.0f), centre, colours.accent.withAlpha (0.0f),
+                                    centre.translated (radius, 0.0f), true };
+        ring.addColour (0.55, colours.accent.withAlpha (0.35f * mateRing));
+        ring.addColour (0.8, colours.accent2.withAlpha (0.3f * mateRing));
+        g.setGradientFill (ring);
+        g.fillAll();
+    }
 }
 
 // ---------------------------------------------------------------- mouse and keys

@@ -44,6 +44,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -108,7 +109,15 @@ public:
     // One frame of the view's timer, as the timer runs it (tests step it themselves).
     void advanceFrame() { timerCallback(); }
 
+    // What the frame timer keeps, for tests: snapshots taken and full updates made since
+    // the view opened, the edge glow after a check and the ring after a mate (1 down to 0).
+    int getSnapshotsTaken() const noexcept { return snapshotsTaken; }
+    int getFullUpdates() const noexcept { return fullUpdates; }
+    float getCheckGlow() const noexcept { return (float) checkGlowFrames / (float) checkGlowLength; }
+    float getMateRing() const noexcept { return (float) mateRingFrames / (float) mateRingLength; }
+
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void visibilityChanged() override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -122,9 +131,24 @@ private:
     juce::TooltipWindow tooltipWindow { this };
     UiSnapshot snapshot;
 
-    int frame = 0;
+    // Frames since the view opened: a counter, so that the animations it times keep
+    // their rate however long the window stays open.
+    std::int64_t frame = 0;
+    std::uint64_t lastFingerprint = 0;
+    int lastPaintedPage = -1;
+    int lastPly = 0, lastStatus = 0;
     int seenThemeVersion = -1;
     int lastHumanSide = 0;
+    // The edge glow after a check and the ring after a mate, as frames left to show.
+    static constexpr int checkGlowLength = 40, mateRingLength = 160;
+    int checkGlowFrames = 0, mateRingFrames = 0;
+    float tierFlash = 0.0f;
+    int lastClaimSeconds = -1;
+    int lastCpuMilli = -1;
+    float lastSpectrumSum = 1.0f;
+    float pulseAtLastRepaint = 0.0f;
+    juce::String shownLearnTarget;
+    int snapshotsTaken = 0, fullUpdates = 0;
     float pageFade = 1.0f;
     std::vector<juce::Component*> fadeComponents;
 
@@ -206,9 +230,13 @@ private:
 
     // ---------------------------------------------------------------- the frame timer
     void timerCallback() override;
-    void takeSnapshot();
-    void showSnapshot();
+    void pollSnapshot();
+    void showNewGameState();
+    void showChanges();
+    void repaintPlayRegions();
+    void advanceAnimations();
     void updateControlStates();
+    void followAudio();
     void advancePageFade();
     void startPageFade();
 

@@ -722,5 +722,39 @@ TEST_F (OnScreen, TheSystemsDesktopCopiesTextToTheClipboard)
     EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "TAVREL-42");
 }
 
+// The play surface in the window at scale 1: a key of the on-screen keyboard plays the
+// processor, a picked key becomes the root, and a piece dragged on the board is played
+// while the message loop runs on.
+TEST_F (WindowOnScreen, TheKeyboardTheKeyPickerAndTheBoardTakeTheMouse)
+{
+    test::ScreenWindow window (holder);
+    const auto& keyboard = *editor->getMainView().findChildWithID ("keyboard");
+    const float whiteKey = (float) keyboard.getWidth() / 36.0f;
+    const juce::Point<float> c4 { (float) keyboard.getX() + 14.5f * whiteKey, (float) keyboard.getBottom() - 10.0f };
+    window.press (c4);
+    EXPECT_TRUE (processor->keyboardState.isNoteOn (1, 60));
+    int notes = 0;
+    processor->toAudio.screenKeyFifo.drain ([&] (const KeyEvent& key) { notes += key.note == 60 && key.velocity > 0 ? 1 : 0; });
+    EXPECT_EQ (notes, 1);
+    window.release();
+    EXPECT_FALSE (processor->keyboardState.isNoteOn (1, 60));
+
+    const auto& picker = *editor->getMainView().findChildWithID ("keyPicker");
+    window.click ({ (float) picker.getX() + 3.0f * (float) picker.getWidth() / 7.0f + 2.0f, (float) picker.getY() + 4.0f });
+    EXPECT_EQ (realValue ("root"), 6.0f);   // F
+
+    const auto& board = *editor->getMainView().findChildWithID ("board");
+    const float cell = (float) board.getWidth() / 8.0f;
+    const auto squareCentre = [&] (int file, int rank)
+    {
+        return juce::Point<float> ((float) board.getX() + ((float) file + 0.5f) * cell, (float) board.getY() + (7.5f - (float) rank) * cell);
+    };
+    window.drag (squareCentre (4, 1), squareCentre (4, 3));   // e2-e4
+    ASSERT_TRUE (test::pumpUntil ([this] { return processor->published.plyCountAtomic.load() >= 1; }, 5000));
+    UiSnapshot snapshot;
+    processor->getUiSnapshot (snapshot);
+    EXPECT_EQ (snapshot.position.board[28], pawn);
+}
+
 } // namespace
 } // namespace tavrel

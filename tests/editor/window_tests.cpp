@@ -3,6 +3,7 @@
 
 #include "tests/editor/harness/editor_harness.h"
 
+#include "editor/board/board_component.h"
 #include "editor/look/fonts.h"
 #include "editor/panels/patch_view.h"
 #include "editor/theme/colour_themes.h"
@@ -10,12 +11,14 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/tavrel_editor.h"
+#include "editor/window/ui_polling.h"
 #include "editor/window/window_size.h"
 #include "processor/state/view_settings.h"
 #include "processor/tavrel_processor.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace tavrel
@@ -471,6 +474,123 @@ TEST_F (Window, TheWholeWindowIsPicturedInTwoThemesAtTwoScales)
     editor->getMainView().onCompactView();
     EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (980, 588));
     paintWindowLooks (*editor, "window-compact");
+}
+
+// ---------------------------------------------------------------- the frame timer
+class FrameTimer : public Window
+{
+protected:
+    std::unique_ptr<TavrelEditor> editor;
+    MainView* view = nullptr;
+    BoardComponent* board = nullptr;
+
+    void SetUp() override
+    {
+        editor = openWindow();
+        showFullView (*editor);
+        view = &editor->getMainView();
+        board = dynamic_cast<BoardComponent*> (&child (*editor, "board"));
+        ASSERT_NE (board, nullptr);
+        frames (4);
+    }
+
+    void frames (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            view->advanceFrame();
+    }
+
+    // Frames until the condition holds, at most `limit`; how many it took.
+    int framesUntil (const std::function<bool()>& condition, int limit = 2)
+    {
+        for (int frame = 1; frame <= limit; ++frame)
+        {
+            view->advanceFrame();
+            if (condition())
+                return frame;
+        }
+        return limit + 1;
+    }
+
+    void setReal (const char* id, float value)
+    {
+        auto& parameter = *processor->parameters.getParameter (id);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+    }
+
+    juce::String buttonText (const char* id) { return dynamic_cast<juce::Button&> (child (*editor, id)).getButtonText(); }
+};
+
+// With nothing happening the snapshot is taken every second frame and no child is updated.
+TEST_F (FrameTimer, TakesAQuietSnapshotEverySecondFrame)
+{
+    test::pumpMessages (50);
+    frames (2);
+    const int snapshots = view->getSnapshotsTaken(), updates = view->getFullUpdates();
+    frames (20);
+    EXPECT_EQ (view->getSnapshotsTaken() - snapshots, 10);
+    EXPECT_EQ (view->getFullUpdates(), updates);
+}
+
+// A host's parameter change, the engine's move and a new sound each show within two frames.
+TEST_F (FrameTimer, ShowsHostEngineAndSoundChangesWithinTwoFrames)
+{
+    setReal ("clock", 2.0f);
+    EXPECT_LE (framesUntil ([this] { return buttonText ("clock") == "16 bars"; }), 2);
+
+    ASSERT_TRUE (processor->tryUserMove (12, 28));   // e2-e4; the engine answers
+    ASSERT_TRUE (test::pumpUntil ([this] { return processor->published.plyCountAtomic.load() == 2; }, 5000));
+    EXPECT_LE (framesUntil ([this] { return board->getShownSnapshot().plyCount == 2; }), 2);
+
+    const auto nameBefore = processor->getCurrentSound().name;
+    processor->rerollSeed();
+    ASSERT_TRUE (test::pumpUntil ([&] { return processor->getCurrentSound().name != nameBefore; }, 3000));
+    const auto newName = processor->getCurrentSound().name;
+    EXPECT_LE (framesUntil ([&] { return buttonText ("presetButton") == newName; }), 2);
+}
+
+// A move giving check starts the edge glow once (40 frames); a mate starts the ring once
+// (160 frames), and it does not restart while the game stays mated.
+TEST_F (FrameTimer, ACheckGlowsFortyFramesAndAMateRingsAHundredAndSixty)
+{
+    ASSERT_TRUE (processor->loadFen ("4k3/8/8/8/8/8/8/R3K3 w - - 0 1"));
+    frames (2);
+    ASSERT_TRUE (processor->tryUserMove (0, 56));   // Ra8+
+    frames (1);
+    EXPECT_FLOAT_EQ (view->getCheckGlow(), 0.975f);
+    frames (38);
+    EXPECT_GT (view->getCheckGlow(), 0.0f);
+    frames (1);
+    EXPECT_EQ (view->getCheckGlow(), 0.0f);
+    frames (4);
+    EXPECT_EQ (view->getCheckGlow(), 0.0f);
+
+    ASSERT_TRUE (processor->loadFen ("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"));
+    // The engine drops its search for the old game before the user may move.
+    ASSERT_TRUE (test::pumpUntil ([this] { return ! processor->published.engineThinking.load(); }, 5000));
+    frames (2);
+    ASSERT_TRUE (processor->tryUserMove (0, 56));   // Ra8#
+    frames (1);
+    EXPECT_FLOAT_EQ (view->getMateRing(), 1.0f - 0.00625f);
+    EXPECT_EQ (view->getCheckGlow(), 0.0f);
+    paintWindowLooks (*editor, "window-mate");   // four frames more
+    frames (154);
+    EXPECT_GT (view->getMateRing(), 0.0f);
+    frames (1);
+    EXPECT_EQ (view->getMateRing(), 0.0f);
+    processor->clearPremoves();   // a new version, the game still mated
+    frames (4);
+    EXPECT_EQ (view->getMateRing(), 0.0f);
+}
+
+TEST (UiPolling, ChatBubblesStayByTheirLengthAndAgesAreSigned)
+{
+    EXPECT_FLOAT_EQ (chatBubbleSeconds (100), 10.5f);
+    EXPECT_FLOAT_EQ (chatBubbleSeconds (10), 6.0f);
+    EXPECT_FLOAT_EQ (chatBubbleSeconds (200), 12.0f);
+    EXPECT_DOUBLE_EQ (secondsSinceStamp (1000, 3500), 2.5);
+    EXPECT_DOUBLE_EQ (secondsSinceStamp (0xFFFFFC18u, 1000), 2.0);   // across the counter's wrap
+    EXPECT_DOUBLE_EQ (secondsSinceStamp (3500, 1000), -2.5);         // a stamp after now is no great age
 }
 
 } // namespace

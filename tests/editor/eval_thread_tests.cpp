@@ -1,0 +1,122 @@
+// The evaluation bar's scoring thread against the message thread that hands it positions:
+// a score is never one of an older position, a finished game's score stands, forced
+// replies are played through. Run in the ThreadSanitizer build too.
+
+#include "tests/chess/chess_fixtures.h"
+
+#include "editor/board/eval_bar.h"
+#include "editor/board/position_evaluator.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace tavrel
+{
+namespace
+{
+
+const auto whiteAhead = fromFen ("4k3/8/8/8/8/8/8/3QK3 w - - 0 1");
+const auto blackAhead = fromFen ("3qk3/8/8/8/8/8/8/4K3 w - - 0 1");
+const auto blackMated = fromFen ("R6k/6pp/8/8/8/8/8/6K1 b - - 0 1");
+
+bool waitUntilSettled (const PositionEvaluator& evaluator)
+{
+    for (int i = 0; i < 400 && ! evaluator.isSettled(); ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    return evaluator.isSettled();
+}
+
+int signOf (int value) { return (value > 0) - (value < 0); }
+
+TEST (EvalBarThread, PositionsHandedOverFasterThanTheSearchNeverShowAnOlderScore)
+{
+    PositionEvaluator evaluator;
+    int expectedSign = 0;
+    for (int ply = 1; ply <= 60; ++ply)
+    {
+        const bool white = ply % 3 != 0;
+        evaluator.setPosition (white ? whiteAhead : blackAhead, ongoing, ply);
+        expectedSign = white ? 1 : -1;
+        for (int look = 0; look < 3; ++look)
+        {
+            // A settled score belongs to the position just handed over.
+            if (evaluator.isSettled())
+            {
+                EXPECT_EQ (signOf (evaluator.getScore()), expectedSign) << "ply " << ply;
+            }
+            std::this_thread::sleep_for (std::chrono::microseconds (300 * (ply % 7)));
+        }
+    }
+    ASSERT_TRUE (waitUntilSettled (evaluator));
+    EXPECT_EQ (signOf (evaluator.getScore()), expectedSign);
+}
+
+TEST (EvalBarThread, AFinishedGamesScoreIsNotOverwrittenByASearchStillRunning)
+{
+    PositionEvaluator evaluator;
+    evaluator.setPosition (blackAhead, ongoing, 7);
+    std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    evaluator.setPosition (blackMated, checkmate, 8);
+    EXPECT_TRUE (evaluator.isSettled());
+    EXPECT_EQ (evaluator.getScore(), mateScoreValue);
+
+    // Longer than the cancelled search could have run on.
+    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    EXPECT_EQ (evaluator.getScore(), mateScoreValue);
+
+    // Any other end of the game scores even.
+    evaluator.setPosition (whiteAhead, draw, 9);
+    EXPECT_EQ (evaluator.getScore(), 0);
+}
+
+// Two positions at ply 0 (a FEN loaded, then another) are two evaluations; the same one
+// again is none.
+TEST (EvalBarThread, ANewPositionWithTheSameStatusAndPlyCountIsEvaluated)
+{
+    PositionEvaluator evaluator;
+    evaluator.setPosition (whiteAhead, ongoing, 0);
+    ASSERT_TRUE (waitUntilSettled (evaluator));
+    EXPECT_GT (evaluator.getScore(), 500);
+
+    evaluator.setPosition (blackAhead, ongoing, 0);
+    ASSERT_TRUE (waitUntilSettled (evaluator));
+    EXPECT_LT (evaluator.getScore(), -500);
+
+    evaluator.setPosition (blackAhead, ongoing, 0);
+    EXPECT_TRUE (evaluator.isSettled());
+}
+
+// Black's one legal move blocks the check, and White mates next: a mate two plies ahead,
+// where a search of the forced position alone would have said 0.0.
+TEST (EvalBarThread, AMateBehindAForcedReplyIsFound)
+{
+    PositionEvaluator evaluator;
+    evaluator.setPosition (fromFen ("RR5k/6pp/7n/8/8/8/8/6K1 b - - 0 1"), ongoing, 31);
+    ASSERT_TRUE (waitUntilSettled (evaluator));
+    EXPECT_EQ (evaluator.getScore(), mateScoreValue - 2);
+    EXPECT_EQ (evalScoreText (evaluator.getScore()), "M1");
+}
+
+TEST (EvalBarThread, APositionWithoutMovesScoresAsMateOrStalemate)
+{
+    const struct { const char* fen; int status; int score; } cases[] {
+        { "R6k/6pp/8/8/8/8/8/6K1 b - - 0 1", ongoing, mateScoreValue },      // mated, the status not yet told
+        { "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", ongoing, 0 },                    // stalemated
+        { "4k3/8/8/8/8/8/8/3QK3 w - - 0 1", checkmate, -mateScoreValue },   // the status decides: White to move lost
+        { "4k3/8/8/8/8/8/8/3QK3 w - - 0 1", stalemate, 0 },
+        { "4k3/8/8/8/8/8/8/3QK3 w - - 0 1", lostOnTime, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fen);
+        const auto known = knownScoreOf (fromFen (c.fen), c.status);
+        EXPECT_TRUE (known.known);
+        EXPECT_EQ (known.score, c.score);
+    }
+    EXPECT_FALSE (knownScoreOf (whiteAhead, ongoing).known);
+}
+
+} // namespace
+} // namespace tavrel
