@@ -580,7 +580,9 @@ void MainView::timerCallback()
             fxRack.tick();
         else if (soundTab == melodyTab)
             melodyPanel.tick();
+        else if (soundTab == modulationTab) modPanel.tick();
     }
+    if (currentPage == playPage && frame % (realValueOf (processor, ParamIds::eco) > 0.5f ? 6 : 2) == 0) patchArt.tick();
 
     if (themeVersion() != seenThemeVersion)
     {
@@ -612,6 +614,7 @@ void MainView::showSnapshot()
     patchView.update (snapshot);
     synthPanel.update (snapshot);
     fxRack.update (snapshot);
+    modPanel.updateLfo (snapshot);
     sequencePageView.update (snapshot);
     randomPageView.update (snapshot);
     settingsPageView.update (snapshot);
