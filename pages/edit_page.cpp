@@ -1,7 +1,6 @@
 #include "pages/edit_page.h"
 
 #include "editor/panels/synth_panel.h"
-#include "editor/theme/colour_themes.h"
 #include "editor/widgets/value_formatters.h"
 #include "pages/signed_percent.h"
 #include "pages/sine_table.h"
@@ -168,11 +167,16 @@ EditPage::EditPage (TavrelAudioProcessor& owner)
     addAndMakeVisible (sourceBox);
     addAndMakeVisible (shapeBox);
     addAndMakeVisible (waveStack);
-    for (auto* row : { &oscillatorKnobs[0], &oscillatorKnobs[1], &oscillatorKnobs[2], &oscillatorKnobs[3],
-                       &filterKnobs[0], &filterKnobs[1], &filterKnobs[2], &envelopeKnobs[0], &envelopeKnobs[1],
-                       &envelopeKnobs[2], &envelopeKnobs[3], &lfoKnobs[0], &lfoKnobs[1], &pitchKnobs[0], &pitchKnobs[1],
-                       &pitchKnobs[2], &pitchKnobs[3], &voiceKnobs[0], &voiceKnobs[1], &voiceKnobs[2] })
-        addAndMakeVisible (**row);
+    const auto addKnobs = [this] (auto& group) {
+        for (auto& knob : group)
+            addAndMakeVisible (*knob);
+    };
+    addKnobs (oscillatorKnobs);
+    addKnobs (filterKnobs);
+    addKnobs (envelopeKnobs);
+    addKnobs (lfoKnobs);
+    addKnobs (pitchKnobs);
+    addKnobs (voiceKnobs);
     for (auto& selector : switches)
         addAndMakeVisible (*selector);
     addAndMakeVisible (filterCurve);
@@ -251,9 +255,9 @@ void EditPage::rebuildOscSection (int oscillator)
         return formatPercent (selectedOscillator == 0 ? p.levelA : selectedOscillator == 1 ? p.levelB : p.layerLevel);
     });
 
-    const auto& colours = uiColours();
-    waveStack.front = selectedOscillator == 0 ? colours.accent : selectedOscillator == 1 ? colours.accent2 : colours.accentSoft;
-    waveStack.back = selectedOscillator == 0 ? colours.accent2 : colours.accent3;
+    waveStack.front = selectedOscillator == 0 ? &UiColours::accent : selectedOscillator == 1 ? &UiColours::accent2 : &UiColours::accentSoft;
+    waveStack.back = selectedOscillator == 0 ? &UiColours::accent2 : &UiColours::accent3;
+    waveStack.repaint();
 
     resized();
     update (snapshot);
@@ -322,11 +326,14 @@ void EditPage::showEnvelope()
 
 void EditPage::repaintSoundTexts()
 {
-    for (auto* group : { oscillatorKnobs.data(), envelopeKnobs.data(), pitchKnobs.data() })
-        for (size_t i = 0; i < 4; ++i)
-            group[i]->repaint();
-    for (auto& knob : filterKnobs)
-        knob->repaint();
+    const auto repaintKnobs = [] (auto& group) {
+        for (auto& knob : group)
+            knob->repaint();
+    };
+    repaintKnobs (oscillatorKnobs);
+    repaintKnobs (filterKnobs);
+    repaintKnobs (envelopeKnobs);
+    repaintKnobs (pitchKnobs);
 }
 
 void EditPage::tick()

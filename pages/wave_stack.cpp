@@ -48,6 +48,7 @@ void WaveStack::paint (juce::Graphics& g)
     for (size_t i = 0; i < (size_t) points; ++i)
         peak = std::max ({ peak, std::abs (shownFirst[i]), std::abs (shownSecond[i]) });
 
+    const auto frontColour = colours.*front, backColour = colours.*back;
     const int current = currentLayer();
     const float amplitude = 0.42f * h, curveWidth = 0.78f * w;
     constexpr float lastLayer = (float) (layers - 1);
@@ -75,10 +76,10 @@ void WaveStack::paint (juce::Graphics& g)
             filled.lineTo (left + 254.0f * curveWidth / 255.0f, baseline);
             filled.lineTo (left, baseline);
             filled.closeSubPath();
-            g.setGradientFill ({ front.withAlpha ((juce::uint8) 56), 0.0f, baseline - 0.21f * h,
-                                 back.withAlpha ((juce::uint8) 0), 0.0f, baseline + 0.21f * h, false });
+            g.setGradientFill ({ frontColour.withAlpha ((juce::uint8) 56), 0.0f, baseline - 0.21f * h,
+                                 backColour.withAlpha ((juce::uint8) 0), 0.0f, baseline + 0.21f * h, false });
             g.fillPath (filled);
-            strokeGlowPath (g, curve, front, back, { 0.0f, 0.0f, w, h }, 2.2f, 1.0f);
+            strokeGlowPath (g, curve, frontColour, backColour, { 0.0f, 0.0f, w, h }, 2.2f, 1.0f);
             continue;
         }
 

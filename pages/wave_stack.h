@@ -5,6 +5,8 @@
 // frame the sound plays is filled and glows, and "Frame n / 14" names it. The waveforms
 // and the morph ease toward their targets one frame at a time.
 
+#include "editor/theme/colour_themes.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -19,7 +21,10 @@ public:
     static constexpr int layers = 14;
     using Wave = std::array<float, points>;
 
-    juce::Colour front { 0xFFFF4FA3 }, back { 0xFF8B5CF6 };
+    // The theme roles of the front and the back colour, read when painting so that the
+    // stack follows a theme change at once.
+    juce::Colour UiColours::* front = &UiColours::accent;
+    juce::Colour UiColours::* back = &UiColours::accent2;
 
     // The front and back waveforms and the morph amount (0..1) to ease toward.
     void setTargets (const Wave& first, const Wave& second, float amount);
