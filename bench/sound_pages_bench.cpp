@@ -43,7 +43,8 @@ void BM_PatchArtFrame (benchmark::State& state)
 }
 BENCHMARK (BM_PatchArtFrame)->Unit (benchmark::kMicrosecond);
 
-// A frame of the edit page: its tick, then what it marked for repainting.
+// A frame of the edit page: its tick, then what its animation repaints (the wave stack,
+// the LFO drawing and the effect glyphs).
 void BM_EditPageFrame (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
@@ -60,7 +61,8 @@ void BM_EditPageFrame (benchmark::State& state)
         juce::RectangleList<int> animated;
         animated.add (page.getWaveStack().getBounds());
         animated.add (page.getLfoView().getBounds());
-        animated.add (page.getFxRack().getBounds());
+        for (const auto& section : page.getFxRack().getSections())
+            animated.add (section->glyph.getBounds() + page.getFxRack().getPosition());
         for (auto _ : state)
         {
             page.tick();

@@ -94,9 +94,16 @@ namespace
         return onset;
     }
 
-    // A kick, the spring pulling back, and the turning of one piece.
-    void moveItem (PatchArtItem& item, const PatchArtItem& main, float t, bool onset, float flash, float time, float dt, float p)
+    // One tick's step: its seconds, the same in frames of 1/30 s, the running time and the flash.
+    struct Step
     {
+        float dt, p, time, flash;
+    };
+
+    // A kick, the spring pulling back, and the turning of one piece; t is its band's fast follower.
+    void moveItem (PatchArtItem& item, const PatchArtItem& main, float t, bool onset, const Step& step)
+    {
+        const auto [dt, p, time, flash] = step;
         if (onset)
         {
             if (item.isMain)
@@ -107,16 +114,20 @@ namespace
             }
             else
             {
-                float dx = item.x - main.x, dy = item.y - main.y, dz = item.z - main.z;
+                // Away from the main piece; straight back when they coincide.
+                const float dx = item.x - main.x, dy = item.y - main.y, dz = item.z - main.z;
                 const float length = std::sqrt (dx * dx + dy * dy + dz * dz);
-                if (length > 0.0f)
-                    dx /= length, dy /= length, dz /= length;
-                else
-                    dx = 0.0f, dy = 0.0f, dz = 1.0f;
                 const float push = 1.6f + 1.2f * t;
-                item.velocityX += dx * push;
-                item.velocityY += dy * push;
-                item.velocityZ += dz * push;
+                if (length > 0.0f)
+                {
+                    item.velocityX += dx / length * push;
+                    item.velocityY += dy / length * push;
+                    item.velocityZ += dz / length * push;
+                }
+                else
+                {
+                    item.velocityZ += push;
+                }
                 item.spin += 3.0f * (t + 0.6f);
             }
             item.glow = 1.0f;
@@ -165,11 +176,15 @@ void PatchArt::layOut()
     auto& main = s.items.front();
     main.piece = s.mainPiece;
     main.isMain = true;
-    main.x = -0.15f, main.y = 0.0f, main.z = 0.2f;
+    main.x = -0.15f;
+    main.z = 0.2f;
     main.size = 1.1f;
     main.yaw = random.nextFloat() * 6.28f;
-    main.pitch = 0.35f, main.roll = -0.45f;
-    main.yawSpeed = 0.35f, main.pitchSpeed = 0.05f, main.rollSpeed = 0.03f;
+    main.pitch = 0.35f;
+    main.roll = -0.45f;
+    main.yawSpeed = 0.35f;
+    main.pitchSpeed = 0.05f;
+    main.rollSpeed = 0.03f;
 
     for (int i = 0; i < satelliteCount; ++i)
     {
@@ -261,7 +276,7 @@ void PatchArt::tick()
 
     const auto main = s.items.front();
     for (auto& item : s.items)
-        moveItem (item, main, s.fast[(size_t) item.band], onset[(size_t) item.band], s.flash, s.time, dt, p);
+        moveItem (item, main, s.fast[(size_t) item.band], onset[(size_t) item.band], { dt, p, s.time, s.flash });
 
     for (auto& particle : s.particles)
     {
