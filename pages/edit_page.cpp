@@ -83,13 +83,13 @@ namespace
         { ParamIds::octL, ParamIds::semiL, ParamIds::layerAdd, nullptr, nullptr },
     } };
 
-    struct SwitchSpec
+    struct SwitchBinding
     {
         const char* parameter;
         juce::StringArray labels;
     };
 
-    const std::array<SwitchSpec, 5> switchSpecs { {
+    const std::array<SwitchBinding, 5> switchBindings { {
         { ParamIds::filterType, { "Board", "LP 24", "LP 12", "Band", "Off" } },
         { ParamIds::lfoTarget, { "Board", "Off", "Pitch", "Filter", "Wave", "Amp" } },
         { ParamIds::voiceMode, { "Board", "Poly", "Mono" } },
@@ -154,7 +154,7 @@ EditPage::EditPage (TavrelAudioProcessor& owner)
                    makeKnob (ParamIds::velDrive, "Vel > drive", formatPercent),
                    makeKnob (ParamIds::octave, "Octave", formatSigned) };
     for (size_t i = 0; i < switches.size(); ++i)
-        switches[i] = std::make_unique<Segmented> (*tree.getParameter (switchSpecs[i].parameter), switchSpecs[i].labels);
+        switches[i] = std::make_unique<Segmented> (*tree.getParameter (switchBindings[i].parameter), switchBindings[i].labels);
 
     for (auto& card : cards)
         addAndMakeVisible (*card);

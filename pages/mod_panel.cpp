@@ -11,7 +11,7 @@ namespace tavrel
 
 namespace
 {
-    struct KnobSpec
+    struct KnobBinding
     {
         const char* label;
         const char* parameter;
@@ -23,7 +23,7 @@ namespace
         return formatSigned (value) + " st";
     }
 
-    constexpr std::array<KnobSpec, ModPanel::knobCount> knobTable { {
+    constexpr std::array<KnobBinding, ModPanel::knobCount> knobTable { {
         { "Rate", ParamIds::lfoRate, formatMultiplier },
         { "Depth", ParamIds::lfoDepth, formatSignedPercent },
         { "Pitch env", ParamIds::pitchAmt, formatSemitones },
