@@ -228,6 +228,42 @@ TEST_F (PatchArtTest, RebuildsItsImagesOnSizeThemeAndScaleChangesOnly)
     EXPECT_EQ (state.background.getWidth(), 600);
 }
 
+// The patch art's camera (the eye 3.2 before the scene) sees the outside of every piece:
+// the faces it keeps lie on the near side of the piece, each turned toward the eye, and
+// faces too small to see are left out.
+TEST (PatchArtPieces, ShowTheirNearSideAndDropFacesTooSmallToSee)
+{
+    PieceCanvas canvas;
+    const PieceCamera camera { 160.0f, { 150.0f, 60.0f }, 3.2f };
+    for (int piece = 1; piece <= 6; ++piece)
+    {
+        const float depth = 0.2f;
+        const PieceTurn turn { 1.1f, 0.7, 0.3, -0.35, { -0.15f, 0.0f, depth } };
+        int turnedAway = 0;
+        const FaceShader shade = [&turnedAway] (const FaceLighting& lit) {
+            turnedAway += lit.toEye.dot (lit.normal) > 0.0 ? 0 : 1;
+            return juce::Colours::white;
+        };
+        canvas.clear();
+        canvas.addMesh (getPieceMesh (piece, true), turn, camera, shade, 0.15f);
+        ASSERT_GT (canvas.getFaceCount(), 10) << piece;
+        double meanDepth = 0.0;
+        for (int i = 0; i < canvas.getFaceCount(); ++i)
+            meanDepth += canvas.getFace (i).depth;
+        meanDepth /= canvas.getFaceCount();
+        EXPECT_LT (meanDepth, depth) << piece;
+        EXPECT_EQ (turnedAway, 0) << piece;
+
+        // A speck of a piece far away: every face is below the size limit.
+        const PieceTurn speck { 0.01f, 0.7, 0.3, -0.35, { 0.0f, 0.0f, 3.0f } };
+        canvas.clear();
+        canvas.addMesh (getPieceMesh (piece, false), speck, camera, shade, 0.15f);
+        EXPECT_EQ (canvas.getFaceCount(), 0) << piece;
+        canvas.addMesh (getPieceMesh (piece, false), speck, camera, shade);
+        EXPECT_GT (canvas.getFaceCount(), 0) << piece;
+    }
+}
+
 TEST_F (PatchArtTest, PicturesOfThreeSeeds)
 {
     for (const std::uint64_t seed : { 1ull, 4242ull, 0xC0FFEE123ull })
