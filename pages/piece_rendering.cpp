@@ -14,31 +14,13 @@ namespace
 {
     constexpr size_t maxOutlinePoints = 32;   // the largest face of the meshes has 18
 
-    struct Vector
-    {
-        double x = 0.0, y = 0.0, z = 0.0;
-
-        Vector operator+ (Vector o) const { return { x + o.x, y + o.y, z + o.z }; }
-        Vector operator- (Vector o) const { return { x - o.x, y - o.y, z - o.z }; }
-        Vector operator* (double k) const { return { x * k, y * k, z * k }; }
-        double dot (Vector o) const { return x * o.x + y * o.y + z * o.z; }
-        double lengthSquared() const { return dot (*this); }
-        Vector normalised() const { return *this * (1.0 / std::sqrt (lengthSquared())); }
-    };
-
-    Vector vectorOf (MeshPoint p)
+    SceneVector vectorOf (MeshPoint p)
     {
         return { p.x, p.y, p.z };
     }
 
-    // The reflection of `from` about the normal n.
-    Vector reflected (Vector from, Vector n)
-    {
-        return (n * (2.0 * from.dot (n)) - from).normalised();
-    }
-
     // Toward the light: up, to the left and in front of the piece.
-    const Vector light = Vector { -0.5, 0.8, -0.6 }.normalised();
+    const SceneVector light = SceneVector { -0.5, 0.8, -0.6 }.normalised();
 
     // Sines and cosines of a turn, worked out once per mesh.
     struct Rotation
@@ -73,21 +55,32 @@ namespace
         return colours.accent.interpolatedWith (colours.cardBottom, (float) std::min ((-upward - 0.06) * 1.4, 1.0));
     }
 
+    // The spinning piece's shading: the sky and the accents mirrored, a white shine, an accent rim.
+    juce::Colour environmentShade (const FaceLighting& lit, const PieceColours& colours)
+    {
+        const double facing = lit.toEye.dot (lit.normal);
+        const double specular = std::pow (std::max (lit.toEye.dot (reflected (light, lit.normal)), 0.0), 40.0);
+        const double rim = 0.5 * std::pow (1.0 - facing, 2.5);
+        return environmentColour (reflected (lit.toEye, lit.normal).y, colours)
+            .interpolatedWith (juce::Colours::white, (float) std::min (specular, 1.0))
+            .interpolatedWith (colours.accent, (float) rim);
+    }
+
     // Shades and outlines one face of turned vertices into `out`; false when the face is
-    // degenerate or turned away from the eye.
+    // degenerate, turned away from the eye or too small on screen.
     bool shadePieceFace (const std::vector<MeshPoint>& turned, const std::vector<std::uint32_t>& face,
-                         const PieceCamera& camera, const PieceColours& colours, PieceFace& out)
+                         const PieceCamera& camera, const FaceShader& shade, float minimumDoubledArea, PieceFace& out)
     {
         const size_t count = face.size();
         if (count < 3)
             return false;
 
         // Newell's normal holds for faces whose corners meet, as at the axis.
-        Vector normal, centre;
+        SceneVector normal, centre;
         for (size_t i = 0; i < count; ++i)
         {
             const auto a = vectorOf (turned[face[i]]), b = vectorOf (turned[face[(i + 1) % count]]);
-            normal = normal + Vector { (a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y) };
+            normal = normal + SceneVector { (a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y) };
             centre = centre + a;
         }
         if (normal.lengthSquared() < 1.0e-12)
@@ -95,17 +88,9 @@ namespace
         normal = normal.normalised();
         centre = centre * (1.0 / (double) count);
 
-        const auto view = (Vector { 0.0, 0.0, -camera.eyeDistance } - centre).normalised();
-        const double facing = view.dot (normal);
-        if (facing <= 0.0)
+        const auto view = (SceneVector { 0.0, 0.0, -camera.eyeDistance } - centre).normalised();
+        if (view.dot (normal) <= 0.0)
             return false;
-
-        const double specular = std::pow (std::max (view.dot (reflected (light, normal)), 0.0), 40.0);
-        const double rim = 0.5 * std::pow (1.0 - facing, 2.5);
-        out.colour = environmentColour (reflected (view, normal).y, colours)
-                         .interpolatedWith (juce::Colours::white, (float) std::min (specular, 1.0))
-                         .interpolatedWith (colours.accent, (float) rim);
-        out.depth = (float) centre.z;
 
         // Each corner pushed 0.45 px out from the face's middle, so neighbours overlap and
         // no background shows through the seams.
@@ -118,6 +103,21 @@ namespace
             middle += corners[i];
         }
         middle /= (float) outlined;
+
+        if (minimumDoubledArea > 0.0f)
+        {
+            float doubledArea = 0.0f;
+            for (size_t i = 0; i < outlined; ++i)
+            {
+                const auto a = corners[i], b = corners[(i + 1) % outlined];
+                doubledArea += a.x * b.y - b.x * a.y;
+            }
+            if (std::abs (doubledArea) < minimumDoubledArea)
+                return false;
+        }
+
+        out.colour = shade ({ normal, view });
+        out.depth = (float) centre.z;
 
         out.path.clear();
         for (size_t i = 0; i < outlined; ++i)
@@ -136,6 +136,11 @@ namespace
     }
 }
 
+SceneVector reflected (SceneVector from, SceneVector n)
+{
+    return (n * (2.0 * from.dot (n)) - from).normalised();
+}
+
 juce::Point<float> PieceCamera::project (MeshPoint p) const
 {
     const float perspective = focalLength / (eyeDistance + p.z);
@@ -151,6 +156,12 @@ PieceColours PieceColours::fromCurrentTheme()
 
 void PieceCanvas::addMesh (const PieceMesh& mesh, const PieceTurn& turn, const PieceCamera& camera, const PieceColours& colours)
 {
+    addMesh (mesh, turn, camera, [&colours] (const FaceLighting& lit) { return environmentShade (lit, colours); });
+}
+
+void PieceCanvas::addMesh (const PieceMesh& mesh, const PieceTurn& turn, const PieceCamera& camera, const FaceShader& shade,
+                           float minimumDoubledArea)
+{
     const Rotation rotation (turn);
     turned.resize (mesh.vertices.size());
     for (size_t i = 0; i < mesh.vertices.size(); ++i)
@@ -160,7 +171,7 @@ void PieceCanvas::addMesh (const PieceMesh& mesh, const PieceTurn& turn, const P
     {
         if ((size_t) faceCount == faces.size())
             faces.emplace_back();
-        if (shadePieceFace (turned, face, camera, colours, faces[(size_t) faceCount]))
+        if (shadePieceFace (turned, face, camera, shade, minimumDoubledArea, faces[(size_t) faceCount]))
             ++faceCount;
     }
 }

@@ -9,6 +9,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cmath>
+
+#include <functional>
 #include <vector>
 
 namespace tavrel
@@ -42,6 +45,32 @@ struct PieceColours
     static PieceColours fromCurrentTheme();
 };
 
+// A direction or a point of the scene, in double precision for the shading.
+struct SceneVector
+{
+    double x = 0.0, y = 0.0, z = 0.0;
+
+    SceneVector operator+ (SceneVector o) const { return { x + o.x, y + o.y, z + o.z }; }
+    SceneVector operator- (SceneVector o) const { return { x - o.x, y - o.y, z - o.z }; }
+    SceneVector operator* (double k) const { return { x * k, y * k, z * k }; }
+    double dot (SceneVector o) const { return x * o.x + y * o.y + z * o.z; }
+    double lengthSquared() const { return dot (*this); }
+    SceneVector normalised() const { return *this * (1.0 / std::sqrt (lengthSquared())); }
+};
+
+// The reflection of the unit vector `from` about the unit normal n, normalised.
+SceneVector reflected (SceneVector from, SceneVector n);
+
+// How a face lies: its unit normal, pointing out of the piece, and the unit vector from
+// its centre toward the eye.
+struct FaceLighting
+{
+    SceneVector normal, toEye;
+};
+
+// The colour of a face that faces the eye.
+using FaceShader = std::function<juce::Colour (const FaceLighting&)>;
+
 // One face ready to fill.
 struct PieceFace
 {
@@ -58,8 +87,13 @@ public:
     // Starts a picture: no faces yet.
     void clear() { faceCount = 0; }
 
-    // Turns a mesh and adds the faces that face the eye.
+    // Turns a mesh and adds the faces that face the eye, lit as the spinning piece is.
     void addMesh (const PieceMesh&, const PieceTurn&, const PieceCamera&, const PieceColours&);
+
+    // The same with the caller's shading; faces whose projected outline has a doubled
+    // area below `minimumDoubledArea` square pixels are left out.
+    void addMesh (const PieceMesh&, const PieceTurn&, const PieceCamera&, const FaceShader&,
+                  float minimumDoubledArea = 0.0f);
 
     // Fills the faces added since `clear`, the farthest first.
     void paint (juce::Graphics&);

@@ -657,6 +657,7 @@ void MainView::showChanges()
     instrumentBar.refreshMask();
     synthPanel.update (snapshot);
     fxRack.update (snapshot);
+    modPanel.updateLfo (snapshot);
     if (currentPage == editPage)
         editPageView.update (snapshot);
 
@@ -775,6 +776,8 @@ void MainView::advanceAnimations()
             fxRack.tick();
         else if (soundTab == melodyTab && ! panelsCollapsed)
             melodyPanel.tick();
+        else if (soundTab == modulationTab)
+            modPanel.tick();
     }
     pageStrip.animate();
     soundTabs.animate();

@@ -85,9 +85,10 @@ TEST_F (OnlineGame, AMoveThatDidNotGoThroughIsResentWithAGrowingPause)
     server.setHostility ("move", Hostility::errorStorm);
     ASSERT_TRUE (userPlays ("e2e4"));
     pumpMessagesFor (1600);
-    // Attempts at about 0, 0.5 and 1.5 s; sending on every tick would make a dozen.
-    EXPECT_GE (server.requestCount ("move"), 2);
+    // Attempts at about 0, 0.5 and 1.5 s; sending on every tick would make a dozen. (A
+    // loaded machine makes fewer, never more.)
     EXPECT_LE (server.requestCount ("move"), 4);
+    ASSERT_TRUE (waitFor ([&] { return server.requestCount ("move") >= 2; }));
 
     server.setHostility ("move", Hostility::disconnectBeforeBody);
     const int attempts = server.requestCount ("move");
