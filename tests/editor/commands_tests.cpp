@@ -5,6 +5,9 @@
 #include "tests/editor/harness/editor_harness.h"
 
 #include "editor/board/board_component.h"
+#include "editor/look/drawing.h"
+#include "editor/look/fonts.h"
+#include "editor/theme/colour_themes.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/main_view.h"
 #include "processor/tavrel_processor.h"
@@ -169,6 +172,84 @@ TEST_F (Commands, GameButtonsActOnTheGameAndTheBoard)
     view->advanceFrame();
     EXPECT_FALSE (button ("lock").isEnabled());
     EXPECT_FALSE (button ("takeBack").isEnabled());
+}
+
+// ---------------------------------------------------------------- pictures
+// The whole view in every theme, in a game with pieces taken and a MIDI learn running, so
+// that the strips, their captures and lead, and the banner all show.
+TEST_F (Commands, TheWholeViewIsPicturedInEveryTheme)
+{
+    ASSERT_TRUE (processor->loadFen ("r1b1k2r/pp3ppp/2n5/3p4/3P4/2N5/PP3PPP/R3KB1R b KQkq - 0 1"));
+    processor->armMidiLearn ("reverb");
+    for (int i = 0; i < 30; ++i)
+        view->advanceFrame();
+
+    std::vector<juce::Image> pictures;
+    for (int theme = 0; theme < themeCount; ++theme)
+    {
+        const test::ScopedTheme scoped (theme);
+        view->advanceFrame();
+        pictures.push_back (test::paintComponent (*view, 1.0f));
+        test::savePicture (pictures.back(), "full-view-theme" + juce::String (theme));
+    }
+    // Each theme draws its own background (the top-left corner, clear of any child).
+    for (int theme = 1; theme < themeCount; ++theme)
+        EXPECT_TRUE (test::imagesDiffer (pictures[(size_t) theme - 1].getClippedImage ({ 0, 70, 12, 400 }),
+                                         pictures[(size_t) theme].getClippedImage ({ 0, 70, 12, 400 }), 3))
+            << theme;
+    // The banner goes with the learning.
+    processor->cancelMidiLearn();
+    const test::ScopedTheme scoped (1);
+    for (int i = 0; i < 2; ++i)
+        view->advanceFrame();
+    const juce::Rectangle<int> banner { 432, 52, 388, 14 };
+    EXPECT_TRUE (test::imagesDiffer (pictures[1].getClippedImage (banner), test::paintComponent (*view, 1.0f).getClippedImage (banner), 24));
+}
+
+TEST_F (Commands, TheBackgroundIsDrawnAgainOnlyForANewThemeOrScreenScale)
+{
+    view->setBounds (0, 0, 1320, 990);
+    test::paintComponent (*view, 1.0f);
+    const int first = view->getBackgroundRenders();
+    test::paintComponent (*view, 1.0f);
+    EXPECT_EQ (view->getBackgroundRenders(), first);
+    test::paintComponent (*view, 2.0f);
+    EXPECT_EQ (view->getBackgroundRenders(), first + 1);
+    {
+        const test::ScopedTheme other ((getCurrentThemeIndex() + 1) % themeCount);
+        test::paintComponent (*view, 2.0f);
+        EXPECT_EQ (view->getBackgroundRenders(), first + 2);
+    }
+}
+
+// The title and every caption of the view fit their boxes at their sizes.
+TEST (ViewCaptions, TheTitleAndEveryCaptionFitTheirBoxes)
+{
+    const juce::Rectangle<float> titleBox { 70.0f, 6.0f, 210.0f, 52.0f };
+    const auto title = titleTextPath (titleFont (36.0f), "TAVREL", titleBox, juce::Justification::centredLeft).getBounds();
+    EXPECT_TRUE (titleBox.contains (title)) << title.toString();
+
+    struct Caption
+    {
+        juce::String text;
+        float width, height;
+    };
+    std::vector<Caption> captions { { "Positional synthesizer", 180, 8.5f }, { "Pitch", 38, 7.5f }, { "Mod", 38, 7.5f },
+                                    { "Scale lock", 84, 7.5f }, { "Tail off", 72, 7.5f },
+                                    { "MIDI learn: move a control for Reverb   (esc cancels)", 388, 7.5f },
+                                    { "G# harmonic minor  /  board", 228, 8.0f } };
+    for (const char* tier : { "Beginner", "Casual", "Club", "Strong", "Expert", "Master" })
+        captions.push_back ({ tier, 120, 9.5f });
+    for (const char* subtitle : { "Rated", "Casual", "Beginner", "Master" })
+        captions.push_back ({ subtitle, 7.2f * (float) juce::String (subtitle).length() + 4.0f, 7.5f });
+    for (const auto& caption : captions)
+        EXPECT_LE (fittedCaptionFont (caption.text, caption.height, caption.width)
+                       .getStringWidthFloat (caption.text.toUpperCase()),
+                   caption.width)
+            << caption.text;
+
+    // The build line at its widest.
+    EXPECT_LE (uiFont (9.0f).getStringWidthFloat ("build 28 Sep 23:59  /  CPU 100.0%"), 180.0f);
 }
 
 } // namespace
