@@ -41,8 +41,8 @@ constexpr std::array<Caption, 4> keyboardCaptions { { { "Pitch", 14, 38 }, { "Mo
 constexpr std::array<const char*, 12> monthNames { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
 
-// Film grain over the whole image, the same on every rebuild: each pixel blended toward
-// white or black by a small random amount, in premultiplied form.
+// Film grain over the whole (opaque) image, the same on every rebuild: each pixel blended
+// toward white or black by a small random amount.
 void addGrain (juce::Image& image)
 {
     juce::Random random (11);
@@ -52,11 +52,11 @@ void addGrain (juce::Image& image)
         for (int x = 0; x < pixels.width; ++x)
         {
             const float n = (random.nextFloat() - 0.5f) * 0.045f;
-            auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
-            const float target = n > 0.0f ? (float) pixel->getAlpha() : 0.0f;
+            auto* pixel = reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y));
+            const float target = n > 0.0f ? 255.0f : 0.0f;
             const float amount = std::abs (n);
             const auto blend = [&] (juce::uint8 c) { return (juce::uint8) juce::roundToInt ((float) c + (target - (float) c) * amount); };
-            pixel->setARGB (pixel->getAlpha(), blend (pixel->getRed()), blend (pixel->getGreen()), blend (pixel->getBlue()));
+            pixel->setARGB (255, blend (pixel->getRed()), blend (pixel->getGreen()), blend (pixel->getBlue()));
         }
     }
 }
@@ -85,7 +85,7 @@ juce::String buildStampText()
 juce::Image renderBackground (float scale)
 {
     const auto& colours = uiColours();
-    auto image = makeSoftwareImage (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (baseWidth * scale)),
+    auto image = makeSoftwareImage (juce::Image::RGB, juce::jmax (1, juce::roundToInt (baseWidth * scale)),
                                     juce::jmax (1, juce::roundToInt (baseHeight * scale)));
     {
         juce::Graphics g (image);
@@ -112,6 +112,14 @@ juce::Image renderBackground (float scale)
         g.fillRect (0.0f, 63.0f, baseWidth, 1.0f);
     }
     addGrain (image);
+
+    // The header's marks never change with the game: drawn once here, over the grain.
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    drawLogo (g, { 22.0f, 13.0f, 38.0f, 38.0f });
+    drawTitleText (g, titleFont (36.0f), "TAVREL", { 70.0f, 6.0f, 210.0f, 52.0f }, juce::Justification::centredLeft, 12.0f);
+    drawCaption (g, "Positional synthesizer", { 264, 20, 180, 14 }, juce::Justification::centredLeft,
+                 colours.text.withAlpha ((juce::uint8) 140), 8.5f);
     return image;
 }
 
@@ -129,11 +137,6 @@ void MainView::paint (juce::Graphics& g)
     g.drawImage (backgroundCache, { 0.0f, 0.0f, baseWidth, baseHeight });
 
     const auto& colours = uiColours();
-    drawLogo (g, { 22.0f, 13.0f, 38.0f, 38.0f });
-    drawTitleText (g, titleFont (36.0f), "TAVREL", { 70.0f, 6.0f, 210.0f, 52.0f }, juce::Justification::centredLeft, 12.0f);
-    drawCaption (g, "Positional synthesizer", { 264, 20, 180, 14 }, juce::Justification::centredLeft,
-                 colours.text.withAlpha ((juce::uint8) 140), 8.5f);
-
     static const juce::String stamp = buildStampText();
     g.setFont (uiFont (9.0f));
     g.setColour (colours.text.withAlpha ((juce::uint8) 82));
