@@ -168,6 +168,9 @@ TEST_F (Commands, GameButtonsActOnTheGameAndTheBoard)
     test::pumpMessages (20);
     EXPECT_EQ (processor->getFen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
 
+    // The snap button only locks to the scale: its tooltip promises nothing else.
+    EXPECT_EQ (button ("snap").getTooltip(), "Lock to scale: every note you play lands in this key");
+
     processor->published.ratedLock = ratedGameRunning;
     view->advanceFrame();
     EXPECT_FALSE (button ("lock").isEnabled());
