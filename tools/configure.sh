@@ -8,7 +8,8 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/tavrel-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # juce_core stamps its compilation date and time (__DATE__, __TIME__), which would make
-# ccache miss it on every run; nothing of ours asks for that date.
+# ccache miss it on every run. The full view's build line reads them too, and from a
+# cached object shows when that file's text was first compiled, which is near enough.
 export CCACHE_SLOPPINESS=time_macros
 jobs="${TAVREL_JOBS:-$(nproc)}"
 

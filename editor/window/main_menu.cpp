@@ -1,5 +1,9 @@
 #include "editor/window/main_menu.h"
 
+#include "processor/parameters/parameter_ids.h"
+#include "processor/tavrel_processor.h"
+#include "sound/scales.h"
+
 #include <array>
 
 namespace tavrel
@@ -9,6 +13,23 @@ namespace
 {
 constexpr std::array<const char*, 5> clockItems { "No clock", "8 bars each", "16 bars each", "32 bars each", "64 bars each" };
 constexpr std::array<const char*, 5> clockTexts { "Clock", "8 bars", "16 bars", "32 bars", "64 bars" };
+constexpr const char* followTheBoard = "Follow the board";
+
+// One item per choice, the first ("from the board") named for what it does.
+template <size_t size>
+juce::PopupMenu choiceMenu (const std::array<const char*, size>& choices, int firstItem, int chosen)
+{
+    juce::PopupMenu menu;
+    for (int i = 0; i < (int) choices.size(); ++i)
+        menu.addItem (firstItem + i, i == 0 ? followTheBoard : choices[(size_t) i], true, i == chosen);
+    return menu;
+}
+
+float realValueOf (TavrelAudioProcessor& processor, const char* id)
+{
+    const auto& parameter = *processor.parameters.getParameter (id);
+    return parameter.convertFrom0to1 (parameter.getValue());
+}
 }
 
 juce::PopupMenu buildMainMenu (bool panelsCollapsed)
@@ -49,6 +70,62 @@ juce::PopupMenu buildAbMenu()
     menu.addItem (1, "Copy A to B");
     menu.addItem (2, "Copy B to A");
     return menu;
+}
+
+juce::PopupMenu buildKeyScaleMenu (bool snapOn, int root, int scale)
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Lock to scale");
+    menu.addItem (scaleLockItem, snapOn ? "On: every note you play lands in the key"
+                                        : "Turn on: every note you play lands in the key",
+                  true, snapOn);
+    menu.addSeparator();
+    menu.addSubMenu ("Key (your project's key)", choiceMenu (KeyChoices, firstKeyItem, root));
+    menu.addSubMenu ("Scale", choiceMenu (ScaleChoices, firstScaleItem, scale));
+    return menu;
+}
+
+void applyKeyScaleChoice (TavrelAudioProcessor& processor, int item)
+{
+    if (item == scaleLockItem)
+    {
+        setParameterValue (processor, ParamIds::snap, realValueOf (processor, ParamIds::snap) > 0.5f ? 0.0f : 1.0f);
+        return;
+    }
+    if (item < firstKeyItem)
+        return;
+    if (item < firstScaleItem)
+        setParameterValue (processor, ParamIds::root, (float) (item - firstKeyItem));
+    else
+        setParameterValue (processor, ParamIds::scale, (float) (item - firstScaleItem));
+    setParameterValue (processor, ParamIds::snap, 1.0f);
+}
+
+void showKeyScaleMenu (juce::Component& target, TavrelAudioProcessor& processor)
+{
+    juce::Component::SafePointer<juce::Component> alive (&target);
+    buildKeyScaleMenu (realValueOf (processor, ParamIds::snap) > 0.5f, (int) realValueOf (processor, ParamIds::root),
+                       (int) realValueOf (processor, ParamIds::scale))
+        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
+                        [alive, &processor] (int item)
+                        {
+                            // The processor outlives its views; the control tells whether the view still stands.
+                            if (alive != nullptr)
+                                applyKeyScaleChoice (processor, item);
+                        });
+}
+
+juce::String scaleLockLabel (bool snapOn, const juce::String& keyText, bool shortForm)
+{
+    if (shortForm)
+        return snapOn ? "Scale locked" : "Lock to scale";
+    return (snapOn ? "Locked to " : "Lock to scale: ") + keyText;
+}
+
+void setParameterValue (TavrelAudioProcessor& processor, const juce::String& id, float value)
+{
+    if (auto* parameter = processor.parameters.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 } // namespace tavrel

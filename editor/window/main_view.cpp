@@ -5,6 +5,7 @@
 #include "editor/theme/colour_themes.h"
 #include "editor/theme/theme_menu.h"
 #include "editor/window/main_menu.h"
+#include "editor/window/player_strip.h"
 #include "editor/window/ui_polling.h"
 #include "online/online_client.h"
 #include "editor/window/window_size.h"
@@ -115,7 +116,7 @@ MainView::MainView (TavrelAudioProcessor& owner)
     addPagesAndKeyboard();
     nameChildren();
 
-    paintLayer.painter = [] (juce::Graphics&) {};
+    paintLayer.painter = [this] (juce::Graphics& g) { paintOverlay (g); };
     addAndMakeVisible (paintLayer);
 
     abStrip.toFront (false);
@@ -268,7 +269,7 @@ void MainView::addPlayPage()
     scaleAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.parameters, ParamIds::scale, scaleBox);
     snapButton.setClickingTogglesState (true);
     snapAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParamIds::snap, snapButton);
-    snapButton.setTooltip ("Lock to scale: every note you play lands in this key. Right-click to pick your project's key");
+    snapButton.setTooltip ("Lock to scale: every note you play lands in this key");
     lockButton.setClickingTogglesState (true);
     lockAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParamIds::lock, lockButton);
     rerollButton.getProperties().set ("primary", true);
@@ -311,13 +312,14 @@ void MainView::addPagesAndKeyboard()
     keyboard.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, getCurrentTheme().backgroundBottom);
     keyboard.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, juce::Colours::transparentBlack);
     keyboard.setColour (juce::MidiKeyboardComponent::shadowColourId, juce::Colours::transparentBlack);
-    // In a host, typing belongs to the host: the keyboard takes no letters and neither
-    // it nor the view takes the keyboard focus.
+    // In a host, typing belongs to the host: the keyboard takes no letters. The view takes
+    // the focus when clicked, so its shortcuts work there too; keys it leaves alone go back
+    // to the host.
     const bool standalone = isStandalone (processor);
     if (! standalone)
         keyboard.clearKeyMappings();
     keyboard.setWantsKeyboardFocus (standalone);
-    setWantsKeyboardFocus (standalone);
+    setWantsKeyboardFocus (true);
 
     scaleLockButton.setClickingTogglesState (true);
     scaleLockAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParamIds::snap, scaleLockButton);
@@ -530,7 +532,7 @@ void MainView::advancePageFade()
 void MainView::stepVariation (int delta)
 {
     const int variation = (int) std::floor (realValueOf (processor, ParamIds::variation));
-    setParameterValue (ParamIds::variation, (float) (((variation + delta) % 8 + 8) % 8));
+    setParameterValue (processor, ParamIds::variation, (float) (((variation + delta) % 8 + 8) % 8));
 }
 
 void MainView::resetSoundEdits()
@@ -538,12 +540,6 @@ void MainView::resetSoundEdits()
     for (const auto* id : soundEditIds)
         if (auto* parameter = processor.parameters.getParameter (id))
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
-}
-
-void MainView::setParameterValue (const juce::String& id, float value)
-{
-    if (auto* parameter = processor.parameters.getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 // ---------------------------------------------------------------- the frame timer
@@ -673,7 +669,7 @@ void MainView::showChanges()
         }
     }
 
-    snapButton.setButtonText (realValueOf (processor, ParamIds::snap) > 0.5f ? "Scale locked" : "Lock to scale");
+    snapButton.setButtonText (scaleLockLabel (realValueOf (processor, ParamIds::snap) > 0.5f, snapshot.keyText, true));
     const int clockChoice = juce::jlimit (0, 4, (int) realValueOf (processor, ParamIds::clock));
     const auto clockText = clockButtonText (clockChoice);
     if (clockButton.getButtonText() != clockText)
@@ -727,7 +723,17 @@ void MainView::advanceAnimations()
     if (snapshot.learnTarget != shownLearnTarget)
     {
         shownLearnTarget = snapshot.learnTarget;
+        learnTargetLabel = shownLearnTarget.isEmpty() ? juce::String() : midiLearnTargetLabel (processor, shownLearnTarget);
         repaint();
+    }
+
+    // The Opponent card's tier word flashes when the strength crosses into another tier.
+    const int tier = strengthTier ((int) realValueOf (processor, ParamIds::elo));
+    if (tier != lastTier)
+    {
+        lastTier = tier;
+        tierFlash = 1.0f;
+        strengthPiece.setPiece (tier + 1);
     }
 
     if (themeVersion() != seenThemeVersion)
@@ -786,7 +792,11 @@ void MainView::advanceAnimations()
 
     followAudio();
 
-    tierFlash = juce::jmax (0.0f, tierFlash - 1.0f / 18.0f);
+    if (tierFlash > 0.0f)
+    {
+        tierFlash = juce::jmax (0.0f, tierFlash - 1.0f / 18.0f);
+        repaint (20, 110, 376, 26);
+    }
     if (checkGlowFrames > 0 || mateRingFrames > 0)
     {
         checkGlowFrames = juce::jmax (0, checkGlowFrames - 1);
@@ -850,57 +860,13 @@ void MainView::updateControlStates()
     }
 }
 
-// ---------------------------------------------------------------- painting
-void MainView::paint (juce::Graphics& g)
-{
-    const auto& colours = uiColours();
-    const float height = (float) fullBaseSize.height;
-    g.setGradientFill ({ colours.backgroundTop, 0.0f, 0.0f, colours.backgroundBottom, 0.0f, height, false });
-    g.fillAll();
-
-    juce::ColourGradient rule { juce::Colours::white.withAlpha (0.0f), 0.0f, 63.0f,
-                                juce::Colours::white.withAlpha (0.0f), (float) getWidth(), 63.0f, false };
-    rule.addColour (0.5, juce::Colours::white.withAlpha ((juce::uint8) 36));
-    g.setGradientFill (rule);
-    g.fillRect (0, 63, getWidth(), 1);
-
-    drawLogo (g, { 22.0f, 13.0f, 38.0f, 38.0f });
-    drawTitleText (g, titleFont (36.0f), "TAVREL", { 70.0f, 6.0f, 210.0f, 52.0f }, juce::Justification::centredLeft, 12.0f);
-}
-
-// The edge glow after a check and the ring that widens as it fades after a mate.
-void MainView::paintOverChildren (juce::Graphics& g)
-{
-    const auto& colours = uiColours();
-    const auto bounds = getLocalBounds().toFloat();
-    const float checkGlow = getCheckGlow(), mateRing = getMateRing();
-    if (checkGlow > 0.001f)
-    {
-        for (int i = 0; i < 6; ++i)
-        {
-            g.setColour (colours.accent.withAlpha ((0.5f - 0.08f * (float) i) * checkGlow));
-            g.drawRoundedRectangle (bounds.reduced (5.0f * (float) i + 2.0f), 18.0f, 6.0f);
-        }
-        g.setColour (colours.accent.withAlpha (0.06f * checkGlow));
-        g.fillAll();
-    }
-    if (mateRing > 0.001f)
-    {
-        const juce::Point<float> centre { 696.0f, 360.0f };
-        const float radius = ((1.0f - mateRing) * 1.1f + 0.3f) * bounds.getWidth();
-        juce::ColourGradient ring { colours.accent2.withAlpha (0.0f), centre, colours.accent.withAlpha (0.0f),
-                                    centre.translated (radius, 0.0f), true };
-        ring.addColour (0.55, colours.accent.withAlpha (0.35f * mateRing));
-        ring.addColour (0.8, colours.accent2.withAlpha (0.3f * mateRing));
-        g.setGradientFill (ring);
-        g.fillAll();
-    }
-}
-
 // ---------------------------------------------------------------- mouse and keys
 void MainView::mouseDown (const juce::MouseEvent& event)
 {
     processor.undoManager.beginNewTransaction();
+    // A press on a child that takes no focus itself gives it to the view, so its keys work.
+    if (isShowing() && ! hasKeyboardFocus (true))
+        grabKeyboardFocus();
     if (event.eventComponent == &abStrip && event.mods.isRightButtonDown())
         showAbMenu();
 }
@@ -1001,9 +967,9 @@ void MainView::runMainMenuItem (int item)
         case themeItem: showThemeMenu (menuButton); break;
         case togglePanelsItem: setPanelsCollapsed (! panelsCollapsed); break;
         case loadPositionItem: showLoadPositionDialog(); break;
-        case copyPositionItem: juce::SystemClipboard::copyTextToClipboard (processor.getFen()); break;
+        case copyPositionItem: desktopActions.copyText (processor.getFen()); break;
         case exportGameItem: exportGame(); break;
-        case openPresetsFolderItem: getPresetsFolder().startAsProcess(); break;
+        case openPresetsFolderItem: desktopActions.revealFile (getPresetsFolder()); break;
         case resetSoundEditsItem: resetSoundEdits(); break;
         default: break;
     }
@@ -1017,7 +983,7 @@ void MainView::showClockMenu()
                         [view] (int item)
                         {
                             if (view != nullptr && item >= firstClockItem)
-                                view->setParameterValue (ParamIds::clock, (float) (item - firstClockItem));
+                                setParameterValue (view->processor, ParamIds::clock, (float) (item - firstClockItem));
                         });
 }
 
@@ -1096,12 +1062,23 @@ void MainView::showLoadPositionDialog()
                                "Paste a position as FEN text: any chess site's analysis board or game viewer can copy one for you.",
                                [this] (int result, juce::AlertWindow& window)
     {
-        if (result == 1 && ! processor.loadFen (window.getTextEditorContents ("fen")))
-            showRefusal ("Load position", "That FEN didn't look like a legal position.");
+        if (result == 1)
+            loadPosition (window.getTextEditorContents ("fen"));
     });
     dialog.addTextEditor ("fen", processor.getFen());
     dialog.addButton ("Load", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+}
+
+juce::String MainView::loadPosition (const juce::String& fen)
+{
+    // The processor refuses both the same way; the user is told which it was.
+    const juce::String refusal = processor.published.onlineGame.load() ? onlineFenRefusal
+                               : processor.loadFen (fen.trim())         ? ""
+                                                                        : badFenRefusal;
+    if (refusal.isNotEmpty())
+        showRefusal ("Load position", refusal);
+    return refusal;
 }
 
 void MainView::showRefusal (const juce::String& title, const juce::String& text)

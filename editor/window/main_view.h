@@ -22,6 +22,7 @@
 #include "editor/panels/patch_view.h"
 #include "editor/panels/sounds_panel.h"
 #include "editor/panels/synth_panel.h"
+#include "editor/widgets/desktop_actions.h"
 #include "editor/widgets/export_chip.h"
 #include "editor/widgets/icon_button.h"
 #include "editor/widgets/panel.h"
@@ -85,6 +86,13 @@ public:
     std::function<void()> onCompactView;
     std::function<void()> onLayoutChange;
 
+    // How "Open presets folder" and "Copy position (FEN)" reach the desktop.
+    DesktopActions desktopActions = systemDesktopActions();
+
+    // The message boxes of a refused "Load position".
+    static constexpr const char* badFenRefusal = "That FEN didn't look like a legal position.";
+    static constexpr const char* onlineFenRefusal = "Positions can't be loaded during an online game.";
+
     int getCurrentPage() const noexcept { return currentPage; }
     int getSoundTab() const noexcept { return soundTab; }
     bool arePanelsCollapsed() const noexcept { return panelsCollapsed; }
@@ -106,6 +114,13 @@ public:
     // Every sound edit back to its default.
     void resetSoundEdits();
 
+    // What a choice of the main menu does (its items in main_menu.h).
+    void runMainMenuItem (int item);
+
+    // A pasted FEN, as "Load position" takes it: loaded, or refused in a message box.
+    // Returns the refusal shown, empty when the position loaded.
+    juce::String loadPosition (const juce::String& fen);
+
     // One frame of the view's timer, as the timer runs it (tests step it themselves).
     void advanceFrame() { timerCallback(); }
 
@@ -115,6 +130,8 @@ public:
     int getFullUpdates() const noexcept { return fullUpdates; }
     float getCheckGlow() const noexcept { return (float) checkGlowFrames / (float) checkGlowLength; }
     float getMateRing() const noexcept { return (float) mateRingFrames / (float) mateRingLength; }
+    // How often the background has been drawn anew (after a theme or screen-scale change).
+    int getBackgroundRenders() const noexcept { return backgroundRenders; }
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -143,6 +160,8 @@ private:
     static constexpr int checkGlowLength = 40, mateRingLength = 160;
     int checkGlowFrames = 0, mateRingFrames = 0;
     float tierFlash = 0.0f;
+    int lastTier = -1;
+    juce::String learnTargetLabel;
     int lastClaimSeconds = -1;
     int lastCpuMilli = -1;
     float lastSpectrumSum = 1.0f;
@@ -158,6 +177,13 @@ private:
     bool onlinePanelPolled = false;
     std::vector<juce::Component*> playPageComponents;
     juce::Array<juce::File> presetFiles;
+
+    // The background with its grain, at the screen's pixel density: drawn again only when
+    // the theme or that density changes.
+    juce::Image backgroundCache;
+    int cacheThemeVersion = -1;
+    float cacheScale = 0.0f;
+    int backgroundRenders = 0;
 
     // ---------------------------------------------------------------- the header
     TabStrip pageStrip { { "Play", "Edit", "Sequence", "Randomize", "Settings" }, TabStrip::underline };
@@ -240,15 +266,18 @@ private:
     void advancePageFade();
     void startPageFade();
 
+    // ---------------------------------------------------------------- painting
+    static constexpr double frameSeconds = 0.016;
+    void paintOverlay (juce::Graphics&);
+    void paintOpponentCard (juce::Graphics&);
+
     // ---------------------------------------------------------------- commands
     void refreshPresetFiles();
     bool isFavourite (const juce::String& name) const;
     bool refuseWhileRatedLock();
-    void setParameterValue (const juce::String& id, float value);
     void toggleFavourite();
     void showOverlay (juce::Component& overlay);
     void showMainMenu();
-    void runMainMenuItem (int item);
     void showClockMenu();
     void showAbMenu();
     void exportGame();

@@ -300,8 +300,8 @@ TEST_F (Window, PagesAndSoundTabsShowTheirOwnChildrenOnly)
     EXPECT_GT (editor->getHeight(), heightCollapsed);
 }
 
-// In a host, typing is the host's: the keyboard takes no letters and nothing takes the
-// keyboard focus. The standalone program plays letters.
+// In a host, typing is the host's: the keyboard takes no letters and takes no focus. The
+// standalone program plays letters. The view takes the focus in both, for its shortcuts.
 TEST (WindowInAHost, TheKeyboardTakesLettersOnlyInTheStandaloneProgram)
 {
     for (const auto wrapper : { juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_Standalone })
@@ -314,7 +314,7 @@ TEST (WindowInAHost, TheKeyboardTakesLettersOnlyInTheStandaloneProgram)
         auto& keyboard = dynamic_cast<juce::MidiKeyboardComponent&> (*view.findChildWithID ("keyboard"));
         EXPECT_EQ (keyboard.keyPressed (juce::KeyPress ('a')), standalone);
         EXPECT_EQ (keyboard.getWantsKeyboardFocus(), standalone);
-        EXPECT_EQ (view.getWantsKeyboardFocus(), standalone);
+        EXPECT_TRUE (view.getWantsKeyboardFocus());
         // Nor does the view keep letters from the host.
         EXPECT_FALSE (view.keyPressed (juce::KeyPress ('a')));
     }

@@ -1,0 +1,257 @@
+// What the full view draws itself: the background and header under its children, the
+// check glow and mate ring over them, and the overlay of its top layer (the MIDI-learn
+// banner, the Opponent card's figures, the player strips and the captions).
+
+#include "editor/window/main_view.h"
+
+#include "editor/look/drawing.h"
+#include "editor/look/fonts.h"
+#include "editor/theme/colour_themes.h"
+#include "editor/window/player_strip.h"
+#include "editor/window/window_size.h"
+#include "processor/parameters/parameter_ids.h"
+#include "processor/tavrel_processor.h"
+
+#include <array>
+#include <cmath>
+
+namespace tavrel
+{
+
+namespace
+{
+constexpr float baseWidth = 1320.0f, baseHeight = 990.0f;
+
+struct Sparkle
+{
+    float x, y, size;
+};
+
+constexpr std::array<Sparkle, 5> sparkles { { { 1307, 66, 9 }, { 12, 660, 11 }, { 1310, 668, 13 }, { 402, 662, 7 }, { 984, 690, 9 } } };
+
+struct Caption
+{
+    const char* text;
+    int x, width;
+};
+
+constexpr std::array<Caption, 4> keyboardCaptions { { { "Pitch", 14, 38 }, { "Mod", 46, 38 }, { "Scale lock", 1222, 84 },
+                                                       { "Tail off", 1170, 72 } } };
+
+constexpr std::array<const char*, 12> monthNames { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+
+// Film grain over the whole (opaque) image, the same on every rebuild: each pixel blended
+// toward white or black by a small random amount.
+void addGrain (juce::Image& image)
+{
+    juce::Random random (11);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        for (int x = 0; x < pixels.width; ++x)
+        {
+            const float n = (random.nextFloat() - 0.5f) * 0.045f;
+            auto* pixel = reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y));
+            const float target = n > 0.0f ? 255.0f : 0.0f;
+            const float amount = std::abs (n);
+            const auto blend = [&] (juce::uint8 c) { return (juce::uint8) juce::roundToInt ((float) c + (target - (float) c) * amount); };
+            pixel->setARGB (255, blend (pixel->getRed()), blend (pixel->getGreen()), blend (pixel->getBlue()));
+        }
+    }
+}
+
+void drawKeyboardCaptions (juce::Graphics& g, int y)
+{
+    const auto colour = uiColours().text.withAlpha (0.5f);
+    for (const auto& caption : keyboardCaptions)
+        drawCaption (g, caption.text, { caption.x, y, caption.width, 12 }, juce::Justification::centred, colour, 7.5f);
+}
+
+float realValueOf (TavrelAudioProcessor& processor, const char* id)
+{
+    const auto& parameter = *processor.parameters.getParameter (id);
+    return parameter.convertFrom0to1 (parameter.getValue());
+}
+} // namespace
+
+juce::String buildStampText()
+{
+    // __DATE__ is "Mmm dd yyyy" (the day padded with a blank), __TIME__ "hh:mm:ss".
+    const juce::String date (__DATE__), time (__TIME__);
+    return "build " + date.substring (4, 6).trim() + " " + date.substring (0, 3) + " " + time.substring (0, 5);
+}
+
+juce::Image renderBackground (float scale)
+{
+    const auto& colours = uiColours();
+    auto image = makeSoftwareImage (juce::Image::RGB, juce::jmax (1, juce::roundToInt (baseWidth * scale)),
+                                    juce::jmax (1, juce::roundToInt (baseHeight * scale)));
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.setGradientFill ({ colours.backgroundTop, 0.0f, 0.0f, colours.backgroundBottom, 0.0f, baseHeight, false });
+        g.fillRect (0.0f, 0.0f, baseWidth, baseHeight);
+
+        g.setGradientFill ({ colours.accent2.withAlpha ((juce::uint8) 56), 660.0f, -40.0f,
+                             colours.accent2.withAlpha ((juce::uint8) 0), 660.0f, 380.0f, true });
+        g.fillRect (0.0f, 0.0f, baseWidth, 420.0f);
+
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 11));
+        for (float y = 12.0f; y < baseHeight; y += 22.0f)
+            for (float x = 12.0f; x < baseWidth; x += 22.0f)
+                g.fillEllipse (x - 0.8f, y - 0.8f, 1.6f, 1.6f);
+
+        for (const auto& sparkle : sparkles)
+            drawSparkle (g, { sparkle.x, sparkle.y }, sparkle.size, colours.accentSoft.withAlpha ((juce::uint8) 140));
+
+        juce::ColourGradient rule { juce::Colours::white.withAlpha (0.0f), 0.0f, 63.0f,
+                                    juce::Colours::white.withAlpha (0.0f), baseWidth, 63.0f, false };
+        rule.addColour (0.5, juce::Colours::white.withAlpha ((juce::uint8) 36));
+        g.setGradientFill (rule);
+        g.fillRect (0.0f, 63.0f, baseWidth, 1.0f);
+    }
+    addGrain (image);
+
+    // The header's marks never change with the game: drawn once here, over the grain.
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    drawLogo (g, { 22.0f, 13.0f, 38.0f, 38.0f });
+    drawTitleText (g, titleFont (36.0f), "TAVREL", { 70.0f, 6.0f, 210.0f, 52.0f }, juce::Justification::centredLeft, 12.0f);
+    drawCaption (g, "Positional synthesizer", { 264, 20, 180, 14 }, juce::Justification::centredLeft,
+                 colours.text.withAlpha ((juce::uint8) 140), 8.5f);
+    return image;
+}
+
+void MainView::paint (juce::Graphics& g)
+{
+    const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (! backgroundCache.isValid() || cacheThemeVersion != themeVersion() || std::abs (scale - cacheScale) > 0.01f)
+    {
+        backgroundCache = renderBackground (scale);
+        cacheThemeVersion = themeVersion();
+        cacheScale = scale;
+        ++backgroundRenders;
+    }
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImage (backgroundCache, { 0.0f, 0.0f, baseWidth, baseHeight });
+
+    const auto& colours = uiColours();
+    static const juce::String stamp = buildStampText();
+    g.setFont (uiFont (9.0f));
+    g.setColour (colours.text.withAlpha ((juce::uint8) 82));
+    g.drawText (stamp + "  /  CPU " + juce::String (processor.fromAudio.cpuLoad.load() * 100.0f, 1) + "%",
+                juce::Rectangle<int> { 264, 36, 180, 12 }, juce::Justification::centredLeft, true);
+}
+
+// The edge glow after a check and the ring that widens as it fades after a mate.
+void MainView::paintOverChildren (juce::Graphics& g)
+{
+    const auto& colours = uiColours();
+    const auto bounds = getLocalBounds().toFloat();
+    const float checkGlow = getCheckGlow(), mateRing = getMateRing();
+    if (checkGlow > 0.001f)
+    {
+        for (int i = 0; i < 6; ++i)
+        {
+            g.setColour (colours.accent.withAlpha ((0.5f - 0.08f * (float) i) * checkGlow));
+            g.drawRoundedRectangle (bounds.reduced (5.0f * (float) i + 2.0f), 18.0f, 6.0f);
+        }
+        g.setColour (colours.accent.withAlpha (0.06f * checkGlow));
+        g.fillAll();
+    }
+    if (mateRing > 0.001f)
+    {
+        const juce::Point<float> centre { 696.0f, 360.0f };
+        const float radius = ((1.0f - mateRing) * 1.1f + 0.3f) * bounds.getWidth();
+        juce::ColourGradient ring { colours.accent2.withAlpha (0.0f), centre, colours.accent.withAlpha (0.0f),
+                                    centre.translated (radius, 0.0f), true };
+        ring.addColour (0.55, colours.accent.withAlpha (0.35f * mateRing));
+        ring.addColour (0.8, colours.accent2.withAlpha (0.3f * mateRing));
+        g.setGradientFill (ring);
+        g.fillAll();
+    }
+}
+
+// Above the board and the cards.
+void MainView::paintOverlay (juce::Graphics& g)
+{
+    const auto& colours = uiColours();
+    if (snapshot.learnTarget.isNotEmpty())
+    {
+        const juce::Rectangle<int> banner { 432, 52, 388, 14 };
+        g.setColour (colours.accent.withAlpha (0.2f));
+        g.fillRoundedRectangle (banner.toFloat(), 7.0f);
+        drawCaption (g, "MIDI learn: move a control for " + learnTargetLabel + "   (esc cancels)", banner,
+                     juce::Justification::centred, colours.accent, 7.5f);
+    }
+    if (currentPage != playPage)
+    {
+        drawKeyboardCaptions (g, 976);
+        return;
+    }
+
+    paintOpponentCard (g);
+
+    const float pulse = snapshot.status != ongoing ? 0.0f
+                                                   : 0.5f + 0.5f * std::sin (5.0f * (float) frame * (float) frameSeconds);
+    const juce::Rectangle<int> top { 420, 76, 544, 34 }, bottom { 420, 616, 544, 34 };
+    const bool userAtBottom = board.flipped == (snapshot.humanSide < 0);
+    drawPlayerStrip (g, userAtBottom ? top : bottom, processor, snapshot, false, pulse);
+    drawPlayerStrip (g, userAtBottom ? bottom : top, processor, snapshot, true, pulse);
+
+    g.setFont (uiFont (13.0f, true));
+    g.setColour (colours.text);
+    g.drawText (juce::String ((int) realValueOf (processor, ParamIds::variation) + 1) + " / 8",
+                juce::Rectangle<int> { 1124, 616, 40, 28 }, juce::Justification::centred, true);
+
+    drawCaption (g, snapshot.keyFromBoard ? snapshot.keyText + "  /  board" : snapshot.keyText, { 1060, 504, 228, 14 },
+                 juce::Justification::centredRight, colours.text.withAlpha (0.55f), 8.0f);
+
+    drawKeyboardCaptions (g, panelsCollapsed ? 788 : 976);
+}
+
+// The computer's strength in numbers, its tier with dots, and bars of the output spectrum.
+void MainView::paintOpponentCard (juce::Graphics& g)
+{
+    const auto& colours = uiColours();
+    const int elo = (int) realValueOf (processor, ParamIds::elo);
+    const int tier = strengthTier (elo);
+    const auto eloText = juce::String (elo);
+    const auto eloFont = titleFont (40.0f);
+    drawTitleText (g, eloFont, eloText, { 36.0f, 96.0f, 200.0f, 48.0f }, juce::Justification::centredLeft, 12.0f);
+
+    const int eloWidth = (int) eloFont.getStringWidthFloat (eloText);
+    drawCaption (g, strengthTierName (tier), { eloWidth + 44, 116, 120, 16 }, juce::Justification::centredLeft,
+                 colours.accent.interpolatedWith (juce::Colours::white, 0.6f * tierFlash), 9.5f);
+
+    for (int i = 0; i < 6; ++i)
+    {
+        const juce::Rectangle<float> dot { 287.0f + 12.0f * (float) i, 197.0f, 6.0f, 6.0f };
+        if (i <= tier)
+        {
+            g.setColour (colours.accent);
+            g.fillEllipse (dot);
+        }
+        else
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.18f));
+            g.drawEllipse (dot, 1.0f);
+        }
+    }
+
+    const auto& spectrum = processor.fromAudio.spectrum;
+    for (int i = 0; i < 26; ++i)
+    {
+        const float h = 30.0f * juce::jlimit (0.0f, 1.0f, spectrum.band (2 * i)) + 3.0f;
+        const float x = 36.0f + 8.0f * (float) i;
+        g.setGradientFill ({ colours.accent, x, 192.0f - h, colours.accent2, x, 192.0f, false });
+        g.fillRoundedRectangle (x, 192.0f - h, 5.0f, h, 1.5f);
+    }
+
+    g.setFont (uiFont (12.5f, true));
+    g.setColour (colours.text);
+    g.drawText (eloText + " Elo", juce::Rectangle<int> { 300, 212, 80, 20 }, juce::Justification::centredRight, true);
+}
+
+} // namespace tavrel

@@ -1,0 +1,81 @@
+#pragma once
+
+// The two player rows above and below the board: who plays which side, what they took,
+// their lead, and on the right the clock or the state of the game. The texts are worked
+// out apart from the drawing, from plain facts, so that every game state can be tabled.
+// Shared by the full and the compact view.
+
+#include "chess/position.h"
+#include "processor/snapshot/ui_snapshot.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace tavrel
+{
+
+class TavrelAudioProcessor;
+
+// The computer's strength tier for an Elo value: 0 "Beginner" .. 5 "Master".
+int strengthTier (int elo) noexcept;
+const char* strengthTierName (int tier) noexcept;
+
+// The pieces of `side` missing from a full set, queens first, each as side x type.
+// Promoted extras make up for nothing.
+std::vector<int> capturedPieces (const ChessPosition&, int side);
+
+// The last moves as "12. e4 e5 13. Nf3 ": from about four plies back, numbered from the
+// position's own full-move number and side, each move followed by its quality mark.
+juce::String recentMovesText (const UiSnapshot&);
+
+// An online clock: minutes and two-digit seconds, a started second counting as whole.
+juce::String onlineClockText (int milliseconds);
+
+// A chess clock in bars and beat: 37 beats left reads "9:2".
+juce::String barsClockText (double beatsLeft);
+
+// Below this an online clock is drawn red.
+inline constexpr int lowClockMs = 20000;
+
+// Everything the right-hand texts of one strip depend on.
+struct StripFacts
+{
+    bool user = true;
+    int side = white;
+    bool person = false;            // an online opponent, during or just after the game
+    bool toMove = false;
+    int status = ongoing;
+    int sideToMove = white;
+    int humanSide = white;
+    int timeLossSide = 0;
+    bool sideToMoveInCheck = false;
+    int onlineClockMs = -1;         // -1: no online clock for this side
+    int firstMoveMsLeft = -1;       // -1: no first-move countdown running
+    bool chessClockOn = false;
+    double beatsLeft = 0.0;
+    juce::String recentMoves;
+    juce::String openingName;
+    bool onlineGameActive = false;
+    int claimSecondsLeft = 0;
+    int plyCount = 0;
+};
+
+struct StripTexts
+{
+    juce::String main, second;
+    bool clockShown = false;        // the main line is a clock: drawn larger
+    bool alarm = false;             // "Disconnected" or an online clock running low: red
+    bool disconnected = false;
+};
+
+StripTexts stripTexts (const StripFacts&);
+
+// The facts of one strip as the processor and the snapshot have them now.
+StripFacts currentStripFacts (TavrelAudioProcessor&, const UiSnapshot&, bool user);
+
+// One player row in r; `pulse` (0..1) breathes the outline of the side to move.
+void drawPlayerStrip (juce::Graphics&, juce::Rectangle<int> r, TavrelAudioProcessor&, const UiSnapshot&,
+                      bool user, float pulse);
+
+} // namespace tavrel
