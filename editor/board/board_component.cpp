@@ -6,6 +6,7 @@
 #include "editor/look/fonts.h"
 #include "editor/look/piece_glyphs.h"
 #include "editor/theme/colour_themes.h"
+#include "online/online_client.h"
 #include "processor/tavrel_processor.h"
 
 #include <cmath>
@@ -61,7 +62,7 @@ namespace
     }
 }
 
-GameEndTexts gameEndTexts (int status, int sideToMove, int timeLossSide, int humanSide)
+GameEndTexts gameEndTexts (int status, int sideToMove, int timeLossSide, int humanSide, bool againstPerson)
 {
     GameEndTexts texts;
     switch (status)
@@ -74,7 +75,7 @@ GameEndTexts gameEndTexts (int status, int sideToMove, int timeLossSide, int hum
     const bool decisive = status == checkmate || status == lostOnTime;
     const bool userLost = (status == checkmate && sideToMove == humanSide) || (status == lostOnTime && timeLossSide == humanSide);
     texts.userWon = decisive && ! userLost;
-    texts.result = ! decisive ? "Nobody wins" : userLost ? "The computer wins" : "You win";
+    texts.result = ! decisive ? "Nobody wins" : ! userLost ? "You win" : againstPerson ? "Your opponent wins" : "The computer wins";
     return texts;
 }
 
@@ -283,6 +284,8 @@ void BoardComponent::update (const UiSnapshot& next)
         hintMove = {};
 
     snapshot = next;
+    // An online game's end clears the processor's flag before the board shows it.
+    againstPerson = processor.published.onlineGame.load() || processor.getOnlineClient().getPhase() == OnlinePhase::Finished;
 
     if (newMove && next.lastMove.from >= 0)
         noteNewMove (next.lastMove);
@@ -694,7 +697,7 @@ void BoardComponent::paintCaptions (juce::Graphics& g)
     {
         g.setColour (theme.backgroundBottom.withAlpha ((juce::uint8) 204));
         g.fillAll();
-        const auto texts = gameEndTexts (snapshot.status, snapshot.position.sideToMove, snapshot.timeLossSide, snapshot.humanSide);
+        const auto texts = gameEndTexts (snapshot.status, snapshot.position.sideToMove, snapshot.timeLossSide, snapshot.humanSide, againstPerson);
         drawTitleText (g, titleFont (52.0f), texts.title, { 0.0f, 0.0f, width, juce::jmax (0.0f, height - 40.0f) },
                        juce::Justification::centred, 18.0f);
         const int w = getWidth(), h = getHeight();

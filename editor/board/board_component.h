@@ -26,14 +26,14 @@ namespace tavrel
 class TavrelAudioProcessor;
 
 // The title and result line a finished game shows over the board ("CHECKMATE",
-// "You win" ...), for the game's status, the side to move, the side that lost on time
-// and the user's side.
+// "You win" ...), for the game's status, the side to move, the side that lost on time,
+// the user's side, and whether the opponent is a person (an online game) or the engine.
 struct GameEndTexts
 {
     juce::String title, result;
     bool userWon = false;
 };
-GameEndTexts gameEndTexts (int status, int sideToMove, int timeLossSide, int humanSide);
+GameEndTexts gameEndTexts (int status, int sideToMove, int timeLossSide, int humanSide, bool againstPerson);
 
 class BoardComponent : public juce::Component
 {
@@ -99,6 +99,7 @@ private:
 
     TavrelAudioProcessor& processor;
     UiSnapshot snapshot;
+    bool againstPerson = false;   // the shown game is (or just was) an online one
     ChessPosition displayPosition, premovePosition;
     int premovesShown = 0;
     int selectedSquare = -1;

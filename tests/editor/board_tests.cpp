@@ -86,17 +86,19 @@ TEST (BoardGeometry, APremoveWhosePieceWasTakenStopsThePremoveLine)
 
 TEST (BoardTexts, EachEndOfTheGameHasItsTitleAndResult)
 {
-    const struct { int status, sideToMove, timeLoser, human; const char* title; const char* result; } cases[] {
-        { checkmate, black, 0, white, "CHECKMATE", "You win" },
-        { checkmate, white, 0, white, "CHECKMATE", "The computer wins" },
-        { lostOnTime, white, black, white, "TIME", "You win" },            // decided by the clock, not the side to move
-        { lostOnTime, black, white, white, "TIME", "The computer wins" },
-        { stalemate, white, 0, black, "STALEMATE", "Nobody wins" },
-        { draw, white, 0, white, "DRAW", "Nobody wins" },
+    const struct { int status, sideToMove, timeLoser, human; bool person; const char* title; const char* result; } cases[] {
+        { checkmate, black, 0, white, false, "CHECKMATE", "You win" },
+        { checkmate, white, 0, white, false, "CHECKMATE", "The computer wins" },
+        { checkmate, white, 0, white, true, "CHECKMATE", "Your opponent wins" },   // a person, never "the computer"
+        { lostOnTime, white, black, white, false, "TIME", "You win" },            // decided by the clock, not the side to move
+        { lostOnTime, black, white, white, false, "TIME", "The computer wins" },
+        { lostOnTime, black, white, white, true, "TIME", "Your opponent wins" },
+        { stalemate, white, 0, black, true, "STALEMATE", "Nobody wins" },
+        { draw, white, 0, white, false, "DRAW", "Nobody wins" },
     };
     for (const auto& c : cases)
     {
-        const auto texts = gameEndTexts (c.status, c.sideToMove, c.timeLoser, c.human);
+        const auto texts = gameEndTexts (c.status, c.sideToMove, c.timeLoser, c.human, c.person);
         EXPECT_EQ (texts.title, c.title);
         EXPECT_EQ (texts.result, c.result);
     }
