@@ -5,6 +5,7 @@
 #include "tests/editor/harness/editor_harness.h"
 
 #include "chess/notation.h"
+#include "editor/look/fonts.h"
 #include "pages/category_grid.h"
 #include "pages/morph_target_menu.h"
 #include "pages/random_page.h"
@@ -257,7 +258,7 @@ TEST (RandomPage, TitleFitsIn410AndChipsListTheInstrumentThenTheTags)
 {
     EXPECT_EQ (randomPageTitleSize ("SHORT"), 26.0f);
     EXPECT_EQ (randomPageTitleSize (juce::String::repeatedString ("W", 60)), 14.0f);
-    const juce::String medium = "QUIET ZWISCHENZUG";
+    const juce::String medium = "DESPERATE ZWISCHENZUG GAMBIT";
     const float size = randomPageTitleSize (medium);
     EXPECT_LT (size, 26.0f);
     EXPECT_LE (titleFont (size).getStringWidthFloat (medium), 410.0f);
