@@ -8,11 +8,11 @@
 #include "editor/window/ui_polling.h"
 #include "online/online_client.h"
 #include "pages/category_grid.h"
-#include "pages/strength_tier.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 #include "sound/scales.h"
 
+#include <array>
 #include <cmath>
 
 namespace tavrel
@@ -25,6 +25,24 @@ constexpr int canvasWidth = 980, canvasHeight = 588;
 constexpr int firstKeyItem = 100, firstScaleItem = 200;
 
 const juce::Rectangle<int> soundCardArea { 452, 356, 518, 134 };
+
+// The engine's strength in six tiers by Elo, each shown by a piece from pawn to king.
+constexpr std::array<int, 5> tierLimits { 700, 1000, 1300, 1700, 2100 };
+constexpr std::array<const char*, 6> tierNames { "Beginner", "Casual", "Club", "Strong", "Expert", "Master" };
+
+int tierOf (int elo) noexcept
+{
+    int tier = 0;
+    while (tier < (int) tierLimits.size() && elo >= tierLimits[(size_t) tier])
+        ++tier;
+    return tier;
+}
+
+// "Locked to A minor" or "Lock to scale: A minor".
+juce::String scaleLockText (bool locked, const juce::String& keyText)
+{
+    return locked ? "Locked to " + keyText : "Lock to scale: " + keyText;
+}
 
 void setParameterValue (TavrelAudioProcessor& processor, const juce::String& id, float value)
 {
@@ -65,11 +83,9 @@ void applyKeyScaleChoice (TavrelAudioProcessor& processor, int item)
 }
 } // namespace
 
-juce::String scaleLockText (bool locked, const juce::String& keyText, bool shortForm)
+juce::String CompactView::strengthWord() const
 {
-    if (shortForm)
-        return locked ? "Scale locked" : "Lock to scale";
-    return locked ? "Locked to " + keyText : "Lock to scale: " + keyText;
+    return tierNames[(size_t) tierOf (processor.values.integer (ParamIds::elo))];
 }
 
 CompactView::CompactView (TavrelAudioProcessor& owner)
@@ -335,7 +351,7 @@ void CompactView::paintOverChildren (juce::Graphics& g)
     const int elo = processor.values.integer (ParamIds::elo);
     drawCaption (g, "Opponent", { 526, 58, 120, 12 }, juce::Justification::centredLeft, colours.text.withAlpha ((juce::uint8) 140), 8.0f);
     drawTitleText (g, titleFont (22.0f), juce::String (elo), { 526.0f, 68.0f, 120.0f, 32.0f }, juce::Justification::centredLeft, 6.0f);
-    drawCaption (g, strengthTierName (strengthTierOf (elo)), { 526, 100, 120, 12 }, juce::Justification::centredLeft, colours.accent, 8.0f);
+    drawCaption (g, strengthWord(), { 526, 100, 120, 12 }, juce::Justification::centredLeft, colours.accent, 8.0f);
 
     float nameSize = 19.0f;
     while (nameSize > 11.0f && titleFont (nameSize).getStringWidthFloat (snapshot.soundName) > 300.0f)
@@ -404,7 +420,7 @@ void CompactView::pollSnapshot()
     if (presetButton.getButtonText() != shownName)
         presetButton.setButtonText (shownName);
 
-    const auto lockText = scaleLockText (snapshot.snap, snapshot.keyText, false);
+    const auto lockText = scaleLockText (snapshot.snap, snapshot.keyText);
     const bool primary = processor.values.isOn (ParamIds::snap);
     if (scaleLockButton.getButtonText() != lockText || (bool) scaleLockButton.getProperties()["primary"] != primary)
     {
@@ -500,7 +516,7 @@ void CompactView::followOnlineRules()
 
 void CompactView::advanceAnimations()
 {
-    const int piece = strengthTierPiece (strengthTierOf (processor.values.integer (ParamIds::elo)));
+    const int piece = tierOf (processor.values.integer (ParamIds::elo)) + 1;
     if (piece != strengthPiece.getPiece())
         strengthPiece.setPiece (piece);
 

@@ -37,10 +37,6 @@ namespace tavrel
 
 class TavrelAudioProcessor;
 
-// "Locked to A minor" or "Lock to scale: A minor", by the scale lock; the short forms
-// "Scale locked" and "Lock to scale".
-juce::String scaleLockText (bool locked, const juce::String& keyText, bool shortForm);
-
 class CompactView : public juce::Component, private juce::Timer
 {
 public:
@@ -54,6 +50,9 @@ public:
     void advanceFrame() { timerCallback(); }
     int getSnapshotsTaken() const noexcept { return snapshotsTaken; }
     const UiSnapshot& getSnapshot() const noexcept { return snapshot; }
+
+    // The opponent's strength in a word, by the Elo: "Beginner" below 700 ... "Master".
+    juce::String strengthWord() const;
 
     void visibilityChanged() override;
     void paint (juce::Graphics&) override;

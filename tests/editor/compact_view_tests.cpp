@@ -9,7 +9,6 @@
 #include "editor/window/tavrel_editor.h"
 #include "pages/compact_view.h"
 #include "pages/piece_spinner.h"
-#include "pages/strength_tier.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 
@@ -98,8 +97,8 @@ TEST_F (Compact, TheTierNamesAndPiecesFollowTheElo)
     auto& spinner = dynamic_cast<PieceSpinner&> (child ("strengthPiece"));
     for (const auto& tier : tiers)
     {
-        EXPECT_EQ (strengthTierName (strengthTierOf (tier.elo)), tier.name) << tier.elo;
         setReal (ParamIds::elo, (float) tier.elo);
+        EXPECT_EQ (view->strengthWord(), tier.name) << tier.elo;
         frames (1);
         EXPECT_EQ (spinner.getPiece(), tier.piece) << tier.elo;
     }
@@ -166,12 +165,13 @@ TEST_F (Compact, FullViewCallsItsCallbackOnlyWhenSetAndTheScaleLockNamesTheKey)
     button ("fullView").onClick();
     EXPECT_EQ (calls, 1);
 
-    EXPECT_EQ (scaleLockText (true, "A minor", false), "Locked to A minor");
-    EXPECT_EQ (scaleLockText (false, "A minor", false), "Lock to scale: A minor");
-    EXPECT_EQ (scaleLockText (true, "A minor", true), "Scale locked");
+    frames (1);
+    const auto key = view->getSnapshot().keyText;
+    EXPECT_EQ (button ("scaleLock").getButtonText(), "Lock to scale: " + key);
+    EXPECT_FALSE ((bool) button ("scaleLock").getProperties()["primary"]);
     setReal (ParamIds::snap, 1.0f);
     frames (4);
-    EXPECT_TRUE (button ("scaleLock").getButtonText().startsWith ("Locked to "));
+    EXPECT_EQ (button ("scaleLock").getButtonText(), "Locked to " + key);
     EXPECT_TRUE ((bool) button ("scaleLock").getProperties()["primary"]);
 }
 
