@@ -92,6 +92,11 @@ RandomPage::RandomPage (TavrelAudioProcessor& owner)
 
     morphAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, ParamIds::morph, morphSlider);
     morphSlider.setTooltip ("Blend from this sound (A) to sound B. Automate it in your DAW.");
+    // The share of B in percent, as the knobs show it, both ways.
+    morphSlider.textFromValueFunction = [] (double value) { return formatPercent (value); };
+    morphSlider.valueFromTextFunction = [] (const juce::String& text)
+    { return text.retainCharacters ("0123456789.-").getDoubleValue() / 100.0; };
+    morphSlider.updateText();
     morphCard.subtitle = "A to B";
     soundTypeCard.subtitle = "pick one or let the board decide";
 

@@ -295,6 +295,13 @@ TEST (RandomPage, ThePlayingInstrumentIsMarkedAndThePageIsLookedAt)
     page.update (snapshot);
     for (int i = 0; i < 4; ++i)
         page.tick();
+    auto& morph = dynamic_cast<juce::Slider&> (*page.findChildWithID ("morph"));
+    morph.setValue (0.5, juce::sendNotificationSync);
+    EXPECT_EQ (morph.getTextFromValue (0.5), "50%");
+    EXPECT_DOUBLE_EQ (morph.getValueFromText ("25%"), 0.25);
+    EXPECT_FLOAT_EQ (processor.values[ParamIds::morph], 0.5f);
+    morph.setValue (0.0, juce::sendNotificationSync);
+
     const auto images = test::paintLooks (stage, "random-page");
     EXPECT_TRUE (test::imagesDiffer (images[0], images[2], 24));
 }
