@@ -8,6 +8,7 @@
 #include "editor/window/ui_polling.h"
 #include "online/online_client.h"
 #include "pages/category_grid.h"
+#include "pages/fitted_title.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 #include "sound/scales.h"
@@ -353,10 +354,8 @@ void CompactView::paintOverChildren (juce::Graphics& g)
     drawTitleText (g, titleFont (22.0f), juce::String (elo), { 526.0f, 68.0f, 120.0f, 32.0f }, juce::Justification::centredLeft, 6.0f);
     drawCaption (g, strengthWord(), { 526, 100, 120, 12 }, juce::Justification::centredLeft, colours.accent, 8.0f);
 
-    float nameSize = 19.0f;
-    while (nameSize > 11.0f && titleFont (nameSize).getStringWidthFloat (snapshot.soundName) > 300.0f)
-        nameSize -= 1.0f;
-    drawTitleText (g, titleFont (nameSize), snapshot.soundName, { 456.0f, 232.0f, 310.0f, 26.0f }, juce::Justification::centredLeft, 6.0f);
+    drawTitleText (g, titleFont (fittedTitleHeight (snapshot.soundName, 19.0f, 11.0f, 300.0f)), snapshot.soundName,
+                   { 456.0f, 232.0f, 310.0f, 26.0f }, juce::Justification::centredLeft, 6.0f);
 
     if (soundTabs.getSelectedIndex() == 0)
         drawCaption (g, "Change per move", { 468, 462, 130, 12 }, juce::Justification::centredLeft,

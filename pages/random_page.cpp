@@ -4,6 +4,7 @@
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/value_formatters.h"
+#include "pages/fitted_title.h"
 #include "pages/morph_target_menu.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
@@ -43,14 +44,6 @@ void drawVibeTile (juce::Graphics& g, int index, juce::Rectangle<float> area, ju
     g.strokePath (path, { 2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
 }
 } // namespace
-
-float randomPageTitleSize (const juce::String& title)
-{
-    float size = largestTitle;
-    while (size > smallestTitle && titleFont (size).getStringWidthFloat (title) > titleWidth)
-        size -= 1.0f;
-    return size;
-}
 
 juce::StringArray soundChipWords (const juce::String& categoryText, const juce::String& patchTags)
 {
@@ -223,7 +216,7 @@ void RandomPage::paintTitleAndChips (juce::Graphics& g) const
 {
     const auto& colours = uiColours();
     const auto title = snapshot.soundName.toUpperCase();
-    drawTitleText (g, titleFont (randomPageTitleSize (title)), title, { 20.0f, 690.0f, 420.0f, 44.0f },
+    drawTitleText (g, titleFont (fittedTitleHeight (title, largestTitle, smallestTitle, titleWidth)), title, { 20.0f, 690.0f, 420.0f, 44.0f },
                    juce::Justification::centredLeft, 10.0f);
 
     const auto font = uiFont (11.5f, true);

@@ -27,10 +27,6 @@ namespace tavrel
 
 class TavrelAudioProcessor;
 
-// The title's font height: 26, less one at a time while the text is wider than 410 at
-// that height, never below 14.
-float randomPageTitleSize (const juce::String& title);
-
 // The chips under the title: the instrument, then the patch's tags ("  /  " between
 // them), each trimmed, empty ones left out.
 juce::StringArray soundChipWords (const juce::String& categoryText, const juce::String& patchTags);

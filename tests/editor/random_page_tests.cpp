@@ -7,6 +7,7 @@
 #include "chess/notation.h"
 #include "editor/look/fonts.h"
 #include "pages/category_grid.h"
+#include "pages/fitted_title.h"
 #include "pages/morph_target_menu.h"
 #include "pages/random_page.h"
 #include "processor/parameters/parameter_ids.h"
@@ -254,15 +255,24 @@ TEST (RandomPage, MorphChoicesSetAndClearBAndIgnoreWhatTheListsDoNotHold)
     notAPreset.deleteFile();
 }
 
-TEST (RandomPage, TitleFitsIn410AndChipsListTheInstrumentThenTheTags)
+TEST (RandomPage, TitlesFitTheirWidthAndChipsListTheInstrumentThenTheTags)
 {
-    EXPECT_EQ (randomPageTitleSize ("SHORT"), 26.0f);
-    EXPECT_EQ (randomPageTitleSize (juce::String::repeatedString ("W", 60)), 14.0f);
-    const juce::String medium = "DESPERATE ZWISCHENZUG GAMBIT";
-    const float size = randomPageTitleSize (medium);
-    EXPECT_LT (size, 26.0f);
-    EXPECT_LE (titleFont (size).getStringWidthFloat (medium), 410.0f);
-    EXPECT_GT (titleFont (size + 1.0f).getStringWidthFloat (medium), 410.0f);
+    // The Randomize page's title (26 down to 14 in 410) and the compact view's sound name
+    // (19 down to 11 in 300).
+    const struct
+    {
+        float largest, smallest, width;
+    } titles[] { { 26.0f, 14.0f, 410.0f }, { 19.0f, 11.0f, 300.0f } };
+    for (const auto& t : titles)
+    {
+        EXPECT_EQ (fittedTitleHeight ("SHORT", t.largest, t.smallest, t.width), t.largest);
+        EXPECT_EQ (fittedTitleHeight (juce::String::repeatedString ("W", 60), t.largest, t.smallest, t.width), t.smallest);
+        const juce::String medium = "DESPERATE ZWISCHENZUG GAMBIT";
+        const float height = fittedTitleHeight (medium, t.largest, t.smallest, t.width);
+        EXPECT_LT (height, t.largest);
+        EXPECT_LE (titleFont (height).getStringWidthFloat (medium), t.width);
+        EXPECT_GT (titleFont (height + 1.0f).getStringWidthFloat (medium), t.width);
+    }
 
     EXPECT_EQ (soundChipWords ("Brass", "Stereo  /  Plucky /  Warm  /    /  "),
                (juce::StringArray { "Brass", "Stereo", "Plucky /  Warm" }));
