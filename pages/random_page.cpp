@@ -60,6 +60,11 @@ juce::String variationText (int variation)
     return juce::String (variation + 1) + " / 8";
 }
 
+juce::String morphTargetLine (const juce::String& targetName)
+{
+    return "B   " + (targetName.isEmpty() ? juce::String ("not chosen") : targetName);
+}
+
 juce::String morphCaption (float morph, bool targetChosen)
 {
     return juce::String (juce::roundToInt (morph * 100.0f)) + "% B" + (targetChosen ? "" : "   /   choose B to morph");
@@ -255,7 +260,7 @@ void RandomPage::paintMorphTexts (juce::Graphics& g) const
     g.setColour (colours.text.withAlpha (0.6f + 0.4f * (1.0f - morph)));
     g.drawText ("A   " + snapshot.soundName, juce::Rectangle<int> { 650, 694, 240, 22 }, juce::Justification::centredLeft, true);
     g.setColour (chosen ? colours.text.withAlpha (0.6f + 0.4f * morph) : colours.text.withAlpha ((juce::uint8) 0x66));
-    g.drawText (chosen ? "B   " + snapshot.morphTargetName : juce::String ("B   not chosen"), juce::Rectangle<int> { 900, 694, 240, 22 },
+    g.drawText (morphTargetLine (snapshot.morphTargetName), juce::Rectangle<int> { 900, 694, 240, 22 },
                 juce::Justification::centredLeft, true);
     drawCaption (g, morphCaption (morph, chosen), { 648, 776, 616, 14 }, juce::Justification::centred,
                  colours.text.withAlpha ((juce::uint8) 0x80), 7.5f);

@@ -34,6 +34,9 @@ juce::StringArray soundChipWords (const juce::String& categoryText, const juce::
 // "3 / 8" for variation 2.
 juce::String variationText (int variation);
 
+// "B   " and the target's name, or "B   not chosen".
+juce::String morphTargetLine (const juce::String& targetName);
+
 // The percentage of B, and how to get one when none is chosen.
 juce::String morphCaption (float morph, bool targetChosen);
 

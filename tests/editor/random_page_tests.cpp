@@ -277,6 +277,8 @@ TEST (RandomPage, TitlesFitTheirWidthAndChipsListTheInstrumentThenTheTags)
     EXPECT_EQ (soundChipWords ("Brass", "Stereo  /  Plucky /  Warm  /    /  "),
                (juce::StringArray { "Brass", "Stereo", "Plucky /  Warm" }));
     EXPECT_EQ (soundChipWords ("", ""), juce::StringArray());
+    EXPECT_EQ (morphTargetLine (""), "B   not chosen");
+    EXPECT_EQ (morphTargetLine ("Glass Castle"), "B   Glass Castle");
     EXPECT_EQ (morphCaption (0.254f, false), "25% B   /   choose B to morph");
     EXPECT_EQ (morphCaption (1.0f, true), "100% B");
 }
