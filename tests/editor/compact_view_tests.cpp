@@ -206,6 +206,12 @@ TEST (CompactPictures, BothViewsAreLookedAtInEveryTheme)
         compact.advanceFrame();
         test::savePicture (test::paintComponent (*editor), "compact-window-theme" + juce::String (theme));
     }
+    // The melody panel in the sound card's place.
+    dynamic_cast<TabStrip&> (*compact.findChildWithID ("soundTabs")).onSelect (1);
+    for (int i = 0; i < 20; ++i)   // the tab's pill glides over
+        compact.advanceFrame();
+    test::paintLooks (compact, "compact-view-melody");
+
     editor->getCompactView().onFullView();
     ASSERT_TRUE (editor->getMainView().isVisible());
     for (int theme = 0; theme < getThemeCount(); ++theme)
