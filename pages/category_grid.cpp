@@ -3,6 +3,7 @@
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
 #include "editor/look/piece_glyphs.h"
+#include "editor/panels/instrument_bar.h"
 #include "editor/theme/colour_themes.h"
 #include "sound/archetypes.h"
 
@@ -52,10 +53,8 @@ juce::String categoryCellWord (int cell)
 
 int categoryCellOf (const juce::String& instrumentName)
 {
-    for (int i = 0; i < numArchetypes; ++i)
-        if (instrumentName == archetypeNames[(size_t) i])
-            return i + 1;
-    return -1;
+    const int category = instrumentCategoryOf (instrumentName);
+    return category < 0 ? -1 : category + 1;
 }
 
 float cellPictureValue (CellPicture picture, float t, juce::Random& random)

@@ -7,7 +7,6 @@
 #include "editor/widgets/value_formatters.h"
 #include "editor/window/ui_polling.h"
 #include "online/online_client.h"
-#include "pages/category_grid.h"
 #include "pages/fitted_title.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
@@ -447,7 +446,7 @@ void CompactView::showNewGameState()
     if (! processor.published.onlineGame.load())
         evalBar.setPosition (snapshot.position, snapshot.status, snapshot.plyCount);
 
-    const int playing = categoryCellOf (snapshot.categoryText) - 1;
+    const int playing = instrumentCategoryOf (snapshot.categoryText);
     if (playing != instrumentBar.playingCategory)
     {
         instrumentBar.playingCategory = playing;

@@ -5,12 +5,14 @@
 #include "tests/editor/harness/editor_harness.h"
 
 #include "editor/board/eval_bar.h"
+#include "editor/panels/instrument_bar.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/window/tavrel_editor.h"
 #include "pages/compact_view.h"
 #include "pages/piece_spinner.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
+#include "sound/archetypes.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,9 @@ TEST_F (Compact, TakesASnapshotOnANewVersionOrEveryFourthFrame)
 {
     frames (1);   // a new view has none yet
     EXPECT_EQ (view->getSnapshotsTaken(), 1);
+    const auto& chips = dynamic_cast<InstrumentBar&> (child ("instrumentBar"));
+    ASSERT_GE (chips.playingCategory, 0);
+    EXPECT_EQ (view->getSnapshot().categoryText, archetypeNames[(size_t) chips.playingCategory]);
     frames (7);   // frames 2 to 8: the 4th and the 8th
     EXPECT_EQ (view->getSnapshotsTaken(), 3);
 
