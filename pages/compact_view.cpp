@@ -1,37 +1,539 @@
 #include "pages/compact_view.h"
 
 #include "editor/look/drawing.h"
+#include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
-#include "editor/window/placeholder_card.h"
+#include "editor/theme/theme_menu.h"
+#include "editor/widgets/value_formatters.h"
+#include "editor/window/ui_polling.h"
+#include "online/online_client.h"
+#include "pages/fitted_title.h"
+#include "processor/parameters/parameter_ids.h"
+#include "processor/tavrel_processor.h"
+#include "sound/scales.h"
+
+#include <array>
+#include <cmath>
 
 namespace tavrel
 {
 
-CompactView::CompactView (TavrelAudioProcessor&)
+namespace
+{
+constexpr int frameMilliseconds = 16;
+constexpr int canvasWidth = 980, canvasHeight = 588;
+constexpr int firstKeyItem = 100, firstScaleItem = 200;
+
+const juce::Rectangle<int> soundCardArea { 452, 356, 518, 134 };
+
+// The engine's strength in six tiers by Elo, each shown by a piece from pawn to king.
+constexpr std::array<int, 5> tierLimits { 700, 1000, 1300, 1700, 2100 };
+constexpr std::array<const char*, 6> tierNames { "Beginner", "Casual", "Club", "Strong", "Expert", "Master" };
+
+int tierOf (int elo) noexcept
+{
+    int tier = 0;
+    while (tier < (int) tierLimits.size() && elo >= tierLimits[(size_t) tier])
+        ++tier;
+    return tier;
+}
+
+// "Locked to A minor" or "Lock to scale: A minor".
+juce::String scaleLockText (bool locked, const juce::String& keyText)
+{
+    return locked ? "Locked to " + keyText : "Lock to scale: " + keyText;
+}
+
+void setParameterValue (TavrelAudioProcessor& processor, const juce::String& id, float value)
+{
+    if (auto* parameter = processor.parameters.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// The lock on or off, a key and a scale (each also turns the lock on).
+juce::PopupMenu buildKeyScaleMenu (TavrelAudioProcessor& processor)
+{
+    const bool locked = processor.values.isOn (ParamIds::snap);
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Lock to scale");
+    menu.addItem (1, locked ? "On: every note you play lands in the key" : "Turn on: every note you play lands in the key", true, locked);
+    menu.addSeparator();
+    juce::PopupMenu keys, scales;
+    for (int i = 0; i < (int) KeyChoices.size(); ++i)
+        keys.addItem (firstKeyItem + i, i == 0 ? "Follow the board" : KeyChoices[(size_t) i], true,
+                      i == processor.values.integer (ParamIds::root));
+    for (int i = 0; i < (int) ScaleChoices.size(); ++i)
+        scales.addItem (firstScaleItem + i, i == 0 ? "Follow the board" : ScaleChoices[(size_t) i], true,
+                        i == processor.values.integer (ParamIds::scale));
+    menu.addSubMenu ("Key (your project's key)", keys);
+    menu.addSubMenu ("Scale", scales);
+    return menu;
+}
+
+void applyKeyScaleChoice (TavrelAudioProcessor& processor, int item)
+{
+    if (item == 1)
+        setParameterValue (processor, ParamIds::snap, processor.values.isOn (ParamIds::snap) ? 0.0f : 1.0f);
+    else if (item >= firstScaleItem)
+        setParameterValue (processor, ParamIds::scale, (float) (item - firstScaleItem));
+    else if (item >= firstKeyItem)
+        setParameterValue (processor, ParamIds::root, (float) (item - firstKeyItem));
+    if (item >= firstKeyItem)
+        setParameterValue (processor, ParamIds::snap, 1.0f);
+}
+} // namespace
+
+juce::String CompactView::strengthWord() const
+{
+    return tierNames[(size_t) tierOf (processor.values.integer (ParamIds::elo))];
+}
+
+CompactView::CompactView (TavrelAudioProcessor& owner)
+    : processor (owner),
+      playAsSwitch (owner.values.parameter (ParamIds::playAs), { "White", "Black" }),
+      instrumentBar (owner, 4),
+      board (owner),
+      toneKnob (owner.parameters, ParamIds::tone, "Tone", formatHertz),
+      driveKnob (owner.parameters, ParamIds::drive, "Drive", formatPercent),
+      spaceKnob (owner.parameters, ParamIds::reverb, "Space", formatPercent),
+      morphKnob (owner.parameters, ParamIds::morph, "Morph", formatPercent),
+      evolveSwitch (owner.values.parameter (ParamIds::evolve), { "Subtle", "Evolve", "Wild" }),
+      playModeSwitch (owner.values.parameter (ParamIds::playMode), { "Off", "Melody", "Arp", "Chords" }),
+      melodyPanel (owner, true),
+      onlinePanel (owner),
+      keyboard (owner.keyboardState, juce::KeyboardComponentBase::horizontalKeyboard),
+      presetBrowser (owner)
 {
     setOpaque (true);
-    addAndMakeVisible (fullViewButton);
-    fullViewButton.setComponentID ("fullView");
+    setLookAndFeel (&lookAndFeel);
+    setSize (canvasWidth, canvasHeight);
+    addChildren();
+    connectControls();
+    setUpKeyboard();
+    nameChildren();
+    showSoundTab (0);
+}
+
+CompactView::~CompactView()
+{
+    stopTimer();
+    juce::PopupMenu::dismissAllActiveMenus();
+    setLookAndFeel (nullptr);
+}
+
+void CompactView::addChildren()
+{
+    for (auto* child : std::initializer_list<juce::Component*> { &themeButton, &previousPreset, &presetButton, &nextPreset,
+                                                                 &fullViewButton, &strengthPiece, &strengthSlider, &playAsSwitch,
+                                                                 &instrumentBar, &board, &evalBar })
+        addAndMakeVisible (child);
+    for (auto* button : gameButtons())
+        addAndMakeVisible (button);
+    for (auto* knob : knobs())
+        addAndMakeVisible (knob);
+    for (auto* child : std::initializer_list<juce::Component*> { &evolveSwitch, &soundTabs, &playModeSwitch, &keyboard })
+        addAndMakeVisible (child);
+    addChildComponent (melodyPanel);
+    addAndMakeVisible (playOnlineButton);
+    addChildComponent (onlinePanel);
+    addChildComponent (presetBrowser);
+    addAndMakeVisible (scaleLockButton);
+    // The overlays cover every control, the scale-lock button included.
+    presetBrowser.toFront (false);
+}
+
+void CompactView::connectControls()
+{
+    previousPreset.onClick = [this] { processor.stepPreset (-1); };
+    nextPreset.onClick = [this] { processor.stepPreset (+1); };
+    presetButton.onClick = [this]
+    {
+        presetBrowser.rescan();
+        showOverlay (presetBrowser);
+    };
+    presetButton.setTooltip ("Browse presets: search, tags, favourites");
     fullViewButton.onClick = [this]
     {
         if (onFullView)
             onFullView();
     };
-    setSize (980, 588);
+    fullViewButton.setTooltip ("Open the full view: every control");
+    themeButton.onClick = [this] { showThemeMenu (themeButton); };
+    themeButton.setTooltip ("Theme");
+
+    strengthAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, ParamIds::elo, strengthSlider);
+    strengthSlider.onValueChange = [this] { repaint (0, 60, canvasWidth, 80); };
+
+    newGameButton.onClick = [this]
+    {
+        if (processor.published.onlineGame.load())
+            onlinePanel.open();
+        else
+            processor.newGame();
+    };
+    newGameButton.getProperties().set ("primary", true);
+    takeBackButton.onClick = [this] { processor.takeBack(); };
+    hintButton.onClick = [this]
+    {
+        board.hintMove = processor.getHintMove();
+        board.repaint();
+    };
+    flipButton.onClick = [this]
+    {
+        board.flipped = ! board.flipped;
+        board.allLayersDirty = true;
+        board.repaint();
+    };
+    lockButton.setClickingTogglesState (true);
+    lockAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParamIds::lock, lockButton);
+    lockButton.setTooltip ("Keep this sound while the game carries on");
+    rerollButton.onClick = [this] { processor.rerollSeed(); };
+    rerollButton.setTooltip ("A brand new sound for this exact position");
+
+    scaleLockButton.onClick = [this]
+    {
+        juce::Component::SafePointer<CompactView> view (this);
+        buildKeyScaleMenu (processor).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&scaleLockButton),
+                                                     [view] (int item)
+                                                     {
+                                                         if (view != nullptr)
+                                                             applyKeyScaleChoice (view->processor, item);
+                                                     });
+    };
+    scaleLockButton.setTooltip ("Lock to scale: every note you play lands in the key. Click to turn it on, or set your project's key and scale");
+    evolveSwitch.setTooltip ("How far the sound travels with each move");
+    soundTabs.onSelect = [this] (int tab) { showSoundTab (tab); };
+    playModeSwitch.setTooltip ("Melody: hold a key and Tavrel plays a melody from it, in time and in key");
+    playOnlineButton.onClick = [this] { onlinePanel.open(); };
+    playOnlineButton.setTooltip ("Play a friend with a code, or another producer who's online");
+
+    midiLearnHooks.push_back (makeMidiLearnHook (processor, rerollButton, "action:reroll", "Reroll"));
+    midiLearnHooks.push_back (makeMidiLearnHook (processor, lockButton, "action:lock", "Lock sound"));
+    midiLearnHooks.push_back (makeMidiLearnHook (processor, previousPreset, "action:prevPreset", "Previous preset"));
+    midiLearnHooks.push_back (makeMidiLearnHook (processor, nextPreset, "action:nextPreset", "Next preset"));
+    midiLearnHooks.push_back (makeMidiLearnHook (processor, newGameButton, "action:newGame", "New game"));
 }
 
-void CompactView::paint (juce::Graphics& g)
+void CompactView::setUpKeyboard()
 {
-    const auto& colours = uiColours();
-    g.setGradientFill ({ colours.backgroundTop, 0.0f, 0.0f, colours.backgroundBottom, 0.0f, (float) getHeight(), false });
-    g.fillAll();
-    drawLogo (g, { 20.0f, 14.0f, 34.0f, 34.0f });
-    drawPlaceholderCard (g, getLocalBounds().withTrimmedTop (64).reduced (20), "CompactView");
+    keyboard.setAvailableRange (48, 96);
+    keyboard.setOctaveForMiddleC (4);
+    keyboard.setScrollButtonsVisible (false);
+    // In a host, typing belongs to the host.
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+    {
+        keyboard.clearKeyMappings();
+        keyboard.setWantsKeyboardFocus (false);
+    }
 }
 
+void CompactView::nameChildren()
+{
+    const std::initializer_list<std::pair<juce::Component*, const char*>> names {
+        { &previousPreset, "previousPreset" }, { &nextPreset, "nextPreset" }, { &presetButton, "presetButton" },
+        { &fullViewButton, "fullView" }, { &themeButton, "theme" }, { &strengthPiece, "strengthPiece" },
+        { &strengthSlider, "strengthSlider" }, { &playAsSwitch, "playAsSwitch" }, { &instrumentBar, "instrumentBar" },
+        { &board, "board" }, { &evalBar, "evalBar" }, { &newGameButton, "newGame" }, { &takeBackButton, "takeBack" },
+        { &hintButton, "hint" }, { &flipButton, "flip" }, { &lockButton, "lock" }, { &rerollButton, "reroll" },
+        { &scaleLockButton, "scaleLock" }, { &toneKnob, "tone" }, { &driveKnob, "drive" }, { &spaceKnob, "space" },
+        { &morphKnob, "morph" }, { &evolveSwitch, "evolve" }, { &soundTabs, "soundTabs" }, { &playModeSwitch, "playMode" },
+        { &melodyPanel, "melodyPanel" }, { &playOnlineButton, "playOnline" }, { &onlinePanel, "onlinePanel" },
+        { &keyboard, "keyboard" }, { &presetBrowser, "presetBrowser" }
+    };
+    for (const auto& [child, name] : names)
+        child->setComponentID (name);
+}
+
+std::array<juce::Button*, 6> CompactView::gameButtons() noexcept
+{
+    return { &newGameButton, &takeBackButton, &hintButton, &flipButton, &lockButton, &rerollButton };
+}
+
+std::array<LabeledKnob*, 4> CompactView::knobs() noexcept
+{
+    return { &toneKnob, &driveKnob, &spaceKnob, &morphKnob };
+}
+
+void CompactView::showSoundTab (int tab)
+{
+    soundTabs.setSelectedIndex (tab);
+    for (auto* knob : knobs())
+        knob->setVisible (tab == 0);
+    evolveSwitch.setVisible (tab == 0);
+    melodyPanel.setVisible (tab == 1);
+    repaint (soundCardArea);
+}
+
+void CompactView::showOverlay (juce::Component& overlay)
+{
+    overlay.setVisible (true);
+    overlay.toFront (false);
+}
+
+// ---------------------------------------------------------------- layout
 void CompactView::resized()
 {
-    fullViewButton.setBounds (getWidth() - 120, 18, 100, 30);
+    themeButton.setBounds (410, 10, 32, 30);
+    playOnlineButton.setBounds (282, 10, 120, 30);
+    previousPreset.setBounds (452, 10, 28, 30);
+    presetButton.setBounds (484, 10, 336, 30);
+    nextPreset.setBounds (824, 10, 28, 30);
+    fullViewButton.setBounds (860, 10, 110, 30);
+    evalBar.setBounds (34, 87, 12, 366);
+    board.setBounds (52, 87, 366, 366);
+    strengthPiece.setBounds (458, 52, 64, 66);
+    strengthSlider.setBounds (640, 70, 190, 30);
+    playAsSwitch.setBounds (838, 70, 124, 30);
+    instrumentBar.setBounds (452, 126, 518, 102);
+    scaleLockButton.setBounds (772, 231, 194, 24);
+    const auto buttons = gameButtons();
+    for (int i = 0; i < (int) buttons.size(); ++i)
+        buttons[(size_t) i]->setBounds (452 + (i % 3) * 175, 264 + (i / 3) * 42, 167, 36);
+    soundTabs.setBounds (464, 362, 150, 22);
+    playModeSwitch.setBounds (720, 362, 238, 22);
+    const auto macroKnobs = knobs();
+    for (int i = 0; i < (int) macroKnobs.size(); ++i)
+        macroKnobs[(size_t) i]->setBounds (464 + i * 123, 390, 123, 64);
+    evolveSwitch.setBounds (600, 456, 358, 28);
+    melodyPanel.setBounds (464, 390, 494, 98);
+    keyboard.setBounds (10, 498, 960, 82);
+    // 29 white keys from note 48 to 96.
+    const float keyWidth = (float) keyboard.getWidth() / 29.0f;
+    if (! juce::approximatelyEqual (keyWidth, keyboard.getKeyWidth()))
+        keyboard.setKeyWidth (keyWidth);
+    onlinePanel.setBounds (getLocalBounds());
+    presetBrowser.setBounds (getLocalBounds());
+}
+
+// ---------------------------------------------------------------- painting
+void CompactView::paint (juce::Graphics& g)
+{
+    const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (background.isNull() || backgroundTheme != themeVersion() || std::abs (scale - backgroundScale) > 0.01f)
+    {
+        const auto& colours = uiColours();
+        background = makeSoftwareImage (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (canvasWidth * scale)),
+                                        juce::jmax (1, juce::roundToInt (canvasHeight * scale)));
+        juce::Graphics image (background);
+        image.addTransform (juce::AffineTransform::scale (scale));
+        image.setGradientFill ({ colours.backgroundTop, 0.0f, 0.0f, colours.backgroundBottom, 0.0f, (float) canvasHeight, false });
+        image.fillAll();
+        image.setGradientFill ({ colours.accent2.withAlpha ((juce::uint8) 56), 490.0f, -40.0f, colours.accent2.withAlpha ((juce::uint8) 0),
+                                 490.0f, 360.0f, true });
+        image.fillRect (0, 0, canvasWidth, 400);
+        image.setColour (juce::Colours::white.withAlpha ((juce::uint8) 11));
+        for (int y = 12; y < canvasHeight; y += 22)
+            for (int x = 12; x < canvasWidth; x += 22)
+                image.fillEllipse ((float) x - 0.8f, (float) y - 0.8f, 1.6f, 1.6f);
+        juce::ColourGradient rule { juce::Colours::white.withAlpha (0.0f), 0.0f, 0.0f, juce::Colours::white.withAlpha (0.0f),
+                                    (float) canvasWidth, 0.0f, false };
+        rule.addColour (0.5, juce::Colours::white.withAlpha ((juce::uint8) 36));
+        image.setGradientFill (rule);
+        image.fillRect (0, 55, canvasWidth, 1);
+        backgroundTheme = themeVersion();
+        backgroundScale = scale;
+    }
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImage (background, { 0.0f, 0.0f, (float) canvasWidth, (float) canvasHeight });
+    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+
+    drawLogo (g, { 14.0f, 10.0f, 30.0f, 30.0f });
+    drawTitleText (g, titleFont (24.0f), "TAVREL", { 50.0f, 4.0f, 180.0f, 42.0f }, juce::Justification::centredLeft, 8.0f);
+    for (const auto& card : { juce::Rectangle<float> { 10, 50, 432, 440 }, { 452, 50, 518, 70 }, soundCardArea.toFloat() })
+        drawCard (g, card);
+}
+
+void CompactView::paintOverChildren (juce::Graphics& g)
+{
+    if (onlinePanel.isVisible() || presetBrowser.isVisible())
+        return;
+    const auto& colours = uiColours();
+    const int elo = processor.values.integer (ParamIds::elo);
+    drawCaption (g, "Opponent", { 526, 58, 120, 12 }, juce::Justification::centredLeft, colours.text.withAlpha ((juce::uint8) 140), 8.0f);
+    drawTitleText (g, titleFont (22.0f), juce::String (elo), { 526.0f, 68.0f, 120.0f, 32.0f }, juce::Justification::centredLeft, 6.0f);
+    drawCaption (g, strengthWord(), { 526, 100, 120, 12 }, juce::Justification::centredLeft, colours.accent, 8.0f);
+
+    drawTitleText (g, titleFont (fittedTitleHeight (snapshot.soundName, 19.0f, 11.0f, 300.0f)), snapshot.soundName,
+                   { 456.0f, 232.0f, 310.0f, 26.0f }, juce::Justification::centredLeft, 6.0f);
+
+    if (soundTabs.getSelectedIndex() == 0)
+        drawCaption (g, "Change per move", { 468, 462, 130, 12 }, juce::Justification::centredLeft,
+                     colours.text.withAlpha ((juce::uint8) 140), 7.5f);
+    drawCaption (g, "Hold to play", { 600, 366, 112, 14 }, juce::Justification::centredRight, colours.text.withAlpha ((juce::uint8) 140), 7.5f);
+}
+
+// ---------------------------------------------------------------- the frame timer
+void CompactView::visibilityChanged()
+{
+    if (isVisible())
+    {
+        // The first frame after showing takes a fresh snapshot, whatever the version.
+        snapshot.uiVersion = -1;
+        startTimer (frameMilliseconds);
+    }
+    else
+    {
+        stopTimer();
+    }
+}
+
+void CompactView::timerCallback()
+{
+    ++frame;
+    if (processor.published.uiVersion.load() != snapshot.uiVersion || frame % 4 == 0)
+        pollSnapshot();
+
+    const bool overlay = onlinePanel.isVisible() || presetBrowser.isVisible();
+    if (overlay != overlayShown)
+    {
+        overlayShown = overlay;
+        repaint();
+    }
+    if (themeVersion() != seenThemeVersion)
+    {
+        seenThemeVersion = themeVersion();
+        board.allLayersDirty = true;
+        board.repaint();
+        repaint();
+        for (auto* child : getChildren())
+            repaintTree (*child);
+    }
+    followOnlineRules();
+    advanceAnimations();
+}
+
+void CompactView::pollSnapshot()
+{
+    const int before = snapshot.uiVersion;
+    processor.getUiSnapshot (snapshot);
+    ++snapshotsTaken;
+
+    const auto& shown = board.getShownSnapshot();
+    const bool quiet = snapshot.uiVersion == before && shown.plyCount == snapshot.plyCount && shown.status == snapshot.status
+                    && shown.position.sideToMove == snapshot.position.sideToMove;
+    if (! quiet)
+        showNewGameState();
+
+    const auto shownName = snapshot.soundPinned && snapshot.presetName.isNotEmpty() ? snapshot.presetName : snapshot.soundName;
+    if (presetButton.getButtonText() != shownName)
+        presetButton.setButtonText (shownName);
+
+    const auto lockText = scaleLockText (snapshot.snap, snapshot.keyText);
+    const bool primary = processor.values.isOn (ParamIds::snap);
+    if (scaleLockButton.getButtonText() != lockText || (bool) scaleLockButton.getProperties()["primary"] != primary)
+    {
+        scaleLockButton.setButtonText (lockText);
+        scaleLockButton.getProperties().set ("primary", primary);
+        scaleLockButton.repaint();
+    }
+
+    const auto fingerprint = computeUiFingerprint (processor, snapshot);
+    if (! quiet || fingerprint != lastFingerprint)
+    {
+        lastFingerprint = fingerprint;
+        instrumentBar.refreshMask();
+        for (auto* knob : knobs())
+            knob->repaint();
+        for (const auto& area : { juce::Rectangle<int> { 0, 140, canvasWidth, 64 }, { 452, 226, 518, 34 }, topStrip, bottomStrip,
+                                  { 520, 52, 130, 64 } })
+            repaint (area);
+    }
+}
+
+void CompactView::showNewGameState()
+{
+    board.update (snapshot);
+    if (! processor.published.onlineGame.load())
+        evalBar.setPosition (snapshot.position, snapshot.status, snapshot.plyCount);
+
+    const int playing = instrumentCategoryOf (snapshot.categoryText);
+    if (playing != instrumentBar.playingCategory)
+    {
+        instrumentBar.playingCategory = playing;
+        instrumentBar.repaint();
+    }
+    instrumentBar.refreshMask();
+
+    if (snapshot.humanSide != lastHumanSide)
+    {
+        lastHumanSide = snapshot.humanSide;
+        board.flipped = snapshot.humanSide < 0;
+        board.allLayersDirty = true;
+        board.repaint();
+    }
+    if (presetBrowser.isVisible())
+        presetBrowser.rescan();
+}
+
+// Against a person the engine neither judges nor helps, and nothing is taken back.
+void CompactView::followOnlineRules()
+{
+    const bool online = processor.published.onlineGame.load();
+    const int ratedLock = processor.published.ratedLock.load();
+
+    const auto onlineText = online ? "Online: in game" : "Play online";
+    if (playOnlineButton.getButtonText() != onlineText)
+    {
+        playOnlineButton.setButtonText (onlineText);
+        playOnlineButton.getProperties().set ("primary", online);
+        playOnlineButton.repaint();
+    }
+    if (evalBar.flipped != board.flipped)
+    {
+        evalBar.flipped = board.flipped;
+        evalBar.repaint();
+    }
+    if (evalBar.isVisible() == online)
+        evalBar.setVisible (! online);
+    if (! online)
+        evalBar.animate();
+
+    takeBackButton.setEnabled (! online && ratedLock == noRatedLock);
+    takeBackButton.setTooltip (online ? "No take backs against a person"
+                                      : ratedLock != noRatedLock ? "No take backs after losing a rated game" : "Undo your last move");
+    hintButton.setEnabled (! online);
+    hintButton.setTooltip (online ? "No engine help against a person" : "Show the engine's suggestion");
+    lockButton.setEnabled (ratedLock == noRatedLock);
+    lockButton.setTooltip (ratedLock == noRatedLock      ? "Keep this sound while the game carries on"
+                           : ratedLock == ratedGameRunning ? "Rated game: sounds can't be saved until it's over - the winner keeps them"
+                                                           : "You lost this rated game, so its sounds go to the winner. Start a new game to save sounds again");
+
+    const int claimSeconds = online ? processor.getOnlineClient().getClaimSecondsLeft() : 0;
+    if (claimSeconds != lastClaimSeconds)
+    {
+        lastClaimSeconds = claimSeconds;
+        repaint (topStrip);
+    }
+    if (snapshot.status == ongoing && frame % 4 == 0)
+    {
+        repaint (topStrip);
+        repaint (bottomStrip);
+    }
+    onlinePanel.poll (onlinePanelPolled);
+}
+
+void CompactView::advanceAnimations()
+{
+    const int piece = tierOf (processor.values.integer (ParamIds::elo)) + 1;
+    if (piece != strengthPiece.getPiece())
+        strengthPiece.setPiece (piece);
+
+    if (frame % 2 == 0)
+    {
+        const auto& spectrum = processor.fromAudio.spectrum;
+        float loudest = 0.0f;
+        for (int band = 0; band < SpectrumMeter::numBands; band += 4)
+            loudest = juce::jmax (loudest, spectrum.band (band));
+        strengthPiece.tick (juce::jlimit (0.0f, 1.0f, 1.2f * loudest));
+    }
+
+    playAsSwitch.animate();
+    evolveSwitch.animate();
+    playModeSwitch.animate();
+    soundTabs.animate();
+    if (melodyPanel.isVisible())
+        melodyPanel.tick();
+    keyboard.setScale (snapshot.keyRoot, snapshot.scaleIndex, snapshot.snap);
 }
 
 } // namespace tavrel

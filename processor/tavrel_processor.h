@@ -197,6 +197,7 @@ public:
     // The morph target B: a recorded sound the synthesizer morphs toward under "morph".
     void setMorphTarget (const SoundRecord& record);
     void clearMorphTarget();
+    bool morphTargetValid();
 
     // Builds the morph target's design and hands it to the audio thread. Caller holds `lock`.
     void buildMorphTargetDesign();

@@ -35,4 +35,10 @@ void TavrelAudioProcessor::clearMorphTarget()
     ++published.uiVersion;
 }
 
+bool TavrelAudioProcessor::morphTargetValid()
+{
+    const ProcessorLock::ScopedLockType held (lock);
+    return locked.morphValid;
+}
+
 } // namespace tavrel

@@ -2,6 +2,7 @@
 // does, and checks what a DAW sees: the plug-in's identity, buses, parameters and
 // audio, and two instances side by side. Nothing of the instrument's code is linked.
 
+#include "tests/host/native_input.h"
 #include "tests/processor/expected_parameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -798,6 +799,28 @@ protected:
     }
 
     static juce::Rectangle<int> sizeOf (const juce::Component& c) { return { c.getWidth(), c.getHeight() }; }
+
+    // The compact view's "Full view" button, then the full view's main menu and its
+    // "Compact view" item, as a user clicks and types them; the window follows each view
+    // and comes back at the very size it had.
+    static void switchToTheFullViewAndBack (juce::Component& editor)
+    {
+        const auto compact = sizeOf (editor);
+        for (int round = 0; round < 2; ++round)
+        {
+            auto* window = editor.getPeer()->getNativeHandle();
+            clickNativeWindow (window, juce::roundToInt (915 * 0.86), juce::roundToInt (25 * 0.86));   // "Full view"
+            pump (300);
+            EXPECT_EQ (sizeOf (editor), juce::Rectangle<int> (1135, 851)) << round;
+
+            clickNativeWindow (window, juce::roundToInt (1283 * 0.86), juce::roundToInt (33 * 0.86));   // the main menu
+            pump (300);
+            const unsigned long keys[] { 0xff54, 0xff54, 0xff0d };   // down, down, return: "Compact view"
+            EXPECT_TRUE (typeIntoNewestMenu (keys, 3)) << round;
+            pump (300);
+            EXPECT_EQ (sizeOf (editor), compact) << round;
+        }
+    }
 };
 
 TEST_F (HostedWindow, OpensItsOwnWindowResizesItAndClosesIt)
@@ -815,6 +838,7 @@ TEST_F (HostedWindow, OpensItsOwnWindowResizesItAndClosesIt)
         editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         editor->setVisible (true);
         pump (200);
+        switchToTheFullViewAndBack (*editor);
         editor->setSize (700, 500);
         pump (200);
         resized = sizeOf (*editor);
