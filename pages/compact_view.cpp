@@ -5,6 +5,8 @@
 #include "editor/theme/colour_themes.h"
 #include "editor/theme/theme_menu.h"
 #include "editor/widgets/value_formatters.h"
+#include "editor/window/main_menu.h"
+#include "editor/window/player_strip.h"
 #include "editor/window/ui_polling.h"
 #include "online/online_client.h"
 #include "pages/fitted_title.h"
@@ -22,70 +24,13 @@ namespace
 {
 constexpr int frameMilliseconds = 16;
 constexpr int canvasWidth = 980, canvasHeight = 588;
-constexpr int firstKeyItem = 100, firstScaleItem = 200;
 
 const juce::Rectangle<int> soundCardArea { 452, 356, 518, 134 };
-
-// The engine's strength in six tiers by Elo, each shown by a piece from pawn to king.
-constexpr std::array<int, 5> tierLimits { 700, 1000, 1300, 1700, 2100 };
-constexpr std::array<const char*, 6> tierNames { "Beginner", "Casual", "Club", "Strong", "Expert", "Master" };
-
-int tierOf (int elo) noexcept
-{
-    int tier = 0;
-    while (tier < (int) tierLimits.size() && elo >= tierLimits[(size_t) tier])
-        ++tier;
-    return tier;
-}
-
-// "Locked to A minor" or "Lock to scale: A minor".
-juce::String scaleLockText (bool locked, const juce::String& keyText)
-{
-    return locked ? "Locked to " + keyText : "Lock to scale: " + keyText;
-}
-
-void setParameterValue (TavrelAudioProcessor& processor, const juce::String& id, float value)
-{
-    if (auto* parameter = processor.parameters.getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-// The lock on or off, a key and a scale (each also turns the lock on).
-juce::PopupMenu buildKeyScaleMenu (TavrelAudioProcessor& processor)
-{
-    const bool locked = processor.values.isOn (ParamIds::snap);
-    juce::PopupMenu menu;
-    menu.addSectionHeader ("Lock to scale");
-    menu.addItem (1, locked ? "On: every note you play lands in the key" : "Turn on: every note you play lands in the key", true, locked);
-    menu.addSeparator();
-    juce::PopupMenu keys, scales;
-    for (int i = 0; i < (int) KeyChoices.size(); ++i)
-        keys.addItem (firstKeyItem + i, i == 0 ? "Follow the board" : KeyChoices[(size_t) i], true,
-                      i == processor.values.integer (ParamIds::root));
-    for (int i = 0; i < (int) ScaleChoices.size(); ++i)
-        scales.addItem (firstScaleItem + i, i == 0 ? "Follow the board" : ScaleChoices[(size_t) i], true,
-                        i == processor.values.integer (ParamIds::scale));
-    menu.addSubMenu ("Key (your project's key)", keys);
-    menu.addSubMenu ("Scale", scales);
-    return menu;
-}
-
-void applyKeyScaleChoice (TavrelAudioProcessor& processor, int item)
-{
-    if (item == 1)
-        setParameterValue (processor, ParamIds::snap, processor.values.isOn (ParamIds::snap) ? 0.0f : 1.0f);
-    else if (item >= firstScaleItem)
-        setParameterValue (processor, ParamIds::scale, (float) (item - firstScaleItem));
-    else if (item >= firstKeyItem)
-        setParameterValue (processor, ParamIds::root, (float) (item - firstKeyItem));
-    if (item >= firstKeyItem)
-        setParameterValue (processor, ParamIds::snap, 1.0f);
-}
 } // namespace
 
 juce::String CompactView::strengthWord() const
 {
-    return tierNames[(size_t) tierOf (processor.values.integer (ParamIds::elo))];
+    return strengthTierName (strengthTier (processor.values.integer (ParamIds::elo)));
 }
 
 CompactView::CompactView (TavrelAudioProcessor& owner)
@@ -190,16 +135,7 @@ void CompactView::connectControls()
     rerollButton.onClick = [this] { processor.rerollSeed(); };
     rerollButton.setTooltip ("A brand new sound for this exact position");
 
-    scaleLockButton.onClick = [this]
-    {
-        juce::Component::SafePointer<CompactView> view (this);
-        buildKeyScaleMenu (processor).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&scaleLockButton),
-                                                     [view] (int item)
-                                                     {
-                                                         if (view != nullptr)
-                                                             applyKeyScaleChoice (view->processor, item);
-                                                     });
-    };
+    scaleLockButton.onClick = [this] { showKeyScaleMenu (scaleLockButton, processor); };
     scaleLockButton.setTooltip ("Lock to scale: every note you play lands in the key. Click to turn it on, or set your project's key and scale");
     evolveSwitch.setTooltip ("How far the sound travels with each move");
     soundTabs.onSelect = [this] (int tab) { showSoundTab (tab); };
@@ -360,6 +296,8 @@ void CompactView::paintOverChildren (juce::Graphics& g)
         drawCaption (g, "Change per move", { 468, 462, 130, 12 }, juce::Justification::centredLeft,
                      colours.text.withAlpha ((juce::uint8) 140), 7.5f);
     drawCaption (g, "Hold to play", { 600, 366, 112, 14 }, juce::Justification::centredRight, colours.text.withAlpha ((juce::uint8) 140), 7.5f);
+
+    drawPlayerStrips (g, topStrip, bottomStrip, processor, snapshot, board.flipped, (double) frame * frameMilliseconds / 1000.0);
 }
 
 // ---------------------------------------------------------------- the frame timer
@@ -418,7 +356,7 @@ void CompactView::pollSnapshot()
     if (presetButton.getButtonText() != shownName)
         presetButton.setButtonText (shownName);
 
-    const auto lockText = scaleLockText (snapshot.snap, snapshot.keyText);
+    const auto lockText = scaleLockLabel (snapshot.snap, snapshot.keyText, false);
     const bool primary = processor.values.isOn (ParamIds::snap);
     if (scaleLockButton.getButtonText() != lockText || (bool) scaleLockButton.getProperties()["primary"] != primary)
     {
@@ -514,7 +452,7 @@ void CompactView::followOnlineRules()
 
 void CompactView::advanceAnimations()
 {
-    const int piece = tierOf (processor.values.integer (ParamIds::elo)) + 1;
+    const int piece = strengthTier (processor.values.integer (ParamIds::elo)) + 1;
     if (piece != strengthPiece.getPiece())
         strengthPiece.setPiece (piece);
 

@@ -1,5 +1,7 @@
 #include "pages/morph_target_menu.h"
 
+#include "editor/panels/sounds_panel.h"
+
 #include <map>
 
 namespace tavrel
@@ -7,16 +9,7 @@ namespace tavrel
 
 juce::String morphSoundLabel (const SoundRecord& sound)
 {
-    juce::String move = "Start";
-    if (sound.ply > 0)
-    {
-        // The position is the one after the move: its mover is the side not to move, and
-        // a black move has already counted the full move on.
-        const bool whiteMoved = sound.position.sideToMove < 0;
-        const int number = juce::jmax (1, sound.position.fullMoveNumber - (whiteMoved ? 0 : 1));
-        move = juce::String (number) + (whiteMoved ? ". " : "... ") + sound.san;
-    }
-    return move + "   " + sound.name;
+    return soundBadgeText (sound) + "   " + sound.name;
 }
 
 PresetMenuPlace presetMenuPlace (const juce::File& file)

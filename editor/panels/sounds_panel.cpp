@@ -39,8 +39,12 @@ juce::String soundBadgeText (const SoundRecord& sound)
 {
     if (sound.ply <= 0)
         return "Start";
-    const bool whiteMoved = sound.ply % 2 == 1;
-    return juce::String ((sound.ply + 1) / 2) + (whiteMoved ? ". " : "... ") + sound.san;
+    // The position is the one after the move: its mover is the side not to move, and a
+    // black move has already counted the full move on. (A game may start with Black to
+    // move, so the ply's parity says nothing.)
+    const bool whiteMoved = sound.position.sideToMove < 0;
+    const int number = juce::jmax (1, sound.position.fullMoveNumber - (whiteMoved ? 0 : 1));
+    return juce::String (number) + (whiteMoved ? ". " : "... ") + sound.san;
 }
 
 juce::String soundCountText (int count)

@@ -275,8 +275,8 @@ void MainView::addPlayPage()
     rerollButton.getProperties().set ("primary", true);
     keyPicker.setTooltip ("Click a key to set the root");
 
-    previousVariation.onClick = [this] { stepVariation (-1); };
-    nextVariation.onClick = [this] { stepVariation (+1); };
+    previousVariation.onClick = [this] { processor.stepVariation (-1); };
+    nextVariation.onClick = [this] { processor.stepVariation (+1); };
     rerollButton.onClick = [this] { processor.rerollSeed(); };
     soundTabs.onSelect = [this] (int tab)
     {
@@ -529,12 +529,6 @@ void MainView::advancePageFade()
         fadeComponents.clear();
 }
 
-void MainView::stepVariation (int delta)
-{
-    const int variation = (int) std::floor (realValueOf (processor, ParamIds::variation));
-    setParameterValue (processor, ParamIds::variation, (float) (((variation + delta) % 8 + 8) % 8));
-}
-
 void MainView::resetSoundEdits()
 {
     for (const auto* id : soundEditIds)
@@ -619,7 +613,7 @@ void MainView::showNewGameState()
     randomPageView.update (snapshot);
     settingsPageView.update (snapshot);
     patchArt.setSeed (snapshot.soundHash);
-    if (snapshot.lastMove.from >= 0)
+    if (snapshot.lastMove.from >= 0 && snapshot.lastMove.from < 64)
         patchArt.setPiece (snapshot.lastMove.piece);
 
     // The board turns over by itself when the user changes sides.

@@ -109,7 +109,6 @@ public:
     void setPanelsCollapsed (bool collapsed);
 
     // The variation parameter `delta` steps on, wrapping within 0..7.
-    void stepVariation (int delta);
 
     // Every sound edit back to its default.
     void resetSoundEdits();

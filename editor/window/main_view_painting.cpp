@@ -193,12 +193,8 @@ void MainView::paintOverlay (juce::Graphics& g)
 
     paintOpponentCard (g);
 
-    const float pulse = snapshot.status != ongoing ? 0.0f
-                                                   : 0.5f + 0.5f * std::sin (5.0f * (float) frame * (float) frameSeconds);
-    const juce::Rectangle<int> top { 420, 76, 544, 34 }, bottom { 420, 616, 544, 34 };
-    const bool userAtBottom = board.flipped == (snapshot.humanSide < 0);
-    drawPlayerStrip (g, userAtBottom ? top : bottom, processor, snapshot, false, pulse);
-    drawPlayerStrip (g, userAtBottom ? bottom : top, processor, snapshot, true, pulse);
+    drawPlayerStrips (g, { 420, 76, 544, 34 }, { 420, 616, 544, 34 }, processor, snapshot, board.flipped,
+                      (double) frame * frameSeconds);
 
     g.setFont (uiFont (13.0f, true));
     g.setColour (colours.text);

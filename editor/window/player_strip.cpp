@@ -387,4 +387,13 @@ void drawPlayerStrip (juce::Graphics& g, juce::Rectangle<int> r, TavrelAudioProc
         drawChatBubble (g, r, cursor, chat, age, duration, user);
 }
 
+void drawPlayerStrips (juce::Graphics& g, juce::Rectangle<int> top, juce::Rectangle<int> bottom, TavrelAudioProcessor& processor,
+                       const UiSnapshot& snapshot, bool boardFlipped, double seconds)
+{
+    const float pulse = snapshot.status != ongoing ? 0.0f : 0.5f + 0.5f * (float) std::sin (5.0 * seconds);
+    const bool userAtBottom = boardFlipped == (snapshot.humanSide < 0);
+    drawPlayerStrip (g, userAtBottom ? top : bottom, processor, snapshot, false, pulse);
+    drawPlayerStrip (g, userAtBottom ? bottom : top, processor, snapshot, true, pulse);
+}
+
 } // namespace tavrel

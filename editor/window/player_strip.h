@@ -78,4 +78,9 @@ StripFacts currentStripFacts (TavrelAudioProcessor&, const UiSnapshot&, bool use
 void drawPlayerStrip (juce::Graphics&, juce::Rectangle<int> r, TavrelAudioProcessor&, const UiSnapshot&,
                       bool user, float pulse);
 
+// Both rows around a board: the user's on the side the board shows at the bottom, the
+// outline of the side to move breathing with `seconds` of animation time.
+void drawPlayerStrips (juce::Graphics&, juce::Rectangle<int> top, juce::Rectangle<int> bottom, TavrelAudioProcessor&,
+                       const UiSnapshot&, bool boardFlipped, double seconds);
+
 } // namespace tavrel

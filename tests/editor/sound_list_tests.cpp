@@ -77,21 +77,30 @@ protected:
 // ---------------------------------------------------------------- texts
 TEST (SoundListTexts, BadgesAndCounts)
 {
-    const struct
+    // Each move's record holds the position after it; a game may start with Black to move.
+    const auto badgesOf = [] (const char* fen, std::vector<const char*> moves)
     {
-        int ply;
-        const char* san;
-        const char* badge;
-    } badges[] {
-        { 0, "Start", "Start" }, { 1, "e4", "1. e4" }, { 2, "e5", "1... e5" }, { 7, "Bb5", "4. Bb5" }, { 8, "a6", "4... a6" },
+        ChessPosition position;
+        EXPECT_TRUE (positionFromFen (position, fen));
+        std::vector<juce::String> badges;
+        SoundRecord start;
+        start.position = position;
+        badges.push_back (soundBadgeText (start));
+        for (size_t i = 0; i < moves.size(); ++i)
+        {
+            EXPECT_TRUE (applySanMove (position, moves[i])) << moves[i];
+            SoundRecord sound;
+            sound.ply = (int) i + 1;
+            sound.san = moves[i];
+            sound.position = position;
+            badges.push_back (soundBadgeText (sound));
+        }
+        return badges;
     };
-    for (const auto& b : badges)
-    {
-        SoundRecord sound;
-        sound.ply = b.ply;
-        sound.san = b.san;
-        EXPECT_EQ (soundBadgeText (sound), b.badge) << b.ply;
-    }
+    EXPECT_EQ (badgesOf ("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", { "e4", "e5", "Nf3", "Nc6", "Bb5", "a6" }),
+               (std::vector<juce::String> { "Start", "1. e4", "1... e5", "2. Nf3", "2... Nc6", "3. Bb5", "3... a6" }));
+    EXPECT_EQ (badgesOf ("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", { "e5", "Nf3" }),
+               (std::vector<juce::String> { "Start", "1... e5", "2. Nf3" }));
     EXPECT_EQ (soundCountText (1), "1 sound  /  newest first");
     EXPECT_EQ (soundCountText (0), "0 sounds  /  newest first");
     EXPECT_EQ (soundCountText (12), "12 sounds  /  newest first");

@@ -330,9 +330,9 @@ TEST_F (Window, TheVariationStepsWrapAndTheKeysStepThemToo)
     auto& variation = *processor->parameters.getParameter ("variation");
     auto value = [&] { return (int) variation.convertFrom0to1 (variation.getValue()); };
 
-    view.stepVariation (-1);
+    processor->stepVariation (-1);
     EXPECT_EQ (value(), 7);
-    view.stepVariation (+1);
+    processor->stepVariation (+1);
     EXPECT_EQ (value(), 0);
     EXPECT_TRUE (view.keyPressed (juce::KeyPress (juce::KeyPress::leftKey)));
     EXPECT_EQ (value(), 7);
