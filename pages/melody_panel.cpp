@@ -11,13 +11,6 @@ namespace tavrel
 
 namespace
 {
-    struct KnobRow
-    {
-        const char* label;
-        const char* parameter;
-        const char* tooltip;
-    };
-
     constexpr std::array<KnobRow, 6> knobRows { {
         { "Density", ParamIds::melDensity, "Sparse, room for a vocal ... busy" },
         { "Range", ParamIds::melRange, "Small steps ... wide leaps" },
@@ -42,12 +35,8 @@ MelodyPanel::MelodyPanel (TavrelAudioProcessor& owner, bool compactView)
       midiChip (owner, DragOutChip::captureSource),
       wavChip (owner, DragOutChip::captureSource)
 {
-    auto& state = processor.parameters;
     for (size_t i = 0; i < knobs.size(); ++i)
-    {
-        knobs[i] = std::make_unique<LabeledKnob> (state, knobRows[i].parameter, knobRows[i].label, formatPercent);
-        knobs[i]->getSlider().setTooltip (knobRows[i].tooltip);
-    }
+        knobs[i] = makeKnob (processor.parameters, knobRows[i], formatPercent);
 
     if (! compact)
         for (auto* card : { &holdCard, &feelCard, &melodyCard, &captureCard })
@@ -71,7 +60,7 @@ MelodyPanel::MelodyPanel (TavrelAudioProcessor& owner, bool compactView)
     for (size_t i = 0; i < toggles.size(); ++i)
     {
         toggles[i].first->setClickingTogglesState (true);
-        buttonAttachments[i] = std::make_unique<ButtonAttachment> (state, toggles[i].second, *toggles[i].first);
+        buttonAttachments[i] = std::make_unique<ButtonAttachment> (processor.parameters, toggles[i].second, *toggles[i].first);
     }
 
     if (compact)

@@ -16,13 +16,6 @@ namespace
     constexpr int offTile = 6;
     constexpr int loopSource = 0;
 
-    struct KnobRow
-    {
-        const char* label;
-        const char* parameter;
-        const char* tooltip;
-    };
-
     constexpr std::array<KnobRow, 5> knobRows { {
         { "Hits", ParamIds::hits, "How many steps play. Board lets the position decide." },
         { "Rotate", ParamIds::rotate, "Shifts the pattern around the bar" },
@@ -60,15 +53,8 @@ SequencePage::SequencePage (TavrelAudioProcessor& owner)
       midiChip (owner, loopSource),
       wavChip (owner, loopSource)
 {
-    auto& state = processor.parameters;
     for (size_t i = 0; i < knobs.size(); ++i)
-    {
-        const auto& row = knobRows[i];
-        knobs[i] = std::make_unique<LabeledKnob> (state, row.parameter, row.label,
-                                                  i == depthKnob ? LabeledKnob::Formatter (formatPercent) : LabeledKnob::Formatter());
-        if (row.tooltip != nullptr)
-            knobs[i]->getSlider().setTooltip (row.tooltip);
-    }
+        knobs[i] = makeKnob (processor.parameters, knobRows[i], i == depthKnob ? LabeledKnob::Formatter (formatPercent) : LabeledKnob::Formatter());
 
     for (auto* card : { &grooveCard, &modeCard, &shapeCard, &barCard, &rateCard, &loopCard })
         addAndMakeVisible (card);
@@ -79,7 +65,7 @@ SequencePage::SequencePage (TavrelAudioProcessor& owner)
     for (auto* child : std::initializer_list<juce::Component*> { &backToBoardButton, &newLoopButton, &loopToggle, &phraseView, &midiChip, &wavChip })
         addAndMakeVisible (child);
 
-    loopAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, ParamIds::loop, loopToggle);
+    loopAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParamIds::loop, loopToggle);
     loopToggle.setTooltip ("Play the loop (in time with your project)");
     newLoopButton.onClick = [this] { processor.regenerateLoop(); };
     newLoopButton.setTooltip ("A new phrase from the same position");

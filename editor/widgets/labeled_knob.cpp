@@ -126,4 +126,12 @@ void LabeledKnob::mouseUp (const juce::MouseEvent&)    { repaint(); }
 void LabeledKnob::mouseEnter (const juce::MouseEvent&) { repaint(); }
 void LabeledKnob::mouseExit (const juce::MouseEvent&)  { repaint(); }
 
+std::unique_ptr<LabeledKnob> makeKnob (juce::AudioProcessorValueTreeState& state, const KnobRow& row, LabeledKnob::Formatter formatter)
+{
+    auto knob = std::make_unique<LabeledKnob> (state, row.parameter, row.label, std::move (formatter));
+    if (row.tooltip != nullptr)
+        knob->getSlider().setTooltip (row.tooltip);
+    return knob;
+}
+
 } // namespace tavrel

@@ -63,4 +63,15 @@ private:
     void paintMidiLearnMarks (juce::Graphics&);
 };
 
+// One knob of a panel's table: its caption, its parameter and its tooltip (none when null).
+struct KnobRow
+{
+    const char* label;
+    const char* parameter;
+    const char* tooltip;
+};
+
+// The knob a table row describes.
+std::unique_ptr<LabeledKnob> makeKnob (juce::AudioProcessorValueTreeState&, const KnobRow&, LabeledKnob::Formatter formatter = {});
+
 } // namespace tavrel

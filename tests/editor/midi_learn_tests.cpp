@@ -113,18 +113,10 @@ TEST_F (MidiLearn, ATargetOnTwoControllersIsForgottenWhole)
 
 TEST_F (MidiLearn, ResetSetsTheDefaultAsOneGesture)
 {
-    struct GestureCount : juce::AudioProcessorParameter::Listener
-    {
-        int begun = 0, ended = 0;
-        void parameterValueChanged (int, float) override {}
-        void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
-    } gestures;
-
     auto& tone = *processor->parameters.getParameter ("tone");
     tone.setValueNotifyingHost (0.9f);
-    tone.addListener (&gestures);
+    test::GestureWatch gestures (tone);
     applyMidiLearnChoice (*processor, "tone", &tone, false, resetItem);
-    tone.removeListener (&gestures);
 
     EXPECT_FLOAT_EQ (tone.getValue(), tone.getDefaultValue());
     EXPECT_EQ (gestures.begun, 1);

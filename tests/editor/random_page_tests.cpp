@@ -78,20 +78,12 @@ TEST (CategoryGrid, HitAreasCoverThirtyFourCellsAndTheClickSetsTheParameter)
 }
 
 // Counts the gestures a parameter's changes come in.
-struct GestureCounter : juce::AudioProcessorParameter::Listener
-{
-    int gestures = 0, changes = 0;
-    void parameterValueChanged (int, float) override { ++changes; }
-    void parameterGestureChanged (int, bool starting) override { gestures += starting ? 1 : 0; }
-};
-
 TEST (RandomPage, VariationStepsWrapWithoutAGestureAndShowAsNOfEight)
 {
     TavrelAudioProcessor processor;
     RandomPage page (processor);
     auto& variation = processor.values.parameter (ParamIds::variation);
-    GestureCounter counter;
-    variation.addListener (&counter);
+    test::GestureWatch counter (variation);
     auto& previous = dynamic_cast<juce::Button&> (*page.findChildWithID ("previousVariation"));
     auto& next = dynamic_cast<juce::Button&> (*page.findChildWithID ("nextVariation"));
 
@@ -107,9 +99,8 @@ TEST (RandomPage, VariationStepsWrapWithoutAGestureAndShowAsNOfEight)
         step.button->onClick();
         EXPECT_EQ (processor.values.integer (ParamIds::variation), step.to) << step.from;
     }
-    EXPECT_EQ (counter.gestures, 0);
-    EXPECT_GT (counter.changes, 0);
-    variation.removeListener (&counter);
+    EXPECT_EQ (counter.begun, 0);
+    EXPECT_GT (counter.changesOutside, 0);
 
     EXPECT_EQ (variationText (2), "3 / 8");
     EXPECT_EQ (variationText (7), "8 / 8");

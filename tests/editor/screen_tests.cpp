@@ -35,18 +35,7 @@ namespace tavrel
 namespace
 {
 
-// Counts a parameter's change gestures.
-struct GestureCount : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCount (juce::AudioProcessorParameter& watched) : parameter (watched) { parameter.addListener (this); }
-    ~GestureCount() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
-
-    juce::AudioProcessorParameter& parameter;
-    int begun = 0, ended = 0;
-};
+using test::GestureWatch;
 
 class OnScreen : public ::testing::Test
 {
@@ -71,7 +60,7 @@ TEST_F (OnScreen, AKnobFollowsADragAsOneGestureAndADoubleClickResetsIt)
     LabeledKnob knob (processor->parameters, "reverb", "Reverb", formatPercent);
     stage.place (knob, { 10, 10, 100, 110 });
     test::ScreenWindow window (stage);
-    const GestureCount gestures (parameter ("reverb"));
+    const GestureWatch gestures (parameter ("reverb"));
     const auto middle = centreOf (knob.getSlider()) + knob.getPosition().toFloat();
 
     // 180 pixels cover the whole range, up or to the right.
@@ -143,7 +132,7 @@ TEST_F (OnScreen, ASwitchSetsItsParameterAsOneGesture)
     Segmented mode (parameter ("rhythmMode"), { "Auto", "Gate", "Pump", "Filter", "Pan", "Arp", "Off" });
     stage.place (mode, { 5, 10, 280, 30 });
     test::ScreenWindow window (stage);
-    const GestureCount gestures (parameter ("rhythmMode"));
+    const GestureWatch gestures (parameter ("rhythmMode"));
 
     window.click ({ 5.0f + 40.0f * 3.5f, 25.0f });
     EXPECT_EQ (realValue ("rhythmMode"), 3.0f);
@@ -172,7 +161,7 @@ TEST_F (OnScreen, ARightClickOpensTheLearnMenuAndLeavesTheSliderAlone)
     stage.place (plain, { 10, 60, 262, 28 });
     const auto hook = makeMidiLearnHook (*processor, strength, "elo", "Strength");
     test::ScreenWindow window (stage);
-    const GestureCount gestures (parameter ("elo"));
+    const GestureWatch gestures (parameter ("elo"));
 
     // The framework's own slider jumps to a right click; this one only opens the menu.
     window.rightClick ({ 230.0f, 74.0f });
@@ -512,7 +501,7 @@ TEST_F (SynthPanelOnScreen, TheMiddleEnvelopeHandleDragsDecayAcrossAndSustainUp)
 {
     test::ScreenWindow window (stage);
     auto& envelope = panel.getEnvelope();
-    const GestureCount decayGestures (parameter ("decay")), sustainGestures (parameter ("sustain"));
+    const GestureWatch decayGestures (parameter ("decay")), sustainGestures (parameter ("sustain"));
     setNormalised ("decay", 0.2f);
     setNormalised ("sustain", 0.3f);
     const auto middle = handleOf (envelope, 1);
@@ -574,7 +563,7 @@ TEST_F (SynthPanelOnScreen, TheFilterCurveDragsItsHandleFromAnywhere)
     auto& curve = panel.getFilterCurve();
     setNormalised ("tone", 0.4f);
     setNormalised ("res", 0.5f);
-    const GestureCount toneGestures (parameter ("tone")), resGestures (parameter ("res"));
+    const GestureWatch toneGestures (parameter ("tone")), resGestures (parameter ("res"));
     const auto view = curve.getBounds().toFloat() + panel.getPosition().toFloat() + stage.getPosition().toFloat();
     const auto farCorner = view.getTopLeft() + juce::Point<float> (6.0f, 6.0f);
     ASSERT_GT (farCorner.getDistanceFrom (handleOf (curve, 0)), 40.0f);
@@ -605,7 +594,7 @@ TEST_F (SynthPanelOnScreen, TheTabsAndThePowerSwitchWorkFromTheMouse)
     EXPECT_EQ (panel.getEnvelopeTab(), 1);
     EXPECT_EQ (panel.getEnvelopeKnob (0).getParameterId(), "fenvAmt");
 
-    const GestureCount typeGestures (parameter ("filterType"));
+    const GestureWatch typeGestures (parameter ("filterType"));
     const auto power = panel.getFilterPower().getBounds().toFloat().getCentre() + panel.getPosition().toFloat();
     window.click (power);
     EXPECT_EQ (realValue ("filterType"), 4.0f);
@@ -674,7 +663,7 @@ TEST_F (OnScreen, ATileClickIsOneCompleteGestureAndTheGapsTakeNone)
                       [] (juce::Graphics&, int, juce::Rectangle<float>, juce::Colour) {}, 7);
     stage.place (tiles, { 10, 10, 700, 150 });
     test::ScreenWindow window (stage);
-    const GestureCount gestures (parameter ("rhythmMode"));
+    const GestureWatch gestures (parameter ("rhythmMode"));
     const auto tileCentre = [&tiles] (int index) { return tiles.getPosition().toFloat() + tiles.tileBounds (index).getCentre(); };
 
     window.moveTo (tileCentre (4));
@@ -704,7 +693,7 @@ TEST_F (OnScreen, TheRacksSwitchesAndFreezeSetTheirParameters)
     FxRack rack (*processor);
     stage.place (rack, { 10, 10, 1280, 176 });
     test::ScreenWindow window (stage);
-    const GestureCount gestures (parameter ("fxChorus"));
+    const GestureWatch gestures (parameter ("fxChorus"));
 
     const auto centreIn = [&rack] (const juce::Component& c) { return rack.getPosition().toFloat() + c.getBounds().getCentre().toFloat(); };
     ASSERT_EQ (realValue ("fxChorus"), 1.0f);

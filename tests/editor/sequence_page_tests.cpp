@@ -20,18 +20,7 @@ namespace tavrel
 namespace
 {
 
-// Counts a parameter's change gestures.
-struct GestureCount : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCount (juce::AudioProcessorParameter& watched) : parameter (watched) { parameter.addListener (this); }
-    ~GestureCount() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
-
-    juce::AudioProcessorParameter& parameter;
-    int begun = 0, ended = 0;
-};
+using test::GestureWatch;
 
 class SequencePageTest : public ::testing::Test
 {
@@ -264,9 +253,9 @@ TEST_F (SequencePageTest, BackToBoardHandsEverySettingBackAsAGesture)
         setReal (id.toRawUTF8(), value);
     ASSERT_EQ (realValue ("hits"), 0.0f);   // already the board's
 
-    std::vector<std::unique_ptr<GestureCount>> gestures;
+    std::vector<std::unique_ptr<GestureWatch>> gestures;
     for (const auto* id : SequencePage::boardParameters)
-        gestures.push_back (std::make_unique<GestureCount> (parameter (id)));
+        gestures.push_back (std::make_unique<GestureWatch> (parameter (id)));
     page->getBackToBoardButton().triggerClick();
     test::pumpMessages (20);
 

@@ -18,18 +18,7 @@ namespace tavrel
 namespace
 {
 
-// Counts a parameter's change gestures and its changes while none is open.
-struct GestureWatch : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureWatch (juce::AudioProcessorParameter& watched) : parameter (watched) { parameter.addListener (this); }
-    ~GestureWatch() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override { ++(begun > ended ? changesInside : changesOutside); }
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
-
-    juce::AudioProcessorParameter& parameter;
-    int begun = 0, ended = 0, changesInside = 0, changesOutside = 0;
-};
+using test::GestureWatch;
 
 class SoundPagesOnScreen : public ::testing::Test
 {

@@ -8,6 +8,7 @@
 
 #include "editor/look/tavrel_look_and_feel.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -147,5 +148,19 @@ juce::Component* openMenuWindow();
 // Picks an item of the open menu by moving down to it with the keys, as a user can:
 // `itemsDown` presses of the down key from the top, then return.
 void pickFromOpenMenu (int itemsDown);
+
+// Counts a parameter's change gestures, and its changes inside and outside them, while it
+// lives.
+struct GestureWatch : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureWatch (juce::AudioProcessorParameter& watched) : parameter (watched) { parameter.addListener (this); }
+    ~GestureWatch() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override { ++(begun > ended ? changesInside : changesOutside); }
+    void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
+
+    juce::AudioProcessorParameter& parameter;
+    int begun = 0, ended = 0, changesInside = 0, changesOutside = 0;
+};
 
 } // namespace tavrel::test
