@@ -1,16 +1,25 @@
-// The evaluation bar's scoring thread against the message thread that hands it positions:
-// a score is never one of an older position, a finished game's score stands, forced
-// replies are played through. Run in the ThreadSanitizer build too.
+// The editor's own threads against the message thread: the evaluation bar's scoring thread
+// (a score is never one of an older position, a finished game's score stands, forced
+// replies are played through) and the board's move worker, which plays the user's moves
+// while the engine answers and the audio thread renders. Run in the ThreadSanitizer build.
 
 #include "tests/chess/chess_fixtures.h"
 
 #include "editor/board/eval_bar.h"
 #include "editor/board/position_evaluator.h"
+#include "editor/board/user_move_worker.h"
+#include "processor/tavrel_processor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
+
+namespace juce
+{
+// The framework's own message pump: one message, or false at once when none waits.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 namespace tavrel
 {
@@ -116,6 +125,67 @@ TEST (EvalBarThread, APositionWithoutMovesScoresAsMateOrStalemate)
         EXPECT_EQ (known.score, c.score);
     }
     EXPECT_FALSE (knownScoreOf (whiteAhead, ongoing).known);
+}
+
+bool pumpMessagesUntil (const std::function<bool()>& done, int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return true;
+}
+
+TEST (UserMoveThread, TheWorkersMovesMeetTheEngineAndTheAudioThread)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    auto processor = std::make_unique<TavrelAudioProcessor>();
+    processor->prepareToPlay (48000.0, 512);
+    std::atomic<bool> stop { false };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 512);
+        for (int b = 0; ! stop.load(); ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b % 100 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            processor->processBlock (block, midi);
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    int answers = 0, accepted = 0;
+    {
+        UserMoveWorker worker (*processor, [&] (bool ok) { ++answers; accepted += ok ? 1 : 0; });
+        UiSnapshot snapshot;
+        const auto usersTurn = [&]
+        {
+            processor->getUiSnapshot (snapshot);
+            return snapshot.status == ongoing && snapshot.position.sideToMove == snapshot.humanSide
+                && ! processor->published.engineThinking.load();
+        };
+        constexpr int moves = 3;
+        for (int i = 0; i < moves; ++i)
+        {
+            ASSERT_TRUE (pumpMessagesUntil (usersTurn, 60000)) << i;
+            MoveList legal;
+            generateLegalMoves (snapshot.position, legal);
+            ASSERT_GT (legal.count, 0);
+            worker.send (legal.moves[0].from, legal.moves[0].to);
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return answers == i + 1; }, 60000)) << i;
+        }
+        EXPECT_EQ (accepted, moves);
+    }
+    stop = true;
+    audio.join();
+    processor->releaseResources();
+    processor.reset();
+    pumpMessagesUntil ([] { return false; }, 20);
 }
 
 } // namespace
