@@ -1,5 +1,6 @@
 #include "synth/synth_voice.h"
 
+#include "synth/fast_math.h"
 #include "synth/random_draws.h"
 
 #include <algorithm>
@@ -385,7 +386,7 @@ void SynthVoice::render (float* left, float* right, int n, const SoundDesign& de
             const float inc = frequency / sampleRate;
             for (int s = 0; s < count; ++s)
             {
-                const float v = std::sin (twoPi * layerPhase) * layerLevel;
+                const float v = sineOfTurns (layerPhase) * layerLevel;
                 signalL[(size_t) s] += v;
                 signalR[(size_t) s] += v;
                 layerPhase = wrapUnit (layerPhase + inc * layerRatio);
@@ -427,7 +428,7 @@ void SynthVoice::updateControls (const CallSettings& call, const SynthPatch& liv
 {
     const float dt = (float) controlInterval / sampleRate;
     lfoPhase = wrapUnit (lfoPhase + dt * live.lfoRate);
-    const float lfo = std::sin (twoPi * lfoPhase);
+    const float lfo = sineOfTurns (lfoPhase);
     age += dt;
     vibratoPhase = wrapUnit (vibratoPhase + dt * live.vibratoRate);
     tremoloPhase = wrapUnit (tremoloPhase + dt * 6.5f);
@@ -445,7 +446,7 @@ void SynthVoice::updateControls (const CallSettings& call, const SynthPatch& liv
     const float vibrato = clampControl ((age - live.vibratoDelay) / 0.35f, 0.0f, 1.0f) * live.vibratoDepth;
     const float lfoBend = lfoTarget == lfoPitch ? lfo * live.lfoDepth : 0.0f;
     const float pitch = (float) pitchA + currentPitch + pitchBend + pitchEnv + drift + lfoBend
-                      + std::sin (twoPi * vibratoPhase) * vibrato;
+                      + sineOfTurns (vibratoPhase) * vibrato;
     pitchEnv *= pitchEnvCoef;
     // Far beyond any pitch the controls reach; keeps the frequency finite whatever the modulations.
     frequency = noteToHz (clampControl (pitch, -128.0f, 256.0f));
@@ -454,7 +455,7 @@ void SynthVoice::updateControls (const CallSettings& call, const SynthPatch& liv
     mixA = clampControl (live.boardMixA + waveSwing, 0.0f, 1.0f);
     mixB = clampControl (live.boardMixB - waveSwing, 0.0f, 1.0f);
 
-    amplitudeMod = (1.0f - (std::sin (twoPi * tremoloPhase) + 1.0f) * live.checkTremolo * 0.5f)
+    amplitudeMod = (1.0f - (sineOfTurns (tremoloPhase) + 1.0f) * live.checkTremolo * 0.5f)
                  * (lfoTarget == lfoAmplitude ? 1.0f - 0.5f * live.lfoDepth * (lfo + 1.0f) : 1.0f);
 
     // Half-octave key tracking around middle C.
@@ -663,7 +664,7 @@ void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, c
         if (click > 0.001f)
         {
             // Counted from the note start, so the click's tone does not restart with a new call.
-            x += click * (std::sin (twoPi * 1800.0f * (float) clickSamples / sampleRate) + 0.5f * signedDraw (rng));
+            x += click * (sineOfTurns (1800.0f * (float) clickSamples / sampleRate) + 0.5f * signedDraw (rng));
             ++clickSamples;
             click *= clickCoef;
         }
@@ -698,15 +699,17 @@ void SynthVoice::renderFm (float* outL, float* outR, int n, const CallSettings& 
 
     for (int s = 0; s < n; ++s)
     {
-        const float m = std::sin (0.3f * modulatorFeedback + twoPi * modulatorPhase) * index * fmEnv;
+        // Phases in turns: the modulations are divided by 2 pi, not the phases multiplied.
+        const float m = sineOfTurns (modulatorPhase + 0.3f / twoPi * modulatorFeedback) * index * fmEnv;
         modulatorFeedback = m;
-        float c = std::sin (twoPi * carrierPhase + m);
+        const float carrierTurns = carrierPhase + m / twoPi;
+        float c = sineOfTurns (carrierTurns);
         if (mixA > 0.01f)
         {
-            const float shaped = readCycle (shapedA, cyclePosition (wrapUnit (carrierPhase + m / twoPi)));
+            const float shaped = readCycle (shapedA, cyclePosition (wrapUnit (carrierTurns)));
             c += (shaped - c) * 0.5f * mixA;
         }
-        const float c2 = std::sin (std::sin (twoPi * secondModulatorPhase) * indexB * fm2Env + twoPi * secondCarrierPhase);
+        const float c2 = sineOfTurns (secondCarrierPhase + sineOfTurns (secondModulatorPhase) * indexB * fm2Env / twoPi);
 
         // The first index decays toward 0.12, not to 0.
         fm2Env *= fm2EnvCoef;
