@@ -22,11 +22,16 @@ inline float sineOfTurns (float turns) noexcept
 
     // sin (2 pi t) = sin (2 pi (0.5 - t)): fold onto [-0.25, 0.25].
     const float a = std::abs (t);
-    const float x = 6.28318530718f * std::copysign (std::min (a, 0.5f - a), t);
-    const float x2 = x * x;
-    // The Taylor series to x^11: its remainder on [-pi/2, pi/2] is below 6e-8.
-    return x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f
-                    + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
+    const float x = std::copysign (std::min (a, 0.5f - a), t);
+
+    // The Taylor series of sin (2 pi x) to x^11, whose remainder is below 6e-8 here,
+    // summed in pairs (Estrin's scheme): a fed-back FM operator waits on each sine, so
+    // the chain of dependent operations is kept short.
+    const float x2 = x * x, x4 = x2 * x2;
+    const float low = 6.2831853072f - 41.341702240f * x2;
+    const float middle = 81.605249276f - 76.705859753f * x2;
+    const float high = 42.058693945f - 15.094642577f * x2;
+    return x * (low + x4 * (middle + x4 * high));
 }
 
 // ln x for positive normal x, within 2e-7 x max (1, |ln x|).

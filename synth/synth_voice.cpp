@@ -151,6 +151,29 @@ namespace
     }
 }
 
+namespace
+{
+    // One channel through the voice filter: the first stage alone, or both for 24 dB.
+    void filterChannel (float* x, int n, std::int32_t type, StateVariableFilter& first, StateVariableFilter& second) noexcept
+    {
+        switch (type)
+        {
+            case bandPass:
+                for (int s = 0; s < n; ++s)
+                    x[s] = first.bandPass (x[s]);
+                break;
+            case lowPass12:
+                for (int s = 0; s < n; ++s)
+                    x[s] = first.lowPass (x[s]);
+                break;
+            default:
+                for (int s = 0; s < n; ++s)
+                    x[s] = second.lowPass (first.lowPass (x[s]));
+                break;
+        }
+    }
+}
+
 // Values that stay the same for one render call: they follow the live patch, which
 // changes only between calls.
 struct SynthVoice::CallSettings
@@ -384,21 +407,31 @@ void SynthVoice::render (float* left, float* right, int n, const SoundDesign& de
         if (layered)
         {
             const float inc = frequency / sampleRate;
-            for (int s = 0; s < count; ++s)
+            Run phases {};
+            for (size_t s = 0; s < (size_t) count; ++s)
             {
-                const float v = sineOfTurns (layerPhase) * layerLevel;
-                signalL[(size_t) s] += v;
-                signalR[(size_t) s] += v;
+                phases[s] = layerPhase;
                 layerPhase = wrapUnit (layerPhase + inc * layerRatio);
             }
+            for (size_t s = 0; s < (size_t) count; ++s)
+            {
+                const float v = sineOfTurns (phases[s]) * layerLevel;
+                signalL[s] += v;
+                signalR[s] += v;
+            }
         }
-        applyFilter (signalL.data(), signalR.data(), count);
+        // An FM voice sounds one signal in both channels: it is filtered and driven once.
+        const bool mono = engine == fmKind;
+        applyFilter (signalL.data(), signalR.data(), count, mono);
         if (call.driven)
             for (size_t s = 0; s < (size_t) count; ++s)
             {
                 signalL[s] = saturate (signalL[s] * call.driveGain) * call.driveNorm;
-                signalR[s] = saturate (signalR[s] * call.driveGain) * call.driveNorm;
+                if (! mono)
+                    signalR[s] = saturate (signalR[s] * call.driveGain) * call.driveNorm;
             }
+        if (mono)
+            signalR = signalL;
 
         const float gain = velocityGain * amplitudeMod;
         for (int s = 0; s < count; ++s)
@@ -500,36 +533,15 @@ void SynthVoice::updateControls (const CallSettings& call, const SynthPatch& liv
     mipLevelB = mipLevel (frequency * (syncRatio > 1.0f ? syncRatio : call.ratioB), sampleRate);
 }
 
-void SynthVoice::applyFilter (float* l, float* r, int n) noexcept
+void SynthVoice::applyFilter (float* l, float* r, int n, bool mono) noexcept
 {
+    if (filterType == filterOff)
+        return;
     // Worked on local copies, which the caller's buffers cannot alias.
     auto left1 = stages[0], left2 = stages[1], right1 = stages[2], right2 = stages[3];
-    switch (filterType)
-    {
-        case filterOff:
-            return;
-        case bandPass:
-            for (int s = 0; s < n; ++s)
-            {
-                l[s] = left1.bandPass (l[s]);
-                r[s] = right1.bandPass (r[s]);
-            }
-            break;
-        case lowPass12:
-            for (int s = 0; s < n; ++s)
-            {
-                l[s] = left1.lowPass (l[s]);
-                r[s] = right1.lowPass (r[s]);
-            }
-            break;
-        default:
-            for (int s = 0; s < n; ++s)
-            {
-                l[s] = left2.lowPass (left1.lowPass (l[s]));
-                r[s] = right2.lowPass (right1.lowPass (r[s]));
-            }
-            break;
-    }
+    filterChannel (l, n, filterType, left1, left2);
+    if (! mono)
+        filterChannel (r, n, filterType, right1, right2);
     stages = { left1, left2, right1, right2 };
 }
 
@@ -697,19 +709,20 @@ void SynthVoice::renderFm (float* outL, float* outR, int n, const CallSettings& 
     const float indexB = live.fmIndexB * (0.7f * velocity + 0.5f);
     const float secondCarrierInc = (1.0f + 0.0003f * live.detune) * inc * fmRatio2;
 
-    for (int s = 0; s < n; ++s)
+    // Only the fed-back modulator must go sample by sample. The phases and envelopes run
+    // first, then the modulator's chain, whose step is one sine, one product and one sum;
+    // the carriers follow over the whole run, where they vectorise. Phases are in turns:
+    // the modulations are divided by 2 pi, not the phases multiplied.
+    constexpr float feedbackTurns = 0.3f / twoPi;
+    Run carrier {}, modulatorAt {}, depth {}, secondCarrier {}, secondModulator {}, secondIndex {};
+    for (size_t s = 0; s < (size_t) n; ++s)
     {
-        // Phases in turns: the modulations are divided by 2 pi, not the phases multiplied.
-        const float m = sineOfTurns (modulatorPhase + 0.3f / twoPi * modulatorFeedback) * index * fmEnv;
-        modulatorFeedback = m;
-        const float carrierTurns = carrierPhase + m / twoPi;
-        float c = sineOfTurns (carrierTurns);
-        if (mixA > 0.01f)
-        {
-            const float shaped = readCycle (shapedA, cyclePosition (wrapUnit (carrierTurns)));
-            c += (shaped - c) * 0.5f * mixA;
-        }
-        const float c2 = sineOfTurns (secondCarrierPhase + sineOfTurns (secondModulatorPhase) * indexB * fm2Env / twoPi);
+        carrier[s] = carrierPhase;
+        modulatorAt[s] = modulatorPhase;
+        depth[s] = index * fmEnv;
+        secondCarrier[s] = secondCarrierPhase;
+        secondModulator[s] = secondModulatorPhase;
+        secondIndex[s] = indexB * fm2Env;
 
         // The first index decays toward 0.12, not to 0.
         fm2Env *= fm2EnvCoef;
@@ -719,9 +732,32 @@ void SynthVoice::renderFm (float* outL, float* outR, int n, const CallSettings& 
         modulatorPhase = wrapUnit (modulatorPhase + inc * fmRatio1);
         secondCarrierPhase = wrapUnit (secondCarrierPhase + secondCarrierInc);
         secondModulatorPhase = wrapUnit (secondModulatorPhase + inc * fmRatio2 * fmRatio3);
-
-        outL[s] = outR[s] = (c * live.levelA + c2 * live.levelB) * 0.8f;
     }
+
+    Run modulation {};
+    for (size_t s = 0; s < (size_t) n; ++s)
+    {
+        const float sine = sineOfTurns (modulatorAt[s] + modulatorFeedback);
+        modulation[s] = sine * depth[s];
+        modulatorFeedback = sine * (feedbackTurns * depth[s]);
+    }
+
+    Run c {}, c2 {};
+    for (size_t s = 0; s < (size_t) n; ++s)
+    {
+        carrier[s] += modulation[s] / twoPi;
+        c[s] = sineOfTurns (carrier[s]);
+        c2[s] = sineOfTurns (secondCarrier[s] + sineOfTurns (secondModulator[s]) * secondIndex[s] / twoPi);
+    }
+    if (mixA > 0.01f)
+        for (size_t s = 0; s < (size_t) n; ++s)
+        {
+            const float shaped = readCycle (shapedA, cyclePosition (wrapUnit (carrier[s])));
+            c[s] += (shaped - c[s]) * 0.5f * mixA;
+        }
+    const float levelA = live.levelA, levelB = live.levelB;
+    for (size_t s = 0; s < (size_t) n; ++s)
+        outL[s] = outR[s] = (c[s] * levelA + c2[s] * levelB) * 0.8f;
 }
 
 void SynthVoice::renderPluck (float* outL, float* outR, int n, const CallSettings&, const SynthPatch& live) noexcept
