@@ -59,8 +59,9 @@ namespace
     CyclePosition cyclePosition (float phase) noexcept
     {
         const float position = std::min ((float) cycleLength, std::max (0.0f, phase * (float) cycleLength));
-        const int index = std::min ((int) position, cycleLength - 1);
-        return { index, position - (float) index };
+        // Clamped as a float: without SSE4.1 an integer minimum stops the loops vectorising.
+        const float whole = std::min ((float) (int) position, (float) (cycleLength - 1));
+        return { (int) whole, position - whole };
     }
 
     float readCycle (const float* cycle, CyclePosition at) noexcept
