@@ -1,6 +1,5 @@
 #include "synth/multiband_compressor.h"
 
-#include "synth/fast_math.h"
 #include "synth/sample_checks.h"
 
 #include <algorithm>
@@ -28,7 +27,7 @@ namespace
     // step is part of the sound); from -40 dB down to -60 dB it lifts by up to 8 dB.
     float gainCurveDb (float envelope) noexcept
     {
-        const float level = envelope > 0.0f ? std::max (decibelsPerNeper * naturalLog (envelope), -100.0f) : -100.0f;
+        const float level = envelope > 0.0f ? std::max (decibelsPerNeper * std::log (envelope), -100.0f) : -100.0f;
         float gain = 0.0f;
         if (level > -22.0f)
             gain = (-22.0f - level) * 0.75f;

@@ -1,6 +1,6 @@
 #include "synth/reverb.h"
 
-#include "synth/fast_math.h"
+#include "synth/fast_sine.h"
 #include "synth/sample_checks.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,6 +1,6 @@
 #include "synth/synth_voice.h"
 
-#include "synth/fast_math.h"
+#include "synth/fast_sine.h"
 #include "synth/random_draws.h"
 
 #include <algorithm>

@@ -1,14 +1,11 @@
 #pragma once
 
-// Elementary functions of the audio thread's inner loops as polynomials, within about
-// one float rounding of the library's, with no branch and no call, so loops of them
-// vectorise. The library's sinf was the largest single cost of a held chord; its expf
-// is as fast as a polynomial and stays.
+// Sines for the audio thread's inner loops as a polynomial, within about one float
+// rounding of the library's, with no branch and no call, so loops of them vectorise.
+// The library's sinf was the largest single cost of a held chord.
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 namespace tavrel
 {
@@ -32,21 +29,6 @@ inline float sineOfTurns (float turns) noexcept
     const float middle = 81.605249276f - 76.705859753f * x2;
     const float high = 42.058693945f - 15.094642577f * x2;
     return x * (low + x4 * (middle + x4 * high));
-}
-
-// ln x for positive normal x, within 2e-7 x max (1, |ln x|).
-inline float naturalLog (float x) noexcept
-{
-    // x = m 2^e with m in [sqrt 0.5, sqrt 2).
-    const auto bits = std::bit_cast<std::uint32_t> (x);
-    const auto shifted = bits + (0x3f800000u - 0x3f3504f3u);
-    const auto exponent = (float) ((std::int32_t) (shifted >> 23) - 127);
-    const float m = std::bit_cast<float> ((shifted & 0x007fffffu) + 0x3f3504f3u);
-    // ln m = 2 atanh s, s = (m - 1) / (m + 1) in [-0.172, 0.172]: the series to s^9.
-    const float s = (m - 1.0f) / (m + 1.0f);
-    const float s2 = s * s;
-    const float lnM = 2.0f * s * (1.0f + s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f + s2 * (1.0f / 9.0f)))));
-    return exponent * 0.693147180560f + lnM;
 }
 
 } // namespace tavrel
