@@ -154,24 +154,20 @@ namespace
 
 namespace
 {
-    // One channel through the voice filter: the first stage alone, or both for 24 dB.
-    void filterChannel (float* x, int n, std::int32_t type, StateVariableFilter& first, StateVariableFilter& second) noexcept
+    // The voice filter over a run: the left channel alone when `mono`, else both side by
+    // side, so that their chains of dependent operations overlap.
+    template <typename Stage>
+    void filterRun (float* l, float* r, int n, bool mono, Stage stage) noexcept
     {
-        switch (type)
-        {
-            case bandPass:
-                for (int s = 0; s < n; ++s)
-                    x[s] = first.bandPass (x[s]);
-                break;
-            case lowPass12:
-                for (int s = 0; s < n; ++s)
-                    x[s] = first.lowPass (x[s]);
-                break;
-            default:
-                for (int s = 0; s < n; ++s)
-                    x[s] = second.lowPass (first.lowPass (x[s]));
-                break;
-        }
+        if (mono)
+            for (int s = 0; s < n; ++s)
+                l[s] = stage (l[s], 0);
+        else
+            for (int s = 0; s < n; ++s)
+            {
+                l[s] = stage (l[s], 0);
+                r[s] = stage (r[s], 1);
+            }
     }
 }
 
@@ -536,14 +532,23 @@ void SynthVoice::updateControls (const CallSettings& call, const SynthPatch& liv
 
 void SynthVoice::applyFilter (float* l, float* r, int n, bool mono) noexcept
 {
-    if (filterType == filterOff)
-        return;
     // Worked on local copies, which the caller's buffers cannot alias.
-    auto left1 = stages[0], left2 = stages[1], right1 = stages[2], right2 = stages[3];
-    filterChannel (l, n, filterType, left1, left2);
-    if (! mono)
-        filterChannel (r, n, filterType, right1, right2);
-    stages = { left1, left2, right1, right2 };
+    std::array<StateVariableFilter, 2> first { stages[0], stages[2] }, second { stages[1], stages[3] };
+    switch (filterType)
+    {
+        case filterOff:
+            return;
+        case bandPass:
+            filterRun (l, r, n, mono, [&first] (float x, size_t c) { return first[c].bandPass (x); });
+            break;
+        case lowPass12:
+            filterRun (l, r, n, mono, [&first] (float x, size_t c) { return first[c].lowPass (x); });
+            break;
+        default:
+            filterRun (l, r, n, mono, [&first, &second] (float x, size_t c) { return second[c].lowPass (first[c].lowPass (x)); });
+            break;
+    }
+    stages = { first[0], second[0], first[1], second[1] };
 }
 
 int SynthVoice::stepEnvelope (float* levels, int n) noexcept
