@@ -55,12 +55,14 @@ void playOpening (TavrelAudioProcessor& processor)
     }
 }
 
-// The whole processBlock at 48 kHz in 512-sample blocks with an 8-note chord held.
+// The whole processBlock at 48 kHz in 512-sample blocks with an 8-note chord held: the
+// default sound as it starts (0) or with every effect on (1).
 void processBlockChord (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
     auto processor = std::make_unique<TavrelAudioProcessor>();
-    everyEffectOn (*processor);
+    if (state.range (0) != 0)
+        everyEffectOn (*processor);
     processor->prepareToPlay (sampleRate, blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer chord;
@@ -160,7 +162,7 @@ void outputGuardBlock (benchmark::State& state)
 } // namespace
 
 BENCHMARK (outputGuardBlock)->Unit (benchmark::kMicrosecond);
-BENCHMARK (processBlockChord)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processBlockChord)->ArgName ("everyEffect")->DenseRange (0, 1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (createAndPrepare)->Unit (benchmark::kMillisecond);
 BENCHMARK (uiSnapshot)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (pluginState)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 #include "synth/reverb.h"
 
+#include "synth/fast_sine.h"
 #include "synth/sample_checks.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -12,7 +13,6 @@ namespace tavrel
 
 namespace
 {
-    constexpr float twoPi = 6.28318530718f;
     constexpr float allPassGain = 0.62f;
     constexpr float modulationHz = 0.31f;
     constexpr float modulationDepth = 6.0f;      // samples
@@ -151,8 +151,8 @@ void Reverb::render (const float* sendL, const float* sendR, float* outL, float*
         modulationPhase += phaseStep;
         if (modulationPhase >= 1.0f)
             modulationPhase -= 1.0f;
-        const float s = modulationDepth * std::sin (twoPi * modulationPhase);
-        const float c = modulationDepth * std::cos (twoPi * modulationPhase);
+        const float s = modulationDepth * sineOfTurns (modulationPhase);
+        const float c = modulationDepth * sineOfTurns (modulationPhase + 0.25f);
         const std::array<float, numCombs> offset { s, c, -s, -c, 0.0f, 0.0f, 0.0f, 0.0f };
 
         for (size_t j = 0; j < combLines.size(); ++j)

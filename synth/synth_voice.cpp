@@ -1,5 +1,6 @@
 #include "synth/synth_voice.h"
 
+#include "synth/fast_sine.h"
 #include "synth/random_draws.h"
 
 #include <algorithm>
@@ -58,8 +59,9 @@ namespace
     CyclePosition cyclePosition (float phase) noexcept
     {
         const float position = std::min ((float) cycleLength, std::max (0.0f, phase * (float) cycleLength));
-        const int index = std::min ((int) position, cycleLength - 1);
-        return { index, position - (float) index };
+        // Clamped as a float: without SSE4.1 an integer minimum stops the loops vectorising.
+        const float whole = std::min ((float) (int) position, (float) (cycleLength - 1));
+        return { (int) whole, position - whole };
     }
 
     float readCycle (const float* cycle, CyclePosition at) noexcept
@@ -147,6 +149,25 @@ namespace
         const float fraction = position - (float) whole;
         const float a = line[(size_t) (whole & pluckMask)];
         return a + (line[(size_t) ((whole + 1) & pluckMask)] - a) * fraction;
+    }
+}
+
+namespace
+{
+    // The voice filter over a run: the left channel alone when `mono`, else both side by
+    // side, so that their chains of dependent operations overlap.
+    template <typename Stage>
+    void filterRun (float* l, float* r, int n, bool mono, Stage stage) noexcept
+    {
+        if (mono)
+            for (int s = 0; s < n; ++s)
+                l[s] = stage (l[s], 0);
+        else
+            for (int s = 0; s < n; ++s)
+            {
+                l[s] = stage (l[s], 0);
+                r[s] = stage (r[s], 1);
+            }
     }
 }
 
@@ -383,21 +404,31 @@ void SynthVoice::render (float* left, float* right, int n, const SoundDesign& de
         if (layered)
         {
             const float inc = frequency / sampleRate;
-            for (int s = 0; s < count; ++s)
+            Run phases {};
+            for (size_t s = 0; s < (size_t) count; ++s)
             {
-                const float v = std::sin (twoPi * layerPhase) * layerLevel;
-                signalL[(size_t) s] += v;
-                signalR[(size_t) s] += v;
+                phases[s] = layerPhase;
                 layerPhase = wrapUnit (layerPhase + inc * layerRatio);
             }
+            for (size_t s = 0; s < (size_t) count; ++s)
+            {
+                const float v = sineOfTurns (phases[s]) * layerLevel;
+                signalL[s] += v;
+                signalR[s] += v;
+            }
         }
-        applyFilter (signalL.data(), signalR.data(), count);
+        // An FM voice sounds one signal in both channels: it is filtered and driven once.
+        const bool mono = engine == fmKind;
+        applyFilter (signalL.data(), signalR.data(), count, mono);
         if (call.driven)
             for (size_t s = 0; s < (size_t) count; ++s)
             {
                 signalL[s] = saturate (signalL[s] * call.driveGain) * call.driveNorm;
-                signalR[s] = saturate (signalR[s] * call.driveGain) * call.driveNorm;
+                if (! mono)
+                    signalR[s] = saturate (signalR[s] * call.driveGain) * call.driveNorm;
             }
+        if (mono)
+            signalR = signalL;
 
         const float gain = velocityGain * amplitudeMod;
         for (int s = 0; s < count; ++s)
@@ -427,7 +458,7 @@ void SynthVoice::updateControls (const CallSettings& call, const SynthPatch& liv
 {
     const float dt = (float) controlInterval / sampleRate;
     lfoPhase = wrapUnit (lfoPhase + dt * live.lfoRate);
-    const float lfo = std::sin (twoPi * lfoPhase);
+    const float lfo = sineOfTurns (lfoPhase);
     age += dt;
     vibratoPhase = wrapUnit (vibratoPhase + dt * live.vibratoRate);
     tremoloPhase = wrapUnit (tremoloPhase + dt * 6.5f);
@@ -445,7 +476,7 @@ void SynthVoice::updateControls (const CallSettings& call, const SynthPatch& liv
     const float vibrato = clampControl ((age - live.vibratoDelay) / 0.35f, 0.0f, 1.0f) * live.vibratoDepth;
     const float lfoBend = lfoTarget == lfoPitch ? lfo * live.lfoDepth : 0.0f;
     const float pitch = (float) pitchA + currentPitch + pitchBend + pitchEnv + drift + lfoBend
-                      + std::sin (twoPi * vibratoPhase) * vibrato;
+                      + sineOfTurns (vibratoPhase) * vibrato;
     pitchEnv *= pitchEnvCoef;
     // Far beyond any pitch the controls reach; keeps the frequency finite whatever the modulations.
     frequency = noteToHz (clampControl (pitch, -128.0f, 256.0f));
@@ -454,7 +485,7 @@ void SynthVoice::updateControls (const CallSettings& call, const SynthPatch& liv
     mixA = clampControl (live.boardMixA + waveSwing, 0.0f, 1.0f);
     mixB = clampControl (live.boardMixB - waveSwing, 0.0f, 1.0f);
 
-    amplitudeMod = (1.0f - (std::sin (twoPi * tremoloPhase) + 1.0f) * live.checkTremolo * 0.5f)
+    amplitudeMod = (1.0f - (sineOfTurns (tremoloPhase) + 1.0f) * live.checkTremolo * 0.5f)
                  * (lfoTarget == lfoAmplitude ? 1.0f - 0.5f * live.lfoDepth * (lfo + 1.0f) : 1.0f);
 
     // Half-octave key tracking around middle C.
@@ -499,37 +530,25 @@ void SynthVoice::updateControls (const CallSettings& call, const SynthPatch& liv
     mipLevelB = mipLevel (frequency * (syncRatio > 1.0f ? syncRatio : call.ratioB), sampleRate);
 }
 
-void SynthVoice::applyFilter (float* l, float* r, int n) noexcept
+void SynthVoice::applyFilter (float* l, float* r, int n, bool mono) noexcept
 {
     // Worked on local copies, which the caller's buffers cannot alias.
-    auto left1 = stages[0], left2 = stages[1], right1 = stages[2], right2 = stages[3];
+    std::array<StateVariableFilter, 2> first { stages[0], stages[2] }, second { stages[1], stages[3] };
     switch (filterType)
     {
         case filterOff:
             return;
         case bandPass:
-            for (int s = 0; s < n; ++s)
-            {
-                l[s] = left1.bandPass (l[s]);
-                r[s] = right1.bandPass (r[s]);
-            }
+            filterRun (l, r, n, mono, [&first] (float x, size_t c) { return first[c].bandPass (x); });
             break;
         case lowPass12:
-            for (int s = 0; s < n; ++s)
-            {
-                l[s] = left1.lowPass (l[s]);
-                r[s] = right1.lowPass (r[s]);
-            }
+            filterRun (l, r, n, mono, [&first] (float x, size_t c) { return first[c].lowPass (x); });
             break;
         default:
-            for (int s = 0; s < n; ++s)
-            {
-                l[s] = left2.lowPass (left1.lowPass (l[s]));
-                r[s] = right2.lowPass (right1.lowPass (r[s]));
-            }
+            filterRun (l, r, n, mono, [&first, &second] (float x, size_t c) { return second[c].lowPass (first[c].lowPass (x)); });
             break;
     }
-    stages = { left1, left2, right1, right2 };
+    stages = { first[0], second[0], first[1], second[1] };
 }
 
 int SynthVoice::stepEnvelope (float* levels, int n) noexcept
@@ -663,7 +682,7 @@ void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, c
         if (click > 0.001f)
         {
             // Counted from the note start, so the click's tone does not restart with a new call.
-            x += click * (std::sin (twoPi * 1800.0f * (float) clickSamples / sampleRate) + 0.5f * signedDraw (rng));
+            x += click * (sineOfTurns (1800.0f * (float) clickSamples / sampleRate) + 0.5f * signedDraw (rng));
             ++clickSamples;
             click *= clickCoef;
         }
@@ -696,17 +715,20 @@ void SynthVoice::renderFm (float* outL, float* outR, int n, const CallSettings& 
     const float indexB = live.fmIndexB * (0.7f * velocity + 0.5f);
     const float secondCarrierInc = (1.0f + 0.0003f * live.detune) * inc * fmRatio2;
 
-    for (int s = 0; s < n; ++s)
+    // Only the fed-back modulator must go sample by sample. The phases and envelopes run
+    // first, then the modulator's chain, whose step is one sine, one product and one sum;
+    // the carriers follow over the whole run, where they vectorise. Phases are in turns:
+    // the modulations are divided by 2 pi, not the phases multiplied.
+    constexpr float feedbackTurns = 0.3f / twoPi;
+    Run carrier {}, modulatorAt {}, depth {}, secondCarrier {}, secondModulator {}, secondIndex {};
+    for (size_t s = 0; s < (size_t) n; ++s)
     {
-        const float m = std::sin (0.3f * modulatorFeedback + twoPi * modulatorPhase) * index * fmEnv;
-        modulatorFeedback = m;
-        float c = std::sin (twoPi * carrierPhase + m);
-        if (mixA > 0.01f)
-        {
-            const float shaped = readCycle (shapedA, cyclePosition (wrapUnit (carrierPhase + m / twoPi)));
-            c += (shaped - c) * 0.5f * mixA;
-        }
-        const float c2 = std::sin (std::sin (twoPi * secondModulatorPhase) * indexB * fm2Env + twoPi * secondCarrierPhase);
+        carrier[s] = carrierPhase;
+        modulatorAt[s] = modulatorPhase;
+        depth[s] = index * fmEnv;
+        secondCarrier[s] = secondCarrierPhase;
+        secondModulator[s] = secondModulatorPhase;
+        secondIndex[s] = indexB * fm2Env;
 
         // The first index decays toward 0.12, not to 0.
         fm2Env *= fm2EnvCoef;
@@ -716,9 +738,32 @@ void SynthVoice::renderFm (float* outL, float* outR, int n, const CallSettings& 
         modulatorPhase = wrapUnit (modulatorPhase + inc * fmRatio1);
         secondCarrierPhase = wrapUnit (secondCarrierPhase + secondCarrierInc);
         secondModulatorPhase = wrapUnit (secondModulatorPhase + inc * fmRatio2 * fmRatio3);
-
-        outL[s] = outR[s] = (c * live.levelA + c2 * live.levelB) * 0.8f;
     }
+
+    Run modulation {};
+    for (size_t s = 0; s < (size_t) n; ++s)
+    {
+        const float sine = sineOfTurns (modulatorAt[s] + modulatorFeedback);
+        modulation[s] = sine * depth[s];
+        modulatorFeedback = sine * (feedbackTurns * depth[s]);
+    }
+
+    Run c {}, c2 {};
+    for (size_t s = 0; s < (size_t) n; ++s)
+    {
+        carrier[s] += modulation[s] / twoPi;
+        c[s] = sineOfTurns (carrier[s]);
+        c2[s] = sineOfTurns (secondCarrier[s] + sineOfTurns (secondModulator[s]) * secondIndex[s] / twoPi);
+    }
+    if (mixA > 0.01f)
+        for (size_t s = 0; s < (size_t) n; ++s)
+        {
+            const float shaped = readCycle (shapedA, cyclePosition (wrapUnit (carrier[s])));
+            c[s] += (shaped - c[s]) * 0.5f * mixA;
+        }
+    const float levelA = live.levelA, levelB = live.levelB;
+    for (size_t s = 0; s < (size_t) n; ++s)
+        outL[s] = outR[s] = (c[s] * levelA + c2[s] * levelB) * 0.8f;
 }
 
 void SynthVoice::renderPluck (float* outL, float* outR, int n, const CallSettings&, const SynthPatch& live) noexcept

@@ -99,7 +99,7 @@ private:
     std::array<float, maxUnison> detuneRatio { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
 
     float carrierPhase = 0.0f, modulatorPhase = 0.0f, secondCarrierPhase = 0.0f, secondModulatorPhase = 0.0f;
-    float modulatorFeedback = 0.0f;
+    float modulatorFeedback = 0.0f;   // the modulator's last output scaled to the phase it adds, in turns
     float fmRatio1 = 1.0f, fmRatio2 = 2.0f, fmRatio3 = 1.0f;
 
     float layerPhase = 0.0f, layerRatio = 2.0f;
@@ -127,7 +127,8 @@ private:
     std::int32_t mipLevelA = 0, mipLevelB = 0;
 
     void updateControls (const CallSettings&, const SynthPatch& live, float pitchBend) noexcept;
-    void applyFilter (float* left, float* right, int n) noexcept;
+    // The right channel is left alone when `mono`: the caller copies the left one there.
+    void applyFilter (float* left, float* right, int n, bool mono) noexcept;
     int stepEnvelope (float* levels, int n) noexcept;
     void renderWavetable (float* outL, float* outR, int n, int offset, const CallSettings&, const SynthPatch& live) noexcept;
     void renderFm (float* outL, float* outR, int n, const CallSettings&, const SynthPatch& live) noexcept;

@@ -42,6 +42,7 @@ SpectrumMeter::SpectrumMeter() noexcept
 void SpectrumMeter::prepare (double sampleRate) noexcept
 {
     fftFill = 0;
+    viewed.store (true, std::memory_order_relaxed);
     const double binHz = sampleRate / fftSize;
     const auto binOf = [binHz] (int edge) { return (int) (lowestBandHz * std::pow (bandSpan, edge / (double) numBands) / binHz); };
     for (int j = 0; j < numBands; ++j)
@@ -60,7 +61,8 @@ void SpectrumMeter::feed (const float* left, const float* right, int n) noexcept
         if (++fftFill == fftSize)
         {
             fftFill = 0;
-            transformAndPublish();
+            if (viewed.exchange (false, std::memory_order_relaxed))
+                transformAndPublish();
         }
     }
 }
