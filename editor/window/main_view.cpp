@@ -128,7 +128,6 @@ MainView::MainView (TavrelAudioProcessor& owner)
     // step, and the A/B strip's right click opens its menu.
     addMouseListener (this, true);
 
-    refreshPresetFiles();
     pollSnapshot();
     resized();
     showPage (playPage);
@@ -637,8 +636,6 @@ void MainView::showNewGameState()
         mateRingFrames = mateRingLength;
     lastPly = snapshot.plyCount;
     lastStatus = snapshot.status;
-
-    refreshPresetFiles();
 }
 
 // The fingerprint or the page moved: the panels that follow the parameters and the texts.
@@ -653,6 +650,13 @@ void MainView::showChanges()
 
     const auto shownName = snapshot.soundPinned && snapshot.presetName.isNotEmpty() ? snapshot.presetName : snapshot.soundName;
     presetButton.setButtonText (shownName);
+    // The folder is read again when another sound shows (and after a save of ours), not on
+    // every new version: a knob being dragged makes one every frame.
+    if (shownName != presetFilesReadFor)
+    {
+        presetFilesReadFor = shownName;
+        refreshPresetFiles();
+    }
     const bool favoured = isFavourite (shownName);
     if (favouriteButton.active != favoured || secondFavourite.active != favoured)
     {

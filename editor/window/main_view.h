@@ -176,6 +176,7 @@ private:
     bool onlinePanelPolled = false;
     std::vector<juce::Component*> playPageComponents;
     juce::Array<juce::File> presetFiles;
+    juce::String presetFilesReadFor;   // the sound name shown when presetFiles was read
 
     // The background with its grain, at the screen's pixel density: drawn again only when
     // the theme or that density changes.
