@@ -1136,9 +1136,8 @@ struct StandInServer::Impl
     int slowReplyMsNow() { std::lock_guard held (lock); return slowReplyMs; }
     int trickleMsNow() { std::lock_guard held (lock); return trickleMs; }
 
-    Hostility modeFor (const std::string& word)
+    Hostility modeForLocked (const std::string& word) const
     {
-        std::lock_guard held (lock);
         if (const auto it = hostility.find (word); it != hostility.end())
             return it->second;
         if (const auto it = hostility.find (""); it != hostility.end())
@@ -1155,6 +1154,9 @@ struct StandInServer::Impl
             res.set_content (R"({"message":"Unknown endpoint."})", "application/json");
             return;
         }
+        // Counted and given its hostility in one step: a test that sees the count and then
+        // changes the hostility knows which mode this request met.
+        Hostility mode = Hostility::none;
         {
             std::lock_guard held (lock);
             auto& bodies = requestBodies[word];
@@ -1162,8 +1164,8 @@ struct StandInServer::Impl
             if (bodies.size() > 1000)
                 bodies.erase (bodies.begin());
             ++requestCounts[word];
+            mode = modeForLocked (word);
         }
-        const auto mode = modeFor (word);
         if (mode == Hostility::errorStorm)
         {
             if (stormCount++ % 2 == 0)

@@ -93,7 +93,8 @@ TEST_F (OnlineGame, AMoveThatDidNotGoThroughIsResentWithAGrowingPause)
     server.setHostility ("move", Hostility::disconnectBeforeBody);
     const int attempts = server.requestCount ("move");
     ASSERT_TRUE (waitFor ([&] { return server.requestCount ("move") > attempts; }));
-    EXPECT_EQ (server.moves (code), std::vector<std::string> { "e2e4" });
+    // The server counts a request as it arrives and plays it a moment later.
+    EXPECT_TRUE (waitFor ([&] { return server.moves (code) == std::vector<std::string> { "e2e4" }; }));
     EXPECT_EQ (c.ply.load(), 0);
 
     server.setHostility ("move", Hostility::none);
