@@ -136,6 +136,7 @@ void SynthEngine::prepare (double newSampleRate, int maxBlock)
     sampleRate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? (float) newSampleRate : 44100.0f;
     scratchL.assign ((size_t) maxSlice, 0.0f);
     scratchR.assign ((size_t) maxSlice, 0.0f);
+    voiceSignals.assign (2 * (size_t) SynthVoice::maxTogether * (size_t) maxSlice, 0.0f);
     fx.prepare (sampleRate, maxBlock);
     moveClockTo (ppq);
     reset();
@@ -412,7 +413,7 @@ void SynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, int startSample
 {
     const int start = std::max (startSample, 0);
     const int n = std::min (numSamples, buffer.getNumSamples() - start);
-    if (n < 1 || scratchL.size() < (size_t) maxSlice)
+    if (n < 1 || scratchL.size() < (size_t) maxSlice || voiceSignals.empty())
         return;
 
     const juce::ScopedNoDenormals noDenormals;
@@ -449,9 +450,7 @@ void SynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, int startSample
             silence (scratchL.data(), length);
             silence (scratchR.data(), length);
             const auto weightAt = [&] (int i) { return weightStart + (weightEnd - weightStart) * (float) i / (float) n; };
-            for (auto& voice : voices)
-                voice.render (scratchL.data(), scratchR.data(), length, *currentDesign, second, weightAt (done),
-                              weightAt (done + length), livePatch, controls, pitchBend);
+            renderVoices (length, second, weightAt (done), weightAt (done + length), controls);
 
             // A voice that went non-finite has already stopped itself; its last samples go too.
             if (! allFinite (scratchL.data(), length) || ! allFinite (scratchR.data(), length))
@@ -476,6 +475,51 @@ void SynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, int startSample
 
     if (controls.moves > 0.001f)
         renderMoveSounds (left, right, n, controls);
+}
+
+void SynthEngine::renderVoices (int length, const SoundDesign* second, float weightStart, float weightEnd,
+                                const EngineControls& controls) noexcept
+{
+    std::array<SynthVoice*, numVoices> sounding {};
+    size_t count = 0;
+    bool allFm = true;
+    for (auto& voice : voices)
+        if (voice.isActive())
+        {
+            sounding[count++] = &voice;
+            allFm = allFm && voice.isFm();
+        }
+
+    if (count < 2 || ! allFm)
+    {
+        for (size_t k = 0; k < count; ++k)
+            sounding[k]->render (scratchL.data(), scratchR.data(), length, *currentDesign, second, weightStart,
+                                 weightEnd, livePatch, controls, pitchBend);
+        return;
+    }
+
+    // FM voices render together, each into its own buffers, which are then added in the
+    // voices' order: the mix is the same, bit for bit, as one voice after another.
+    constexpr auto together = (size_t) SynthVoice::maxTogether;
+    for (size_t first = 0; first < count; first += together)
+    {
+        const size_t group = std::min (together, count - first);
+        std::array<float*, together> lefts {}, rights {};
+        for (size_t k = 0; k < group; ++k)
+        {
+            lefts[k] = voiceSignals.data() + (2 * k) * (size_t) maxSlice;
+            rights[k] = lefts[k] + maxSlice;
+            silence (lefts[k], length);
+            silence (rights[k], length);
+        }
+        SynthVoice::renderFmTogether ({ sounding.data() + first, group }, { lefts.data(), group }, { rights.data(), group },
+                                      length, *currentDesign, second, weightStart, weightEnd, livePatch, controls, pitchBend);
+        for (size_t k = 0; k < group; ++k)
+        {
+            addInto (scratchL.data(), lefts[k], length, 1.0f);
+            addInto (scratchR.data(), rights[k], length, 1.0f);
+        }
+    }
 }
 
 void SynthEngine::renderMoveSounds (float* left, float* right, int n, const EngineControls& controls) noexcept

@@ -119,6 +119,7 @@ private:
     int rhythmControlCountdown = 0;  // samples until the Filter mode's next cutoff, across blocks
     bool takeTargetAtOnce = false;   // the first design's first update does not glide
     std::vector<float> scratchL, scratchR;
+    std::vector<float> voiceSignals;   // left and right of each voice rendered together
     FxChain fx;
 
     // Step clock, rhythm modes and arpeggiator (step_clock.cpp).
@@ -134,6 +135,8 @@ private:
     int runStepClock (int available, const EngineControls& controls) noexcept;
     void applyRhythm (int n, const EngineControls& controls) noexcept;
 
+    void renderVoices (int length, const SoundDesign* second, float weightStart, float weightEnd,
+                       const EngineControls& controls) noexcept;
     void renderMoveSounds (float* left, float* right, int n, const EngineControls& controls) noexcept;
     SynthVoice& voiceToSteal (bool preferReleased) noexcept;
 };

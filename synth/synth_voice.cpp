@@ -351,13 +351,32 @@ void SynthVoice::silence() noexcept
     pluckA.state = pluckB.state = 0.0f;
 }
 
-void SynthVoice::render (float* left, float* right, int n, const SoundDesign& design, const SoundDesign* secondDesign,
-                         float weightStart, float weightEnd, const SynthPatch& live, const EngineControls& controls,
-                         float pitchBend) noexcept
+// An FM step's phases and modulation depths, then the modulation its chain makes.
+struct SynthVoice::FmRun
 {
-    if (! active || n < 1)
-        return;
+    Run carrier, modulatorAt, depth, secondCarrier, secondModulator, secondIndex, modulation;
+};
 
+// One voice's work through one render call, kept between its control steps.
+struct SynthVoice::Progress
+{
+    CallSettings call;
+    float* left;
+    float* right;
+    int n;
+    int done = 0;
+    int count = 0;               // samples in the current step
+    bool layered;
+    float layerLevel, velocityGain;
+    float outputSum = 0.0f;      // only to notice a non-finite sample
+    Run levels, signalL, signalR;
+    FmRun fm;
+};
+
+SynthVoice::Progress SynthVoice::beginRender (float* left, float* right, int n, const SoundDesign& design,
+                                              const SoundDesign* secondDesign, float weightStart, float weightEnd,
+                                              const SynthPatch& live, const EngineControls& controls) const noexcept
+{
     CallSettings call {};
     call.design = &design;
     call.second = secondDesign;
@@ -375,83 +394,178 @@ void SynthVoice::render (float* left, float* right, int n, const SoundDesign& de
     call.useFormants = engine == vocalKind || live.formant > 0.01f;
     call.formantMix = engine == vocalKind ? 1.0f : live.formant;
 
-    const bool layered = live.layerLevel > 0.001f;
-    const float layerLevel = live.layerLevel * (engine == pluckKind ? 0.18f : 0.7f);
-    const float velocityGain = (0.7f * velocity + 0.3f) * 0.3f * live.level;
-    float outputSum = 0.0f;   // only to notice a non-finite sample
+    Progress progress {};
+    progress.call = call;
+    progress.left = left;
+    progress.right = right;
+    progress.n = n;
+    progress.layered = live.layerLevel > 0.001f;
+    progress.layerLevel = live.layerLevel * (engine == pluckKind ? 0.18f : 0.7f);
+    progress.velocityGain = (0.7f * velocity + 0.3f) * 0.3f * live.level;
+    return progress;
+}
 
-    for (int done = 0; done < n;)
+bool SynthVoice::beginStep (Progress& p, const SynthPatch& live, float pitchBend) noexcept
+{
+    if (p.done >= p.n)
+        return false;
+    if (controlCountdown == 0)
     {
-        if (controlCountdown == 0)
-        {
-            updateControls (call, live, pitchBend);
-            controlCountdown = controlInterval;
-        }
-
-        // The envelope goes first: it decides how many samples still sound, so a voice
-        // that falls idle stops its oscillators (and its random draws) at that sample
-        // whatever the caller's block size.
-        std::array<float, controlInterval> levels {}, signalL {}, signalR {};
-        const int count = stepEnvelope (levels.data(), std::min (controlCountdown, n - done));
-
-        if (engine == fmKind)
-            renderFm (signalL.data(), signalR.data(), count, call, live);
-        else if (engine == pluckKind)
-            renderPluck (signalL.data(), signalR.data(), count, call, live);
-        else
-            renderWavetable (signalL.data(), signalR.data(), count, done, call, live);
-
-        if (layered)
-        {
-            const float inc = frequency / sampleRate;
-            Run phases {};
-            for (size_t s = 0; s < (size_t) count; ++s)
-            {
-                phases[s] = layerPhase;
-                layerPhase = wrapUnit (layerPhase + inc * layerRatio);
-            }
-            for (size_t s = 0; s < (size_t) count; ++s)
-            {
-                const float v = sineOfTurns (phases[s]) * layerLevel;
-                signalL[s] += v;
-                signalR[s] += v;
-            }
-        }
-        // An FM voice sounds one signal in both channels: it is filtered and driven once.
-        const bool mono = engine == fmKind;
-        applyFilter (signalL.data(), signalR.data(), count, mono);
-        if (call.driven)
-            for (size_t s = 0; s < (size_t) count; ++s)
-            {
-                signalL[s] = saturate (signalL[s] * call.driveGain) * call.driveNorm;
-                if (! mono)
-                    signalR[s] = saturate (signalR[s] * call.driveGain) * call.driveNorm;
-            }
-        if (mono)
-            signalR = signalL;
-
-        const float gain = velocityGain * amplitudeMod;
-        for (int s = 0; s < count; ++s)
-        {
-            const float g = gain * levels[(size_t) s];
-            left[done + s] += g * signalL[(size_t) s];
-            right[done + s] += g * signalR[(size_t) s];
-            outputSum += g * (signalL[(size_t) s] + signalR[(size_t) s]);
-        }
-
-        controlCountdown -= count;
-        done += count;
-        if (ampStage == idleStage)
-        {
-            active = false;
-            note = -1;
-            break;
-        }
+        updateControls (p.call, live, pitchBend);
+        controlCountdown = controlInterval;
     }
 
+    // The envelope goes first: it decides how many samples still sound, so a voice that
+    // falls idle stops its oscillators (and its random draws) at that sample whatever the
+    // caller's block size.
+    p.levels = {};
+    p.signalL = {};
+    p.signalR = {};
+    p.count = stepEnvelope (p.levels.data(), std::min (controlCountdown, p.n - p.done));
+    return true;
+}
+
+bool SynthVoice::endStep (Progress& p) noexcept
+{
+    const size_t count = (size_t) p.count;
+    auto& signalL = p.signalL;
+    auto& signalR = p.signalR;
+    if (p.layered)
+    {
+        const float inc = frequency / sampleRate;
+        Run phases {};
+        for (size_t s = 0; s < count; ++s)
+        {
+            phases[s] = layerPhase;
+            layerPhase = wrapUnit (layerPhase + inc * layerRatio);
+        }
+        for (size_t s = 0; s < count; ++s)
+        {
+            const float v = sineOfTurns (phases[s]) * p.layerLevel;
+            signalL[s] += v;
+            signalR[s] += v;
+        }
+    }
+    // An FM voice sounds one signal in both channels: it is filtered and driven once.
+    const bool mono = engine == fmKind;
+    applyFilter (signalL.data(), signalR.data(), p.count, mono);
+    const auto& call = p.call;
+    if (call.driven)
+        for (size_t s = 0; s < count; ++s)
+        {
+            signalL[s] = saturate (signalL[s] * call.driveGain) * call.driveNorm;
+            if (! mono)
+                signalR[s] = saturate (signalR[s] * call.driveGain) * call.driveNorm;
+        }
+    if (mono)
+        signalR = signalL;
+
+    const float gain = p.velocityGain * amplitudeMod;
+    float* left = p.left + p.done;
+    float* right = p.right + p.done;
+    for (size_t s = 0; s < count; ++s)
+    {
+        const float g = gain * p.levels[s];
+        left[s] += g * signalL[s];
+        right[s] += g * signalR[s];
+        p.outputSum += g * (signalL[s] + signalR[s]);
+    }
+
+    controlCountdown -= p.count;
+    p.done += p.count;
+    if (ampStage != idleStage)
+        return true;
+    active = false;
+    note = -1;
+    return false;
+}
+
+void SynthVoice::endRender (const Progress& p) noexcept
+{
     // A voice that produced a non-finite value stops rather than keep it in its state.
-    if (! std::isfinite (outputSum) || ! stateIsFinite())
+    if (! std::isfinite (p.outputSum) || ! stateIsFinite())
         silence();
+}
+
+void SynthVoice::render (float* left, float* right, int n, const SoundDesign& design, const SoundDesign* secondDesign,
+                         float weightStart, float weightEnd, const SynthPatch& live, const EngineControls& controls,
+                         float pitchBend) noexcept
+{
+    if (! active || n < 1)
+        return;
+
+    auto p = beginRender (left, right, n, design, secondDesign, weightStart, weightEnd, live, controls);
+    while (beginStep (p, live, pitchBend))
+    {
+        if (engine == fmKind)
+        {
+            FmRun* run = &p.fm;
+            float* feedback = &modulatorFeedback;
+            prepareFm (p, live);
+            runModulatorChains ({ &run, 1 }, { &feedback, 1 }, { &p.count, 1 });
+            finishFm (p, live);
+        }
+        else if (engine == pluckKind)
+        {
+            renderPluck (p.signalL.data(), p.signalR.data(), p.count, p.call, live);
+        }
+        else
+        {
+            renderWavetable (p.signalL.data(), p.signalR.data(), p.count, p.done, p.call, live);
+        }
+        if (! endStep (p))
+            break;
+    }
+    endRender (p);
+}
+
+void SynthVoice::renderFmTogether (std::span<SynthVoice* const> voices, std::span<float* const> lefts,
+                                   std::span<float* const> rights, int n, const SoundDesign& design,
+                                   const SoundDesign* secondDesign, float weightStart, float weightEnd,
+                                   const SynthPatch& live, const EngineControls& controls, float pitchBend) noexcept
+{
+    const size_t count = std::min ({ voices.size(), lefts.size(), rights.size(), (size_t) maxTogether });
+    std::array<Progress, maxTogether> progress {};
+    std::array<bool, maxTogether> begun {}, stepping {};
+    for (size_t k = 0; k < count; ++k)
+    {
+        auto& voice = *voices[k];
+        begun[k] = stepping[k] = voice.active && voice.engine == fmKind && n > 0;
+        if (stepping[k])
+            progress[k] = voice.beginRender (lefts[k], rights[k], n, design, secondDesign, weightStart, weightEnd, live, controls);
+    }
+
+    // Each voice keeps its own control steps; each round takes the next step of every
+    // voice still sounding, and only the modulators' chains run side by side.
+    for (;;)
+    {
+        std::array<FmRun*, maxTogether> runs {};
+        std::array<float*, maxTogether> feedback {};
+        std::array<int, maxTogether> counts {};
+        std::array<size_t, maxTogether> lane {};
+        size_t lanes = 0;
+        for (size_t k = 0; k < count; ++k)
+            if (stepping[k] && (stepping[k] = voices[k]->beginStep (progress[k], live, pitchBend)))
+            {
+                voices[k]->prepareFm (progress[k], live);
+                runs[lanes] = &progress[k].fm;
+                feedback[lanes] = &voices[k]->modulatorFeedback;
+                counts[lanes] = progress[k].count;
+                lane[lanes++] = k;
+            }
+        if (lanes == 0)
+            break;
+        runModulatorChains ({ runs.data(), lanes }, { feedback.data(), lanes }, { counts.data(), lanes });
+        for (size_t i = 0; i < lanes; ++i)
+        {
+            const size_t k = lane[i];
+            voices[k]->finishFm (progress[k], live);
+            stepping[k] = voices[k]->endStep (progress[k]);
+        }
+    }
+    for (size_t k = 0; k < count; ++k)
+        if (begun[k])
+            voices[k]->endRender (progress[k]);
 }
 
 void SynthVoice::updateControls (const CallSettings& call, const SynthPatch& live, float pitchBend) noexcept
@@ -707,28 +821,26 @@ void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, c
     }
 }
 
-void SynthVoice::renderFm (float* outL, float* outR, int n, const CallSettings& call, const SynthPatch& live) noexcept
+void SynthVoice::prepareFm (Progress& p, const SynthPatch& live) noexcept
 {
     const float inc = frequency / sampleRate;
-    const float* shapedA = tablesOf (*call.design, 0, mipLevelA).shaped;
     const float index = live.fmIndex * (0.6f * velocity + 0.6f);
     const float indexB = live.fmIndexB * (0.7f * velocity + 0.5f);
     const float secondCarrierInc = (1.0f + 0.0003f * live.detune) * inc * fmRatio2;
 
     // Only the fed-back modulator must go sample by sample. The phases and envelopes run
-    // first, then the modulator's chain, whose step is one sine, one product and one sum;
+    // first, then the modulators' chains, whose step is one sine, one product and one sum;
     // the carriers follow over the whole run, where they vectorise. Phases are in turns:
     // the modulations are divided by 2 pi, not the phases multiplied.
-    constexpr float feedbackTurns = 0.3f / twoPi;
-    Run carrier {}, modulatorAt {}, depth {}, secondCarrier {}, secondModulator {}, secondIndex {};
-    for (size_t s = 0; s < (size_t) n; ++s)
+    auto& run = p.fm;
+    for (size_t s = 0; s < (size_t) p.count; ++s)
     {
-        carrier[s] = carrierPhase;
-        modulatorAt[s] = modulatorPhase;
-        depth[s] = index * fmEnv;
-        secondCarrier[s] = secondCarrierPhase;
-        secondModulator[s] = secondModulatorPhase;
-        secondIndex[s] = indexB * fm2Env;
+        run.carrier[s] = carrierPhase;
+        run.modulatorAt[s] = modulatorPhase;
+        run.depth[s] = index * fmEnv;
+        run.secondCarrier[s] = secondCarrierPhase;
+        run.secondModulator[s] = secondModulatorPhase;
+        run.secondIndex[s] = indexB * fm2Env;
 
         // The first index decays toward 0.12, not to 0.
         fm2Env *= fm2EnvCoef;
@@ -739,31 +851,77 @@ void SynthVoice::renderFm (float* outL, float* outR, int n, const CallSettings& 
         secondCarrierPhase = wrapUnit (secondCarrierPhase + secondCarrierInc);
         secondModulatorPhase = wrapUnit (secondModulatorPhase + inc * fmRatio2 * fmRatio3);
     }
+}
 
-    Run modulation {};
-    for (size_t s = 0; s < (size_t) n; ++s)
+void SynthVoice::runModulatorChains (std::span<FmRun* const> runs, std::span<float* const> feedback,
+                                     std::span<const int> counts) noexcept
+{
+    constexpr float feedbackTurns = 0.3f / twoPi;
+
+    // One chain waits on its own sine every sample, so several voices' chains run side by
+    // side, interleaved by sample: each step is then one short loop the compiler vectorises.
+    using Lanes = std::array<float, maxTogether>;
+    std::array<Lanes, controlInterval> at {}, depth {}, modulation {};
+    Lanes fed {}, until {};
+    size_t longest = 0;
+    const size_t lanes = std::min ({ runs.size(), feedback.size(), counts.size(), (size_t) maxTogether });
+    for (size_t k = 0; k < lanes; ++k)
     {
-        const float sine = sineOfTurns (modulatorAt[s] + modulatorFeedback);
-        modulation[s] = sine * depth[s];
-        modulatorFeedback = sine * (feedbackTurns * depth[s]);
+        const auto count = (size_t) std::clamp (counts[k], 0, controlInterval);
+        for (size_t s = 0; s < count; ++s)
+        {
+            at[s][k] = runs[k]->modulatorAt[s];
+            depth[s][k] = runs[k]->depth[s];
+        }
+        fed[k] = *feedback[k];
+        until[k] = (float) count;
+        longest = std::max (longest, count);
     }
 
-    Run c {}, c2 {};
-    for (size_t s = 0; s < (size_t) n; ++s)
+    for (size_t s = 0; s < longest; ++s)
     {
-        carrier[s] += modulation[s] / twoPi;
-        c[s] = sineOfTurns (carrier[s]);
-        c2[s] = sineOfTurns (secondCarrier[s] + sineOfTurns (secondModulator[s]) * secondIndex[s] / twoPi);
+        // A lane past its own step keeps the feedback it ended with.
+        const float step = (float) s;
+        for (size_t k = 0; k < maxTogether; ++k)
+        {
+            const float sine = sineOfTurns (at[s][k] + fed[k]);
+            modulation[s][k] = sine * depth[s][k];
+            const float next = sine * (feedbackTurns * depth[s][k]);
+            fed[k] = step < until[k] ? next : fed[k];
+        }
+    }
+
+    for (size_t k = 0; k < lanes; ++k)
+    {
+        for (size_t s = 0; s < (size_t) until[k]; ++s)
+            runs[k]->modulation[s] = modulation[s][k];
+        *feedback[k] = fed[k];
+    }
+}
+
+void SynthVoice::finishFm (Progress& p, const SynthPatch& live) noexcept
+{
+    const auto n = (size_t) p.count;
+    auto& run = p.fm;
+    Run c {}, c2 {};
+    for (size_t s = 0; s < n; ++s)
+    {
+        run.carrier[s] += run.modulation[s] / twoPi;
+        c[s] = sineOfTurns (run.carrier[s]);
+        c2[s] = sineOfTurns (run.secondCarrier[s] + sineOfTurns (run.secondModulator[s]) * run.secondIndex[s] / twoPi);
     }
     if (mixA > 0.01f)
-        for (size_t s = 0; s < (size_t) n; ++s)
+    {
+        const float* shapedA = tablesOf (*p.call.design, 0, mipLevelA).shaped;
+        for (size_t s = 0; s < n; ++s)
         {
-            const float shaped = readCycle (shapedA, cyclePosition (wrapUnit (carrier[s])));
+            const float shaped = readCycle (shapedA, cyclePosition (wrapUnit (run.carrier[s])));
             c[s] += (shaped - c[s]) * 0.5f * mixA;
         }
+    }
     const float levelA = live.levelA, levelB = live.levelB;
-    for (size_t s = 0; s < (size_t) n; ++s)
-        outL[s] = outR[s] = (c[s] * levelA + c2[s] * levelB) * 0.8f;
+    for (size_t s = 0; s < n; ++s)
+        p.signalL[s] = p.signalR[s] = (c[s] * levelA + c2[s] * levelB) * 0.8f;
 }
 
 void SynthVoice::renderPluck (float* outL, float* outR, int n, const CallSettings&, const SynthPatch& live) noexcept

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace tavrel
 {
@@ -35,6 +36,15 @@ public:
                  float weightStart, float weightEnd, const SynthPatch& live, const EngineControls& controls,
                  float pitchBend) noexcept;
 
+    // Renders up to `maxTogether` FM voices as render() does, each into its own buffers,
+    // which it adds to; a voice that is inactive or not an FM voice is left alone. Their
+    // fed-back modulators, the costly part of an FM voice, run side by side.
+    static constexpr int maxTogether = 8;
+    static void renderFmTogether (std::span<SynthVoice* const> voices, std::span<float* const> lefts,
+                                  std::span<float* const> rights, int n, const SoundDesign& design,
+                                  const SoundDesign* secondDesign, float weightStart, float weightEnd,
+                                  const SynthPatch& live, const EngineControls& controls, float pitchBend) noexcept;
+
     // Key up: the envelope releases unless the sustain pedal holds the voice.
     void release() noexcept;
 
@@ -54,6 +64,7 @@ public:
     void silence() noexcept;
 
     bool isActive() const noexcept { return active; }
+    bool isFm() const noexcept { return engine == fmKind; }
     bool isKeyDown() const noexcept { return keyDown; }
     bool isPedalHeld() const noexcept { return pedalHeld; }
     bool isReleasing() const noexcept { return ampStage == releaseStage; }
@@ -80,6 +91,8 @@ private:
     };
 
     struct CallSettings;
+    struct FmRun;
+    struct Progress;
 
     std::int32_t note = -1;
     bool active = false, keyDown = false, pedalHeld = false;
@@ -131,7 +144,18 @@ private:
     void applyFilter (float* left, float* right, int n, bool mono) noexcept;
     int stepEnvelope (float* levels, int n) noexcept;
     void renderWavetable (float* outL, float* outR, int n, int offset, const CallSettings&, const SynthPatch& live) noexcept;
-    void renderFm (float* outL, float* outR, int n, const CallSettings&, const SynthPatch& live) noexcept;
+    Progress beginRender (float* left, float* right, int n, const SoundDesign& design, const SoundDesign* secondDesign,
+                          float weightStart, float weightEnd, const SynthPatch& live,
+                          const EngineControls& controls) const noexcept;
+    // Steps the controls and the envelope; false once the call's samples are done.
+    bool beginStep (Progress&, const SynthPatch& live, float pitchBend) noexcept;
+    // The sine layer, filter, drive and level; false once the voice has fallen idle.
+    bool endStep (Progress&) noexcept;
+    void endRender (const Progress&) noexcept;
+    void prepareFm (Progress&, const SynthPatch& live) noexcept;
+    static void runModulatorChains (std::span<FmRun* const> runs, std::span<float* const> feedback,
+                                    std::span<const int> counts) noexcept;
+    void finishFm (Progress&, const SynthPatch& live) noexcept;
     void renderPluck (float* outL, float* outR, int n, const CallSettings&, const SynthPatch& live) noexcept;
     void exciteString (PluckString&, float period, float brightness, float position, float amplitude) noexcept;
     bool stateIsFinite() const noexcept;

@@ -224,6 +224,63 @@ TEST (SynthVoice, AudioDoesNotDependOnTheCallerBlockSizes)
     }
 }
 
+// FM voices rendered together sound exactly as each rendered alone, whatever step each
+// voice has reached, through notes that end inside a call and voices of other engines.
+TEST (SynthVoice, FmVoicesRenderedTogetherSoundAsEachAlone)
+{
+    VoiceSetup setup;
+    setup.design = sawDesign();
+    setup.patch = SynthPatch {};
+    setup.patch.engine = fmKind;
+    setup.patch.fmIndex = 4.0f;
+    setup.patch.release = 0.02f;
+    setup.patch.layerLevel = 0.3f;
+    setup.patch.drive = 0.4f;
+
+    constexpr int count = SynthVoice::maxTogether + 1;   // one more than fit: left alone
+    std::vector<SynthVoice> alone ((size_t) count);
+    for (int k = 0; k < count; ++k)
+    {
+        auto patch = setup.patch;
+        patch.engine = k == 2 ? wavetableKind : fmKind;
+        alone[(size_t) k].start (40 + 5 * k, 0.5f + 0.05f * (float) k, (float) sampleRate, patch, setup.controls, 1);
+        render (alone[(size_t) k], setup, 3 * k + 1);   // each voice at its own point of its steps
+        if (k % 3 == 1)
+            alone[(size_t) k].release();
+    }
+    auto together = alone;
+
+    for (const int n : { 333, 4096, 5 })
+    {
+        std::vector<Stereo> each;
+        for (auto& voice : alone)
+            each.push_back (render (voice, setup, n));
+
+        std::vector<Stereo> out ((size_t) count, Stereo (n));
+        std::vector<SynthVoice*> voices;
+        std::vector<float*> lefts, rights;
+        for (int k = 0; k < count; ++k)
+        {
+            voices.push_back (&together[(size_t) k]);
+            lefts.push_back (out[(size_t) k].left.data());
+            rights.push_back (out[(size_t) k].right.data());
+        }
+        SynthVoice::renderFmTogether (voices, lefts, rights, n, *setup.design, nullptr, 1.0f, 1.0f, setup.patch,
+                                      setup.controls, setup.pitchBend);
+        for (int k = 0; k < count; ++k)
+        {
+            const bool rendered = k < SynthVoice::maxTogether && k != 2;
+            const auto expected = rendered ? each[(size_t) k] : Stereo (n);
+            EXPECT_EQ (out[(size_t) k].left, expected.left) << "voice " << k << ", " << n << " samples";
+            EXPECT_EQ (out[(size_t) k].right, expected.right) << "voice " << k << ", " << n << " samples";
+            if (! rendered)
+                together[(size_t) k] = alone[(size_t) k];
+        }
+        EXPECT_GT (peak (each[0].left, 0, n), 0.001f);
+    }
+    EXPECT_FALSE (together[1].isActive());   // released notes end inside a call
+}
+
 TEST (SynthVoice, ExtremePitchesStayInsideTablesAndLines)
 {
     // The lowest and highest pitches the controls allow, on every engine, with sync,
