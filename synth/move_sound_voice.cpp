@@ -1,6 +1,7 @@
 #include "synth/move_sound_voice.h"
 
 #include "chess/position.h"
+#include "synth/fast_exp.h"
 #include "synth/random_draws.h"
 #include "synth/sample_checks.h"
 
@@ -123,9 +124,6 @@ namespace
     }
 
     float saw (float phase, float dt) noexcept { return 2.0f * phase - 1.0f - blep (phase, dt); }
-
-    // tanh through one exponential; exactly +-1 far out.
-    float saturate (float x) noexcept { return 1.0f - 2.0f / (std::exp (2.0f * x) + 1.0f); }
 
     // An event as the voice can play it: finite pitches on the keyboard, a velocity of
     // 0..1 and a known captured piece.

@@ -1,5 +1,6 @@
 #include "synth/synth_voice.h"
 
+#include "synth/fast_exp.h"
 #include "synth/fast_sine.h"
 #include "synth/random_draws.h"
 
@@ -26,13 +27,6 @@ namespace
     } };
 
     float noteToHz (float note) noexcept { return 440.0f * std::exp2 ((note - 69.0f) / 12.0f); }
-
-    // tanh through one exponential: a few times cheaper than the library's, within 2e-7
-    // of it, and still exactly +-1 far out.
-    float saturate (float x) noexcept
-    {
-        return 1.0f - 2.0f / (std::exp (2.0f * x) + 1.0f);
-    }
 
     // x - floor(x), with the common case (already in [0, 1)) kept cheap.
     float wrapUnit (float x) noexcept
@@ -451,11 +445,12 @@ bool SynthVoice::endStep (Progress& p) noexcept
     applyFilter (signalL.data(), signalR.data(), p.count, mono);
     const auto& call = p.call;
     if (call.driven)
-        for (size_t s = 0; s < count; ++s)
+        for (auto* signal : { &signalL, &signalR })
         {
-            signalL[s] = saturate (signalL[s] * call.driveGain) * call.driveNorm;
-            if (! mono)
-                signalR[s] = saturate (signalR[s] * call.driveGain) * call.driveNorm;
+            for (size_t s = 0; s < count; ++s)
+                (*signal)[s] = saturate ((*signal)[s] * call.driveGain) * call.driveNorm;
+            if (mono)
+                break;
         }
     if (mono)
         signalR = signalL;
