@@ -31,4 +31,12 @@ inline float sineOfTurns (float turns) noexcept
     return x * (low + x4 * (middle + x4 * high));
 }
 
+// x - floor (x), for |x| below 2^22, with no call or branch, so loops of it vectorise.
+inline float fractionOf (float x) noexcept
+{
+    constexpr float roundingShift = 0x1.8p23f;
+    const float t = x - ((x + roundingShift) - roundingShift);   // in [-0.5, 0.5]
+    return t < 0.0f ? t + 1.0f : t;
+}
+
 } // namespace tavrel

@@ -910,7 +910,7 @@ void SynthVoice::finishFm (Progress& p, const SynthPatch& live) noexcept
         const float* shapedA = tablesOf (*p.call.design, 0, mipLevelA).shaped;
         for (size_t s = 0; s < n; ++s)
         {
-            const float shaped = readCycle (shapedA, cyclePosition (wrapUnit (run.carrier[s])));
+            const float shaped = readCycle (shapedA, cyclePosition (fractionOf (run.carrier[s])));
             c[s] += (shaped - c[s]) * 0.5f * mixA;
         }
     }

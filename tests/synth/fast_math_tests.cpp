@@ -33,6 +33,15 @@ TEST (FastMath, SinesAndExponentialsStayWithinAFewRoundingsOfTheLibrary)
     EXPECT_LT (worstTanh, 3e-7);
 }
 
+TEST (FastMath, TheFractionOfANumberIsExactlyWhatFloorLeaves)
+{
+    for (int i = -300000; i <= 300000; ++i)
+    {
+        const float x = (float) i * 0.0013f + (float) (i % 7) * 1e-6f;
+        ASSERT_EQ (fractionOf (x), x - std::floor (x)) << x;
+    }
+}
+
 TEST (FastMath, SaturationEndsAtExactlyOneAndNaNStaysNaN)
 {
     constexpr float infinity = std::numeric_limits<float>::infinity();
