@@ -345,12 +345,6 @@ void SynthVoice::silence() noexcept
     pluckA.state = pluckB.state = 0.0f;
 }
 
-// An FM step's phases and modulation depths, then the modulation its chain makes.
-struct SynthVoice::FmRun
-{
-    Run carrier, modulatorAt, depth, secondCarrier, secondModulator, secondIndex, modulation;
-};
-
 // One voice's work through one render call, kept between its control steps.
 struct SynthVoice::Progress
 {
@@ -364,7 +358,6 @@ struct SynthVoice::Progress
     float layerLevel, velocityGain;
     float outputSum = 0.0f;      // only to notice a non-finite sample
     Run levels, signalL, signalR;
-    FmRun fm;
 };
 
 SynthVoice::Progress SynthVoice::beginRender (float* left, float* right, int n, const SoundDesign& design,
@@ -494,11 +487,9 @@ void SynthVoice::render (float* left, float* right, int n, const SoundDesign& de
     {
         if (engine == fmKind)
         {
-            FmRun* run = &p.fm;
-            float* feedback = &modulatorFeedback;
-            prepareFm (p, live);
-            runModulatorChains ({ &run, 1 }, { &feedback, 1 }, { &p.count, 1 });
-            finishFm (p, live);
+            SynthVoice* self = this;
+            Progress* step = &p;
+            renderFmStep<1> ({ &self, 1 }, { &step, 1 }, live);
         }
         else if (engine == pluckKind)
         {
@@ -521,12 +512,12 @@ void SynthVoice::renderFmTogether (std::span<SynthVoice* const> voices, std::spa
 {
     const size_t count = std::min ({ voices.size(), lefts.size(), rights.size(), (size_t) maxTogether });
     std::array<Progress, maxTogether> progress {};
-    std::array<bool, maxTogether> begun {}, stepping {};
+    std::array<bool, maxTogether> begun {}, sounding {};
     for (size_t k = 0; k < count; ++k)
     {
         auto& voice = *voices[k];
-        begun[k] = stepping[k] = voice.active && voice.engine == fmKind && n > 0;
-        if (stepping[k])
+        begun[k] = sounding[k] = voice.active && voice.engine == fmKind && n > 0;
+        if (sounding[k])
             progress[k] = voice.beginRender (lefts[k], rights[k], n, design, secondDesign, weightStart, weightEnd, live, controls);
     }
 
@@ -534,29 +525,25 @@ void SynthVoice::renderFmTogether (std::span<SynthVoice* const> voices, std::spa
     // voice still sounding, and only the modulators' chains run side by side.
     for (;;)
     {
-        std::array<FmRun*, maxTogether> runs {};
-        std::array<float*, maxTogether> feedback {};
-        std::array<int, maxTogether> counts {};
-        std::array<size_t, maxTogether> lane {};
-        size_t lanes = 0;
+        std::array<SynthVoice*, maxTogether> lanes {};
+        std::array<Progress*, maxTogether> steps {};
+        std::array<size_t, maxTogether> voiceOf {};
+        size_t stepping = 0;
         for (size_t k = 0; k < count; ++k)
-            if (stepping[k] && (stepping[k] = voices[k]->beginStep (progress[k], live, pitchBend)))
+            if (sounding[k] && (sounding[k] = voices[k]->beginStep (progress[k], live, pitchBend)))
             {
-                voices[k]->prepareFm (progress[k], live);
-                runs[lanes] = &progress[k].fm;
-                feedback[lanes] = &voices[k]->modulatorFeedback;
-                counts[lanes] = progress[k].count;
-                lane[lanes++] = k;
+                lanes[stepping] = voices[k];
+                steps[stepping] = &progress[k];
+                voiceOf[stepping++] = k;
             }
-        if (lanes == 0)
+        if (stepping == 0)
             break;
-        runModulatorChains ({ runs.data(), lanes }, { feedback.data(), lanes }, { counts.data(), lanes });
-        for (size_t i = 0; i < lanes; ++i)
-        {
-            const size_t k = lane[i];
-            voices[k]->finishFm (progress[k], live);
-            stepping[k] = voices[k]->endStep (progress[k]);
-        }
+        if (stepping <= 4)
+            renderFmStep<4> ({ lanes.data(), stepping }, { steps.data(), stepping }, live);
+        else
+            renderFmStep<maxTogether> ({ lanes.data(), stepping }, { steps.data(), stepping }, live);
+        for (size_t i = 0; i < stepping; ++i)
+            sounding[voiceOf[i]] = lanes[i]->endStep (*steps[i]);
     }
     for (size_t k = 0; k < count; ++k)
         if (begun[k])
@@ -816,107 +803,114 @@ void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, c
     }
 }
 
-void SynthVoice::prepareFm (Progress& p, const SynthPatch& live) noexcept
+template <size_t width>
+void SynthVoice::renderFmStep (std::span<SynthVoice* const> voices, std::span<Progress* const> steps,
+                               const SynthPatch& live) noexcept
 {
-    const float inc = frequency / sampleRate;
-    const float index = live.fmIndex * (0.6f * velocity + 0.6f);
-    const float indexB = live.fmIndexB * (0.7f * velocity + 0.5f);
-    const float secondCarrierInc = (1.0f + 0.0003f * live.detune) * inc * fmRatio2;
+    // The voices' steps side by side, one lane each: every lane does what one voice alone
+    // does, in the same order, so its sound is the same to the bit. A lane past its own
+    // step, or without a voice, runs on but keeps its state.
+    using Lanes = std::array<float, width>;
+    using Samples = std::array<Lanes, controlInterval>;
+    const size_t lanes = std::min ({ voices.size(), steps.size(), width });
 
-    // Only the fed-back modulator must go sample by sample. The phases and envelopes run
-    // first, then the modulators' chains, whose step is one sine, one product and one sum;
-    // the carriers follow over the whole run, where they vectorise. Phases are in turns:
-    // the modulations are divided by 2 pi, not the phases multiplied.
-    auto& run = p.fm;
-    for (size_t s = 0; s < (size_t) p.count; ++s)
-    {
-        run.carrier[s] = carrierPhase;
-        run.modulatorAt[s] = modulatorPhase;
-        run.depth[s] = index * fmEnv;
-        run.secondCarrier[s] = secondCarrierPhase;
-        run.secondModulator[s] = secondModulatorPhase;
-        run.secondIndex[s] = indexB * fm2Env;
-
-        // The first index decays toward 0.12, not to 0.
-        fm2Env *= fm2EnvCoef;
-        fmEnv = 0.12f * (1.0f - fmEnvCoef) + fmEnv * fmEnvCoef;
-
-        carrierPhase = wrapUnit (carrierPhase + inc);
-        modulatorPhase = wrapUnit (modulatorPhase + inc * fmRatio1);
-        secondCarrierPhase = wrapUnit (secondCarrierPhase + secondCarrierInc);
-        secondModulatorPhase = wrapUnit (secondModulatorPhase + inc * fmRatio2 * fmRatio3);
-    }
-}
-
-void SynthVoice::runModulatorChains (std::span<FmRun* const> runs, std::span<float* const> feedback,
-                                     std::span<const int> counts) noexcept
-{
-    constexpr float feedbackTurns = 0.3f / twoPi;
-
-    // One chain waits on its own sine every sample, so several voices' chains run side by
-    // side, interleaved by sample: each step is then one short loop the compiler vectorises.
-    using Lanes = std::array<float, maxTogether>;
-    std::array<Lanes, controlInterval> at {}, depth {}, modulation {};
-    Lanes fed {}, until {};
+    Lanes carrier {}, modulator {}, secondCarrier {}, secondModulator {}, env {}, env2 {}, fed {};
+    Lanes inc {}, modulatorInc {}, secondCarrierInc {}, secondModulatorInc {}, index {}, indexB {};
+    Lanes envCoef {}, envFloorPart {}, env2Coef {}, until {};
     size_t longest = 0;
-    const size_t lanes = std::min ({ runs.size(), feedback.size(), counts.size(), (size_t) maxTogether });
     for (size_t k = 0; k < lanes; ++k)
     {
-        const auto count = (size_t) std::clamp (counts[k], 0, controlInterval);
-        for (size_t s = 0; s < count; ++s)
-        {
-            at[s][k] = runs[k]->modulatorAt[s];
-            depth[s][k] = runs[k]->depth[s];
-        }
-        fed[k] = *feedback[k];
+        const auto& v = *voices[k];
+        const float step = v.frequency / v.sampleRate;
+        inc[k] = step;
+        modulatorInc[k] = step * v.fmRatio1;
+        secondCarrierInc[k] = (1.0f + 0.0003f * live.detune) * step * v.fmRatio2;
+        secondModulatorInc[k] = step * v.fmRatio2 * v.fmRatio3;
+        index[k] = live.fmIndex * (0.6f * v.velocity + 0.6f);
+        indexB[k] = live.fmIndexB * (0.7f * v.velocity + 0.5f);
+        // The first index decays toward 0.12, not to 0.
+        envCoef[k] = v.fmEnvCoef;
+        envFloorPart[k] = 0.12f * (1.0f - v.fmEnvCoef);
+        env2Coef[k] = v.fm2EnvCoef;
+        carrier[k] = v.carrierPhase;
+        modulator[k] = v.modulatorPhase;
+        secondCarrier[k] = v.secondCarrierPhase;
+        secondModulator[k] = v.secondModulatorPhase;
+        env[k] = v.fmEnv;
+        env2[k] = v.fm2Env;
+        fed[k] = v.modulatorFeedback;
+        const auto count = (size_t) std::clamp (steps[k]->count, 0, controlInterval);
         until[k] = (float) count;
         longest = std::max (longest, count);
     }
 
+    // The phases, the envelopes and the fed-back modulator go sample by sample; only the
+    // modulator's chain is costly (one sine, one product and one sum wait on each other),
+    // which is why several voices run it side by side. Phases are in turns: the
+    // modulations are divided by 2 pi, not the phases multiplied.
+    constexpr float feedbackTurns = 0.3f / twoPi;
+    Samples carrierAt, modulation, secondCarrierAt, secondModulatorAt, secondIndex;
     for (size_t s = 0; s < longest; ++s)
     {
-        // A lane past its own step keeps the feedback it ended with.
-        const float step = (float) s;
-        for (size_t k = 0; k < maxTogether; ++k)
+        const auto at = (float) s;
+        for (size_t k = 0; k < width; ++k)
         {
-            const float sine = sineOfTurns (at[s][k] + fed[k]);
-            modulation[s][k] = sine * depth[s][k];
-            const float next = sine * (feedbackTurns * depth[s][k]);
-            fed[k] = step < until[k] ? next : fed[k];
+            const bool on = at < until[k];
+            const float depth = index[k] * env[k];
+            const float sine = sineOfTurns (modulator[k] + fed[k]);
+            modulation[s][k] = sine * depth;
+            fed[k] = on ? sine * (feedbackTurns * depth) : fed[k];
+
+            carrierAt[s][k] = carrier[k];
+            secondCarrierAt[s][k] = secondCarrier[k];
+            secondModulatorAt[s][k] = secondModulator[k];
+            secondIndex[s][k] = indexB[k] * env2[k];
+
+            env2[k] = on ? env2[k] * env2Coef[k] : env2[k];
+            env[k] = on ? envFloorPart[k] + env[k] * envCoef[k] : env[k];
+            carrier[k] = on ? fractionOf (carrier[k] + inc[k]) : carrier[k];
+            modulator[k] = on ? fractionOf (modulator[k] + modulatorInc[k]) : modulator[k];
+            secondCarrier[k] = on ? fractionOf (secondCarrier[k] + secondCarrierInc[k]) : secondCarrier[k];
+            secondModulator[k] = on ? fractionOf (secondModulator[k] + secondModulatorInc[k]) : secondModulator[k];
         }
     }
 
+    // The carriers depend on nothing before them.
+    Samples c, c2;
+    for (size_t s = 0; s < longest; ++s)
+        for (size_t k = 0; k < width; ++k)
+        {
+            carrierAt[s][k] += modulation[s][k] / twoPi;
+            c[s][k] = sineOfTurns (carrierAt[s][k]);
+            c2[s][k] = sineOfTurns (secondCarrierAt[s][k] + sineOfTurns (secondModulatorAt[s][k]) * secondIndex[s][k] / twoPi);
+        }
+
+    const float levelA = live.levelA, levelB = live.levelB;
     for (size_t k = 0; k < lanes; ++k)
     {
-        for (size_t s = 0; s < (size_t) until[k]; ++s)
-            runs[k]->modulation[s] = modulation[s][k];
-        *feedback[k] = fed[k];
-    }
-}
-
-void SynthVoice::finishFm (Progress& p, const SynthPatch& live) noexcept
-{
-    const auto n = (size_t) p.count;
-    auto& run = p.fm;
-    Run c {}, c2 {};
-    for (size_t s = 0; s < n; ++s)
-    {
-        run.carrier[s] += run.modulation[s] / twoPi;
-        c[s] = sineOfTurns (run.carrier[s]);
-        c2[s] = sineOfTurns (run.secondCarrier[s] + sineOfTurns (run.secondModulator[s]) * run.secondIndex[s] / twoPi);
-    }
-    if (mixA > 0.01f)
-    {
-        const float* shapedA = tablesOf (*p.call.design, 0, mipLevelA).shaped;
-        for (size_t s = 0; s < n; ++s)
+        auto& v = *voices[k];
+        auto& p = *steps[k];
+        const auto count = (size_t) until[k];
+        if (v.mixA > 0.01f)
         {
-            const float shaped = readCycle (shapedA, cyclePosition (fractionOf (run.carrier[s])));
-            c[s] += (shaped - c[s]) * 0.5f * mixA;
+            const float* shapedA = tablesOf (*p.call.design, 0, v.mipLevelA).shaped;
+            for (size_t s = 0; s < count; ++s)
+            {
+                const float shaped = readCycle (shapedA, cyclePosition (fractionOf (carrierAt[s][k])));
+                c[s][k] += (shaped - c[s][k]) * 0.5f * v.mixA;
+            }
         }
+        for (size_t s = 0; s < count; ++s)
+            p.signalL[s] = p.signalR[s] = (c[s][k] * levelA + c2[s][k] * levelB) * 0.8f;
+
+        v.carrierPhase = carrier[k];
+        v.modulatorPhase = modulator[k];
+        v.secondCarrierPhase = secondCarrier[k];
+        v.secondModulatorPhase = secondModulator[k];
+        v.fmEnv = env[k];
+        v.fm2Env = env2[k];
+        v.modulatorFeedback = fed[k];
     }
-    const float levelA = live.levelA, levelB = live.levelB;
-    for (size_t s = 0; s < n; ++s)
-        p.signalL[s] = p.signalR[s] = (c[s] * levelA + c2[s] * levelB) * 0.8f;
 }
 
 void SynthVoice::renderPluck (float* outL, float* outR, int n, const CallSettings&, const SynthPatch& live) noexcept

@@ -91,7 +91,6 @@ private:
     };
 
     struct CallSettings;
-    struct FmRun;
     struct Progress;
 
     std::int32_t note = -1;
@@ -152,10 +151,10 @@ private:
     // The sine layer, filter, drive and level; false once the voice has fallen idle.
     bool endStep (Progress&) noexcept;
     void endRender (const Progress&) noexcept;
-    void prepareFm (Progress&, const SynthPatch& live) noexcept;
-    static void runModulatorChains (std::span<FmRun* const> runs, std::span<float* const> feedback,
-                                    std::span<const int> counts) noexcept;
-    void finishFm (Progress&, const SynthPatch& live) noexcept;
+    // One control step of FM voices, up to `width` of them side by side.
+    template <size_t width>
+    static void renderFmStep (std::span<SynthVoice* const> voices, std::span<Progress* const> steps,
+                              const SynthPatch& live) noexcept;
     void renderPluck (float* outL, float* outR, int n, const CallSettings&, const SynthPatch& live) noexcept;
     void exciteString (PluckString&, float period, float brightness, float position, float amplitude) noexcept;
     bool stateIsFinite() const noexcept;
