@@ -5,6 +5,7 @@
 // rounded as the same scalar arithmetic would be.
 
 #include <bit>
+#include <cstring>
 
 namespace tavrel
 {
@@ -15,6 +16,19 @@ using IntLanes = int __attribute__ ((vector_size (16)));
 inline FloatLanes lanesOf (float x) noexcept
 {
     return FloatLanes { x, x, x, x };
+}
+
+// Four floats from or to any address, aligned or not.
+inline FloatLanes loadLanes (const float* source) noexcept
+{
+    FloatLanes lanes;
+    std::memcpy (&lanes, source, sizeof (lanes));
+    return lanes;
+}
+
+inline void storeLanes (float* destination, FloatLanes lanes) noexcept
+{
+    std::memcpy (destination, &lanes, sizeof (lanes));
 }
 
 // std::max and std::min lane by lane: the first argument when neither is smaller.

@@ -113,7 +113,11 @@ void MultibandCompressor::compress (float* left, float* right, int n, float amou
     // overlaps many consecutive samples: in one pass the chain from a sample to its output
     // is too long for that. Lanes hold the low, mid and high band and a spare.
     constexpr int chunkSize = 128;
-    std::array<FloatLanes, chunkSize> leftBands, rightBands, gainLanes;
+    std::array<FloatLanes, chunkSize> leftBands, rightBands;
+    // Three per sample, written four at a time: the next sample's write covers the spare
+    // lane, so the gain curve works on full lanes. A few more at the end fill the last lanes.
+    std::array<float, 3 * chunkSize + 5> gainsDbBySample;
+    float* const bandGains = gainsDbBySample.data();
     for (int start = 0; start < n; start += chunkSize)
     {
         const int length = std::min (chunkSize, n - start);
@@ -130,26 +134,22 @@ void MultibandCompressor::compress (float* left, float* right, int n, float amou
 
             const FloatLanes peak = larger (magnitude (leftBands[(size_t) i]), magnitude (rightBands[(size_t) i]));
             envelopes = peak + (envelopes - peak) * (envelopes < peak ? attack : release);
-            gainLanes[(size_t) i] = envelopes;
+            storeLanes (bandGains + 3 * i, envelopes);
         }
+        storeLanes (bandGains + 3 * length + 1, lanesOf (0.0f));
 
         // The target gains in dB.
-        for (int i = 0; i < length; ++i)
-            gainLanes[(size_t) i] = gainCurveDb (gainLanes[(size_t) i]) * amount;
+        for (int i = 0; i < 3 * length + 1; i += 4)
+            storeLanes (bandGains + i, gainCurveDb (loadLanes (bandGains + i)) * amount);
 
-        // The smoothed gains in dB.
+        // The smoothed gains and the mix. The curve keeps the smoothed gains within
+        // -24..8 dB, where the exponential is exact to a rounding and never zero.
         for (int i = 0; i < length; ++i)
         {
-            const FloatLanes target = freeze ? smaller (gainLanes[(size_t) i], gainsDb) : gainLanes[(size_t) i];
+            const FloatLanes curve = loadLanes (bandGains + 3 * i);
+            const FloatLanes target = freeze ? smaller (curve, gainsDb) : curve;
             gainsDb = target + (gainsDb - target) * smoothing;
-            gainLanes[(size_t) i] = gainsDb;
-        }
-
-        // The mix. The curve keeps the smoothed gains within -24..8 dB, where the
-        // exponential is exact to a rounding and never zero.
-        for (int i = 0; i < length; ++i)
-        {
-            const FloatLanes linearGain = naturalExp (gainLanes[(size_t) i] / decibelsPerNeper) * trim;
+            const FloatLanes linearGain = naturalExp (gainsDb / decibelsPerNeper) * trim;
             const FloatLanes leftParts = leftBands[(size_t) i] * linearGain, rightParts = rightBands[(size_t) i] * linearGain;
             chunkLeft[i] = (leftParts[0] + leftParts[1] + leftParts[2]) * makeUp;
             chunkRight[i] = (rightParts[0] + rightParts[1] + rightParts[2]) * makeUp;
