@@ -24,6 +24,7 @@ struct CrossoverLanes
     FloatLanes first1 {}, first2 {}, second1 {}, second2 {};
 };
 
+// Clears the states and keeps the frequency.
 inline void clearCrossover (CrossoverLanes& crossover) noexcept
 {
     crossover.first1 = crossover.first2 = crossover.second1 = crossover.second2 = lanesOf (0.0f);
@@ -46,6 +47,7 @@ struct SectionOutputs
     FloatLanes low, high;
 };
 
+// One step of a second-order section on its states s1 and s2.
 inline SectionOutputs runSection (const CrossoverLanes& c, FloatLanes x, FloatLanes& s1, FloatLanes& s2) noexcept
 {
     const FloatLanes high = (x - c.damping * s1 - s2) * c.h;

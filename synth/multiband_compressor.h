@@ -30,7 +30,7 @@ public:
 
 private:
     CrossoverLanes crossover140, crossover2600;
-    // Lane by lane: the low, mid and high band, and a spare copy of the high band.
+    // Lane by lane: the low, mid and high band, and a spare lane that nothing reads.
     FloatLanes envelope {}, smoothedGainDb {};
     float sampleRate = 44100.0f;
 
