@@ -19,33 +19,35 @@ namespace
     constexpr float hadamardScale = 0.35355338f; // 1 / sqrt (8) keeps the feedback matrix orthogonal
     constexpr float outputGain = 0.45f;
 
-    // The input stages and the modulation run ahead of the combs by this many samples.
-    constexpr int chunkSize = 64;
+    // The reverb runs in chunks of at most this many samples, each stage over a whole
+    // chunk before the next, so its loops run over samples and vectorise. A chunk is
+    // also no longer than the shortest delay, so within one no stage reads a sample
+    // that the same chunk writes.
+    constexpr int longestChunk = 64;
 
-    constexpr int numCombs = Reverb::numCombs;
+    constexpr size_t numCombs = Reverb::numCombs;
     using Lanes = std::array<float, numCombs>;
-    using IndexLanes = std::array<std::int32_t, numCombs>;
+    using ChunkOfLines = std::array<std::array<float, longestChunk>, numCombs>;
 
-    // The combs are fed the diffused input with alternating signs.
+    // The combs take the diffused input with alternating signs.
     constexpr Lanes injectionSign { 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f };
 
     void clearLine (std::vector<float>& line) noexcept { std::fill (line.begin(), line.end(), 0.0f); }
 
-    // In-place unnormalised 8-point Walsh-Hadamard transform. Each butterfly is written
-    // the same for every lane, a + b on the lower and a - b as a + (-b) on the upper
-    // one, which gives the same sums and lets the compiler vectorise it with shuffles.
+    // In-place unnormalised 8-point Walsh-Hadamard transform, in three equal stages that
+    // each take sums and differences of neighbours: short enough to unroll, and the same
+    // sums in the same order as butterflies of span 1, 2 and 4 in place.
     void hadamard (Lanes& v) noexcept
     {
-        for (int span = 1; span < numCombs; span *= 2)
+        constexpr size_t half = numCombs / 2;
+        for (int stage = 0; stage < 3; ++stage)
         {
-            Lanes partner, sign;
-            for (int j = 0; j < numCombs; ++j)
+            const Lanes in = v;
+            for (size_t k = 0; k < half; ++k)
             {
-                partner[(size_t) j] = v[(size_t) (j ^ span)];
-                sign[(size_t) j] = (j & span) != 0 ? -1.0f : 1.0f;
+                v[k] = in[2 * k] + in[2 * k + 1];
+                v[k + half] = in[2 * k] - in[2 * k + 1];
             }
-            for (size_t j = 0; j < v.size(); ++j)
-                v[j] = partner[j] + sign[j] * v[j];
         }
     }
 
@@ -55,46 +57,72 @@ namespace
             index = 0;
     }
 
-    // What the combs need of one block's controls, per line.
-    struct CombSettings
+    // Calls run (first, count) over [write, write + n) of a circular line of `size`
+    // samples, in at most two runs that do not wrap; returns the index after the last.
+    template <typename Run>
+    std::int32_t inRuns (std::int32_t size, std::int32_t write, int n, Run&& run) noexcept
     {
-        Lanes length {}, size {}, feedback {};
-        float dampingCoefficient = 0.0f;
-    };
+        const int first = std::min (n, (int) (size - write));
+        run (write, 0, first);
+        if (first < n)
+            run (0, first, n - first);
+        return (write + n) % size;
+    }
 
-    template <typename T>
-    using PerLineAndSample = std::array<std::array<T, chunkSize>, numCombs>;
-
-    // Where each line reads and writes over a chunk, worked out ahead of the combs so the
-    // wrapping is a vector loop over samples rather than a branch per line and sample.
-    struct CombPlan
+    // A chunk's samples through one all-pass, which is no shorter than the chunk.
+    void diffuseThrough (std::vector<float>& line, std::int32_t& write, float* signal, int n) noexcept
     {
-        PerLineAndSample<std::int32_t> earlier, later, writeAt;   // indices into the comb buffer
-        PerLineAndSample<float> fraction;
-    };
-
-    // Plans `count` samples of one line, which reads `length + offset[i]` samples behind
-    // its write index with linear interpolation.
-    void planLine (CombPlan& plan, size_t line, std::int32_t start, std::int32_t size, std::int32_t write,
-                   float length, const float* offset, int count) noexcept
-    {
-        const auto sizeAsFloat = (float) size;
-        for (int i = 0; i < count; ++i)
+        float* const cells = line.data();
+        write = inRuns ((std::int32_t) line.size(), write, n, [&] (std::int32_t at, int offset, int count)
         {
-            // A chunk is shorter than any line, so the write index wraps at most once.
-            std::int32_t w = write + i;
-            w = w >= size ? w - size : w;
+            for (int i = 0; i < count; ++i)
+            {
+                const float delayed = cells[at + i];
+                const float cell = signal[offset + i] + allPassGain * delayed;
+                cells[at + i] = cell;
+                signal[offset + i] = delayed - allPassGain * cell;
+            }
+        });
+    }
+
+    // Reads n samples of a comb line `length + offset[i]` samples behind its write
+    // index, with linear interpolation. The positions are worked out first, in a loop
+    // that vectorises; the reads that follow are scalar.
+    void readComb (const std::vector<float>& line, std::int32_t write, float length, const float* offset,
+                   float* read, int n) noexcept
+    {
+        const auto size = (std::int32_t) line.size();
+        const auto sizeAsFloat = (float) size;
+        std::array<std::int32_t, longestChunk> earlier, later;
+        std::array<float, longestChunk> fraction;
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            const auto unwrapped = write + (std::int32_t) i;
+            const std::int32_t w = unwrapped < size ? unwrapped : unwrapped - size;
             float position = (float) w - (length + offset[i]);
             position = position < 0.0f ? position + sizeAsFloat : position;
             // A position just below 0 can round up to the length itself.
             position = position >= sizeAsFloat ? position - sizeAsFloat : position;
-            const auto index = (std::int32_t) position;
-            const std::int32_t next = index + 1;
-            plan.fraction[line][(size_t) i] = position - (float) index;
-            plan.earlier[line][(size_t) i] = start + index;
-            plan.later[line][(size_t) i] = start + (next == size ? 0 : next);
-            plan.writeAt[line][(size_t) i] = start + w;
+            earlier[i] = (std::int32_t) position;
+            fraction[i] = position - (float) earlier[i];
+            later[i] = earlier[i] + 1 == size ? 0 : earlier[i] + 1;
         }
+
+        const float* const cells = line.data();
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            const float a = cells[earlier[i]], b = cells[later[i]];
+            read[i] = a + fraction[i] * (b - a);
+        }
+    }
+
+    void writeComb (std::vector<float>& line, std::int32_t& write, const float* feed, int n) noexcept
+    {
+        float* const cells = line.data();
+        write = inRuns ((std::int32_t) line.size(), write, n, [&] (std::int32_t at, int offset, int count)
+        {
+            std::copy (feed + offset, feed + offset + count, cells + at);
+        });
     }
 }
 
@@ -106,14 +134,8 @@ Reverb::Reverb()
 void Reverb::prepare (double newSampleRate)
 {
     sampleRate = (float) newSampleRate;
-    std::int32_t total = 0;
-    for (size_t j = 0; j < combMs.size(); ++j)
-    {
-        combStart[j] = total;
-        combSize[j] = (std::int32_t) (combMs[j] * 1.6f * sampleRate / 1000.0f + 64.0f);
-        total += combSize[j];
-    }
-    combBuffer.assign ((size_t) total, 0.0f);
+    for (size_t j = 0; j < combLines.size(); ++j)
+        combLines[j].assign ((size_t) (combMs[j] * 1.6f * sampleRate / 1000.0f + 64.0f), 0.0f);
     for (size_t k = 0; k < allPassLines.size(); ++k)
         allPassLines[k].assign ((size_t) (allPassMs[k] * sampleRate / 1000.0f) + 1, 0.0f);
     preDelayLine.assign ((size_t) (sampleRate * 0.12f) + 1, 0.0f);
@@ -122,7 +144,8 @@ void Reverb::prepare (double newSampleRate)
 
 void Reverb::reset() noexcept
 {
-    clearLine (combBuffer);
+    for (auto& line : combLines)
+        clearLine (line);
     for (auto& line : allPassLines)
         clearLine (line);
     clearLine (preDelayLine);
@@ -153,29 +176,20 @@ void Reverb::process (const float* sendL, const float* sendR, float* outL, float
 }
 
 // The pre-delay and the all-passes: the combs' input, which the combs do not feed back.
-void Reverb::diffuse (const float* sendL, const float* sendR, float* diffused, int n,
-                      std::int32_t preDelayRead, bool freeze) noexcept
+void Reverb::delayAndDiffuse (const float* sendL, const float* sendR, float* diffused, int n,
+                              std::int32_t preDelayRead, bool freeze) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
-        const float x = freeze ? 0.0f : 0.5f * (sendL[i] + sendR[i]);
-        preDelayLine[(size_t) preDelayWrite] = x;
+        preDelayLine[(size_t) preDelayWrite] = freeze ? 0.0f : 0.5f * (sendL[i] + sendR[i]);
         auto readIndex = preDelayWrite - preDelayRead;
         if (readIndex < 0)
             readIndex += (std::int32_t) preDelayLine.size();
-        float u = preDelayLine[(size_t) readIndex];
+        diffused[i] = preDelayLine[(size_t) readIndex];
         advance (preDelayWrite, preDelayLine);
-
-        for (size_t k = 0; k < allPassLines.size(); ++k)
-        {
-            auto& cell = allPassLines[k][(size_t) allPassWrite[k]];
-            const float delayed = cell;
-            cell = u + allPassGain * delayed;
-            u = delayed - allPassGain * cell;
-            advance (allPassWrite[k], allPassLines[k]);
-        }
-        diffused[i] = u;
     }
+    for (size_t k = 0; k < allPassLines.size(); ++k)
+        diffuseThrough (allPassLines[k], allPassWrite[k], diffused, n);
 }
 
 // The modulated lines' read offsets, four a quarter cycle apart: sin, cos and their negatives.
@@ -193,9 +207,9 @@ void Reverb::modulate (float* sine, float* cosine, int n, float phaseStep) noexc
     modulationPhase = phase;
     for (int i = 0; i < n; ++i)
     {
-        const float phase = sine[i];
-        sine[i] = modulationDepth * sineOfTurns (phase);
-        cosine[i] = modulationDepth * sineOfTurns (phase + 0.25f);
+        const float turns = sine[i];
+        sine[i] = modulationDepth * sineOfTurns (turns);
+        cosine[i] = modulationDepth * sineOfTurns (turns + 0.25f);
     }
 }
 
@@ -205,15 +219,14 @@ void Reverb::render (const float* sendL, const float* sendR, float* outL, float*
     size = clampControl (size, 0.0f, 1.0f);
     const float decaySamples = sampleRate * (0.6f + 2.6f * size * size);   // to -60 dB
     const float lengthScale = 0.55f + 0.9f * size;
+    const float dampingCoefficient = freeze ? 0.02f : 0.12f + 0.25f * (1.0f - size);
 
     // At least 7 samples, so the modulated read never passes the write index.
-    CombSettings combs;
-    combs.dampingCoefficient = freeze ? 0.02f : 0.12f + 0.25f * (1.0f - size);
-    for (size_t j = 0; j < combMs.size(); ++j)
+    Lanes length {}, feedback {};
+    for (size_t j = 0; j < combLines.size(); ++j)
     {
-        combs.size[j] = (float) combSize[j];
-        combs.length[j] = std::clamp (lengthScale * combMs[j] * sampleRate / 1000.0f, 7.0f, combs.size[j] - 20.0f);
-        combs.feedback[j] = freeze ? 0.9999f : std::pow (10.0f, -3.0f * combs.length[j] / decaySamples);
+        length[j] = std::clamp (lengthScale * combMs[j] * sampleRate / 1000.0f, 7.0f, (float) combLines[j].size() - 20.0f);
+        feedback[j] = freeze ? 0.9999f : std::pow (10.0f, -3.0f * length[j] / decaySamples);
     }
 
     const float preDelay = sampleRate * preDelaySeconds;
@@ -221,51 +234,58 @@ void Reverb::render (const float* sendL, const float* sendR, float* outL, float*
     const std::int32_t preDelayRead = preDelay >= 1.0f ? (preDelay < (float) longestPreDelay ? (std::int32_t) preDelay : longestPreDelay) : 1;
     const float phaseStep = modulationHz / sampleRate;
 
-    // Kept in locals over the block: a store to the lines could otherwise be taken to
-    // change them.
-    float* const buffer = combBuffer.data();
-    alignas (16) Lanes lowPassed = damping;
-    for (int start = 0; start < n; start += chunkSize)
+    // A comb's read reaches back at least its length less the modulation depth, and one
+    // more sample to interpolate; an all-pass reads back its whole line.
+    int chunk = std::min (longestChunk, (int) (*std::min_element (length.begin(), length.end()) - modulationDepth) - 2);
+    for (const auto& line : allPassLines)
+        chunk = std::min (chunk, (int) line.size());
+    chunk = std::max (chunk, 1);
+
+    Lanes lowPassed = damping;
+    for (int start = 0; start < n; start += chunk)
     {
-        const int count = std::min (chunkSize, n - start);
-        std::array<float, chunkSize> diffused, sine, cosine, negativeSine, negativeCosine, unmodulated {};
-        diffuse (sendL + start, sendR + start, diffused.data(), count, preDelayRead, freeze);
+        const int count = std::min (chunk, n - start);
+        std::array<float, longestChunk> diffused, sine, cosine, negativeSine, negativeCosine, unmodulated {};
+        delayAndDiffuse (sendL + start, sendR + start, diffused.data(), count, preDelayRead, freeze);
         modulate (sine.data(), cosine.data(), count, phaseStep);
         for (size_t i = 0; i < (size_t) count; ++i)
         {
             negativeSine[i] = -sine[i];
             negativeCosine[i] = -cosine[i];
         }
-
         const std::array<const float*, numCombs> offset { sine.data(), cosine.data(), negativeSine.data(), negativeCosine.data(),
                                                          unmodulated.data(), unmodulated.data(), unmodulated.data(), unmodulated.data() };
-        CombPlan plan;
+
+        // Each line's chunk holds its reads, then their low-passed values, then what
+        // goes back into the line.
+        ChunkOfLines lines;
         for (size_t j = 0; j < numCombs; ++j)
-        {
-            planLine (plan, j, combStart[j], combSize[j], combWrite[j], combs.length[j], offset[j], count);
-            combWrite[j] = (combWrite[j] + count) % combSize[j];
-        }
+            readComb (combLines[j], combWrite[j], length[j], offset[j], lines[j].data(), count);
+
+        // The damping is the one recurrence from sample to sample; the matrix and the
+        // outputs that follow are vector loops over samples.
+        for (size_t i = 0; i < (size_t) count; ++i)
+            for (size_t j = 0; j < numCombs; ++j)
+            {
+                lowPassed[j] = lines[j][i] + (lowPassed[j] - lines[j][i]) * dampingCoefficient;
+                lines[j][i] = lowPassed[j];
+            }
 
         for (size_t i = 0; i < (size_t) count; ++i)
         {
-            alignas (16) Lanes y;
+            Lanes y;
             for (size_t j = 0; j < numCombs; ++j)
-            {
-                const float a = buffer[plan.earlier[j][i]], b = buffer[plan.later[j][i]];
-                const float r = a + plan.fraction[j][i] * (b - a);
-                lowPassed[j] = r + (lowPassed[j] - r) * combs.dampingCoefficient;
-                y[j] = lowPassed[j];
-            }
-
-            alignas (16) Lanes mixed = y;
-            hadamard (mixed);
-            const float u = diffused[i];
-            for (size_t j = 0; j < numCombs; ++j)
-                buffer[plan.writeAt[j][i]] = mixed[j] * hadamardScale * combs.feedback[j] + injectionSign[j] * u;
-
+                y[j] = lines[j][i];
             outL[(size_t) start + i] = outputGain * (y[0] - y[2] + y[4] - y[6]);
             outR[(size_t) start + i] = outputGain * (y[1] - y[3] + y[5] - y[7]);
+
+            hadamard (y);
+            for (size_t j = 0; j < numCombs; ++j)
+                lines[j][i] = y[j] * hadamardScale * feedback[j] + injectionSign[j] * diffused[i];
         }
+
+        for (size_t j = 0; j < numCombs; ++j)
+            writeComb (combLines[j], combWrite[j], lines[j].data(), count);
     }
     damping = lowPassed;
 }

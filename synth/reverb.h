@@ -37,25 +37,20 @@ public:
                   float size, float preDelaySeconds, bool freeze) noexcept;
 
 private:
-    // The comb lines end to end in one buffer, their state in arrays over the eight
-    // lines, so one sample's step through all of them is a loop the compiler vectorises.
-    std::vector<float> combBuffer;
-    alignas (16) std::array<std::int32_t, numCombs> combStart {};
-    alignas (16) std::array<std::int32_t, numCombs> combSize {};
-    alignas (16) std::array<std::int32_t, numCombs> combWrite {};
-    alignas (16) std::array<float, numCombs> damping {};
-
+    std::array<std::vector<float>, numCombs> combLines;
     std::array<std::vector<float>, numAllPasses> allPassLines;
-    std::array<std::int32_t, numAllPasses> allPassWrite {};
     std::vector<float> preDelayLine;
+    std::array<float, numCombs> damping {};
+    std::array<std::int32_t, numCombs> combWrite {};
+    std::array<std::int32_t, numAllPasses> allPassWrite {};
     std::int32_t preDelayWrite = 0;
     float modulationPhase = 0.0f;
     float sampleRate = 44100.0f;
 
     void render (const float* sendL, const float* sendR, float* outL, float* outR, int n,
                  float size, float preDelaySeconds, bool freeze) noexcept;
-    void diffuse (const float* sendL, const float* sendR, float* diffused, int n,
-                  std::int32_t preDelayRead, bool freeze) noexcept;
+    void delayAndDiffuse (const float* sendL, const float* sendR, float* diffused, int n,
+                          std::int32_t preDelayRead, bool freeze) noexcept;
     void modulate (float* sine, float* cosine, int n, float phaseStep) noexcept;
 };
 
