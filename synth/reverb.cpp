@@ -32,11 +32,17 @@ namespace
     // The combs take the diffused input with alternating signs.
     constexpr Lanes injectionSign { 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f };
 
+    // The first four lines' reads move a quarter cycle apart, with the sine, the cosine
+    // and their negatives (the even lines with the sine, the odd with the cosine); the
+    // other four hold still.
+    constexpr Lanes modulationSign { 1.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+
     void clearLine (std::vector<float>& line) noexcept { std::fill (line.begin(), line.end(), 0.0f); }
 
-    // In-place unnormalised 8-point Walsh-Hadamard transform, in three equal stages that
-    // each take sums and differences of neighbours: short enough to unroll, and the same
-    // sums in the same order as butterflies of span 1, 2 and 4 in place.
+    // In-place unnormalised 8-point Walsh-Hadamard transform: three equal stages of
+    // sums and differences of neighbours, which give the same sums in the same order as
+    // butterflies of span 1, 2 and 4 in place, and are short enough for the compiler to
+    // unroll and then vectorise over samples.
     void hadamard (Lanes& v) noexcept
     {
         constexpr size_t half = numCombs / 2;
@@ -85,27 +91,27 @@ namespace
         });
     }
 
-    // Reads n samples of a comb line `length + offset[i]` samples behind its write
-    // index, with linear interpolation. The positions are worked out first, in a loop
-    // that vectorises; the reads that follow are scalar.
-    void readComb (const std::vector<float>& line, std::int32_t write, float length, const float* offset,
-                   float* read, int n) noexcept
+    // Reads n samples of a comb line `length + sign * modulation[i]` samples behind its
+    // write index, with linear interpolation. The positions are worked out first, in a
+    // loop that vectorises; the reads that follow are scalar.
+    void readComb (const std::vector<float>& line, std::int32_t write, float length, float sign,
+                   const float* modulation, float* read, int n) noexcept
     {
         const auto size = (std::int32_t) line.size();
         const auto sizeAsFloat = (float) size;
         std::array<std::int32_t, longestChunk> earlier, later;
         std::array<float, longestChunk> fraction;
-        for (size_t i = 0; i < (size_t) n; ++i)
+        for (int i = 0; i < n; ++i)
         {
-            const auto unwrapped = write + (std::int32_t) i;
-            const std::int32_t w = unwrapped < size ? unwrapped : unwrapped - size;
-            float position = (float) w - (length + offset[i]);
+            const std::int32_t w = write + i < size ? write + i : write + i - size;
+            float position = (float) w - (length + sign * modulation[i]);
             position = position < 0.0f ? position + sizeAsFloat : position;
             // A position just below 0 can round up to the length itself.
             position = position >= sizeAsFloat ? position - sizeAsFloat : position;
-            earlier[i] = (std::int32_t) position;
-            fraction[i] = position - (float) earlier[i];
-            later[i] = earlier[i] + 1 == size ? 0 : earlier[i] + 1;
+            const auto index = (std::int32_t) position;
+            earlier[(size_t) i] = index;
+            later[(size_t) i] = index + 1 == size ? 0 : index + 1;
+            fraction[(size_t) i] = position - (float) index;
         }
 
         const float* const cells = line.data();
@@ -192,24 +198,24 @@ void Reverb::delayAndDiffuse (const float* sendL, const float* sendR, float* dif
         diffuseThrough (allPassLines[k], allPassWrite[k], diffused, n);
 }
 
-// The modulated lines' read offsets, four a quarter cycle apart: sin, cos and their negatives.
+// The modulation of the comb reads over n samples, in samples.
 void Reverb::modulate (float* sine, float* cosine, int n, float phaseStep) noexcept
 {
     // A local phase: the member could be taken to alias the stores.
+    std::array<float, longestChunk> turns;
     float phase = modulationPhase;
-    for (int i = 0; i < n; ++i)
+    for (size_t i = 0; i < (size_t) n; ++i)
     {
         phase += phaseStep;
         if (phase >= 1.0f)
             phase -= 1.0f;
-        sine[i] = phase;
+        turns[i] = phase;
     }
     modulationPhase = phase;
-    for (int i = 0; i < n; ++i)
+    for (size_t i = 0; i < (size_t) n; ++i)
     {
-        const float turns = sine[i];
-        sine[i] = modulationDepth * sineOfTurns (turns);
-        cosine[i] = modulationDepth * sineOfTurns (turns + 0.25f);
+        sine[i] = modulationDepth * sineOfTurns (turns[i]);
+        cosine[i] = modulationDepth * sineOfTurns (turns[i] + 0.25f);
     }
 }
 
@@ -245,22 +251,16 @@ void Reverb::render (const float* sendL, const float* sendR, float* outL, float*
     for (int start = 0; start < n; start += chunk)
     {
         const int count = std::min (chunk, n - start);
-        std::array<float, longestChunk> diffused, sine, cosine, negativeSine, negativeCosine, unmodulated {};
+        std::array<float, longestChunk> diffused, sine, cosine;
         delayAndDiffuse (sendL + start, sendR + start, diffused.data(), count, preDelayRead, freeze);
         modulate (sine.data(), cosine.data(), count, phaseStep);
-        for (size_t i = 0; i < (size_t) count; ++i)
-        {
-            negativeSine[i] = -sine[i];
-            negativeCosine[i] = -cosine[i];
-        }
-        const std::array<const float*, numCombs> offset { sine.data(), cosine.data(), negativeSine.data(), negativeCosine.data(),
-                                                         unmodulated.data(), unmodulated.data(), unmodulated.data(), unmodulated.data() };
 
         // Each line's chunk holds its reads, then their low-passed values, then what
         // goes back into the line.
         ChunkOfLines lines;
         for (size_t j = 0; j < numCombs; ++j)
-            readComb (combLines[j], combWrite[j], length[j], offset[j], lines[j].data(), count);
+            readComb (combLines[j], combWrite[j], length[j], modulationSign[j], j % 2 == 0 ? sine.data() : cosine.data(),
+                      lines[j].data(), count);
 
         // The damping is the one recurrence from sample to sample; the matrix and the
         // outputs that follow are vector loops over samples.
