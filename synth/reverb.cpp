@@ -198,10 +198,9 @@ void Reverb::delayAndDiffuse (const float* sendL, const float* sendR, float* dif
         diffuseThrough (allPassLines[k], allPassWrite[k], diffused, n);
 }
 
-// The modulation of the comb reads over n samples, in samples.
+// The modulated comb reads' offsets over n samples, in samples.
 void Reverb::modulate (float* sine, float* cosine, int n, float phaseStep) noexcept
 {
-    // A local phase: the member could be taken to alias the stores.
     std::array<float, longestChunk> turns;
     float phase = modulationPhase;
     for (size_t i = 0; i < (size_t) n; ++i)
@@ -240,13 +239,15 @@ void Reverb::render (const float* sendL, const float* sendR, float* outL, float*
     const std::int32_t preDelayRead = preDelay >= 1.0f ? (preDelay < (float) longestPreDelay ? (std::int32_t) preDelay : longestPreDelay) : 1;
     const float phaseStep = modulationHz / sampleRate;
 
-    // A comb's read reaches back at least its length less the modulation depth, and one
-    // more sample to interpolate; an all-pass reads back its whole line.
+    // A comb reads back at least its length less the modulation depth and interpolates
+    // towards the sample after: a chunk stays one sample short of that, and one more
+    // for rounding. An all-pass reads back its whole line.
     int chunk = std::min (longestChunk, (int) (*std::min_element (length.begin(), length.end()) - modulationDepth) - 2);
     for (const auto& line : allPassLines)
         chunk = std::min (chunk, (int) line.size());
     chunk = std::max (chunk, 1);
 
+    // In a local over the block: a store to the chunks could otherwise be taken to change it.
     Lanes lowPassed = damping;
     for (int start = 0; start < n; start += chunk)
     {
