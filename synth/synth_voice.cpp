@@ -88,17 +88,19 @@ namespace
     using Run = std::array<float, controlInterval>;
 
     // Where a run of phases falls in the cycle. Both designs are read at the same phases
-    // during a crossfade, so this is worked out once for the two.
+    // during a crossfade, so this is worked out once for the two. It covers the whole run,
+    // a short one's unused tail too: cyclePosition keeps any value inside the cycle, and a
+    // fixed length vectorises without a remainder.
     struct RunPositions
     {
-        std::array<std::int32_t, controlInterval> index {};
-        Run fraction {};
+        std::array<std::int32_t, controlInterval> index;
+        Run fraction;
     };
 
-    RunPositions positionsOf (const Run& phase, int n) noexcept
+    RunPositions positionsOf (const Run& phase) noexcept
     {
         RunPositions at;
-        for (size_t s = 0; s < (size_t) n; ++s)
+        for (size_t s = 0; s < (size_t) controlInterval; ++s)
         {
             const auto position = cyclePosition (phase[s]);
             at.index[s] = position.index;
@@ -136,8 +138,7 @@ namespace
     // Reads an oscillator's cycle at a run of positions: the pure cycle, blended toward the
     // board-shaped one by mix; while crossfading, the second design's reading comes in
     // where the current design's weight is below 0.999. One pass reads every table, four
-    // samples at a time; a short run's last group reads the positions' zero-initialised
-    // tail, which is index 0 and harmless.
+    // samples at a time.
     template <bool withShaped, bool crossfading>
     void readRun (TablePair current, TablePair second, const RunPositions& at, float mix, const Run& weights, int n,
                   Run& out) noexcept
@@ -165,7 +166,7 @@ namespace
     void readRun (TablePair current, const TablePair* second, const Run& phase, float mix, const Run& weights, int n,
                   Run& out) noexcept
     {
-        const auto at = positionsOf (phase, n);
+        const auto at = positionsOf (phase);
         const bool withShaped = mix > 0.001f;
         if (second == nullptr)
             withShaped ? readRun<true, false> (current, current, at, mix, weights, n, out)
