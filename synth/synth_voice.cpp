@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace tavrel
 {
@@ -121,6 +122,24 @@ namespace
         return v;
     }
 
+    void store4 (float* to, Float4 v) noexcept
+    {
+        std::memcpy (to, &v, sizeof v);
+    }
+
+    // wrapUnit over a whole run, four phases at a time. Modulated phases leave [0, 1) at
+    // random, where wrapUnit's shortcut mispredicts. The floor truncates, which is exact
+    // below 2^31; a larger or NaN phase wraps to some other value, which cyclePosition clamps.
+    void wrapRun (Run& phase) noexcept
+    {
+        for (size_t s = 0; s < phase.size(); s += lanes)
+        {
+            const Float4 x = load4 (phase.data() + s);
+            const Float4 truncated = _mm_cvtepi32_ps (_mm_cvttps_epi32 (x));
+            store4 (phase.data() + s, x - (x < truncated ? truncated - 1.0f : truncated));
+        }
+    }
+
     // A cycle read at four positions. A sample and its neighbour are adjacent floats, so
     // each pair comes in one 8-byte load and two shuffles sort the pairs into lanes.
     Float4 interpolate4 (const float* cycle, const std::int32_t* index, Float4 fraction) noexcept
@@ -158,7 +177,7 @@ namespace
                 const Float4 weight = load4 (weights.data() + s);
                 value = weight < 0.999f ? other + (value - other) * weight : value;
             }
-            std::memcpy (out.data() + s, &value, sizeof value);
+            store4 (out.data() + s, value);
         }
     }
 
@@ -693,14 +712,20 @@ void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, c
 
         Run read {}, g {}, f {};
         if (synced)
+        {
             for (size_t s = 0; s < (size_t) n; ++s)
-                read[s] = wrapUnit (phasesA[s] * sync);
+                read[s] = phasesA[s] * sync;
+            wrapRun (read);
+        }
         readRun (currentB, blend ? &secondB : nullptr, synced ? read : phasesB, mixOfB, weights, n, g);
 
         // Phase modulation offsets only the read, not the stored phase.
         if (phaseModDepth > 0.0f)
+        {
             for (size_t s = 0; s < (size_t) n; ++s)
-                read[s] = wrapUnit (phasesA[s] + phaseModDepth * g[s]);
+                read[s] = phasesA[s] + phaseModDepth * g[s];
+            wrapRun (read);
+        }
         readRun (currentA, blend ? &secondA : nullptr, phaseModDepth > 0.0f ? read : phasesA, mixOfA, weights, n, f);
 
         const float panL = panLeft[j], panR = panRight[j];
