@@ -127,9 +127,10 @@ namespace
         std::memcpy (to, &v, sizeof v);
     }
 
-    // wrapUnit over a whole run, four phases at a time. Modulated phases leave [0, 1) at
-    // random, where wrapUnit's shortcut mispredicts. The floor truncates, which is exact
-    // below 2^31; a larger or NaN phase wraps to some other value, which cyclePosition clamps.
+    // wrapUnit over a whole run, four phases at a time: modulated phases leave [0, 1) at
+    // random, where wrapUnit's shortcut mispredicts. The floor truncates through SSE's
+    // conversion, which is exact below 2^31 and, unlike a C++ cast, defined for any float:
+    // a larger or NaN phase wraps to some other value, which cyclePosition then clamps.
     void wrapRun (Run& phase) noexcept
     {
         for (size_t s = 0; s < phase.size(); s += lanes)
