@@ -2,8 +2,13 @@
 
 #include "synth/sample_checks.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace tavrel
 {
@@ -13,27 +18,38 @@ namespace
     constexpr float highBandTrim = 1.08f;
     constexpr float decibelsPerNeper = 8.68588964f;   // 20 / ln 10: natural logs and exponentials are the cheap ones
 
-    void setUp (juce::dsp::LinkwitzRileyFilter<float>& filter, juce::dsp::LinkwitzRileyFilterType type,
-                float frequency, double sampleRate)
+    // The largest envelope whose level, from the library's log, is at most levelDb. The
+    // gain curve jumps at two levels; deciding the side of a jump by the envelope keeps
+    // every jump exactly where the library's log puts it, whatever the rounding of the
+    // fast log that shapes the gain in between.
+    float largestEnvelopeAtOrBelow (float levelDb)
     {
-        filter.prepare ({ sampleRate, 1, 2 });   // run sample by sample: the block size is unused
-        filter.setType (type);
-        // Kept below Nyquist so a very low sample rate still gives a stable filter.
-        filter.setCutoffFrequency (std::min (frequency, 0.45f * (float) sampleRate));
+        const auto isAbove = [levelDb] (std::uint32_t bits)
+        {
+            return decibelsPerNeper * std::log (std::bit_cast<float> (bits)) > levelDb;
+        };
+        std::uint32_t below = std::bit_cast<std::uint32_t> (1.0e-10f), above = std::bit_cast<std::uint32_t> (1.0f);
+        while (above - below > 1)
+        {
+            const std::uint32_t middle = below + (above - below) / 2;   // positive floats order as their bits
+            (isAbove (middle) ? above : below) = middle;
+        }
+        return std::bit_cast<float> (below);
     }
 
-    // The gain curve at full amount, in dB, for a band's peak envelope. Above -40 dB it
+    const float cutAbove = largestEnvelopeAtOrBelow (-22.0f);
+    const float liftAbove = largestEnvelopeAtOrBelow (-60.0f);
+
+    // The gain curve at full amount, in dB, for each band's peak envelope. Above -40 dB it
     // cuts, by up to 12 dB just below -22 dB and by almost nothing just above it (that
     // step is part of the sound); from -40 dB down to -60 dB it lifts by up to 8 dB.
-    float gainCurveDb (float envelope) noexcept
+    FloatLanes gainCurveDb (FloatLanes envelope) noexcept
     {
-        const float level = envelope > 0.0f ? std::max (decibelsPerNeper * std::log (envelope), -100.0f) : -100.0f;
-        float gain = 0.0f;
-        if (level > -22.0f)
-            gain = (-22.0f - level) * 0.75f;
-        else if (level > -60.0f)
-            gain = std::min ((-40.0f - level) * 2.0f / 3.0f, 8.0f);
-        return std::max (gain, -24.0f);
+        const FloatLanes level = decibelsPerNeper * naturalLog (envelope);
+        const FloatLanes cut = (-22.0f - level) * 0.75f;
+        const FloatLanes lift = smaller ((-40.0f - level) * 2.0f / 3.0f, lanesOf (8.0f));
+        const FloatLanes gain = envelope > cutAbove ? cut : (envelope > liftAbove ? lift : 0.0f);
+        return larger (gain, lanesOf (-24.0f));
     }
 }
 
@@ -44,21 +60,18 @@ MultibandCompressor::MultibandCompressor()
 
 void MultibandCompressor::prepare (double newSampleRate)
 {
-    using Type = juce::dsp::LinkwitzRileyFilterType;
     sampleRate = (float) newSampleRate;
-    setUp (lowPass140, Type::lowpass, 140.0f, newSampleRate);
-    setUp (highPass140, Type::highpass, 140.0f, newSampleRate);
-    setUp (lowPass2600, Type::lowpass, 2600.0f, newSampleRate);
-    setUp (highPass2600, Type::highpass, 2600.0f, newSampleRate);
+    prepareCrossover (crossover140, 140.0f, newSampleRate);
+    prepareCrossover (crossover2600, 2600.0f, newSampleRate);
     reset();
 }
 
 void MultibandCompressor::reset() noexcept
 {
-    for (auto* filter : { &lowPass140, &highPass140, &lowPass2600, &highPass2600 })
-        filter->reset();
-    envelope.fill (0.0f);
-    smoothedGainDb.fill (0.0f);
+    for (auto* crossover : { &crossover140, &crossover2600 })
+        clearCrossover (*crossover);
+    envelope = lanesOf (0.0f);
+    smoothedGainDb = lanesOf (0.0f);
 }
 
 void MultibandCompressor::process (float* left, float* right, int n, float amount, bool freeze) noexcept
@@ -85,50 +98,71 @@ void MultibandCompressor::process (float* left, float* right, int n, float amoun
 
 void MultibandCompressor::compress (float* left, float* right, int n, float amount, bool freeze) noexcept
 {
-    const float attack = std::exp (-1.0f / (0.003f * sampleRate));
-    const float release = std::exp (-1.0f / (0.08f * sampleRate));
+    const FloatLanes attack = lanesOf (std::exp (-1.0f / (0.003f * sampleRate)));
+    const FloatLanes release = lanesOf (std::exp (-1.0f / (0.08f * sampleRate)));
     const float smoothing = std::exp (-1.0f / (0.004f * sampleRate));
     const float makeUp = std::pow (10.0f, 3.0f * amount / 20.0f);
+    const FloatLanes trim { 1.0f, 1.0f, highBandTrim, highBandTrim };
 
-    for (int i = 0; i < n; ++i)
+    // The states live in locals through the loops: as members, every write to the samples
+    // could change them, so the compiler would store and reload them each sample.
+    auto low = crossover140, high = crossover2600;
+    auto envelopes = envelope, gainsDb = smoothedGainDb;
+
+    // Passes over chunks, each with a short chain of work per sample, so the processor
+    // overlaps many consecutive samples: in one pass the chain from a sample to its output
+    // is too long for that. Lanes hold the low, mid and high band and a spare.
+    constexpr int chunkSize = 128;
+    std::array<FloatLanes, chunkSize> leftBands, rightBands;
+    // Three per sample, written four at a time: the next sample's write covers the spare
+    // lane, so the gain curve works on full lanes. A few more at the end fill the last lanes.
+    std::array<float, 3 * chunkSize + 5> gainsDbBySample;
+    float* const bandGains = gainsDbBySample.data();
+    for (int start = 0; start < n; start += chunkSize)
     {
-        // bands[b][channel]
-        std::array<std::array<float, 2>, numBands> bands {};
-        for (int channel = 0; channel < 2; ++channel)
+        const int length = std::min (chunkSize, n - start);
+        float* const chunkLeft = left + start;
+        float* const chunkRight = right + start;
+
+        // The crossovers and the band envelopes.
+        for (int i = 0; i < length; ++i)
         {
-            const float x = channel == 0 ? left[i] : right[i];
-            const float rest = highPass140.processSample (channel, x);
-            bands[0][(size_t) channel] = lowPass140.processSample (channel, x);
-            bands[1][(size_t) channel] = lowPass2600.processSample (channel, rest);
-            bands[2][(size_t) channel] = highPass2600.processSample (channel, rest);
+            const FloatLanes lowAndRest = splitBands (low, FloatLanes { chunkLeft[i], chunkRight[i], chunkLeft[i], chunkRight[i] });
+            const FloatLanes midAndHigh = splitBands (high, __builtin_shufflevector (lowAndRest, lowAndRest, 2, 3, 2, 3));
+            leftBands[(size_t) i] = __builtin_shufflevector (lowAndRest, midAndHigh, 0, 4, 6, 6);
+            rightBands[(size_t) i] = __builtin_shufflevector (lowAndRest, midAndHigh, 1, 5, 7, 7);
+
+            const FloatLanes peak = larger (magnitude (leftBands[(size_t) i]), magnitude (rightBands[(size_t) i]));
+            envelopes = peak + (envelopes - peak) * (envelopes < peak ? attack : release);
+            storeLanes (bandGains + 3 * i, envelopes);
         }
+        storeLanes (bandGains + 3 * length + 1, lanesOf (0.0f));
 
-        std::array<float, numBands> linearGain {};
-        for (size_t b = 0; b < bands.size(); ++b)
+        // The target gains in dB.
+        for (int i = 0; i < 3 * length + 1; i += 4)
+            storeLanes (bandGains + i, gainCurveDb (loadLanes (bandGains + i)) * amount);
+
+        // The smoothed gains and the mix. The curve keeps the smoothed gains within
+        // -24..8 dB, where the exponential is exact to a rounding and never zero.
+        for (int i = 0; i < length; ++i)
         {
-            const float peak = std::max (std::abs (bands[b][0]), std::abs (bands[b][1]));
-            envelope[b] = peak + (envelope[b] - peak) * (envelope[b] < peak ? attack : release);
-
-            float target = gainCurveDb (envelope[b]) * amount;
-            if (freeze)
-                target = std::min (target, smoothedGainDb[b]);
-            smoothedGainDb[b] = target + (smoothedGainDb[b] - target) * smoothing;
-            linearGain[b] = smoothedGainDb[b] <= -100.0f ? 0.0f : std::exp (smoothedGainDb[b] / decibelsPerNeper);
+            const FloatLanes curve = loadLanes (bandGains + 3 * i);
+            const FloatLanes target = freeze ? smaller (curve, gainsDb) : curve;
+            gainsDb = target + (gainsDb - target) * smoothing;
+            const FloatLanes linearGain = naturalExp (gainsDb / decibelsPerNeper) * trim;
+            const FloatLanes leftParts = leftBands[(size_t) i] * linearGain, rightParts = rightBands[(size_t) i] * linearGain;
+            chunkLeft[i] = (leftParts[0] + leftParts[1] + leftParts[2]) * makeUp;
+            chunkRight[i] = (rightParts[0] + rightParts[1] + rightParts[2]) * makeUp;
         }
-        linearGain[2] *= highBandTrim;
-
-        const auto mix = [&] (size_t channel)
-        {
-            return (bands[0][channel] * linearGain[0] + bands[1][channel] * linearGain[1]
-                    + bands[2][channel] * linearGain[2]) * makeUp;
-        };
-        left[i] = mix (0);
-        right[i] = mix (1);
     }
 
-    // Sample-by-sample processing leaves the snapping of tiny states to the caller.
-    for (auto* filter : { &lowPass140, &highPass140, &lowPass2600, &highPass2600 })
-        filter->snapToZero();
+    // Once a call, as the framework's filters snap theirs once a block.
+    snapToZero (low);
+    snapToZero (high);
+    crossover140 = low;
+    crossover2600 = high;
+    envelope = envelopes;
+    smoothedGainDb = gainsDb;
 }
 
 } // namespace tavrel

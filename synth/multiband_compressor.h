@@ -4,9 +4,7 @@
 // down and lifts quiet ones. Both channels share the band gains. With freeze the band
 // gains can only fall.
 
-#include <juce_dsp/juce_dsp.h>
-
-#include <array>
+#include "synth/crossover_lanes.h"
 
 namespace tavrel
 {
@@ -31,11 +29,9 @@ public:
     void process (float* left, float* right, int n, float amount, bool freeze) noexcept;
 
 private:
-    using Crossover = juce::dsp::LinkwitzRileyFilter<float>;
-
-    Crossover lowPass140, highPass140, lowPass2600, highPass2600;
-    std::array<float, numBands> envelope {};
-    std::array<float, numBands> smoothedGainDb {};
+    CrossoverLanes crossover140, crossover2600;
+    // Lane by lane: the low, mid and high band, and a spare lane that nothing reads.
+    FloatLanes envelope {}, smoothedGainDb {};
     float sampleRate = 44100.0f;
 
     void compress (float* left, float* right, int n, float amount, bool freeze) noexcept;

@@ -19,41 +19,116 @@ namespace
     constexpr float hadamardScale = 0.35355338f; // 1 / sqrt (8) keeps the feedback matrix orthogonal
     constexpr float outputGain = 0.45f;
 
+    // The reverb runs in chunks of at most this many samples, each stage over a whole
+    // chunk before the next, so its loops run over samples and vectorise. A chunk is
+    // also no longer than the shortest delay, so within one no stage reads a sample
+    // that the same chunk writes.
+    constexpr int longestChunk = 64;
+
+    constexpr size_t numCombs = Reverb::numCombs;
+    using Lanes = std::array<float, numCombs>;
+    using ChunkOfLines = std::array<std::array<float, longestChunk>, numCombs>;
+
+    // The combs take the diffused input with alternating signs.
+    constexpr Lanes injectionSign { 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f };
+
+    // The first four lines' reads move a quarter cycle apart, with the sine, the cosine
+    // and their negatives (the even lines with the sine, the odd with the cosine); the
+    // other four hold still.
+    constexpr Lanes modulationSign { 1.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+
     void clearLine (std::vector<float>& line) noexcept { std::fill (line.begin(), line.end(), 0.0f); }
 
-    // In-place unnormalised 8-point Walsh-Hadamard transform.
-    void hadamard (std::array<float, Reverb::numCombs>& v) noexcept
+    // In-place unnormalised 8-point Walsh-Hadamard transform: three equal stages of
+    // sums and differences of neighbours, which give the same sums in the same order as
+    // butterflies of span 1, 2 and 4 in place, and are short enough for the compiler to
+    // unroll and then vectorise over samples.
+    void hadamard (Lanes& v) noexcept
     {
-        for (size_t span = 1; span < v.size(); span *= 2)
-            for (size_t i = 0; i < v.size(); i += 2 * span)
-                for (size_t j = i; j < i + span; ++j)
-                {
-                    const float a = v[j], b = v[j + span];
-                    v[j] = a + b;
-                    v[j + span] = a - b;
-                }
-    }
-
-    // Reads `delay` samples behind the write index with linear interpolation.
-    float readBehind (const std::vector<float>& line, std::int32_t writeIndex, float delay) noexcept
-    {
-        const auto length = (float) line.size();
-        float position = (float) writeIndex - delay;
-        if (position < 0.0f)
-            position += length;
-        // A position just below 0 can round up to the length itself.
-        if (position >= length)
-            position -= length;
-        const auto i0 = (size_t) position;
-        const float fraction = position - (float) i0;
-        const auto i1 = i0 + 1 == line.size() ? 0 : i0 + 1;
-        return line[i0] + fraction * (line[i1] - line[i0]);
+        constexpr size_t half = numCombs / 2;
+        for (int stage = 0; stage < 3; ++stage)
+        {
+            const Lanes in = v;
+            for (size_t k = 0; k < half; ++k)
+            {
+                v[k] = in[2 * k] + in[2 * k + 1];
+                v[k + half] = in[2 * k] - in[2 * k + 1];
+            }
+        }
     }
 
     void advance (std::int32_t& index, const std::vector<float>& line) noexcept
     {
         if (++index == (std::int32_t) line.size())
             index = 0;
+    }
+
+    // Calls run (first, count) over [write, write + n) of a circular line of `size`
+    // samples, in at most two runs that do not wrap; returns the index after the last.
+    template <typename Run>
+    std::int32_t inRuns (std::int32_t size, std::int32_t write, int n, Run&& run) noexcept
+    {
+        const int first = std::min (n, (int) (size - write));
+        run (write, 0, first);
+        if (first < n)
+            run (0, first, n - first);
+        return (write + n) % size;
+    }
+
+    // A chunk's samples through one all-pass, which is no shorter than the chunk.
+    void diffuseThrough (std::vector<float>& line, std::int32_t& write, float* signal, int n) noexcept
+    {
+        float* const cells = line.data();
+        write = inRuns ((std::int32_t) line.size(), write, n, [&] (std::int32_t at, int offset, int count)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const float delayed = cells[at + i];
+                const float cell = signal[offset + i] + allPassGain * delayed;
+                cells[at + i] = cell;
+                signal[offset + i] = delayed - allPassGain * cell;
+            }
+        });
+    }
+
+    // Reads n samples of a comb line `length + sign * modulation[i]` samples behind its
+    // write index, with linear interpolation. The positions are worked out first, in a
+    // loop that vectorises; the reads that follow are scalar.
+    void readComb (const std::vector<float>& line, std::int32_t write, float length, float sign,
+                   const float* modulation, float* read, int n) noexcept
+    {
+        const auto size = (std::int32_t) line.size();
+        const auto sizeAsFloat = (float) size;
+        std::array<std::int32_t, longestChunk> earlier, later;
+        std::array<float, longestChunk> fraction;
+        for (int i = 0; i < n; ++i)
+        {
+            const std::int32_t w = write + i < size ? write + i : write + i - size;
+            float position = (float) w - (length + sign * modulation[i]);
+            position = position < 0.0f ? position + sizeAsFloat : position;
+            // A position just below 0 can round up to the length itself.
+            position = position >= sizeAsFloat ? position - sizeAsFloat : position;
+            const auto index = (std::int32_t) position;
+            earlier[(size_t) i] = index;
+            later[(size_t) i] = index + 1 == size ? 0 : index + 1;
+            fraction[(size_t) i] = position - (float) index;
+        }
+
+        const float* const cells = line.data();
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            const float a = cells[earlier[i]], b = cells[later[i]];
+            read[i] = a + fraction[i] * (b - a);
+        }
+    }
+
+    void writeComb (std::vector<float>& line, std::int32_t& write, const float* feed, int n) noexcept
+    {
+        float* const cells = line.data();
+        write = inRuns ((std::int32_t) line.size(), write, n, [&] (std::int32_t at, int offset, int count)
+        {
+            std::copy (feed + offset, feed + offset + count, cells + at);
+        });
     }
 }
 
@@ -106,6 +181,43 @@ void Reverb::process (const float* sendL, const float* sendR, float* outL, float
     silence (outR, n);
 }
 
+// The pre-delay and the all-passes: the combs' input, which the combs do not feed back.
+void Reverb::delayAndDiffuse (const float* sendL, const float* sendR, float* diffused, int n,
+                              std::int32_t preDelayRead, bool freeze) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        preDelayLine[(size_t) preDelayWrite] = freeze ? 0.0f : 0.5f * (sendL[i] + sendR[i]);
+        auto readIndex = preDelayWrite - preDelayRead;
+        if (readIndex < 0)
+            readIndex += (std::int32_t) preDelayLine.size();
+        diffused[i] = preDelayLine[(size_t) readIndex];
+        advance (preDelayWrite, preDelayLine);
+    }
+    for (size_t k = 0; k < allPassLines.size(); ++k)
+        diffuseThrough (allPassLines[k], allPassWrite[k], diffused, n);
+}
+
+// The modulated comb reads' offsets over n samples, in samples.
+void Reverb::modulate (float* sine, float* cosine, int n, float phaseStep) noexcept
+{
+    std::array<float, longestChunk> turns;
+    float phase = modulationPhase;
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        phase += phaseStep;
+        if (phase >= 1.0f)
+            phase -= 1.0f;
+        turns[i] = phase;
+    }
+    modulationPhase = phase;
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        sine[i] = modulationDepth * sineOfTurns (turns[i]);
+        cosine[i] = modulationDepth * sineOfTurns (turns[i] + 0.25f);
+    }
+}
+
 void Reverb::render (const float* sendL, const float* sendR, float* outL, float* outR, int n,
                      float size, float preDelaySeconds, bool freeze) noexcept
 {
@@ -115,7 +227,7 @@ void Reverb::render (const float* sendL, const float* sendR, float* outL, float*
     const float dampingCoefficient = freeze ? 0.02f : 0.12f + 0.25f * (1.0f - size);
 
     // At least 7 samples, so the modulated read never passes the write index.
-    std::array<float, numCombs> length {}, feedback {};
+    Lanes length {}, feedback {};
     for (size_t j = 0; j < combLines.size(); ++j)
     {
         length[j] = std::clamp (lengthScale * combMs[j] * sampleRate / 1000.0f, 7.0f, (float) combLines[j].size() - 20.0f);
@@ -127,53 +239,56 @@ void Reverb::render (const float* sendL, const float* sendR, float* outL, float*
     const std::int32_t preDelayRead = preDelay >= 1.0f ? (preDelay < (float) longestPreDelay ? (std::int32_t) preDelay : longestPreDelay) : 1;
     const float phaseStep = modulationHz / sampleRate;
 
-    std::array<float, numCombs> y {}, mixed {};
-    for (int i = 0; i < n; ++i)
+    // A comb reads back at least its length less the modulation depth and interpolates
+    // towards the sample after: a chunk stays one sample short of that, and one more
+    // for rounding. An all-pass reads back its whole line.
+    int chunk = std::min (longestChunk, (int) (*std::min_element (length.begin(), length.end()) - modulationDepth) - 2);
+    for (const auto& line : allPassLines)
+        chunk = std::min (chunk, (int) line.size());
+    chunk = std::max (chunk, 1);
+
+    // In a local over the block: a store to the chunks could otherwise be taken to change it.
+    Lanes lowPassed = damping;
+    for (int start = 0; start < n; start += chunk)
     {
-        const float x = freeze ? 0.0f : 0.5f * (sendL[i] + sendR[i]);
-        preDelayLine[(size_t) preDelayWrite] = x;
-        auto readIndex = preDelayWrite - preDelayRead;
-        if (readIndex < 0)
-            readIndex += (std::int32_t) preDelayLine.size();
-        float u = preDelayLine[(size_t) readIndex];
-        advance (preDelayWrite, preDelayLine);
+        const int count = std::min (chunk, n - start);
+        std::array<float, longestChunk> diffused, sine, cosine;
+        delayAndDiffuse (sendL + start, sendR + start, diffused.data(), count, preDelayRead, freeze);
+        modulate (sine.data(), cosine.data(), count, phaseStep);
 
-        for (size_t k = 0; k < allPassLines.size(); ++k)
+        // Each line's chunk holds its reads, then their low-passed values, then what
+        // goes back into the line.
+        ChunkOfLines lines;
+        for (size_t j = 0; j < numCombs; ++j)
+            readComb (combLines[j], combWrite[j], length[j], modulationSign[j], j % 2 == 0 ? sine.data() : cosine.data(),
+                      lines[j].data(), count);
+
+        // The damping is the one recurrence from sample to sample; the matrix and the
+        // outputs that follow are vector loops over samples.
+        for (size_t i = 0; i < (size_t) count; ++i)
+            for (size_t j = 0; j < numCombs; ++j)
+            {
+                lowPassed[j] = lines[j][i] + (lowPassed[j] - lines[j][i]) * dampingCoefficient;
+                lines[j][i] = lowPassed[j];
+            }
+
+        for (size_t i = 0; i < (size_t) count; ++i)
         {
-            auto& cell = allPassLines[k][(size_t) allPassWrite[k]];
-            const float delayed = cell;
-            cell = u + allPassGain * delayed;
-            u = delayed - allPassGain * cell;
-            advance (allPassWrite[k], allPassLines[k]);
+            Lanes y;
+            for (size_t j = 0; j < numCombs; ++j)
+                y[j] = lines[j][i];
+            outL[(size_t) start + i] = outputGain * (y[0] - y[2] + y[4] - y[6]);
+            outR[(size_t) start + i] = outputGain * (y[1] - y[3] + y[5] - y[7]);
+
+            hadamard (y);
+            for (size_t j = 0; j < numCombs; ++j)
+                lines[j][i] = y[j] * hadamardScale * feedback[j] + injectionSign[j] * diffused[i];
         }
 
-        // Four read offsets a quarter cycle apart: sin, cos and their negatives.
-        modulationPhase += phaseStep;
-        if (modulationPhase >= 1.0f)
-            modulationPhase -= 1.0f;
-        const float s = modulationDepth * sineOfTurns (modulationPhase);
-        const float c = modulationDepth * sineOfTurns (modulationPhase + 0.25f);
-        const std::array<float, numCombs> offset { s, c, -s, -c, 0.0f, 0.0f, 0.0f, 0.0f };
-
-        for (size_t j = 0; j < combLines.size(); ++j)
-        {
-            const float r = readBehind (combLines[j], combWrite[j], length[j] + offset[j]);
-            damping[j] = r + (damping[j] - r) * dampingCoefficient;
-            y[j] = damping[j];
-        }
-
-        mixed = y;
-        hadamard (mixed);
-        for (size_t j = 0; j < combLines.size(); ++j)
-        {
-            const float injection = (j % 2 == 0 ? 0.5f : -0.5f) * u;
-            combLines[j][(size_t) combWrite[j]] = mixed[j] * hadamardScale * feedback[j] + injection;
-            advance (combWrite[j], combLines[j]);
-        }
-
-        outL[i] = outputGain * (y[0] - y[2] + y[4] - y[6]);
-        outR[i] = outputGain * (y[1] - y[3] + y[5] - y[7]);
+        for (size_t j = 0; j < numCombs; ++j)
+            writeComb (combLines[j], combWrite[j], lines[j].data(), count);
     }
+    damping = lowPassed;
 }
 
 } // namespace tavrel

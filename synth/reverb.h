@@ -49,6 +49,9 @@ private:
 
     void render (const float* sendL, const float* sendR, float* outL, float* outR, int n,
                  float size, float preDelaySeconds, bool freeze) noexcept;
+    void delayAndDiffuse (const float* sendL, const float* sendR, float* diffused, int n,
+                          std::int32_t preDelayRead, bool freeze) noexcept;
+    void modulate (float* sine, float* cosine, int n, float phaseStep) noexcept;
 };
 
 } // namespace tavrel

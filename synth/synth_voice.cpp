@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <emmintrin.h>
 
 namespace tavrel
 {
@@ -80,44 +82,112 @@ namespace
     // One control step of samples.
     using Run = std::array<float, controlInterval>;
 
-    void gather (const float* cycle, const std::array<std::int32_t, controlInterval>& index, int n, Run& at, Run& after) noexcept
+    // Where a run of phases falls in the cycle. Both designs are read at the same phases
+    // during a crossfade, so this is worked out once for the two. It covers the whole run,
+    // a short one's unused tail too: cyclePosition keeps any value inside the cycle, and a
+    // fixed length vectorises without a remainder.
+    struct RunPositions
     {
-        for (size_t s = 0; s < (size_t) n; ++s)
-        {
-            at[s] = cycle[index[s]];
-            after[s] = cycle[index[s] + 1];
-        }
-    }
+        std::array<std::int32_t, controlInterval> index;
+        Run fraction;
+    };
 
-    // Reads an oscillator's cycle at a run of phases: the pure cycle, blended toward the
-    // board-shaped one by mix. Only the loads go sample by sample; the index arithmetic
-    // and the blends run over the whole run, where the compiler can vectorise them.
-    void readRun (TablePair tables, const Run& phase, float mix, int n, Run& out) noexcept
+    RunPositions positionsOf (const Run& phase) noexcept
     {
-        std::array<std::int32_t, controlInterval> index {};
-        Run fraction {}, at {}, after {};
-        for (size_t s = 0; s < (size_t) n; ++s)
+        RunPositions at;
+        for (size_t s = 0; s < (size_t) controlInterval; ++s)
         {
             const auto position = cyclePosition (phase[s]);
-            index[s] = position.index;
-            fraction[s] = position.fraction;
+            at.index[s] = position.index;
+            at.fraction[s] = position.fraction;
         }
-        gather (tables.pure, index, n, at, after);
-        for (size_t s = 0; s < (size_t) n; ++s)
-            out[s] = at[s] + (after[s] - at[s]) * fraction[s];
-        if (mix <= 0.001f)
-            return;
-        gather (tables.shaped, index, n, at, after);
-        for (size_t s = 0; s < (size_t) n; ++s)
-            out[s] += (at[s] + (after[s] - at[s]) * fraction[s] - out[s]) * mix;
+        return at;
     }
 
-    // Blends the second design's reading in where the current design's weight is below 0.999.
-    void blendRun (Run& current, const Run& second, const Run& weights, int n) noexcept
+    // Four samples side by side: every x86-64 processor works on these as one SSE register.
+    using Float4 = float __attribute__ ((vector_size (16)));
+    using FloatPair = float __attribute__ ((vector_size (8)));
+    constexpr size_t lanes = 4;
+
+    Float4 load4 (const float* from) noexcept
     {
-        for (size_t s = 0; s < (size_t) n; ++s)
-            if (weights[s] < 0.999f)
-                current[s] = second[s] + (current[s] - second[s]) * weights[s];
+        Float4 v;
+        std::memcpy (&v, from, sizeof v);
+        return v;
+    }
+
+    void store4 (float* to, Float4 v) noexcept
+    {
+        std::memcpy (to, &v, sizeof v);
+    }
+
+    // wrapUnit over a whole run, four phases at a time: modulated phases leave [0, 1) at
+    // random, where wrapUnit's shortcut mispredicts. The floor truncates through SSE's
+    // conversion, which is exact below 2^31 and, unlike a C++ cast, defined for any float:
+    // a larger or NaN phase wraps to some other value, which cyclePosition then clamps.
+    void wrapRun (Run& phase) noexcept
+    {
+        for (size_t s = 0; s < phase.size(); s += lanes)
+        {
+            const Float4 x = load4 (phase.data() + s);
+            const Float4 truncated = _mm_cvtepi32_ps (_mm_cvttps_epi32 (x));
+            store4 (phase.data() + s, x - (x < truncated ? truncated - 1.0f : truncated));
+        }
+    }
+
+    // A cycle read at four positions. A sample and its neighbour are adjacent floats, so
+    // each pair comes in one 8-byte load and two shuffles sort the pairs into lanes.
+    Float4 interpolate4 (const float* cycle, const std::int32_t* index, Float4 fraction) noexcept
+    {
+        std::array<FloatPair, lanes> pairs;
+        for (size_t k = 0; k < lanes; ++k)
+            std::memcpy (&pairs[k], cycle + index[k], sizeof (FloatPair));
+        const Float4 low = __builtin_shufflevector (pairs[0], pairs[1], 0, 1, 2, 3);
+        const Float4 high = __builtin_shufflevector (pairs[2], pairs[3], 0, 1, 2, 3);
+        const Float4 at = __builtin_shufflevector (low, high, 0, 2, 4, 6);
+        const Float4 after = __builtin_shufflevector (low, high, 1, 3, 5, 7);
+        return at + (after - at) * fraction;
+    }
+
+    // Reads an oscillator's cycle at a run of positions: the pure cycle, blended toward the
+    // board-shaped one by mix; while crossfading, the second design's reading comes in
+    // where the current design's weight is below 0.999. One pass reads every table, four
+    // samples at a time.
+    template <bool withShaped, bool crossfading>
+    void readRun (TablePair current, TablePair second, const RunPositions& at, float mix, const Run& weights, int n,
+                  Run& out) noexcept
+    {
+        for (size_t s = 0; s < (size_t) n; s += lanes)
+        {
+            const auto* index = at.index.data() + s;
+            const Float4 fraction = load4 (at.fraction.data() + s);
+            Float4 value = interpolate4 (current.pure, index, fraction);
+            if constexpr (withShaped)
+                value += (interpolate4 (current.shaped, index, fraction) - value) * mix;
+            if constexpr (crossfading)
+            {
+                Float4 other = interpolate4 (second.pure, index, fraction);
+                if constexpr (withShaped)
+                    other += (interpolate4 (second.shaped, index, fraction) - other) * mix;
+                const Float4 weight = load4 (weights.data() + s);
+                value = weight < 0.999f ? other + (value - other) * weight : value;
+            }
+            store4 (out.data() + s, value);
+        }
+    }
+
+    // The pass above with its choices made once per run rather than per sample.
+    void readRun (TablePair current, const TablePair* second, const Run& phase, float mix, const Run& weights, int n,
+                  Run& out) noexcept
+    {
+        const auto at = positionsOf (phase);
+        const bool withShaped = mix > 0.001f;
+        if (second == nullptr)
+            withShaped ? readRun<true, false> (current, current, at, mix, weights, n, out)
+                       : readRun<false, false> (current, current, at, mix, weights, n, out);
+        else
+            withShaped ? readRun<true, true> (current, *second, at, mix, weights, n, out)
+                       : readRun<false, true> (current, *second, at, mix, weights, n, out);
     }
 
     // The mip level whose highest harmonic stays below 0.45 x the sample rate.
@@ -737,27 +807,23 @@ void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, c
         phaseA[j] = a;
         phaseB[j] = b;
 
-        Run read {}, g {}, f {}, second {};
+        Run read {}, g {}, f {};
         if (synced)
-            for (size_t s = 0; s < (size_t) n; ++s)
-                read[s] = wrapUnit (phasesA[s] * sync);
-        readRun (currentB, synced ? read : phasesB, mixOfB, n, g);
-        if (blend)
         {
-            readRun (secondB, synced ? read : phasesB, mixOfB, n, second);
-            blendRun (g, second, weights, n);
+            for (size_t s = 0; s < (size_t) n; ++s)
+                read[s] = phasesA[s] * sync;
+            wrapRun (read);
         }
+        readRun (currentB, blend ? &secondB : nullptr, synced ? read : phasesB, mixOfB, weights, n, g);
 
         // Phase modulation offsets only the read, not the stored phase.
         if (phaseModDepth > 0.0f)
-            for (size_t s = 0; s < (size_t) n; ++s)
-                read[s] = wrapUnit (phasesA[s] + phaseModDepth * g[s]);
-        readRun (currentA, phaseModDepth > 0.0f ? read : phasesA, mixOfA, n, f);
-        if (blend)
         {
-            readRun (secondA, phaseModDepth > 0.0f ? read : phasesA, mixOfA, n, second);
-            blendRun (f, second, weights, n);
+            for (size_t s = 0; s < (size_t) n; ++s)
+                read[s] = phasesA[s] + phaseModDepth * g[s];
+            wrapRun (read);
         }
+        readRun (currentA, blend ? &secondA : nullptr, phaseModDepth > 0.0f ? read : phasesA, mixOfA, weights, n, f);
 
         const float panL = panLeft[j], panR = panRight[j];
         for (size_t s = 0; s < (size_t) n; ++s)

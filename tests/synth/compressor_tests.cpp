@@ -116,6 +116,33 @@ TEST (MultibandCompressor, RunsAt44100UntilPrepared)
     EXPECT_EQ (actual.left, expected.left);
 }
 
+TEST (MultibandCompressor, BlockSizesDoNotChangeTheSound)
+{
+    // The host's block sizes, from one sample up, split the work differently; the sound
+    // must come out the same to the bit. Both start with one block: in the first samples
+    // the low band's states are still small enough for the snap to zero after each call.
+    for (const bool freeze : { false, true })
+    {
+        auto whole = preparedCompressor(), pieces = preparedCompressor();
+        auto expected = noise (0.5f, 3000, 11);
+        lowPass (expected, 2000.0);
+        auto actual = expected;
+        whole.process (expected.left.data(), expected.right.data(), expected.size(), 0.9f, freeze);
+
+        const int sizes[] = { 1, 2, 3, 127, 128, 129, 255, 256, 257, 300, 4, 511, 512, 5 };
+        int offset = blockSize;
+        pieces.process (actual.left.data(), actual.right.data(), offset, 0.9f, freeze);
+        for (int i = 0; offset < actual.size(); ++i)
+        {
+            const int n = std::min (sizes[i % std::size (sizes)], actual.size() - offset);
+            pieces.process (actual.left.data() + offset, actual.right.data() + offset, n, 0.9f, freeze);
+            offset += n;
+        }
+        EXPECT_EQ (actual.left, expected.left) << freeze;
+        EXPECT_EQ (actual.right, expected.right) << freeze;
+    }
+}
+
 TEST (MultibandCompressor, ResetClearsEveryState)
 {
     auto used = preparedCompressor();

@@ -150,6 +150,35 @@ TEST (Reverb, ModulatedReadsStayInsideTheLines)
     }
 }
 
+// The reverb works through a block in stretches no longer than its shortest delay. How
+// the host divides the audio must not change a sample, at any rate or size: at 400 Hz
+// a modulated comb reads back a single sample, at 8000 Hz the all-passes are short.
+TEST (Reverb, BlockSizeChangesNoSample)
+{
+    const auto send = noise (0.5f, 4096);
+    for (const double rate : { 400.0, 8000.0, 48000.0 })
+        for (const float size : { 0.0f, 1.0f })
+        {
+            const auto renderInBlocksOf = [&] (int block)
+            {
+                Reverb reverb;
+                reverb.prepare (rate);
+                Stereo out (send.size());
+                for (int offset = 0; offset < send.size(); offset += block)
+                    reverb.process (send.left.data() + offset, send.right.data() + offset, out.left.data() + offset,
+                                    out.right.data() + offset, std::min (block, send.size() - offset), size, 0.0f, false);
+                return out;
+            };
+            const auto sampleBySample = renderInBlocksOf (1);
+            for (const int block : { 61, send.size() })
+            {
+                const auto out = renderInBlocksOf (block);
+                EXPECT_EQ (out.left, sampleBySample.left) << rate << " Hz, size " << size << ", blocks of " << block;
+                EXPECT_EQ (out.right, sampleBySample.right) << rate << " Hz, size " << size << ", blocks of " << block;
+            }
+        }
+}
+
 TEST (Reverb, RunsAt44100UntilPrepared)
 {
     Reverb unprepared, prepared;
