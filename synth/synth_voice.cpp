@@ -609,9 +609,9 @@ void SynthVoice::renderFmTogether (std::span<SynthVoice* const> voices, std::spa
         if (stepping == 0)
             break;
         if (stepping <= 4)
-            renderFmStep<4> ({ lanes.data(), stepping }, { steps.data(), stepping }, live);
+            renderFmStep<1> ({ lanes.data(), stepping }, { steps.data(), stepping }, live);
         else
-            renderFmStep<maxTogether> ({ lanes.data(), stepping }, { steps.data(), stepping }, live);
+            renderFmStep<2> ({ lanes.data(), stepping }, { steps.data(), stepping }, live);
         for (size_t i = 0; i < stepping; ++i)
             sounding[voiceOf[i]] = lanes[i]->endStep (*steps[i]);
     }
@@ -869,46 +869,61 @@ void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, c
     }
 }
 
-template <size_t width>
+template <size_t groups>
 void SynthVoice::renderFmStep (std::span<SynthVoice* const> voices, std::span<Progress* const> steps,
                                const SynthPatch& live) noexcept
 {
-    // The voices' steps side by side, one lane each: every lane does what one voice alone
-    // does, in the same order, so its sound is the same to the bit. A lane past its own
-    // step, or without a voice, runs on but keeps its state.
-    using Lanes = std::array<float, width>;
+    // The voices' steps side by side, one lane each, four lanes to a group: every lane does
+    // what one voice alone does, in the same order, so its sound is the same to the bit. A
+    // lane past its own step, or without a voice, runs on but keeps its state.
+    constexpr size_t width = 4 * groups;
+    using Lanes = std::array<FloatLanes, groups>;
     using Samples = std::array<Lanes, controlInterval>;
     const size_t lanes = std::min ({ voices.size(), steps.size(), width });
 
-    Lanes carrier {}, modulator {}, secondCarrier {}, secondModulator {}, env {}, env2 {}, fed {};
-    Lanes inc {}, modulatorInc {}, secondCarrierInc {}, secondModulatorInc {}, index {}, indexB {};
-    Lanes envCoef {}, envFloorPart {}, env2Coef {}, until {};
-    size_t longest = 0;
-    for (size_t k = 0; k < lanes; ++k)
+    const auto gather = [&] (auto valueOf)
     {
-        const auto& v = *voices[k];
-        const float step = v.frequency / v.sampleRate;
-        inc[k] = step;
-        modulatorInc[k] = step * v.fmRatio1;
-        secondCarrierInc[k] = (1.0f + 0.0003f * live.detune) * step * v.fmRatio2;
-        secondModulatorInc[k] = step * v.fmRatio2 * v.fmRatio3;
-        index[k] = live.fmIndex * (0.6f * v.velocity + 0.6f);
-        indexB[k] = live.fmIndexB * (0.7f * v.velocity + 0.5f);
-        // The first index decays toward 0.12, not to 0.
-        envCoef[k] = v.fmEnvCoef;
-        envFloorPart[k] = 0.12f * (1.0f - v.fmEnvCoef);
-        env2Coef[k] = v.fm2EnvCoef;
-        carrier[k] = v.carrierPhase;
-        modulator[k] = v.modulatorPhase;
-        secondCarrier[k] = v.secondCarrierPhase;
-        secondModulator[k] = v.secondModulatorPhase;
-        env[k] = v.fmEnv;
-        env2[k] = v.fm2Env;
-        fed[k] = v.modulatorFeedback;
-        const auto count = (size_t) std::clamp (steps[k]->count, 0, controlInterval);
-        until[k] = (float) count;
-        longest = std::max (longest, count);
-    }
+        std::array<float, width> values {};
+        for (size_t k = 0; k < lanes; ++k)
+            values[k] = valueOf (*voices[k], *steps[k]);
+        Lanes gathered;
+        for (size_t g = 0; g < groups; ++g)
+            gathered[g] = loadLanes (values.data() + 4 * g);
+        return gathered;
+    };
+    const auto scatter = [&] (const Lanes& gathered, auto store)
+    {
+        std::array<float, width> values;
+        for (size_t g = 0; g < groups; ++g)
+            storeLanes (values.data() + 4 * g, gathered[g]);
+        for (size_t k = 0; k < lanes; ++k)
+            store (*voices[k], values[k]);
+    };
+    using V = const SynthVoice&;
+    using P = const Progress&;
+    const auto stepOf = [] (V v) { return v.frequency / v.sampleRate; };
+
+    const Lanes inc = gather ([&] (V v, P) { return stepOf (v); });
+    const Lanes modulatorInc = gather ([&] (V v, P) { return stepOf (v) * v.fmRatio1; });
+    const Lanes secondCarrierInc = gather ([&] (V v, P) { return (1.0f + 0.0003f * live.detune) * stepOf (v) * v.fmRatio2; });
+    const Lanes secondModulatorInc = gather ([&] (V v, P) { return stepOf (v) * v.fmRatio2 * v.fmRatio3; });
+    const Lanes index = gather ([&] (V v, P) { return live.fmIndex * (0.6f * v.velocity + 0.6f); });
+    const Lanes indexB = gather ([&] (V v, P) { return live.fmIndexB * (0.7f * v.velocity + 0.5f); });
+    // The first index decays toward 0.12, not to 0.
+    const Lanes envCoef = gather ([] (V v, P) { return v.fmEnvCoef; });
+    const Lanes envFloorPart = gather ([] (V v, P) { return 0.12f * (1.0f - v.fmEnvCoef); });
+    const Lanes env2Coef = gather ([] (V v, P) { return v.fm2EnvCoef; });
+    const Lanes until = gather ([] (V, P p) { return (float) std::clamp (p.count, 0, controlInterval); });
+    Lanes carrier = gather ([] (V v, P) { return v.carrierPhase; });
+    Lanes modulator = gather ([] (V v, P) { return v.modulatorPhase; });
+    Lanes secondCarrier = gather ([] (V v, P) { return v.secondCarrierPhase; });
+    Lanes secondModulator = gather ([] (V v, P) { return v.secondModulatorPhase; });
+    Lanes env = gather ([] (V v, P) { return v.fmEnv; });
+    Lanes env2 = gather ([] (V v, P) { return v.fm2Env; });
+    Lanes fed = gather ([] (V v, P) { return v.modulatorFeedback; });
+    int longest = 0;
+    for (size_t k = 0; k < lanes; ++k)
+        longest = std::max (longest, std::clamp (steps[k]->count, 0, controlInterval));
 
     // The phases, the envelopes and the fed-back modulator go sample by sample; only the
     // modulator's chain is costly (one sine, one product and one sum wait on each other),
@@ -916,67 +931,71 @@ void SynthVoice::renderFmStep (std::span<SynthVoice* const> voices, std::span<Pr
     // modulations are divided by 2 pi, not the phases multiplied.
     constexpr float feedbackTurns = 0.3f / twoPi;
     Samples carrierAt, modulation, secondCarrierAt, secondModulatorAt, secondIndex;
-    for (size_t s = 0; s < longest; ++s)
+    for (size_t s = 0; s < (size_t) longest; ++s)
     {
-        const auto at = (float) s;
-        for (size_t k = 0; k < width; ++k)
+        const FloatLanes at = lanesOf ((float) s);
+        for (size_t g = 0; g < groups; ++g)
         {
-            const bool on = at < until[k];
-            const float depth = index[k] * env[k];
-            const float sine = sineOfTurns (modulator[k] + fed[k]);
-            modulation[s][k] = sine * depth;
-            fed[k] = on ? sine * (feedbackTurns * depth) : fed[k];
+            const auto on = at < until[g];
+            const FloatLanes depth = index[g] * env[g];
+            const FloatLanes sine = sineOfTurns (modulator[g] + fed[g]);
+            modulation[s][g] = sine * depth;
+            fed[g] = on ? sine * (feedbackTurns * depth) : fed[g];
 
-            carrierAt[s][k] = carrier[k];
-            secondCarrierAt[s][k] = secondCarrier[k];
-            secondModulatorAt[s][k] = secondModulator[k];
-            secondIndex[s][k] = indexB[k] * env2[k];
+            carrierAt[s][g] = carrier[g];
+            secondCarrierAt[s][g] = secondCarrier[g];
+            secondModulatorAt[s][g] = secondModulator[g];
+            secondIndex[s][g] = indexB[g] * env2[g];
 
-            env2[k] = on ? env2[k] * env2Coef[k] : env2[k];
-            env[k] = on ? envFloorPart[k] + env[k] * envCoef[k] : env[k];
-            carrier[k] = on ? fractionOf (carrier[k] + inc[k]) : carrier[k];
-            modulator[k] = on ? fractionOf (modulator[k] + modulatorInc[k]) : modulator[k];
-            secondCarrier[k] = on ? fractionOf (secondCarrier[k] + secondCarrierInc[k]) : secondCarrier[k];
-            secondModulator[k] = on ? fractionOf (secondModulator[k] + secondModulatorInc[k]) : secondModulator[k];
+            env2[g] = on ? env2[g] * env2Coef[g] : env2[g];
+            env[g] = on ? envFloorPart[g] + env[g] * envCoef[g] : env[g];
+            carrier[g] = on ? fractionOf (carrier[g] + inc[g]) : carrier[g];
+            modulator[g] = on ? fractionOf (modulator[g] + modulatorInc[g]) : modulator[g];
+            secondCarrier[g] = on ? fractionOf (secondCarrier[g] + secondCarrierInc[g]) : secondCarrier[g];
+            secondModulator[g] = on ? fractionOf (secondModulator[g] + secondModulatorInc[g]) : secondModulator[g];
         }
     }
 
     // The carriers depend on nothing before them.
     Samples c, c2;
-    for (size_t s = 0; s < longest; ++s)
-        for (size_t k = 0; k < width; ++k)
+    for (size_t s = 0; s < (size_t) longest; ++s)
+        for (size_t g = 0; g < groups; ++g)
         {
-            carrierAt[s][k] += modulation[s][k] / twoPi;
-            c[s][k] = sineOfTurns (carrierAt[s][k]);
-            c2[s][k] = sineOfTurns (secondCarrierAt[s][k] + sineOfTurns (secondModulatorAt[s][k]) * secondIndex[s][k] / twoPi);
+            carrierAt[s][g] += modulation[s][g] / twoPi;
+            c[s][g] = sineOfTurns (carrierAt[s][g]);
+            c2[s][g] = sineOfTurns (secondCarrierAt[s][g] + sineOfTurns (secondModulatorAt[s][g]) * secondIndex[s][g] / twoPi);
         }
 
     const float levelA = live.levelA, levelB = live.levelB;
     for (size_t k = 0; k < lanes; ++k)
     {
-        auto& v = *voices[k];
+        const auto& v = *voices[k];
         auto& p = *steps[k];
-        const auto count = (size_t) until[k];
+        const size_t g = k / 4, lane = k % 4;
+        const auto count = (size_t) std::clamp (p.count, 0, controlInterval);
+        Run cs {};
+        for (size_t s = 0; s < count; ++s)
+            cs[s] = c[s][g][lane];
         if (v.mixA > 0.01f)
         {
             const float* shapedA = tablesOf (*p.call.design, 0, v.mipLevelA).shaped;
             for (size_t s = 0; s < count; ++s)
             {
-                const float shaped = readCycle (shapedA, cyclePosition (fractionOf (carrierAt[s][k])));
-                c[s][k] += (shaped - c[s][k]) * 0.5f * v.mixA;
+                const float shaped = readCycle (shapedA, cyclePosition (fractionOf (carrierAt[s][g][lane])));
+                cs[s] += (shaped - cs[s]) * 0.5f * v.mixA;
             }
         }
         for (size_t s = 0; s < count; ++s)
-            p.signalL[s] = p.signalR[s] = (c[s][k] * levelA + c2[s][k] * levelB) * 0.8f;
-
-        v.carrierPhase = carrier[k];
-        v.modulatorPhase = modulator[k];
-        v.secondCarrierPhase = secondCarrier[k];
-        v.secondModulatorPhase = secondModulator[k];
-        v.fmEnv = env[k];
-        v.fm2Env = env2[k];
-        v.modulatorFeedback = fed[k];
+            p.signalL[s] = p.signalR[s] = (cs[s] * levelA + c2[s][g][lane] * levelB) * 0.8f;
     }
+
+    scatter (carrier, [] (SynthVoice& v, float x) { v.carrierPhase = x; });
+    scatter (modulator, [] (SynthVoice& v, float x) { v.modulatorPhase = x; });
+    scatter (secondCarrier, [] (SynthVoice& v, float x) { v.secondCarrierPhase = x; });
+    scatter (secondModulator, [] (SynthVoice& v, float x) { v.secondModulatorPhase = x; });
+    scatter (env, [] (SynthVoice& v, float x) { v.fmEnv = x; });
+    scatter (env2, [] (SynthVoice& v, float x) { v.fm2Env = x; });
+    scatter (fed, [] (SynthVoice& v, float x) { v.modulatorFeedback = x; });
 }
 
 void SynthVoice::renderPluck (float* outL, float* outR, int n, const CallSettings&, const SynthPatch& live) noexcept

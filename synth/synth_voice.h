@@ -39,7 +39,7 @@ public:
     // Renders up to `maxTogether` FM voices as render() does, each into its own buffers,
     // which it adds to; a voice that is inactive or not an FM voice is left alone. Their
     // fed-back modulators, the costly part of an FM voice, run side by side.
-    static constexpr int maxTogether = 8;
+    static constexpr int maxTogether = 8;   // two groups of four
     static void renderFmTogether (std::span<SynthVoice* const> voices, std::span<float* const> lefts,
                                   std::span<float* const> rights, int n, const SoundDesign& design,
                                   const SoundDesign* secondDesign, float weightStart, float weightEnd,
@@ -151,8 +151,8 @@ private:
     // The sine layer, filter, drive and level; false once the voice has fallen idle.
     bool endStep (Progress&) noexcept;
     void endRender (const Progress&) noexcept;
-    // One control step of FM voices, up to `width` of them side by side.
-    template <size_t width>
+    // One control step of up to four FM voices side by side per group.
+    template <size_t groups>
     static void renderFmStep (std::span<SynthVoice* const> voices, std::span<Progress* const> steps,
                               const SynthPatch& live) noexcept;
     void renderPluck (float* outL, float* outR, int n, const CallSettings&, const SynthPatch& live) noexcept;
