@@ -521,13 +521,19 @@ bool SynthVoice::endStep (Progress& p) noexcept
     const float gain = p.velocityGain * amplitudeMod;
     float* left = p.left + p.done;
     float* right = p.right + p.done;
+    Run added {};   // zero past the step's samples
     for (size_t s = 0; s < count; ++s)
     {
         const float g = gain * p.levels[s];
         left[s] += g * signalL[s];
         right[s] += g * signalR[s];
-        p.outputSum += g * (signalL[s] + signalR[s]);
+        added[s] = g * (signalL[s] + signalR[s]);
     }
+    // Summed four at a time: the sum only tells whether anything was not finite.
+    FloatLanes sum {};
+    for (size_t s = 0; s < added.size(); s += 4)
+        sum += loadLanes (added.data() + s);
+    p.outputSum += (sum[0] + sum[1]) + (sum[2] + sum[3]);
 
     controlCountdown -= p.count;
     p.done += p.count;
