@@ -104,22 +104,9 @@ namespace
         return at;
     }
 
-    // Four samples side by side: every x86-64 processor works on these as one SSE register.
-    using Float4 = float __attribute__ ((vector_size (16)));
+    // Two floats, a sample and its neighbour, in one 8-byte load.
     using FloatPair = float __attribute__ ((vector_size (8)));
     constexpr size_t lanes = 4;
-
-    Float4 load4 (const float* from) noexcept
-    {
-        Float4 v;
-        std::memcpy (&v, from, sizeof v);
-        return v;
-    }
-
-    void store4 (float* to, Float4 v) noexcept
-    {
-        std::memcpy (to, &v, sizeof v);
-    }
 
     // wrapUnit over a whole run, four phases at a time: modulated phases leave [0, 1) at
     // random, where wrapUnit's shortcut mispredicts. The floor truncates through SSE's
@@ -129,23 +116,23 @@ namespace
     {
         for (size_t s = 0; s < phase.size(); s += lanes)
         {
-            const Float4 x = load4 (phase.data() + s);
-            const Float4 truncated = _mm_cvtepi32_ps (_mm_cvttps_epi32 (x));
-            store4 (phase.data() + s, x - (x < truncated ? truncated - 1.0f : truncated));
+            const FloatLanes x = loadLanes (phase.data() + s);
+            const FloatLanes truncated = _mm_cvtepi32_ps (_mm_cvttps_epi32 (x));
+            storeLanes (phase.data() + s, x - (x < truncated ? truncated - 1.0f : truncated));
         }
     }
 
     // A cycle read at four positions. A sample and its neighbour are adjacent floats, so
     // each pair comes in one 8-byte load and two shuffles sort the pairs into lanes.
-    Float4 interpolate4 (const float* cycle, const std::int32_t* index, Float4 fraction) noexcept
+    FloatLanes interpolate4 (const float* cycle, const std::int32_t* index, FloatLanes fraction) noexcept
     {
         std::array<FloatPair, lanes> pairs;
         for (size_t k = 0; k < lanes; ++k)
             std::memcpy (&pairs[k], cycle + index[k], sizeof (FloatPair));
-        const Float4 low = __builtin_shufflevector (pairs[0], pairs[1], 0, 1, 2, 3);
-        const Float4 high = __builtin_shufflevector (pairs[2], pairs[3], 0, 1, 2, 3);
-        const Float4 at = __builtin_shufflevector (low, high, 0, 2, 4, 6);
-        const Float4 after = __builtin_shufflevector (low, high, 1, 3, 5, 7);
+        const FloatLanes low = __builtin_shufflevector (pairs[0], pairs[1], 0, 1, 2, 3);
+        const FloatLanes high = __builtin_shufflevector (pairs[2], pairs[3], 0, 1, 2, 3);
+        const FloatLanes at = __builtin_shufflevector (low, high, 0, 2, 4, 6);
+        const FloatLanes after = __builtin_shufflevector (low, high, 1, 3, 5, 7);
         return at + (after - at) * fraction;
     }
 
@@ -160,19 +147,19 @@ namespace
         for (size_t s = 0; s < (size_t) n; s += lanes)
         {
             const auto* index = at.index.data() + s;
-            const Float4 fraction = load4 (at.fraction.data() + s);
-            Float4 value = interpolate4 (current.pure, index, fraction);
+            const FloatLanes fraction = loadLanes (at.fraction.data() + s);
+            FloatLanes value = interpolate4 (current.pure, index, fraction);
             if constexpr (withShaped)
                 value += (interpolate4 (current.shaped, index, fraction) - value) * mix;
             if constexpr (crossfading)
             {
-                Float4 other = interpolate4 (second.pure, index, fraction);
+                FloatLanes other = interpolate4 (second.pure, index, fraction);
                 if constexpr (withShaped)
                     other += (interpolate4 (second.shaped, index, fraction) - other) * mix;
-                const Float4 weight = load4 (weights.data() + s);
+                const FloatLanes weight = loadLanes (weights.data() + s);
                 value = weight < 0.999f ? other + (value - other) * weight : value;
             }
-            store4 (out.data() + s, value);
+            storeLanes (out.data() + s, value);
         }
     }
 
