@@ -5,7 +5,9 @@
 // rounded as the same scalar arithmetic would be.
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace tavrel
 {
@@ -72,24 +74,38 @@ inline FloatLanes naturalLog (FloatLanes x) noexcept
     return (f + tail) + e * 0.693359375f;
 }
 
-// e^x for |x| < 80, within about a float rounding of the library's exp.
-inline FloatLanes naturalExp (FloatLanes x) noexcept
+// e^x for |x| < 80, within about a float rounding of the library's exp, for one float or
+// four side by side.
+template <typename Value>
+Value naturalExp (Value x) noexcept
 {
     // e^x = 2^n e^r with n the nearest whole number to x / ln 2 and |r| <= ln 2 / 2; ln 2
     // is split so that n ln 2 comes off without error. Adding and taking away 1.5 x 2^23
     // rounds to the nearest whole number.
     constexpr float roundingShift = 0x1.8p23f;
-    const FloatLanes n = (x * 1.44269504f + roundingShift) - roundingShift;
-    const FloatLanes r = (x - n * 0.693359375f) - n * -2.12194440e-4f;
+    const Value n = (x * 1.44269504f + roundingShift) - roundingShift;
+    const Value r = (x - n * 0.693359375f) - n * -2.12194440e-4f;
 
     // e^r = 1 + r + r^2 Q(r), with Q the minimax fit of the classic single-precision math
     // libraries, summed in pairs.
-    const FloatLanes r2 = r * r;
-    const FloatLanes q = (5.0000001201e-1f + 1.6666665459e-1f * r)
-                         + ((4.1665795894e-2f + 8.3334519073e-3f * r) + (1.3981999507e-3f + 1.9875691500e-4f * r) * r2) * r2;
-    const FloatLanes expR = q * r2 + r + 1.0f;
-    const IntLanes twoToN = (__builtin_convertvector (n, IntLanes) + 127) << 23;
-    return expR * std::bit_cast<FloatLanes> (twoToN);
+    const Value r2 = r * r;
+    const Value q = (5.0000001201e-1f + 1.6666665459e-1f * r)
+                    + ((4.1665795894e-2f + 8.3334519073e-3f * r) + (1.3981999507e-3f + 1.9875691500e-4f * r) * r2) * r2;
+    const Value expR = q * r2 + r + 1.0f;
+    if constexpr (std::is_same_v<Value, float>)
+        return expR * std::bit_cast<float> (((std::int32_t) n + 127) << 23);
+    else
+        return expR * std::bit_cast<FloatLanes> ((__builtin_convertvector (n, IntLanes) + 127) << 23);
+}
+
+// tanh through one exponential, exactly +-1 far out and NaN for NaN: a driven voice
+// saturates every sample, where the library's tanh or expf was a call each.
+inline float saturate (float x) noexcept
+{
+    float twice = 2.0f * x;
+    twice = twice < -80.0f ? -80.0f : twice;
+    twice = twice > 80.0f ? 80.0f : twice;
+    return 1.0f - 2.0f / (naturalExp (twice) + 1.0f);
 }
 
 } // namespace tavrel

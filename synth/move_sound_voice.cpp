@@ -1,7 +1,7 @@
 #include "synth/move_sound_voice.h"
 
 #include "chess/position.h"
-#include "synth/fast_exp.h"
+#include "synth/float_lanes.h"
 #include "synth/random_draws.h"
 #include "synth/sample_checks.h"
 

@@ -1,6 +1,6 @@
 #include "synth/synth_voice.h"
 
-#include "synth/fast_exp.h"
+#include "synth/float_lanes.h"
 #include "synth/fast_sine.h"
 #include "synth/random_draws.h"
 
