@@ -585,7 +585,7 @@ void SynthVoice::renderFmTogether (std::span<SynthVoice* const> voices, std::spa
     }
 
     // Each voice keeps its own control steps; each round takes the next step of every
-    // voice still sounding, and only the modulators' chains run side by side.
+    // voice still sounding and runs their FM work side by side, four voices to a register.
     for (;;)
     {
         std::array<SynthVoice*, maxTogether> lanes {};

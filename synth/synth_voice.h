@@ -38,7 +38,8 @@ public:
 
     // Renders up to `maxTogether` FM voices as render() does, each into its own buffers,
     // which it adds to; a voice that is inactive or not an FM voice is left alone. Their
-    // fed-back modulators, the costly part of an FM voice, run side by side.
+    // steps run side by side: a fed-back modulator waits on its own last sample, so one
+    // voice alone leaves the processor idle most of the time.
     static constexpr int maxTogether = 8;   // two groups of four
     static void renderFmTogether (std::span<SynthVoice* const> voices, std::span<float* const> lefts,
                                   std::span<float* const> rights, int n, const SoundDesign& design,
