@@ -124,7 +124,7 @@ namespace
 
     // A cycle read at four positions. A sample and its neighbour are adjacent floats, so
     // each pair comes in one 8-byte load and two shuffles sort the pairs into lanes.
-    FloatLanes interpolate4 (const float* cycle, const std::int32_t* index, FloatLanes fraction) noexcept
+    FloatLanes interpolate4 (const float* cycle, IntLanes index, FloatLanes fraction) noexcept
     {
         std::array<FloatPair, lanes> pairs;
         for (size_t k = 0; k < lanes; ++k)
@@ -146,7 +146,10 @@ namespace
     {
         for (size_t s = 0; s < (size_t) n; s += lanes)
         {
-            const auto* index = at.index.data() + s;
+            // The four indices as one load: the positions were stored four at a time, and
+            // a narrower load from part of such a store has to wait for it to be written.
+            IntLanes index;
+            std::memcpy (&index, at.index.data() + s, sizeof (index));
             const FloatLanes fraction = loadLanes (at.fraction.data() + s);
             FloatLanes value = interpolate4 (current.pure, index, fraction);
             if constexpr (withShaped)
@@ -788,11 +791,23 @@ void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, c
     for (size_t j = 0; j < (size_t) unisonCount; ++j)
     {
         // The phases run sample by sample; everything after them runs on the whole run.
+        // They are stored four at a time, gathered in a register: the reads load them four
+        // at a time, and such a load has to wait for narrower stores to be written.
         Run phasesA {}, phasesB {};
         float a = phaseA[j], b = phaseB[j];
         const float stepA = wrapUnit (inc * detuneRatio[j]);
         const float stepB = wrapUnit (inc * call.ratioB * detuneRatio[j]);
-        for (size_t s = 0; s < (size_t) n; ++s)
+        size_t s = 0;
+        for (; s + lanes <= (size_t) n; s += lanes)
+        {
+            const float b0 = b = advance (b, stepB), a0 = a = advance (a, stepA);
+            const float b1 = b = advance (b, stepB), a1 = a = advance (a, stepA);
+            const float b2 = b = advance (b, stepB), a2 = a = advance (a, stepA);
+            const float b3 = b = advance (b, stepB), a3 = a = advance (a, stepA);
+            storeLanes (phasesB.data() + s, FloatLanes { b0, b1, b2, b3 });
+            storeLanes (phasesA.data() + s, FloatLanes { a0, a1, a2, a3 });
+        }
+        for (; s < (size_t) n; ++s)
         {
             phasesB[s] = b = advance (b, stepB);
             phasesA[s] = a = advance (a, stepA);
