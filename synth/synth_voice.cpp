@@ -771,13 +771,16 @@ void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, c
     const TablePair secondB = tablesOf (secondDesign, 1, mipLevelB);
 
     // The current design's weight per sample; at 0.999 and above the second design is skipped.
+    // Worked out four at a time, as the reads load them.
     Run weights {};
-    bool blend = false;
-    for (int s = 0; s < n; ++s)
+    for (size_t s = 0; s < (size_t) n; s += lanes)
     {
-        weights[(size_t) s] = call.weightStart + call.weightStep * (float) (offset + s);
-        blend = blend || (call.second != nullptr && weights[(size_t) s] < 0.999f);
+        const FloatLanes at = __builtin_convertvector (IntLanes { 0, 1, 2, 3 } + (offset + (int) s), FloatLanes);
+        storeLanes (weights.data() + s, call.weightStart + call.weightStep * at);
     }
+    bool blend = false;
+    for (size_t s = 0; s < (size_t) n; ++s)
+        blend = blend || (call.second != nullptr && weights[s] < 0.999f);
 
     // Copied to locals: the stores below would otherwise make the compiler reload them.
     const float inc = frequency / sampleRate;
