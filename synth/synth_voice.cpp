@@ -479,13 +479,23 @@ bool SynthVoice::endStep (Progress& p) noexcept
     auto& signalR = p.signalR;
     if (p.layered)
     {
+        // Stored four at a time, gathered in a register, as the sines load them.
         const float inc = frequency / sampleRate;
         Run phases {};
-        for (size_t s = 0; s < count; ++s)
+        const auto nextPhase = [this, step = inc * layerRatio]
         {
-            phases[s] = layerPhase;
-            layerPhase = wrapUnit (layerPhase + inc * layerRatio);
+            const float phase = layerPhase;
+            layerPhase = wrapUnit (layerPhase + step);
+            return phase;
+        };
+        size_t s = 0;
+        for (; s + lanes <= count; s += lanes)
+        {
+            const float p0 = nextPhase(), p1 = nextPhase(), p2 = nextPhase(), p3 = nextPhase();
+            storeLanes (phases.data() + s, FloatLanes { p0, p1, p2, p3 });
         }
+        for (; s < count; ++s)
+            phases[s] = nextPhase();
         for (size_t s = 0; s < count; ++s)
         {
             const float v = sineOfTurns (phases[s]) * p.layerLevel;
@@ -847,7 +857,7 @@ void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, c
     }
 
     const bool noisy = live.noise > 0.0005f;
-    for (int s = 0; s < n; ++s)
+    const auto noiseAndClick = [&]
     {
         float x = 0.0f;
         if (noisy)
@@ -859,8 +869,22 @@ void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, c
             ++clickSamples;
             click *= clickCoef;
         }
-        outL[s] = sumL[(size_t) s] * call.unisonScale + x;
-        outR[s] = sumR[(size_t) s] * call.unisonScale + x;
+        return x;
+    };
+    // Stored four at a time, gathered in a register, as what follows loads them.
+    size_t s = 0;
+    for (; s + lanes <= (size_t) n; s += lanes)
+    {
+        const float x0 = noiseAndClick(), x1 = noiseAndClick(), x2 = noiseAndClick(), x3 = noiseAndClick();
+        const FloatLanes x { x0, x1, x2, x3 };
+        storeLanes (outL + s, loadLanes (sumL.data() + s) * call.unisonScale + x);
+        storeLanes (outR + s, loadLanes (sumR.data() + s) * call.unisonScale + x);
+    }
+    for (; s < (size_t) n; ++s)
+    {
+        const float x = noiseAndClick();
+        outL[s] = sumL[s] * call.unisonScale + x;
+        outR[s] = sumR[s] * call.unisonScale + x;
     }
 
     if (call.useFormants)
