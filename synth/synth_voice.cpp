@@ -136,6 +136,22 @@ namespace
         return at + (after - at) * fraction;
     }
 
+    // Fills the first n samples of a run from a source that goes sample by sample, four at
+    // a time through a register: the loops after it load four at a time, and such a load
+    // has to wait for narrower stores to be written.
+    template <typename Next>
+    void fillInFours (Run& run, size_t n, Next next) noexcept
+    {
+        size_t s = 0;
+        for (; s + lanes <= n; s += lanes)
+        {
+            const float v0 = next(), v1 = next(), v2 = next(), v3 = next();
+            storeLanes (run.data() + s, FloatLanes { v0, v1, v2, v3 });
+        }
+        for (; s < n; ++s)
+            run[s] = next();
+    }
+
     // Reads an oscillator's cycle at a run of positions: the pure cycle, blended toward the
     // board-shaped one by mix; while crossfading, the second design's reading comes in
     // where the current design's weight is below 0.999. One pass reads every table, four
@@ -479,23 +495,13 @@ bool SynthVoice::endStep (Progress& p) noexcept
     auto& signalR = p.signalR;
     if (p.layered)
     {
-        // Stored four at a time, gathered in a register, as the sines load them.
-        const float inc = frequency / sampleRate;
         Run phases {};
-        const auto nextPhase = [this, step = inc * layerRatio]
+        fillInFours (phases, count, [this, step = frequency / sampleRate * layerRatio]
         {
             const float phase = layerPhase;
             layerPhase = wrapUnit (layerPhase + step);
             return phase;
-        };
-        size_t s = 0;
-        for (; s + lanes <= count; s += lanes)
-        {
-            const float p0 = nextPhase(), p1 = nextPhase(), p2 = nextPhase(), p3 = nextPhase();
-            storeLanes (phases.data() + s, FloatLanes { p0, p1, p2, p3 });
-        }
-        for (; s < count; ++s)
-            phases[s] = nextPhase();
+        });
         for (size_t s = 0; s < count; ++s)
         {
             const float v = sineOfTurns (phases[s]) * p.layerLevel;
@@ -871,20 +877,12 @@ void SynthVoice::renderWavetable (float* outL, float* outR, int n, int offset, c
         }
         return x;
     };
-    // Stored four at a time, gathered in a register, as what follows loads them.
-    size_t s = 0;
-    for (; s + lanes <= (size_t) n; s += lanes)
+    Run extra {};
+    fillInFours (extra, (size_t) n, noiseAndClick);
+    for (size_t s = 0; s < (size_t) n; ++s)
     {
-        const float x0 = noiseAndClick(), x1 = noiseAndClick(), x2 = noiseAndClick(), x3 = noiseAndClick();
-        const FloatLanes x { x0, x1, x2, x3 };
-        storeLanes (outL + s, loadLanes (sumL.data() + s) * call.unisonScale + x);
-        storeLanes (outR + s, loadLanes (sumR.data() + s) * call.unisonScale + x);
-    }
-    for (; s < (size_t) n; ++s)
-    {
-        const float x = noiseAndClick();
-        outL[s] = sumL[s] * call.unisonScale + x;
-        outR[s] = sumR[s] * call.unisonScale + x;
+        outL[s] = sumL[s] * call.unisonScale + extra[s];
+        outR[s] = sumR[s] * call.unisonScale + extra[s];
     }
 
     if (call.useFormants)
