@@ -7,20 +7,9 @@
 
 #include "synth/float_lanes.h"
 
-#include <algorithm>
-#include <cmath>
 
 namespace tavrel
 {
-
-inline float magnitude (float x) noexcept { return std::abs (x); }
-inline float smaller (float a, float b) noexcept { return std::min (a, b); }
-inline float withSignOf (float x, float sign) noexcept { return std::copysign (x, sign); }
-
-inline FloatLanes withSignOf (FloatLanes x, FloatLanes sign) noexcept
-{
-    return std::bit_cast<FloatLanes> ((std::bit_cast<IntLanes> (x) & 0x7fffffff) | (std::bit_cast<IntLanes> (sign) & (int) 0x80000000));
-}
 
 // sin (2 pi turns), within 2e-7 for phases below 4 million cycles.
 template <typename Value>

@@ -4,7 +4,9 @@
 // builds for any target, with the natural log and exponential as polynomials. Each lane is
 // rounded as the same scalar arithmetic would be.
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -48,6 +50,17 @@ inline FloatLanes magnitude (FloatLanes x) noexcept
 {
     return std::bit_cast<FloatLanes> (std::bit_cast<IntLanes> (x) & 0x7fffffff);
 }
+
+// std::copysign lane by lane.
+inline FloatLanes withSignOf (FloatLanes x, FloatLanes sign) noexcept
+{
+    return std::bit_cast<FloatLanes> ((std::bit_cast<IntLanes> (x) & 0x7fffffff) | (std::bit_cast<IntLanes> (sign) & (int) 0x80000000));
+}
+
+// The same for one float, so code written once serves one float or four.
+inline float magnitude (float x) noexcept { return std::abs (x); }
+inline float smaller (float a, float b) noexcept { return std::min (a, b); }
+inline float withSignOf (float x, float sign) noexcept { return std::copysign (x, sign); }
 
 // ln x for positive normal floats, within about a float rounding of the library's log.
 // Zero, denormals, infinities and NaN give finite nonsense, for the caller to discard.
