@@ -213,9 +213,12 @@ public:
     // or when the file could not be written (the old file is then kept).
     bool savePresetFile (const juce::String& name);
 
-    // Makes the preset the current sound, pinned until the next move; a file that is not
-    // a preset changes nothing (false).
-    bool loadPresetFile (const juce::File& file);
+    // Makes the preset the current sound, pinned until the next move. A file that is not
+    // a whole preset changes nothing: the result says why, in words for the user.
+    juce::Result loadPresetFile (const juce::File& file);
+
+    // The preset loaded last, where previous and next step from; none before the first.
+    juce::File getLoadedPresetFile();
 
     // Loads the preset after (+1) or before (-1) the one loaded last, wrapping round; the
     // first or the last when none was loaded.
