@@ -52,6 +52,8 @@ juce::StringArray soundChipWords (const juce::String& categoryText, const juce::
     words.addTokens (patchTags.replace ("  /  ", "|"), "|", {});
     words.trim();
     words.removeEmptyStrings();
+    // An instrument named like one of its sound's words ("Stab") shows once.
+    words.removeDuplicates (false);
     return words;
 }
 

@@ -248,6 +248,10 @@ TEST (SoundTexts, EffectsAndRhythm)
     other.rhythmMode = pumpRhythm;
     other.rhythmRate = 3;
     EXPECT_EQ (describeSound (other, design[0]).rhythmText, "Pump  1/4");
+
+    // The tape character, whose wobble is named too, is named once.
+    other.characterA = 5;
+    EXPECT_EQ (describeSound (other, design[0]).fxText, "Tape  /  Lofi 8bit  /  Chorus  /  Delay 1/8T  /  Room");
 }
 
 TEST (SoundTexts, PreviewsDrawEachEngine)
