@@ -1050,6 +1050,19 @@ void MainView::showSaveDialog()
             refreshPresetFiles();
     });
     dialog.addTextEditor ("name", snapshot.soundName);
+    // The field wears the theme as the dialog does, not the framework's own colours.
+    if (auto* field = dialog.getTextEditor ("name"))
+    {
+        const auto& theme = getCurrentTheme();
+        field->setColour (juce::TextEditor::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 76));
+        field->setColour (juce::TextEditor::textColourId, theme.text);
+        field->setColour (juce::TextEditor::highlightColourId, theme.accent.withAlpha ((juce::uint8) 102));
+        field->setColour (juce::TextEditor::highlightedTextColourId, theme.text);
+        field->setColour (juce::TextEditor::outlineColourId, juce::Colours::white.withAlpha ((juce::uint8) 31));
+        field->setColour (juce::TextEditor::focusedOutlineColourId, theme.accent.withAlpha ((juce::uint8) 178));
+        field->setColour (juce::CaretComponent::caretColourId, theme.accent);
+        field->applyColourToAllText (theme.text);
+    }
     dialog.addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 }

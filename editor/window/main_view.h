@@ -45,6 +45,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +55,16 @@ namespace tavrel
 {
 
 class TavrelAudioProcessor;
+
+// A caption under a control of the keyboard row: its text, and its box's left edge and
+// width in the view's base coordinates.
+struct KeyboardRowCaption
+{
+    const char* text;
+    int x, width;
+};
+
+const std::array<KeyboardRowCaption, 4>& keyboardRowCaptions() noexcept;
 
 class MainView : public juce::Component, private juce::Timer
 {

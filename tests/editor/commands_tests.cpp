@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace tavrel
@@ -175,6 +176,58 @@ TEST_F (Commands, GameButtonsActOnTheGameAndTheBoard)
     view->advanceFrame();
     EXPECT_FALSE (button ("lock").isEnabled());
     EXPECT_FALSE (button ("takeBack").isEnabled());
+}
+
+// The captions of the keyboard row read as separate captions at every scale the window
+// offers: drawn each alone in its box, the blank between two neighbours is wider than
+// any blank inside one of them (the space between its words).
+TEST_F (Commands, TheKeyboardRowCaptionsDoNotRunIntoEachOther)
+{
+    struct Ink
+    {
+        int start = 0, end = 0, widestGap = 0;
+    };
+    for (const float scale : { 0.645f, 0.75f, 0.86f, 1.0f, 1.29f })
+    {
+        SCOPED_TRACE (scale);
+        std::vector<Ink> inks;
+        for (const auto& caption : keyboardRowCaptions())
+        {
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (1320 * scale), juce::roundToInt (14 * scale), true);
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                drawCaption (g, caption.text, { caption.x, 1, caption.width, 12 }, juce::Justification::centred, juce::Colours::white, 7.5f);
+            }
+            Ink ink { -1, -1, 0 };
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                bool inked = false;
+                for (int y = 0; y < image.getHeight() && ! inked; ++y)
+                    inked = image.getPixelAt (x, y).getAlpha() > 40;
+                if (! inked)
+                    continue;
+                if (ink.start < 0)
+                    ink.start = x;
+                else
+                    ink.widestGap = std::max (ink.widestGap, x - ink.end - 1);
+                ink.end = x;
+            }
+            ASSERT_GE (ink.start, 0) << caption.text;
+            inks.push_back (ink);
+        }
+        std::sort (inks.begin(), inks.end(), [] (const Ink& a, const Ink& b) { return a.start < b.start; });
+        for (size_t i = 1; i < inks.size(); ++i)
+        {
+            const int between = inks[i].start - inks[i - 1].end - 1;
+            EXPECT_GT (between, std::max (inks[i - 1].widestGap, inks[i].widestGap)) << "before the caption at " << inks[i].start;
+        }
+    }
+
+    view->showPage (MainView::settingsPage);
+    view->advanceFrame();
+    const auto row = (juce::Rectangle<float> (1120.0f, 940.0f, 200.0f, 50.0f) * 0.75f).toNearestInt();
+    test::savePicture (test::paintComponent (*view, 0.75f).getClippedImage (row), "keyboard-row-captions-x0.75");
 }
 
 // ---------------------------------------------------------------- pictures
