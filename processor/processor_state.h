@@ -303,7 +303,7 @@ struct AudioThreadState
     LoopPlayer loopPlayer;
     PhrasePlayer phrasePlayer;
     double sampleRate = 44100.0;
-    juce::MidiBuffer blockMidi, sliceMidi, passMidi, mergedMidi, loopMidi, phraseMidi;
+    juce::MidiBuffer blockMidi, sliceMidi, passMidi, loopMidi, phraseMidi;
     juce::AudioBuffer<float> renderBuffer;
     std::array<std::int32_t, 128> snapOffset {};   // per played key: the note it started minus the key
     float modWheel = 0.0f;                          // the last controller 1 value / 127

@@ -413,7 +413,7 @@ private:
     void takeNewSounds() noexcept;
     // One MIDI event of the slice, at its sample; true when it queued a controller message.
     bool playEvent (const juce::MidiMessageMetadata& event, int length, double blockBeats,
-                    double captureBase, const EngineControls& controls) noexcept;
+                    double captureBase, const EngineControls& controls, SynthEngine::NoteFrom from) noexcept;
     void cutTailIfAsked (juce::AudioBuffer<float>& rendered) noexcept;
     // The output guard over `length` samples of the host's buffer from `offset`.
     void guardOutput (juce::AudioBuffer<float>& output, int offset, int length, float volumeGain) noexcept;

@@ -258,18 +258,23 @@ void SynthEngine::setPitchBend (float semitones) noexcept
     pitchBend = std::isfinite (semitones) ? semitones : 0.0f;
 }
 
-void SynthEngine::noteOn (int note, float newVelocity, const EngineControls& unsafeControls) noexcept
+void SynthEngine::restartFreeClock() noexcept
+{
+    if (playing)
+        return;
+    moveClockTo (0.0);
+    stepIndex = -1;
+}
+
+void SynthEngine::noteOn (int note, float newVelocity, const EngineControls& unsafeControls, NoteFrom from) noexcept
 {
     if (currentDesign == nullptr || note < 0 || note > 127)
         return;
     const auto controls = finiteControls (unsafeControls);
 
     // A free-running clock starts with the first key.
-    if (held.count == 0 && ! playing)
-    {
-        moveClockTo (0.0);
-        stepIndex = -1;
-    }
+    if (from == NoteFrom::key && held.count == 0)
+        restartFreeClock();
 
     // A key pressed again while it is held becomes the newest entry instead of a second
     // one, so one key-up always releases it. A full stack only stops stacking: the key

@@ -58,7 +58,21 @@ public:
     // Semitones added to every voice's pitch.
     void setPitchBend (float semitones) noexcept;
 
-    void noteOn (int note, float velocity, const EngineControls& controls) noexcept;
+    // Where a note comes from: a key of the player's, or a phrase that plays for the keys
+    // held (the melody, arpeggio and chord phrases, the loop). Only a key restarts a clock
+    // that runs on its own: a phrase's notes, with gaps between them, are no keys.
+    enum class NoteFrom
+    {
+        key,
+        phrase
+    };
+
+    void noteOn (int note, float velocity, const EngineControls& controls, NoteFrom from = NoteFrom::key) noexcept;
+
+    // The player's first key went down: with the transport stopped, the clock starts again
+    // at 0 and fires its first step. A key's note-on does this itself; a phrase mode, whose
+    // keys the engine never sees, calls it at the key's sample.
+    void restartFreeClock() noexcept;
     void noteOff (int note) noexcept;
     void setSustainPedal (bool down) noexcept;
 

@@ -5,6 +5,7 @@
 #include "sound/scales.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tavrel
@@ -34,6 +35,29 @@ namespace
         transport.playing = host->getIsPlaying();
         return transport;
     }
+
+    // Calls visit (event, fromPlayers) for the events of the three buffers in time order:
+    // the host's (and the on-screen keys'), then the loop's, then the phrase's at one sample.
+    // `fromPlayers` is false for the host's.
+    template <typename Visit>
+    void forEachInTimeOrder (const juce::MidiBuffer& host, const juce::MidiBuffer& loop, const juce::MidiBuffer& phrase,
+                             Visit&& visit)
+    {
+        std::array<juce::MidiBufferIterator, 3> next { host.begin(), loop.begin(), phrase.begin() };
+        const std::array<juce::MidiBufferIterator, 3> end { host.end(), loop.end(), phrase.end() };
+        for (;;)
+        {
+            int earliest = -1;
+            for (int i = 0; i < 3; ++i)
+                if (next[(size_t) i] != end[(size_t) i]
+                    && (earliest < 0 || (*next[(size_t) i]).samplePosition < (*next[(size_t) earliest]).samplePosition))
+                    earliest = i;
+            if (earliest < 0)
+                return;
+            visit (*next[(size_t) earliest], earliest > 0);
+            ++next[(size_t) earliest];
+        }
+    }
 }
 
 void TavrelAudioProcessor::prepareToPlay (double newSampleRate, int)
@@ -46,7 +70,7 @@ void TavrelAudioProcessor::prepareToPlay (double newSampleRate, int)
     keyboardState.reset();
     toAudio.screenKeyFifo.drain ([] (const KeyEvent&) {});
 
-    for (auto* buffer : { &audio.blockMidi, &audio.sliceMidi, &audio.passMidi, &audio.mergedMidi, &audio.loopMidi, &audio.phraseMidi })
+    for (auto* buffer : { &audio.blockMidi, &audio.sliceMidi, &audio.passMidi, &audio.loopMidi, &audio.phraseMidi })
         buffer->ensureSize (midiBytes);
     audio.renderBuffer.setSize (2, maxSliceSamples);
     audio.loopPlayer.forgetNotes();
@@ -154,11 +178,6 @@ void TavrelAudioProcessor::processSlice (juce::AudioBuffer<float>& output, int o
     fromAudio.phraseActive = audio.phrasePlayer.isRunning();
     fromAudio.phrasePosition = audio.phrasePlayer.position();
 
-    audio.mergedMidi.clear();
-    for (const auto* part : { &audio.sliceMidi, &audio.loopMidi, &audio.phraseMidi })
-        if (! part->isEmpty())
-            audio.mergedMidi.addEvents (*part, 0, -1, 0);
-
     const double captureBase = transport.playing ? transport.ppq : audio.captureBeat;
     audio.captureBeat += blockBeats;
 
@@ -166,16 +185,35 @@ void TavrelAudioProcessor::processSlice (juce::AudioBuffer<float>& output, int o
     rendered.clear();
     bool controllersQueued = false;
     int renderedSamples = 0;
-    for (const auto event : audio.mergedMidi)
+    const auto renderTo = [&] (int sample)
+    {
+        audio.synth.renderBlock (rendered, renderedSamples, sample - renderedSamples, controls);
+        renderedSamples = sample;
+    };
+    // In a phrase mode the keys only start the phrase: their first press restarts a clock
+    // running on its own, at its sample, and the phrase's notes never do.
+    int clockStart = std::min (audio.phrasePlayer.keysStartedAt(), length);
+    const auto restartClockBy = [&] (int sample)
+    {
+        if (clockStart < 0 || clockStart > sample)
+            return;
+        renderTo (clockStart);
+        audio.synth.restartFreeClock();
+        clockStart = -1;
+    };
+    forEachInTimeOrder (audio.sliceMidi, audio.loopMidi, audio.phraseMidi,
+                        [&] (const juce::MidiMessageMetadata& event, bool fromPlayers)
     {
         const int at = std::clamp (event.samplePosition, 0, length);
-        audio.synth.renderBlock (rendered, renderedSamples, at - renderedSamples, controls);
-        renderedSamples = at;
-        controllersQueued |= playEvent (event, length, blockBeats, captureBase, controls);
-    }
+        restartClockBy (at);
+        renderTo (at);
+        controllersQueued |= playEvent (event, length, blockBeats, captureBase, controls,
+                                        fromPlayers ? SynthEngine::NoteFrom::phrase : SynthEngine::NoteFrom::key);
+    });
+    restartClockBy (length);
     if (controllersQueued)
         requestUpdate();
-    audio.synth.renderBlock (rendered, renderedSamples, length - renderedSamples, controls);
+    renderTo (length);
     audio.synth.processMasterFx (rendered, controls);
 
     cutTailIfAsked (rendered);
@@ -245,7 +283,7 @@ bool TavrelAudioProcessor::playEvent (const juce::MidiMessageMetadata& event, in
                 note = snapToScale (note, published.keyRoot.load(), published.scaleIndex.load());
             audio.snapOffset[(size_t) key] = note - key;
             const float velocity = message.second / 127.0f;
-            audio.synth.noteOn (note, velocity, controls);
+            audio.synth.noteOn (note, velocity, controls, from);
             captureAt (note, velocity, true);
             return false;
         }
