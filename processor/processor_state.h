@@ -97,6 +97,9 @@ struct LockedState
     std::array<std::array<char, 12>, maxPlies> sanHistory {};
     std::array<std::uint8_t, maxPlies> moveQuality {};
     std::int32_t plyCount = 0;
+    // Counts the times a full history started again from the position of its 512th ply:
+    // the ply count goes back to 0 in the same game, under the same game version.
+    std::int32_t historyRestarts = 0;
     std::int32_t status = ongoing;
     std::int32_t timeLossSide = 0;   // the side that lost on time, 0 when none
 
@@ -118,10 +121,12 @@ struct LockedState
     SoundRecord morphRecord;
     bool morphValid = false;
 
-    // The opening name of the game as last looked up, for its game version and ply count.
+    // The opening name of the history as last looked up: a game version, its history's
+    // restarts and the ply count name one history.
     struct OpeningCache
     {
         std::int32_t gameVersion = -1;
+        std::int32_t historyRestarts = -1;
         std::int32_t plyCount = -1;
         juce::String name;
     } opening;

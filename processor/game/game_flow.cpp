@@ -47,6 +47,7 @@ void TavrelAudioProcessor::commitMove (const ChessMove& move, float velocity, in
         // The history is full: it restarts from here, without this move.
         locked.plyCount = 0;
         locked.positionHistory[0] = locked.position;
+        ++locked.historyRestarts;
     }
     locked.status = gameStatus (locked.position);
 
