@@ -161,6 +161,15 @@ struct LockedState
     juce::String lastExportFile, lastLoopFile;
 };
 
+// The morph target as the audio thread takes it: a design, or none once the target is
+// cleared. A clear goes through the same buffer as the designs, so it wins over every
+// design published before it and gives way to any published after.
+struct MorphTargetDesign
+{
+    SoundDesign design;
+    bool present = false;
+};
+
 // Lock-free hand-offs into the audio thread. The sounds and phrases are written by
 // whichever thread holds `lock`; every other entry names its writer.
 struct AudioInputs
@@ -168,7 +177,7 @@ struct AudioInputs
     explicit AudioInputs (const ProcessorLock& lock) : soundDesigns (lock), morphDesigns (lock), loopPhrases (lock), melodyPhrases (lock) {}
 
     LockedWriterBuffer<TripleBuffer<SoundDesign>> soundDesigns;
-    LockedWriterBuffer<TripleBuffer<SoundDesign>> morphDesigns;
+    LockedWriterBuffer<TripleBuffer<MorphTargetDesign>> morphDesigns;
     LockedWriterBuffer<TripleBuffer<LoopPhrase>> loopPhrases;
     LockedWriterBuffer<TripleBuffer<PhraseBuffer>> melodyPhrases;
 
@@ -178,7 +187,6 @@ struct AudioInputs
 
     // Requests the audio thread takes at its next block.
     std::atomic<bool> tailOffRequest { false };
-    std::atomic<bool> morphClearRequest { false };
     std::atomic<std::int32_t> fillRequest { noFill };   // a ChessFill
 
     // The on-screen wheels (message thread): pitch -1..1 (x 2 semitones), modulation 0..1.

@@ -202,6 +202,9 @@ public:
     // Builds the morph target's design and hands it to the audio thread. Caller holds `lock`.
     void buildMorphTargetDesign();
 
+    // Forgets the morph target and hands the audio thread its absence. Caller holds `lock`.
+    void dropMorphTarget();
+
     // Fills the views' copy of the game and the sound, under the lock. Message thread.
     void getUiSnapshot (UiSnapshot& out);
 

@@ -257,14 +257,16 @@ void TavrelAudioProcessor::takeNewSounds() noexcept
         audio.synth.setSound (toAudio.soundDesigns.acquireLatest());
         audio.synthHasSound = true;
     }
-    if (toAudio.morphClearRequest.exchange (false))
-        audio.synth.setMorphDesign (nullptr);
+    // The newest of the targets set and cleared since the last block is the one that counts.
     if (toAudio.morphDesigns.hasFresh())
-        audio.synth.setMorphDesign (toAudio.morphDesigns.acquireLatest());
+    {
+        const auto* target = toAudio.morphDesigns.acquireLatest();
+        audio.synth.setMorphDesign (target->present ? &target->design : nullptr);
+    }
 }
 
 bool TavrelAudioProcessor::playEvent (const juce::MidiMessageMetadata& event, int length, double blockBeats,
-                                      double captureBase, const EngineControls& controls) noexcept
+                                      double captureBase, const EngineControls& controls, SynthEngine::NoteFrom from) noexcept
 {
     const int sample = std::clamp (event.samplePosition, 0, length);
     const auto captureAt = [&] (int note, float velocity, bool isNoteOn)

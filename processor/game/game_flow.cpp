@@ -347,8 +347,7 @@ void TavrelAudioProcessor::releaseRatedLock()
         locked.gameSounds.clear();
         for (auto& slot : locked.abSlots)
             slot.valid = false;
-        locked.morphValid = false;
-        toAudio.morphClearRequest = true;
+        dropMorphTarget();
     }
     published.ratedLock = noRatedLock;
 }

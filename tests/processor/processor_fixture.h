@@ -24,6 +24,7 @@ namespace tavrel
 struct ProcessorInternals
 {
     static FxChain& effects (TavrelAudioProcessor& processor) { return processor.audio.synth.getFxChain(); }
+    static const SynthEngine& synth (const TavrelAudioProcessor& processor) { return processor.audio.synth; }
 };
 
 } // namespace tavrel
