@@ -645,6 +645,11 @@ void MainView::showChanges()
         clockButton.setButtonText (clockText);
     clockButton.setToggleState (processor.values.isOn (ParamIds::clock), juce::dontSendNotification);
 
+    // Each influence row's second bar: how much of it the sound's position holds.
+    const auto amounts = influenceAmounts (snapshot.features);
+    for (size_t i = 0; i < influenceRows.size(); ++i)
+        influenceRows[i]->setBoardAmount (amounts[i]);
+
     repaint (0, 0, fullBaseSize.width, 66);
     if (currentPage == playPage)
         repaintPlayRegions();

@@ -1,10 +1,12 @@
 // The window: its sizes at every scale and view, the full view's layout and pages, the
 // keys it leaves to a host, the patch view's title, and pictures of the whole window.
 
+#include "tests/chess/chess_fixtures.h"
 #include "tests/editor/harness/editor_harness.h"
 
 #include "editor/board/board_component.h"
 #include "editor/look/fonts.h"
+#include "editor/panels/influence_row.h"
 #include "editor/panels/patch_view.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/icon_button.h"
@@ -581,6 +583,52 @@ TEST_F (FrameTimer, ACheckGlowsFortyFramesAndAMateRingsAHundredAndSixty)
     processor->clearPremoves();   // a new version, the game still mated
     frames (4);
     EXPECT_EQ (view->getMateRing(), 0.0f);
+}
+
+// The Position influence card's second bars show the board after each move: taking the
+// queen gives White all the material and takes the black queen's moves off the board.
+TEST_F (FrameTimer, TheInfluenceRowsShowTheBoardAfterEachMove)
+{
+    const auto rows = [this]
+    {
+        std::array<InfluenceRow*, 6> found {};
+        for (int i = 0; i < 6; ++i)
+            found[(size_t) i] = dynamic_cast<InfluenceRow*> (&child (*editor, "influenceRow" + juce::String (i)));
+        return found;
+    }();
+    const auto amounts = [&rows]
+    {
+        std::array<float, 6> shown {};
+        for (size_t i = 0; i < rows.size(); ++i)
+            shown[i] = rows[i]->boardAmount;
+        return shown;
+    };
+    // The Material row's bar as the window draws it: its opaque pixels along the track.
+    const auto materialBarPixels = [&] (const char* pictureName)
+    {
+        const auto window = test::paintComponent (*view);
+        test::savePicture (window.getClippedImage ({ 20, 332, 376, 232 }), pictureName);
+        const auto bar = rows[0]->getBoundsInParent().withTrimmedLeft (130).withTrimmedRight (48).withTrimmedTop (22);
+        return test::countPixelsNear (window, bar, getCurrentTheme().accent3, 8);
+    };
+    const int material = 0, mobility = 3;
+
+    ASSERT_TRUE (processor->loadFen ("4k3/8/8/3q4/8/8/8/3QK3 w - - 0 1"));
+    frames (2);
+    const auto even = amounts();
+    const auto evenBoard = measureBoardFeatures (fromFen ("4k3/8/8/3q4/8/8/8/3QK3 w - - 0 1"));
+    EXPECT_NEAR (even[material], 0.0f, 0.01f);
+    EXPECT_NEAR (even[mobility], evenBoard.mobility, 0.005f);
+    const int evenBar = materialBarPixels ("influence-rows-even");
+
+    ASSERT_TRUE (processor->tryUserMove (3, 35));   // Qxd5
+    frames (2);
+    const auto taken = amounts();
+    const auto takenBoard = measureBoardFeatures (fromFen ("4k3/8/8/3Q4/8/8/8/4K3 b - - 0 1"));
+    EXPECT_NEAR (taken[material], std::tanh (9.0f / 8.0f), 0.005f);
+    EXPECT_NEAR (taken[mobility], takenBoard.mobility, 0.005f);
+    EXPECT_LT (taken[mobility], even[mobility] - 0.1f);
+    EXPECT_GT (materialBarPixels ("influence-rows-queen-taken"), evenBar + 100);
 }
 
 TEST (UiPolling, ChatBubblesStayByTheirLengthAndAgesAreSigned)
