@@ -118,11 +118,7 @@ void CompactView::connectControls()
     };
     newGameButton.getProperties().set ("primary", true);
     takeBackButton.onClick = [this] { processor.takeBack(); };
-    hintButton.onClick = [this]
-    {
-        board.hintMove = processor.getHintMove();
-        board.repaint();
-    };
+    hintButton.onClick = [this] { board.requestHint(); };
     flipButton.onClick = [this]
     {
         board.flipped = ! board.flipped;

@@ -208,11 +208,7 @@ void MainView::addPlayPage()
     addChildComponent (onlinePanel);
     takeBackButton.onClick = [this] { processor.takeBack(); };
     takeBackButton.setTooltip ("Undo your last move");
-    hintButton.onClick = [this]
-    {
-        board.hintMove = processor.getHintMove();
-        board.repaint();
-    };
+    hintButton.onClick = [this] { board.requestHint(); };
     hintButton.setTooltip ("Show the engine's suggestion");
     flipButton.onClick = [this]
     {

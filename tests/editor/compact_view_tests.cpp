@@ -1,9 +1,10 @@
 // The compact view off-screen: its children at their places, the strength tiers, the
 // frame timer's snapshots, the rules of a game against a person, the way to the full
-// view, and pictures of the window's two views in every theme.
+// view, its hint, and pictures of the window's two views in every theme.
 
 #include "tests/editor/harness/editor_harness.h"
 
+#include "editor/board/board_component.h"
 #include "editor/board/eval_bar.h"
 #include "editor/panels/instrument_bar.h"
 #include "editor/theme/colour_themes.h"
@@ -48,6 +49,21 @@ protected:
     {
         auto& parameter = *processor->parameters.getParameter (id);
         parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+    }
+
+    BoardComponent& board() { return dynamic_cast<BoardComponent&> (child ("board")); }
+
+    // Frames, with the messages the processor posts in between, until the condition holds.
+    bool framesUntil (const std::function<bool()>& condition, int milliseconds = 3000)
+    {
+        return test::pumpUntil ([&] { frames (1); return condition(); }, milliseconds);
+    }
+
+    // A click as the user makes it: the button's action runs from the message loop.
+    void click (const juce::String& id)
+    {
+        button (id).triggerClick();
+        test::pumpMessages (20);
     }
 };
 
@@ -189,6 +205,31 @@ TEST_F (Compact, TheSoundAndMelodyTabsSwapTheKnobsForTheMelodyPanel)
     EXPECT_FALSE (child ("tone").isVisible());
     EXPECT_FALSE (child ("evolve").isVisible());
     EXPECT_TRUE (child ("melodyPanel").isVisible());
+}
+
+// "Hint" asks the engine off the message thread: the click returns before the search, the
+// arrow shows a legal move of the position when the answer comes, and an answer for a
+// position the board no longer shows is dropped.
+TEST_F (Compact, HintShowsTheEnginesMoveWhenItComesAndOnlyOnItsPosition)
+{
+    frames (1);
+    button ("hint").onClick();
+    EXPECT_TRUE (board().hintMove.isNone());
+    EXPECT_TRUE (board().isHintOnItsWay());
+    ASSERT_TRUE (test::pumpUntil ([this] { return ! board().isHintOnItsWay(); }));
+    MoveList legal;
+    generateLegalMoves (view->getSnapshot().position, legal);
+    const auto hint = board().hintMove;
+    EXPECT_TRUE (std::any_of (legal.begin(), legal.end(), [&hint] (const ChessMove& m) { return m.sameMoveAs (hint); }));
+
+    ASSERT_TRUE (processor->loadFen ("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"));
+    frames (1);   // the board shows the new position, without the old arrow
+    EXPECT_TRUE (board().hintMove.isNone());
+    button ("hint").onClick();
+    ASSERT_TRUE (processor->loadFen ("4k3/8/8/8/8/8/3P4/4K3 w - - 0 1"));
+    frames (1);
+    ASSERT_TRUE (test::pumpUntil ([this] { return ! board().isHintOnItsWay(); }));
+    EXPECT_TRUE (board().hintMove.isNone());
 }
 
 // Both views of the window in every theme; the compact one also at two scales.

@@ -5,6 +5,7 @@
 #include "tests/editor/harness/editor_harness.h"
 
 #include "editor/board/board_component.h"
+#include "editor/board/board_geometry.h"
 #include "editor/look/fonts.h"
 #include "editor/panels/influence_row.h"
 #include "editor/panels/patch_view.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -629,6 +631,45 @@ TEST_F (FrameTimer, TheInfluenceRowsShowTheBoardAfterEachMove)
     EXPECT_NEAR (taken[mobility], takenBoard.mobility, 0.005f);
     EXPECT_LT (taken[mobility], even[mobility] - 0.1f);
     EXPECT_GT (materialBarPixels ("influence-rows-queen-taken"), evenBar + 100);
+}
+
+// A piece picked while the engine thinks shows targets that follow the position: after
+// the reply every target is a legal move, and the one the reply changed plays when clicked.
+TEST_F (FrameTimer, ASelectedPiecesTargetsFollowTheEnginesReply)
+{
+    const auto clickOn = [this] (int square)
+    {
+        const auto at = squareCell (square, (float) board->getWidth() / 8.0f, board->flipped).getCentre();
+        board->mouseDown (test::mouseEventFor (*board, at, at, juce::ModifierKeys::leftButtonModifier));
+        board->mouseUp (test::mouseEventFor (*board, at, at, {}));
+    };
+    const int b1 = 1, b5 = 33, b6 = 41;
+    // Black's one move, b6-b5, blocks the rook's way to b6 and puts a pawn on b5.
+    ASSERT_TRUE (processor->loadFen ("7k/5K2/1p4P1/8/8/8/8/1R6 b - - 0 1"));
+    ASSERT_TRUE (test::pumpUntil ([this] { frames (1); return board->getShownSnapshot().engineThinking; }, 3000));
+    clickOn (b1);
+    ASSERT_EQ (board->getSelectedSquare(), b1);
+    ASSERT_TRUE (test::pumpUntil ([this] { frames (1); return board->getShownSnapshot().plyCount == 1; }, 5000));
+
+    ASSERT_EQ (board->getSelectedSquare(), b1);
+    MoveList legal;
+    generateLegalMoves (board->getShownSnapshot().position, legal);
+    const auto isLegal = [&legal] (const ChessMove& target)
+    {
+        return std::any_of (legal.begin(), legal.end(), [&target] (const ChessMove& m) { return m.from == target.from && m.to == target.to; });
+    };
+    bool capturesOnB5 = false;
+    for (const auto& target : board->getTargets())
+    {
+        EXPECT_TRUE (isLegal (target)) << "target " << (int) target.to;
+        EXPECT_NE ((int) target.to, b6);
+        capturesOnB5 = capturesOnB5 || (target.to == b5 && target.captured != 0);
+    }
+    EXPECT_TRUE (capturesOnB5);
+
+    clickOn (b5);
+    ASSERT_TRUE (test::pumpUntil ([this] { frames (1); return board->getShownSnapshot().plyCount == 2; }, 5000));
+    EXPECT_EQ (board->getShownSnapshot().position.board[(size_t) b5], rook);
 }
 
 TEST (UiPolling, ChatBubblesStayByTheirLengthAndAgesAreSigned)
