@@ -13,6 +13,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace tavrel
 {
 
@@ -38,6 +40,11 @@ public:
     // The canvas the window shows now.
     BaseSize currentBaseSize() const noexcept;
 
+    // The usable area (without task bars and docks) of the screen a window with these
+    // outer bounds is on: the desktop's, unless a test puts in a screen of its own.
+    std::function<juce::Rectangle<int> (juce::Rectangle<int>)> usableScreenArea = usableAreaOfDesktop;
+    static juce::Rectangle<int> usableAreaOfDesktop (juce::Rectangle<int> window);
+
     MainView& getMainView() noexcept { return mainView; }
     CompactView& getCompactView() noexcept { return compactView; }
 
@@ -58,6 +65,7 @@ private:
     juce::Rectangle<int> laidOutBounds;
 
     static TavrelAudioProcessor& withSavedTheme (TavrelAudioProcessor&);
+    float keepWindowOnScreen (BaseSize, float scale);
     void selectSoftwareRenderer();
     void scaleShownView();
 };

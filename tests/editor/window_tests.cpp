@@ -75,6 +75,46 @@ TEST_F (Window, ANewInstanceOpensTheCompactViewAt842By505WithinItsLimits)
     EXPECT_EQ (processor->published.uiScale.load(), defaultUiScale);
 }
 
+// On a 1366 x 768 screen less a 28 pixel panel: the full view at the default scale is too
+// tall and is scaled down and moved in; the compact view fits and is only moved in; on a
+// screen too small even at the smallest scale the window keeps its top left corner on it.
+TEST (WindowPlacement, AWindowIsScaledDownAndMovedIntoTheUsableArea)
+{
+    const juce::Rectangle<int> laptop { 0, 28, 1366, 740 }, tiny { 0, 0, 640, 480 };
+    const juce::Point<int> frame { 8, 34 };
+    const struct
+    {
+        const char* what;
+        BaseSize base;
+        juce::Point<int> at;
+        juce::Rectangle<int> usable;
+        bool scaledDown, fits;
+    } cases[] {
+        { "full view from the middle", fullBaseSize, { 300, 200 }, laptop, true, true },
+        { "full view off the right", fullBaseSize, { 900, 0 }, laptop, true, true },
+        { "collapsed play page", collapsedBaseSize, { 100, 100 }, laptop, false, true },
+        { "compact view off the corner", compactBaseSize, { 1200, 700 }, laptop, false, true },
+        { "full view on a tiny screen", fullBaseSize, { 300, 200 }, tiny, true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto canvas = windowBounds (c.base, 0.86f);
+        const juce::Rectangle<int> now { c.at.x, c.at.y, canvas.getWidth() + frame.x, canvas.getHeight() + frame.y };
+        const auto placed = placeWindowInside (c.base, 0.86f, frame, now, c.usable);
+        EXPECT_EQ (placed.scale < 0.86f, c.scaledDown);
+        EXPECT_GE (placed.scale, minUiScale);
+        EXPECT_EQ (placed.outer.getWidth(), scaledLength (c.base.width, placed.scale) + frame.x);
+        EXPECT_EQ (placed.outer.getHeight(), scaledLength (c.base.height, placed.scale) + frame.y);
+        EXPECT_EQ (c.usable.contains (placed.outer), c.fits);
+        EXPECT_TRUE (c.usable.contains (placed.outer.getTopLeft()));
+    }
+    // Scaled down only as far as the screen needs: the full view fills the usable height.
+    const auto full = placeWindowInside (fullBaseSize, 0.86f, frame, { 300, 200, 1143, 885 }, laptop);
+    EXPECT_EQ (full.outer.getBottom(), laptop.getBottom());
+    EXPECT_EQ (full.outer.getX(), 300);
+}
+
 TEST_F (Window, TheFullViewAndItsCollapsedPlayPageTakeTheirOwnSizes)
 {
     auto editor = openWindow();
