@@ -30,8 +30,8 @@ const juce::Rectangle<int> soundCardArea { 452, 356, 518, 134 };
 // The scales' names as the key text writes them, and shorter.
 constexpr std::array<const char*, numScales> shortScaleNames { "minor", "harm. minor", "dorian", "phrygian", "minor pent.", "major" };
 
-// The font the look-and-feel writes a text button's label in; the label runs between the
-// button's rounded ends.
+// The font the look-and-feel writes a text button's label in; the label keeps clear of
+// the button's rounded ends by half their radius.
 juce::Font buttonFont()
 {
     return uiFont (12.5f, true);
@@ -39,7 +39,7 @@ juce::Font buttonFont()
 
 float scaleLockTextWidth (const juce::Button& button)
 {
-    return (float) (button.getWidth() - button.getHeight());
+    return (float) (button.getWidth() - button.getHeight() / 2);
 }
 } // namespace
 

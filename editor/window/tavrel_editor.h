@@ -27,7 +27,8 @@ public:
     ~TavrelEditor() override;
 
     // Shows the view the processor chooses and sizes the window from its canvas and the
-    // processor's scale (held within the window's range).
+    // processor's scale (held within the window's range). The standalone program's window
+    // then keeps to the usable area of its screen.
     void applyLayout();
 
     // Each gives a view its callback into the window: a new scale, the compact view asked

@@ -368,7 +368,7 @@ TEST_F (Compact, TheFourKnobsAreLargeEnoughToGrabAndTheirValuesFit)
 TEST (CompactScaleLock, TheLabelFitsItsButtonForEveryKeyAndScale)
 {
     const auto font = uiFont (12.5f, true);
-    const float width = 194.0f - 24.0f;
+    const float width = 194.0f - 12.0f;
     for (const bool snap : { false, true })
         for (int key = 0; key < 12; ++key)
             for (int scale = 0; scale < numScales; ++scale)
@@ -394,7 +394,7 @@ TEST_F (Compact, TheScaleLockButtonNamesALongKeyWithoutCuttingIt)
     frames (1);
     auto& lock = button ("scaleLock");
     EXPECT_TRUE (lock.getButtonText().contains ("A# harm"));
-    EXPECT_LE (uiFont (12.5f, true).getStringWidthFloat (lock.getButtonText()), (float) (lock.getWidth() - lock.getHeight()));
+    EXPECT_LE (uiFont (12.5f, true).getStringWidthFloat (lock.getButtonText()), (float) (lock.getWidth() - lock.getHeight() / 2));
     test::savePicture (test::paintComponent (*view, 2.0f).getClippedImage ({ 1500, 440, 440, 100 }), "compact-scale-lock");
 }
 
