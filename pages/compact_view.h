@@ -37,6 +37,11 @@ namespace tavrel
 
 class TavrelAudioProcessor;
 
+// The compact "Lock to scale" button's text where it fits `width` in `font`: the long
+// form ("Lock to scale: A# harmonic minor", "Locked to ..."), else the same with the
+// scale's short name ("harm. minor"), else that after a plain "Lock:" or "Locked:".
+juce::String fittedScaleLockLabel (bool snapOn, int keyRoot, int scaleIndex, const juce::Font&, float width);
+
 class CompactView : public juce::Component, private juce::Timer
 {
 public:

@@ -169,8 +169,18 @@ public:
     void wakeEngine();
 
     // A move the engine suggests for the user, or the no-move value when the user is not
-    // to move, the game is over or an online game runs. Message thread; searches 350 ms.
+    // to move, the game is over or an online game runs. Searches up to 350 ms.
     ChessMove getHintMove();
+
+    // The same with the position it was searched on, so that a view can tell whether it
+    // still shows that position; the search gives up, with no move, once `cancelled`
+    // returns true. Any thread but the audio thread.
+    struct Hint
+    {
+        ChessMove move;
+        ChessPosition position;
+    };
+    Hint findHint (const std::function<bool()>& cancelled = {});
 
     // ---------------------------------------------------------------- sound records, A/B, morph
     // Appends the current sound to this game's list, unless the sound is pinned (at

@@ -27,9 +27,10 @@ elif [ "${1:-}" = "--thread" ]; then
     # the state a host saves on a thread of its own while the user plays, and the online
     # client's requests, cancels and posted calls against its pool, watchdog and the
     # stand-in server's threads, the evaluation bar's scoring thread fed positions faster
-    # than it searches, and the board's move worker playing against the engine.
+    # than it searches, the board's move worker playing against the engine, and its hint
+    # worker searching while those moves are made.
     # The other tests are the release and AddressSanitizer builds' to run.
-    filter=(--tests-regex '^(EngineGame|LossOnTime|ChessClockTest|ProcessorLock|LatestGuardTrip|CaptureRing|SoundSlots|RenderThreads|PluginStateThreads|OnlineClientTest|OnlineTransport|OnlineGame|OnlineHooksWithEngine|EvalBarThread|UserMoveThread)\.')
+    filter=(--tests-regex '^(EngineGame|LossOnTime|ChessClockTest|ProcessorLock|LatestGuardTrip|CaptureRing|SoundSlots|RenderThreads|PluginStateThreads|OnlineClientTest|OnlineTransport|OnlineGame|OnlineHooksWithEngine|EvalBarThread|UserMoveThread|HintThread)\.')
     # This compiler's ThreadSanitizer lays out its shadow memory for at most 28 bits of
     # address randomization; with more (newer kernels) it stops at start with "unexpected
     # memory mapping". ctest and the programs it starts then run with randomization off.

@@ -84,6 +84,7 @@ BoardComponent::BoardComponent (TavrelAudioProcessor& owner)
     : processor (owner),
       revealRank (centreOutRanks()),
       moveWorker (owner, [this] (bool accepted) { moveAnswered (accepted); }),
+      hintWorker (owner, [this] (const TavrelAudioProcessor::Hint& hint) { hintArrived (hint); }),
       frameAttachment (this, [this] { onFrame(); })
 {
     setOpaque (true);
@@ -172,7 +173,27 @@ void BoardComponent::moveAnswered (bool accepted)
     rebuildDisplayPosition();
     if (reselect >= 0 && colourOf (snapshot.position.board[(size_t) reselect]) == snapshot.humanSide)
         selectSquare (reselect);
+    else
+        followSelection();
     allLayersDirty = true;
+    repaint();
+}
+
+void BoardComponent::requestHint()
+{
+    if (hintWorker.isBusy())
+        return;
+    hintAskedFor = snapshot.position;
+    hintWorker.request();
+}
+
+void BoardComponent::hintArrived (const TavrelAudioProcessor::Hint& hint)
+{
+    // Only for the position the user asked about, if the board still shows it: any other
+    // would answer a question nobody asked, or point at the wrong pieces.
+    if (hint.position != hintAskedFor || hint.position != snapshot.position)
+        return;
+    hintMove = hint.move;
     repaint();
 }
 
@@ -274,13 +295,23 @@ void BoardComponent::clearSelection()
     targets.clear();
 }
 
+// The selection's targets are those of the position now shown, and of whoever may move
+// now: a piece picked while the engine thought keeps no target its reply made illegal.
+void BoardComponent::followSelection()
+{
+    if (selectedSquare >= 0 && colourOf (selectionBoard().board[(size_t) selectedSquare]) == snapshot.humanSide)
+        selectSquare (selectedSquare);
+    else
+        clearSelection();
+}
+
 // ---------------------------------------------------------------- snapshots
 void BoardComponent::update (const UiSnapshot& next)
 {
     const bool plyChanged = next.plyCount != snapshot.plyCount;
     const bool newMove = next.plyCount > snapshot.plyCount
                       || (! plyChanged && next.plyCount >= 1 && ! next.lastMove.sameMoveAs (snapshot.lastMove));
-    if (plyChanged)
+    if (plyChanged || next.position != snapshot.position)
         hintMove = {};
 
     snapshot = next;
@@ -302,8 +333,7 @@ void BoardComponent::update (const UiSnapshot& next)
     }
 
     rebuildDisplayPosition();
-    if (selectedSquare >= 0 && colourOf (selectionBoard().board[(size_t) selectedSquare]) != snapshot.humanSide)
-        clearSelection();
+    followSelection();
     allLayersDirty = true;
     repaint();
 }

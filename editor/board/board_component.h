@@ -12,6 +12,7 @@
 // change (a new snapshot, a resize, a theme or scale change, a drag starting or ending).
 // Message thread only, apart from the worker that carries the user's moves.
 
+#include "editor/board/hint_worker.h"
 #include "editor/board/user_move_worker.h"
 #include "processor/snapshot/ui_snapshot.h"
 
@@ -53,6 +54,11 @@ public:
     bool allLayersDirty = true;
     ChessMove hintMove;
 
+    // Asks the engine for a hint off the message thread; the arrow shows when it arrives,
+    // unless the board shows another position by then. Ignored while one is on its way.
+    void requestHint();
+    bool isHintOnItsWay() const noexcept { return hintWorker.isBusy(); }
+
     // One frame of animation of `seconds`; the display's refresh calls it while the
     // board shows (tests step it themselves).
     void tick (float seconds);
@@ -60,6 +66,7 @@ public:
     // What the board shows, for its owner and tests.
     const UiSnapshot& getShownSnapshot() const noexcept { return snapshot; }
     int getSelectedSquare() const noexcept { return selectedSquare; }
+    const MoveList& getTargets() const noexcept { return targets; }
     const ChessPosition& getDisplayPosition() const noexcept { return displayPosition; }
     int getPremovesShown() const noexcept { return premovesShown; }
     float getSlideProgress() const noexcept { return slideProgress; }
@@ -131,7 +138,9 @@ private:
     float repaintAccumulator = 0.0f;
     double lastFrameTime = 0.0;
 
+    ChessPosition hintAskedFor;
     UserMoveWorker moveWorker;
+    HintWorker hintWorker;
     juce::VBlankAttachment frameAttachment;
 
     float cellSize() const noexcept { return (float) getWidth() / 8.0f; }
@@ -145,6 +154,8 @@ private:
     void moveAnswered (bool accepted);
     void selectSquare (int square);
     void clearSelection();
+    void followSelection();
+    void hintArrived (const TavrelAudioProcessor::Hint&);
     void rebuildDisplayPosition();
     void noteNewMove (const ChessMove&);
 

@@ -24,12 +24,6 @@ juce::PopupMenu choiceMenu (const std::array<const char*, size>& choices, int fi
         menu.addItem (firstItem + i, i == 0 ? followTheBoard : choices[(size_t) i], true, i == chosen);
     return menu;
 }
-
-float realValueOf (TavrelAudioProcessor& processor, const char* id)
-{
-    const auto& parameter = *processor.parameters.getParameter (id);
-    return parameter.convertFrom0to1 (parameter.getValue());
-}
 }
 
 juce::PopupMenu buildMainMenu (bool panelsCollapsed)
@@ -89,7 +83,7 @@ void applyKeyScaleChoice (TavrelAudioProcessor& processor, int item)
 {
     if (item == scaleLockItem)
     {
-        setParameterValue (processor, ParamIds::snap, realValueOf (processor, ParamIds::snap) > 0.5f ? 0.0f : 1.0f);
+        setParameterValue (processor, ParamIds::snap, processor.values.isOn (ParamIds::snap) ? 0.0f : 1.0f);
         return;
     }
     if (item < firstKeyItem)
@@ -104,8 +98,8 @@ void applyKeyScaleChoice (TavrelAudioProcessor& processor, int item)
 void showKeyScaleMenu (juce::Component& target, TavrelAudioProcessor& processor)
 {
     juce::Component::SafePointer<juce::Component> alive (&target);
-    buildKeyScaleMenu (realValueOf (processor, ParamIds::snap) > 0.5f, (int) realValueOf (processor, ParamIds::root),
-                       (int) realValueOf (processor, ParamIds::scale))
+    buildKeyScaleMenu (processor.values.isOn (ParamIds::snap), processor.values.integer (ParamIds::root),
+                       processor.values.integer (ParamIds::scale))
         .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
                         [alive, &processor] (int item)
                         {

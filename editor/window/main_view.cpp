@@ -40,38 +40,9 @@ constexpr std::array<const char*, 46> soundEditIds {
     "attack", "release", "drive", "width"
 };
 
-struct InfluenceRowSetting
-{
-    const char* parameterId;
-    const char* label;
-    int pieceType;
-};
-
-constexpr std::array<InfluenceRowSetting, 6> influenceRowSettings { {
-    { "infMaterial", "Material", 4 },
-    { "infSpace", "Space", 1 },
-    { "infKing", "King safety", 6 },
-    { "infMobility", "Mobility", 2 },
-    { "infCenter", "Center control", 3 },
-    { "infActivity", "Piece activity", 5 },
-} };
-
 bool isStandalone (const TavrelAudioProcessor& processor)
 {
     return processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
-}
-
-juce::RangedAudioParameter& parameterOf (TavrelAudioProcessor& processor, const char* id)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    jassert (parameter != nullptr);
-    return *parameter;
-}
-
-float realValueOf (TavrelAudioProcessor& processor, const char* id)
-{
-    const auto& parameter = parameterOf (processor, id);
-    return parameter.convertFrom0to1 (parameter.getValue());
 }
 
 // A preset file's name as the views compare it with a sound's name.
@@ -87,7 +58,7 @@ MainView::MainView (TavrelAudioProcessor& owner)
     : processor (owner),
       soundsPanel (owner),
       presetBrowser (owner),
-      playAsSwitch (parameterOf (owner, ParamIds::playAs), { "White", "Black" }),
+      playAsSwitch (owner.values.parameter (ParamIds::playAs), { "White", "Black" }),
       exportChip (owner),
       board (owner),
       instrumentBar (owner, 7),
@@ -218,7 +189,7 @@ void MainView::addPlayPage()
     strengthAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, ParamIds::elo, strengthSlider);
     strengthSlider.onValueChange = [this] { repaint (20, 72, 376, 210); };
 
-    for (const auto& setting : influenceRowSettings)
+    for (const auto& setting : influenceRowDefinitions)
     {
         auto row = std::make_unique<InfluenceRow> (processor.parameters, setting.parameterId, setting.label, setting.pieceType);
         addToPlayPage (*row);
@@ -237,11 +208,7 @@ void MainView::addPlayPage()
     addChildComponent (onlinePanel);
     takeBackButton.onClick = [this] { processor.takeBack(); };
     takeBackButton.setTooltip ("Undo your last move");
-    hintButton.onClick = [this]
-    {
-        board.hintMove = processor.getHintMove();
-        board.repaint();
-    };
+    hintButton.onClick = [this] { board.requestHint(); };
     hintButton.setTooltip ("Show the engine's suggestion");
     flipButton.onClick = [this]
     {
@@ -667,12 +634,17 @@ void MainView::showChanges()
         }
     }
 
-    snapButton.setButtonText (scaleLockLabel (realValueOf (processor, ParamIds::snap) > 0.5f, snapshot.keyText, true));
-    const int clockChoice = juce::jlimit (0, 4, (int) realValueOf (processor, ParamIds::clock));
+    snapButton.setButtonText (scaleLockLabel (processor.values.isOn (ParamIds::snap), snapshot.keyText, true));
+    const int clockChoice = juce::jlimit (0, 4, processor.values.integer (ParamIds::clock));
     const auto clockText = clockButtonText (clockChoice);
     if (clockButton.getButtonText() != clockText)
         clockButton.setButtonText (clockText);
-    clockButton.setToggleState (realValueOf (processor, ParamIds::clock) > 0.5f, juce::dontSendNotification);
+    clockButton.setToggleState (processor.values.isOn (ParamIds::clock), juce::dontSendNotification);
+
+    // Each influence row's second bar: how much of it the sound's position holds.
+    const auto amounts = influenceAmounts (snapshot.features);
+    for (size_t i = 0; i < influenceRows.size(); ++i)
+        influenceRows[i]->setBoardAmount (amounts[i]);
 
     repaint (0, 0, fullBaseSize.width, 66);
     if (currentPage == playPage)
@@ -711,7 +683,7 @@ void MainView::advanceAnimations()
     }
 
     patchView.tick();
-    const bool eco = realValueOf (processor, ParamIds::eco) > 0.5f;
+    const bool eco = processor.values.isOn (ParamIds::eco);
     if (currentPage == playPage && frame % (eco ? 6 : 2) == 0)
     {
         patchArt.tick();
@@ -726,7 +698,7 @@ void MainView::advanceAnimations()
     }
 
     // The Opponent card's tier word flashes when the strength crosses into another tier.
-    const int tier = strengthTier ((int) realValueOf (processor, ParamIds::elo));
+    const int tier = strengthTier (processor.values.integer (ParamIds::elo));
     if (tier != lastTier)
     {
         lastTier = tier;
@@ -976,7 +948,7 @@ void MainView::runMainMenuItem (int item)
 void MainView::showClockMenu()
 {
     juce::Component::SafePointer<MainView> view (this);
-    buildClockMenu ((int) realValueOf (processor, ParamIds::clock))
+    buildClockMenu (processor.values.integer (ParamIds::clock))
         .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&clockButton),
                         [view] (int item)
                         {

@@ -119,8 +119,6 @@ public:
     // Hides or shows the sound panels; the processor keeps the choice.
     void setPanelsCollapsed (bool collapsed);
 
-    // The variation parameter `delta` steps on, wrapping within 0..7.
-
     // Every sound edit back to its default.
     void resetSoundEdits();
 

@@ -59,12 +59,6 @@ void drawKeyboardCaptions (juce::Graphics& g, int y)
     for (const auto& caption : keyboardRowCaptions())
         drawCaption (g, caption.text, { caption.x, y, caption.width, 12 }, juce::Justification::centred, colour, 7.5f);
 }
-
-float realValueOf (TavrelAudioProcessor& processor, const char* id)
-{
-    const auto& parameter = *processor.parameters.getParameter (id);
-    return parameter.convertFrom0to1 (parameter.getValue());
-}
 } // namespace
 
 const std::array<KeyboardRowCaption, 4>& keyboardRowCaptions() noexcept
@@ -200,7 +194,7 @@ void MainView::paintOverlay (juce::Graphics& g)
 
     g.setFont (uiFont (13.0f, true));
     g.setColour (colours.text);
-    g.drawText (juce::String ((int) realValueOf (processor, ParamIds::variation) + 1) + " / 8",
+    g.drawText (juce::String (processor.values.integer (ParamIds::variation) + 1) + " / 8",
                 juce::Rectangle<int> { 1124, 616, 40, 28 }, juce::Justification::centred, true);
 
     drawCaption (g, snapshot.keyFromBoard ? snapshot.keyText + "  /  board" : snapshot.keyText, { 1060, 504, 228, 14 },
@@ -213,7 +207,7 @@ void MainView::paintOverlay (juce::Graphics& g)
 void MainView::paintOpponentCard (juce::Graphics& g)
 {
     const auto& colours = uiColours();
-    const int elo = (int) realValueOf (processor, ParamIds::elo);
+    const int elo = processor.values.integer (ParamIds::elo);
     const int tier = strengthTier (elo);
     const auto eloText = juce::String (elo);
     const auto eloFont = titleFont (40.0f);

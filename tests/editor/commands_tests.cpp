@@ -169,6 +169,14 @@ TEST_F (Commands, GameButtonsActOnTheGameAndTheBoard)
     test::pumpMessages (20);
     EXPECT_EQ (processor->getFen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
 
+    // "Hint" searches off the message thread; the arrow comes with the answer.
+    view->advanceFrame();
+    button ("hint").onClick();
+    EXPECT_TRUE (board.isHintOnItsWay());
+    EXPECT_TRUE (board.hintMove.isNone());
+    ASSERT_TRUE (test::pumpUntil ([&board] { return ! board.isHintOnItsWay(); }));
+    EXPECT_FALSE (board.hintMove.isNone());
+
     // The snap button only locks to the scale: its tooltip promises nothing else.
     EXPECT_EQ (button ("snap").getTooltip(), "Lock to scale: every note you play lands in this key");
 
