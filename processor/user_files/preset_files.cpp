@@ -122,7 +122,7 @@ bool readPresetSound (const juce::File& file, const ParameterValues& values, Sou
         out.keyValues[i] = stored.has_value() && values.accepts (id, *stored) ? *stored : keyValueDefaults[i];
     }
     out.name = preset.name;
-    const int category = (int) out.keyValues[2];
+    const int category = (int) keyValue (out.keyValues, ParamIds::category);
     out.category = category >= 1 && category <= numArchetypes ? juce::String (archetypeName (category - 1)) : juce::String ("Auto");
     return true;
 }
