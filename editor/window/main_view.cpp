@@ -31,15 +31,6 @@ constexpr float fadeRisePixels = 10.0f;
 constexpr const char* ratedRunningText = "Rated game: sounds can't be saved until it's over - the winner keeps them";
 constexpr const char* ratedLostText = "You lost this rated game, so its sounds go to the winner. Start a new game to save sounds again";
 
-// The sound edits "Reset sound edits" puts back, in the order they are reset.
-constexpr std::array<const char*, 46> soundEditIds {
-    "shapeA", "shapeB", "srcA", "srcB", "octA", "octB", "octL", "semiA", "semiB", "semiL", "detuneA", "fineB",
-    "levelA", "levelB", "layerAdd", "filterType", "res", "decay", "sustain", "fenvAmt", "fdecay", "pitchAmt",
-    "pitchTime", "fxChorus", "fxDelay", "fxReverb", "fxDist", "fxComp", "chorusAmt", "delayFb", "size", "lofiAdd",
-    "wobbleAdd", "ottAmt", "haasAdd", "lfoTarget", "lfoRate", "lfoDepth", "vibrato", "glide", "voiceMode", "tone",
-    "attack", "release", "drive", "width"
-};
-
 bool isStandalone (const TavrelAudioProcessor& processor)
 {
     return processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
@@ -189,9 +180,9 @@ void MainView::addPlayPage()
     strengthAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, ParamIds::elo, strengthSlider);
     strengthSlider.onValueChange = [this] { repaint (20, 72, 376, 210); };
 
-    for (const auto& setting : influenceRowDefinitions)
+    for (const auto& definition : influenceRowDefinitions)
     {
-        auto row = std::make_unique<InfluenceRow> (processor.parameters, setting.parameterId, setting.label, setting.pieceType);
+        auto row = std::make_unique<InfluenceRow> (processor.parameters, definition.parameterId, definition.label, definition.pieceType);
         addToPlayPage (*row);
         influenceRows.push_back (std::move (row));
     }
@@ -497,7 +488,7 @@ void MainView::advancePageFade()
 
 void MainView::resetSoundEdits()
 {
-    for (const auto* id : soundEditIds)
+    for (const auto* id : SoundEditParameterIds)
         if (auto* parameter = processor.parameters.getParameter (id))
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
 }

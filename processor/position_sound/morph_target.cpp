@@ -20,7 +20,7 @@ void TavrelAudioProcessor::buildMorphTargetDesign()
     // choose), not from the instrument bar.
     const auto& keys = locked.morphRecord.keyValues;
     auto& target = toAudio.morphDesigns.writeSlot();
-    designSound (locked.morphRecord.position, keys, (int) keys[2] - 1, values.integer (ParamIds::evolve), target.design);
+    designSound (locked.morphRecord.position, keys, (int) keyValue (keys, ParamIds::category) - 1, values.integer (ParamIds::evolve), target.design);
     target.present = true;
     toAudio.morphDesigns.publishLatest();
 }

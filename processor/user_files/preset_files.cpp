@@ -122,7 +122,7 @@ juce::Result readPresetSound (const juce::File& file, const ParameterValues& val
         out.keyValues[i] = stored.has_value() && values.accepts (id, *stored) ? *stored : keyValueDefaults[i];
     }
     out.name = preset.name;
-    const int category = (int) out.keyValues[2];
+    const int category = (int) keyValue (out.keyValues, ParamIds::category);
     out.category = category >= 1 && category <= numArchetypes ? juce::String (archetypeName (category - 1)) : juce::String ("Auto");
     return juce::Result::ok();
 }

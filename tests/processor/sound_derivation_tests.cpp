@@ -257,7 +257,7 @@ TEST (SoundTexts, EffectsAndRhythm)
 TEST (SoundTexts, PreviewsDrawEachEngine)
 {
     const auto design = makeSoundDesignPair();
-    buildSoundDesign (startPosition(), 0.85f, 27, design[0], 0, 0, -1, -1, 1, -1, 1);
+    buildSoundDesign (startPosition(), { .archetype = 27 }, design[0]);
     SynthPatch patch;
     buildPatch (design[0], 1.0f, patch);
     WavePreview preview {};
