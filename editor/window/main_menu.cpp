@@ -1,5 +1,6 @@
 #include "editor/window/main_menu.h"
 
+#include "editor/look/window_menus.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 #include "sound/scales.h"
@@ -104,15 +105,14 @@ void applyKeyScaleChoice (TavrelAudioProcessor& processor, int item)
 void showKeyScaleMenu (juce::Component& target, TavrelAudioProcessor& processor)
 {
     juce::Component::SafePointer<juce::Component> alive (&target);
-    buildKeyScaleMenu (realValueOf (processor, ParamIds::snap) > 0.5f, (int) realValueOf (processor, ParamIds::root),
-                       (int) realValueOf (processor, ParamIds::scale))
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                        [alive, &processor] (int item)
-                        {
-                            // The processor outlives its views; the control tells whether the view still stands.
-                            if (alive != nullptr)
-                                applyKeyScaleChoice (processor, item);
-                        });
+    showWindowMenu (buildKeyScaleMenu (realValueOf (processor, ParamIds::snap) > 0.5f, (int) realValueOf (processor, ParamIds::root),
+                                       (int) realValueOf (processor, ParamIds::scale)),
+                    target, [alive, &processor] (int item)
+                    {
+                        // The processor outlives its views; the control tells whether the view still stands.
+                        if (alive != nullptr)
+                            applyKeyScaleChoice (processor, item);
+                    });
 }
 
 juce::String scaleLockLabel (bool snapOn, const juce::String& keyText, bool shortForm)
