@@ -54,10 +54,12 @@ namespace
                         : theme.accent2.interpolatedWith (theme.accent3, 2.0f * (w - 0.5f));
     }
 
-    // The hint's marks stand on dark outlines, so that they read on light squares as well
-    // as the accent does on dark ones; the accent never fades below this share.
+    // The hint stands on dark outlines, which carry it over light squares; its arrow is
+    // the accent lifted toward white and stays nearly opaque, which carries it over dark
+    // and middle tones. Only the squares' outlines pulse deeply.
     constexpr float hintOutlineAlpha = 0.75f;
     constexpr float hintLowestAlpha = 0.6f;
+    constexpr float hintArrowLift = 0.3f;
 
     void drawHintArrow (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, juce::Colour colour)
     {
@@ -628,7 +630,7 @@ void BoardComponent::paint (juce::Graphics& g)
             g.drawRoundedRectangle (outline, cornerRadius, 2.0f);
         }
         drawHintArrow (g, squareCell (hintMove.from, cell, flipped).getCentre(), squareCell (hintMove.to, cell, flipped).getCentre(),
-                       theme.accent3.withAlpha (juce::jmax (hintLowestAlpha, 0.75f * pulse)));
+                       theme.accent3.interpolatedWith (juce::Colours::white, hintArrowLift).withAlpha (0.75f + 0.25f * pulse));
     }
 
     for (const auto& ripple : ripples)

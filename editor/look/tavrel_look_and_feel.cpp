@@ -33,6 +33,33 @@ namespace
         arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, from, to, true);
         return arc;
     }
+
+    constexpr int tooltipMaxWidth = 320;
+    constexpr float tooltipTextInset = 12.0f;
+
+    juce::Font tooltipFont()
+    {
+        return uiFont (12.0f, true);
+    }
+
+    // The tooltip's text broken into lines at words, as wide as a tooltip of that width holds.
+    juce::TextLayout tooltipLayout (const juce::String& text, int tooltipWidth)
+    {
+        juce::AttributedString lines;
+        lines.append (text, tooltipFont(), uiColours().text);
+        lines.setJustification (juce::Justification::centredLeft);
+        lines.setWordWrap (juce::AttributedString::byWord);
+        juce::TextLayout layout;
+        layout.createLayout (lines, juce::jmax (1.0f, (float) tooltipWidth - 2.0f * tooltipTextInset));
+        return layout;
+    }
+
+    // 30 pixels for the first line, and the lines' own height for each further one.
+    int tooltipHeight (const juce::TextLayout& layout)
+    {
+        const int lines = juce::jmax (1, layout.getNumLines());
+        return 30 + (int) std::ceil (layout.getHeight() * (float) (lines - 1) / (float) lines);
+    }
 }
 
 TavrelLookAndFeel::TavrelLookAndFeel()
@@ -319,7 +346,7 @@ juce::Rectangle<int> TavrelLookAndFeel::getTooltipBounds (const juce::String& ti
                                                           juce::Rectangle<int> parent)
 {
     const int w = juce::jmin ((int) tooltipFont().getStringWidthFloat (tipText) + 28, tooltipMaxWidth);
-    const int h = tooltipHeight (tooltipLayout (tipText, w).getNumLines());
+    const int h = tooltipHeight (tooltipLayout (tipText, w));
     int x = mouse.x > parent.getCentreX() ? mouse.x - w - 12 : mouse.x + 14;
     x = juce::jlimit (parent.getX(), parent.getX() + juce::jmax (parent.getWidth() - w, 0), x);
     const int y = juce::jlimit (parent.getY(), juce::jmax (parent.getY(), parent.getBottom() - h), mouse.y + 18);
@@ -338,27 +365,6 @@ void TavrelLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text
     const auto layout = tooltipLayout (text, width);
     const float top = ((float) height - layout.getHeight()) * 0.5f;
     layout.draw (g, { tooltipTextInset, top, (float) width - 2.0f * tooltipTextInset, layout.getHeight() });
-}
-
-juce::Font TavrelLookAndFeel::tooltipFont()
-{
-    return uiFont (12.0f, true);
-}
-
-juce::TextLayout TavrelLookAndFeel::tooltipLayout (const juce::String& text, int tooltipWidth)
-{
-    juce::AttributedString lines;
-    lines.append (text, tooltipFont(), uiColours().text);
-    lines.setJustification (juce::Justification::centredLeft);
-    lines.setWordWrap (juce::AttributedString::byWord);
-    juce::TextLayout layout;
-    layout.createLayout (lines, juce::jmax (1.0f, (float) tooltipWidth - 2.0f * tooltipTextInset));
-    return layout;
-}
-
-int TavrelLookAndFeel::tooltipHeight (int lines)
-{
-    return 30 + juce::jmax (0, lines - 1) * (int) std::ceil (tooltipFont().getHeight());
 }
 
 } // namespace tavrel

@@ -48,17 +48,11 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
+    // A tooltip is at most 320 wide; a longer text wraps onto more lines, each making the
+    // tooltip one line taller than its 30 pixels, so that no text loses its end.
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
-
-    // A tooltip is at most this wide; a longer text wraps onto more lines, each making
-    // the tooltip one line taller than its 30 pixels, so that no text loses its end.
-    static constexpr int tooltipMaxWidth = 320;
-    static constexpr float tooltipTextInset = 12.0f;
-    static juce::Font tooltipFont();
-    static juce::TextLayout tooltipLayout (const juce::String& text, int tooltipWidth);
-    static int tooltipHeight (int lines);
 };
 
 // The text a text button shows: "Locked" for a "Lock" button while it is on.

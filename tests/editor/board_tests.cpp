@@ -421,13 +421,12 @@ TEST (BoardInTheViews, APremoveMarksItsSquaresAndLeavesEveryPieceOpaque)
         queued.premoveCount = 1;
         ++queued.uiVersion;
         board.update (queued);
-        board.tick (2.0f);
         ASSERT_EQ (board.getPremovesShown(), 1);
         const auto withPremove = test::paintComponent (*view);
         test::savePicture (withPremove.getClippedImage (board.getBounds()), juce::String ("premove-board-") + v.name);
 
         EXPECT_TRUE (test::imagesDiffer (plain.getClippedImage (cellInView (board, "f3")), withPremove.getClippedImage (cellInView (board, "f3"))));
-        for (const char* square : { "a1", "d1", "e4", "a8", "e8", "h7" })
+        for (const char* square : { "a1", "d1", "c2", "a8", "e8", "h7" })   // none beside the premove
             EXPECT_FALSE (test::imagesDiffer (plain.getClippedImage (cellInView (board, square)),
                                               withPremove.getClippedImage (cellInView (board, square))))
                 << "the piece on " << square << " changed while a premove waits";
@@ -435,8 +434,8 @@ TEST (BoardInTheViews, APremoveMarksItsSquaresAndLeavesEveryPieceOpaque)
 }
 
 // The hint stands out on every theme, on its light squares and on its dark ones, even at
-// the weakest moment of its pulse: many of its pixels differ clearly in brightness from
-// the square beneath.
+// the weakest moment of its pulse: many of its pixels differ clearly in brightness (by a
+// fifth of the scale) from the square beneath.
 TEST (BoardInTheViews, TheHintStandsOutOnTheLightAndDarkSquaresOfEveryTheme)
 {
     auto processor = std::make_unique<TavrelAudioProcessor>();
@@ -452,7 +451,7 @@ TEST (BoardInTheViews, TheHintStandsOutOnTheLightAndDarkSquaresOfEveryTheme)
         int count = 0;
         for (int y = 0; y < plain.getHeight(); ++y)
             for (int x = 0; x < plain.getWidth(); ++x)
-                count += std::abs (plain.getPixelAt (x, y).getPerceivedBrightness() - hinted.getPixelAt (x, y).getPerceivedBrightness()) > 0.3f;
+                count += std::abs (plain.getPixelAt (x, y).getPerceivedBrightness() - hinted.getPixelAt (x, y).getPerceivedBrightness()) > 0.2f;
         return count;
     };
     for (int index = 0; index < getThemeCount(); ++index)

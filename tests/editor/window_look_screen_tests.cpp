@@ -142,7 +142,8 @@ TEST_F (WindowLook, TheLoadPositionFieldHoldsAWholeFenInTheThemesColours)
         field.grabKeyboardFocus();   // as a click into it does: the whole FEN is selected
         test::pumpMessages (50);
 
-        EXPECT_LE (field.getTextWidth() + field.getLeftIndent(), field.getWidth() - 4) << "the FEN runs past the field's end";
+        EXPECT_LE (field.getFont().getStringWidthFloat (field.getText()) + (float) field.getLeftIndent(), (float) field.getWidth() - 4.0f)
+            << "the FEN runs past the field's end";
 
         const auto picture = test::paintComponent (*dialog);
         test::savePicture (picture, "load-position-dialog-theme" + juce::String (theme));
@@ -150,9 +151,10 @@ TEST_F (WindowLook, TheLoadPositionFieldHoldsAWholeFenInTheThemesColours)
         const auto fieldArea = field.getBounds();
         EXPECT_EQ (test::countPixelsNear (picture, { fieldArea.getRight() - 6, fieldArea.getCentreY(), 1, 1 }, colours.cardBottom, 10), 1)
             << picture.getPixelAt (fieldArea.getRight() - 6, fieldArea.getCentreY()).toDisplayString (true);
-        const juce::Colour stockTeal (0xff42a2c8);
-        EXPECT_EQ (test::countPixelsNear (picture, fieldArea, stockTeal.withAlpha (0.4f).overlaidWith (juce::Colour (0xff263238)), 12), 0);
-        EXPECT_EQ (test::countPixelsNear (picture, fieldArea, juce::Colour (0xff263238), 6), 0);
+        // The framework's stock field: its background, and its teal selection over it.
+        const juce::Colour stockBackground (0xff263238), stockTeal (0xff42a2c8);
+        EXPECT_EQ (test::countPixelsNear (picture, fieldArea, stockBackground.overlaidWith (stockTeal.withAlpha (0.4f)), 12), 0);
+        EXPECT_EQ (test::countPixelsNear (picture, fieldArea, stockBackground, 6), 0);
 
         dialog->exitModalState (0);
         ASSERT_TRUE (test::pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
