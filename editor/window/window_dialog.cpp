@@ -10,6 +10,11 @@ namespace
 {
     // The field's text starts this far in and needs a little room after its end.
     constexpr int fieldTextMargins = 24;
+
+    juce::Font fieldFont()
+    {
+        return uiFont (14.0f, false);
+    }
 }
 
 WindowDialog::WindowDialog (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
@@ -25,14 +30,11 @@ WindowDialog::WindowDialog (const juce::String& title, const juce::String& messa
 
 WindowDialog::~WindowDialog()
 {
-    if (getNumCustomComponents() > 0)
-        removeCustomComponent (getNumCustomComponents() - 1);
+    // The row is a member: the dialog lets go of it before it is destroyed.
+    for (int i = getNumCustomComponents(); --i >= 0;)
+        if (getCustomComponent (i) == &fieldWidthRow)
+            removeCustomComponent (i);
     setLookAndFeel (nullptr);
-}
-
-juce::Font WindowDialog::fieldFont()
-{
-    return uiFont (14.0f, false);
 }
 
 void WindowDialog::addField (const juce::String& name, const juce::String& text, int minimumWidth)
@@ -40,7 +42,7 @@ void WindowDialog::addField (const juce::String& name, const juce::String& text,
     const int width = juce::jmax (minimumWidth, fieldWidthRow.getWidth(),
                                   juce::roundToInt (fieldFont().getStringWidthFloat (text)) + fieldTextMargins);
     fieldWidthRow.setSize (width, 0);
-    if (getNumCustomComponents() == 0)
+    if (fieldWidthRow.getParentComponent() == nullptr)
         addCustomComponent (&fieldWidthRow);
 
     addTextEditor (name, text);

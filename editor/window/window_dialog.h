@@ -21,9 +21,6 @@ public:
     // `minimumWidth` (within what the screen allows).
     void addField (const juce::String& name, const juce::String& text, int minimumWidth = 0);
 
-    // The font of the fields.
-    static juce::Font fieldFont();
-
 private:
     // An empty row that asks the dialog for the fields' width: the dialog makes its
     // fields 80 % as wide as itself, and itself 125 % as wide as its widest extra row.
