@@ -505,7 +505,7 @@ TEST (BoardInTheViews, TheEvaluationIsWrittenWholeAtEveryScale)
         int status;
     } evaluations[] {
         { "drawn", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", stalemate },
-        { "winning", "4k3/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1", ongoing },
+        { "winning", "4k3/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBN1 w Q - 0 1", ongoing },
     };
     for (const auto& v : viewsOfTheWindow)
     {
