@@ -243,7 +243,7 @@ void CompactView::resized()
     presetButton.setBounds (484, 10, 336, 30);
     nextPreset.setBounds (824, 10, 28, 30);
     fullViewButton.setBounds (860, 10, 110, 30);
-    evalBar.setBounds (34, 87, 12, 366);
+    evalBar.setBounds (EvalBar::boundsAround ({ 34, 87, 12, 366 }));
     board.setBounds (52, 87, 366, 366);
     strengthPiece.setBounds (458, 52, 64, 66);
     strengthSlider.setBounds (640, 70, 190, 30);

@@ -247,11 +247,8 @@ void SettingsPage::tick()
         shownCpuLoad += 0.3f * (load - shownCpuLoad);
         repaint (cpuStrip);
     }
-    if (processor->renders.game.status.load() == renderRunning)
-    {
-        exportChip.repaint();
+    if (exportChip.followExport())
         repaint (exportCardBounds);
-    }
 }
 
 juce::String SettingsPage::getDialText (int side) const

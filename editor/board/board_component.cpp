@@ -54,10 +54,20 @@ namespace
                         : theme.accent2.interpolatedWith (theme.accent3, 2.0f * (w - 0.5f));
     }
 
-    void drawArrow (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to)
+    // The hint stands on dark outlines, which carry it over light squares; its arrow is
+    // the accent lifted toward white and stays nearly opaque, which carries it over dark
+    // and middle tones. Only the squares' outlines pulse deeply.
+    constexpr float hintOutlineAlpha = 0.75f;
+    constexpr float hintLowestAlpha = 0.6f;
+    constexpr float hintArrowLift = 0.3f;
+
+    void drawHintArrow (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, juce::Colour colour)
     {
         juce::Path arrow;
         arrow.addArrow ({ from, to }, 5.0f, 18.0f, 16.0f);
+        g.setColour (juce::Colours::black.withAlpha (hintOutlineAlpha));
+        g.strokePath (arrow, juce::PathStrokeType (3.0f, juce::PathStrokeType::mitered));
+        g.setColour (colour);
         g.fillPath (arrow);
     }
 }
@@ -641,11 +651,16 @@ void BoardComponent::paint (juce::Graphics& g)
     if (hintMove.from >= 0 && hintMove.to >= 0)
     {
         const float pulse = std::sin (animTime * 5.0f) * 0.4f + 0.6f;
-        g.setColour (theme.accent3.withAlpha (0.9f * pulse));
         for (const int square : { (int) hintMove.from, (int) hintMove.to })
-            g.drawRoundedRectangle (insetSquareBounds (square).reduced (1.0f), cornerRadius, 2.0f);
-        g.setColour (theme.accent3.withAlpha (0.75f * pulse));
-        drawArrow (g, squareCell (hintMove.from, cell, flipped).getCentre(), squareCell (hintMove.to, cell, flipped).getCentre());
+        {
+            const auto outline = insetSquareBounds (square).reduced (1.0f);
+            g.setColour (juce::Colours::black.withAlpha (hintOutlineAlpha));
+            g.drawRoundedRectangle (outline, cornerRadius, 4.0f);
+            g.setColour (theme.accent3.withAlpha (juce::jmax (hintLowestAlpha, 0.9f * pulse)));
+            g.drawRoundedRectangle (outline, cornerRadius, 2.0f);
+        }
+        drawHintArrow (g, squareCell (hintMove.from, cell, flipped).getCentre(), squareCell (hintMove.to, cell, flipped).getCentre(),
+                       theme.accent3.interpolatedWith (juce::Colours::white, hintArrowLift).withAlpha (0.75f + 0.25f * pulse));
     }
 
     for (const auto& ripple : ripples)
@@ -664,9 +679,11 @@ void BoardComponent::paint (juce::Graphics& g)
     paintCaptions (g);
 }
 
-// The premoves and the trails, under the pieces.
+// The premoves and the trails, under the pieces. The marks' colours end in the saved
+// state: an alpha left set would fade the piece layer drawn next.
 void BoardComponent::paintMarks (juce::Graphics& g)
 {
+    const juce::Graphics::ScopedSaveState saved (g);
     const bool flat = getCurrentTheme().flatBoard;
     for (int i = 0; i < premovesShown; ++i)
     {

@@ -1,5 +1,6 @@
 #include "editor/window/main_menu.h"
 
+#include "editor/look/window_menus.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 #include "sound/scales.h"
@@ -98,15 +99,14 @@ void applyKeyScaleChoice (TavrelAudioProcessor& processor, int item)
 void showKeyScaleMenu (juce::Component& target, TavrelAudioProcessor& processor)
 {
     juce::Component::SafePointer<juce::Component> alive (&target);
-    buildKeyScaleMenu (processor.values.isOn (ParamIds::snap), processor.values.integer (ParamIds::root),
-                       processor.values.integer (ParamIds::scale))
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                        [alive, &processor] (int item)
-                        {
-                            // The processor outlives its views; the control tells whether the view still stands.
-                            if (alive != nullptr)
-                                applyKeyScaleChoice (processor, item);
-                        });
+    showWindowMenu (buildKeyScaleMenu (processor.values.isOn (ParamIds::snap), processor.values.integer (ParamIds::root),
+                                       processor.values.integer (ParamIds::scale)),
+                    target, [alive, &processor] (int item)
+                    {
+                        // The processor outlives its views; the control tells whether the view still stands.
+                        if (alive != nullptr)
+                            applyKeyScaleChoice (processor, item);
+                    });
 }
 
 juce::String scaleLockLabel (bool snapOn, const juce::String& keyText, bool shortForm)

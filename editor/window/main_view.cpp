@@ -2,6 +2,7 @@
 
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
+#include "editor/look/window_menus.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/theme/theme_menu.h"
 #include "editor/window/main_menu.h"
@@ -30,6 +31,16 @@ constexpr float fadeRisePixels = 10.0f;
 
 constexpr const char* ratedRunningText = "Rated game: sounds can't be saved until it's over - the winner keeps them";
 constexpr const char* ratedLostText = "You lost this rated game, so its sounds go to the winner. Start a new game to save sounds again";
+
+// The key held with Z for undo and redo, as this platform's keyboards name it.
+#if JUCE_MAC
+constexpr const char* commandKeyName = "Cmd";
+#else
+constexpr const char* commandKeyName = "Ctrl";
+#endif
+
+// The load-position field holds the FEN of a busy middle game on one line.
+constexpr int fenFieldWidth = 520;
 
 bool isStandalone (const TavrelAudioProcessor& processor)
 {
@@ -147,8 +158,8 @@ void MainView::addHeader()
     presetButton.setTooltip ("Browse presets: search, tags, favourites");
     favouriteButton.setTooltip ("Favourite this sound (saves it as a preset)");
     soundListButton.setTooltip ("Every sound this game made");
-    undoButton.setTooltip ("Undo the last sound edit (Cmd+Z)");
-    redoButton.setTooltip ("Redo (Cmd+Shift+Z)");
+    undoButton.setTooltip ("Undo the last sound edit (" + juce::String (commandKeyName) + "+Z)");
+    redoButton.setTooltip ("Redo (" + juce::String (commandKeyName) + "+Shift+Z)");
     tailOffButton.setTooltip ("Tail off: stop every note, echo and reverb tail dead");
     abStrip.setTooltip ("A / B compare. Right-click to copy one onto the other.");
 }
@@ -348,7 +359,7 @@ void MainView::resized()
 
     boardCard.setBounds (408, 72, 568, 588);
     board.setBounds (452, 113, 500, 500);
-    evalBar.setBounds (432, 113, 14, 500);
+    evalBar.setBounds (EvalBar::boundsAround ({ 432, 113, 14, 500 }));
 
     patchCard.setBounds (988, 72, 312, 248);
     abStrip.setBounds (1124, 80, 64, 24);
@@ -674,6 +685,8 @@ void MainView::advanceAnimations()
     }
 
     patchView.tick();
+    if (currentPage == playPage)
+        exportChip.followExport();
     const bool eco = processor.values.isOn (ParamIds::eco);
     if (currentPage == playPage && frame % (eco ? 6 : 2) == 0)
     {
@@ -911,12 +924,11 @@ void MainView::showOverlay (juce::Component& overlay)
 void MainView::showMainMenu()
 {
     juce::Component::SafePointer<MainView> view (this);
-    buildMainMenu (panelsCollapsed).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuButton),
-                                                   [view] (int item)
-                                                   {
-                                                       if (view != nullptr)
-                                                           view->runMainMenuItem (item);
-                                                   });
+    showWindowMenu (buildMainMenu (panelsCollapsed), menuButton, [view] (int item)
+                    {
+                        if (view != nullptr)
+                            view->runMainMenuItem (item);
+                    });
 }
 
 void MainView::runMainMenuItem (int item)
@@ -939,28 +951,25 @@ void MainView::runMainMenuItem (int item)
 void MainView::showClockMenu()
 {
     juce::Component::SafePointer<MainView> view (this);
-    buildClockMenu (processor.values.integer (ParamIds::clock))
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&clockButton),
-                        [view] (int item)
-                        {
-                            if (view != nullptr && item >= firstClockItem)
-                                setParameterValue (view->processor, ParamIds::clock, (float) (item - firstClockItem));
-                        });
+    showWindowMenu (buildClockMenu (processor.values.integer (ParamIds::clock)), clockButton, [view] (int item)
+                    {
+                        if (view != nullptr && item >= firstClockItem)
+                            setParameterValue (view->processor, ParamIds::clock, (float) (item - firstClockItem));
+                    });
 }
 
 void MainView::showAbMenu()
 {
     juce::Component::SafePointer<MainView> view (this);
-    buildAbMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&abStrip),
-                                 [view] (int item)
-                                 {
-                                     if (view == nullptr || item == 0)
-                                         return;
-                                     if (item == 1)
-                                         view->processor.copyAbSlot (0, 1);
-                                     else
-                                         view->processor.copyAbSlot (1, 0);
-                                 });
+    showWindowMenu (buildAbMenu(), abStrip, [view] (int item)
+                    {
+                        if (view == nullptr || item == 0)
+                            return;
+                        if (item == 1)
+                            view->processor.copyAbSlot (0, 1);
+                        else
+                            view->processor.copyAbSlot (1, 0);
+                    });
 }
 
 void MainView::exportGame()
@@ -974,17 +983,11 @@ void MainView::exportGame()
 
 // A dialog in the window's look, modal, deleting itself when dismissed; `onClose` gets the
 // button's result while the dialog still stands, and only while the view does.
-juce::AlertWindow& MainView::openDialog (const juce::String& title, const juce::String& message,
-                                         std::function<void (int, juce::AlertWindow&)> onClose,
-                                         juce::MessageBoxIconType icon)
+WindowDialog& MainView::openDialog (const juce::String& title, const juce::String& message,
+                                    std::function<void (int, juce::AlertWindow&)> onClose,
+                                    juce::MessageBoxIconType icon)
 {
-    auto* dialog = new juce::AlertWindow (title, message, icon, this);
-    dialog->setLookAndFeel (&lookAndFeel);
-    const auto& theme = getCurrentTheme();
-    dialog->setColour (juce::AlertWindow::backgroundColourId, theme.cardTop);
-    dialog->setColour (juce::AlertWindow::textColourId, theme.text);
-    dialog->setColour (juce::AlertWindow::outlineColourId, theme.accent2);
-
+    auto* dialog = new WindowDialog (title, message, icon, *this, lookAndFeel);
     openDialogs.emplace_back (dialog);
     juce::Component::SafePointer<MainView> view (this);
     juce::Component::SafePointer<juce::AlertWindow> window (dialog);
@@ -1012,20 +1015,7 @@ void MainView::showSaveDialog()
         if (result == 1 && processor.savePresetFile (window.getTextEditorContents ("name")))
             refreshPresetFiles();
     });
-    dialog.addTextEditor ("name", snapshot.soundName);
-    // The field wears the theme as the dialog does, not the framework's own colours.
-    if (auto* field = dialog.getTextEditor ("name"))
-    {
-        const auto& theme = getCurrentTheme();
-        field->setColour (juce::TextEditor::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 76));
-        field->setColour (juce::TextEditor::textColourId, theme.text);
-        field->setColour (juce::TextEditor::highlightColourId, theme.accent.withAlpha ((juce::uint8) 102));
-        field->setColour (juce::TextEditor::highlightedTextColourId, theme.text);
-        field->setColour (juce::TextEditor::outlineColourId, juce::Colours::white.withAlpha ((juce::uint8) 31));
-        field->setColour (juce::TextEditor::focusedOutlineColourId, theme.accent.withAlpha ((juce::uint8) 178));
-        field->setColour (juce::CaretComponent::caretColourId, theme.accent);
-        field->applyColourToAllText (theme.text);
-    }
+    dialog.addField ("name", snapshot.soundName);
     dialog.addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 }
@@ -1039,7 +1029,7 @@ void MainView::showLoadPositionDialog()
         if (result == 1)
             loadPosition (window.getTextEditorContents ("fen"));
     });
-    dialog.addTextEditor ("fen", processor.getFen());
+    dialog.addField ("fen", processor.getFen(), fenFieldWidth);
     dialog.addButton ("Load", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 }

@@ -15,6 +15,7 @@
 #include "editor/keyboard/key_picker.h"
 #include "editor/keyboard/keys.h"
 #include "editor/look/tavrel_look_and_feel.h"
+#include "editor/midi_learn/learnable_slider.h"
 #include "editor/midi_learn/midi_learn_menu.h"
 #include "editor/panels/influence_row.h"
 #include "editor/panels/instrument_bar.h"
@@ -30,6 +31,7 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/widgets/wheel.h"
 #include "editor/window/paint_layer.h"
+#include "editor/window/window_dialog.h"
 #include "pages/edit_page.h"
 #include "pages/fx_rack.h"
 #include "pages/melody_panel.h"
@@ -206,7 +208,7 @@ private:
 
     // ---------------------------------------------------------------- the Play page
     Panel opponentCard { "Opponent" }, playAsCard { "Play as" }, influenceCard { "Position influence" };
-    juce::Slider strengthSlider { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
+    LearnableSlider strengthSlider { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
     Segmented playAsSwitch;
     juce::TextButton newGameButton { "New game" }, playOnlineButton { "Play online" }, takeBackButton { "Take back" },
         hintButton { "Hint" }, flipButton { "Flip" }, clockButton { "Clock" };
@@ -293,9 +295,9 @@ private:
     void showSaveDialog();
     void showLoadPositionDialog();
     void showRefusal (const juce::String& title, const juce::String& text);
-    juce::AlertWindow& openDialog (const juce::String& title, const juce::String& message,
-                                   std::function<void (int, juce::AlertWindow&)> onClose,
-                                   juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon);
+    WindowDialog& openDialog (const juce::String& title, const juce::String& message,
+                              std::function<void (int, juce::AlertWindow&)> onClose,
+                              juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon);
     void closeDialogs();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)

@@ -85,7 +85,7 @@ TEST_F (Compact, EveryChildSitsAtItsPlaceOnTheCanvas)
     } places[] { { "theme", { 410, 10, 32, 30 } },          { "playOnline", { 282, 10, 120, 30 } },
                  { "previousPreset", { 452, 10, 28, 30 } }, { "presetButton", { 484, 10, 336, 30 } },
                  { "nextPreset", { 824, 10, 28, 30 } },     { "fullView", { 860, 10, 110, 30 } },
-                 { "evalBar", { 34, 87, 12, 366 } },        { "board", { 52, 87, 366, 366 } },
+                 { "evalBar", EvalBar::boundsAround ({ 34, 87, 12, 366 }) }, { "board", { 52, 87, 366, 366 } },
                  { "strengthPiece", { 458, 52, 64, 66 } },  { "strengthSlider", { 640, 70, 190, 30 } },
                  { "playAsSwitch", { 838, 70, 124, 30 } },  { "instrumentBar", { 452, 126, 518, 102 } },
                  { "scaleLock", { 772, 231, 194, 24 } },    { "newGame", { 452, 264, 167, 36 } },

@@ -430,8 +430,9 @@ TEST_F (Browser, IsLookedAtInTwoThemesAndScales)
     browser->list.selectRow (2);
     const auto chip = browser->tagChipBounds()[9].getCentre();
     browser->mouseDown (test::mouseEventFor (*browser, chip, chip, juce::ModifierKeys::leftButtonModifier));
-    for (const auto& image : test::paintLooks (*browser, "preset-browser"))
-        EXPECT_TRUE (image.isValid());
+    test::Stage stage (1340, 1010);
+    stage.place (*browser, { 10, 10, 1320, 990 });
+    EXPECT_TRUE (test::drawnOnlyInside (test::paintLooks (stage, "preset-browser"), { browser->getBounds() }));
 }
 
 } // namespace

@@ -362,10 +362,9 @@ TEST_F (Settings, IsLookedAtInTwoThemesAndScales)
     for (int frame = 0; frame < 6; ++frame)
         page->spectrumBars.ease (bands);
 
-    test::Stage stage (1280, 808);
-    stage.place (*page, { 0, 0, 1280, 808 });
-    for (const auto& image : test::paintLooks (stage, "settings-page"))
-        EXPECT_TRUE (image.isValid());
+    test::Stage stage (1300, 828);
+    stage.place (*page, { 10, 10, 1280, 808 });
+    EXPECT_TRUE (test::drawnOnlyInside (test::paintLooks (stage, "settings-page"), { page->getBounds() }));
 
     // A fresh game: no moves, no clock, no incidents.
     page->update (UiSnapshot {});
