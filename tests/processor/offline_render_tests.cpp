@@ -124,11 +124,11 @@ TEST (OfflineSynth, ASlicesEventsSeeThatSlicesPatch)
     const auto designs = std::make_unique<SoundDesign[]> (2);
     SynthPatch first, second;
     int archetype = 1;
-    buildSoundDesign (startPosition(), 0.85f, 0, designs[0], 0, 0, -1, -1, 1, -1, 1);
+    buildSoundDesign (startPosition(), { .archetype = 0 }, designs[0]);
     buildPatch (designs[0], 1.0f, first);
     for (; archetype < numArchetypes && second.engine == first.engine; ++archetype)
     {
-        buildSoundDesign (startPosition(), 0.85f, archetype, designs[1], 0, 0, -1, -1, 1, -1, 1);
+        buildSoundDesign (startPosition(), { .archetype = archetype }, designs[1]);
         buildPatch (designs[1], 1.0f, second);
     }
     ASSERT_NE (second.engine, first.engine) << "every instrument plays one engine: the test shows nothing";
