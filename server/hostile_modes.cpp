@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <map>
 
 namespace tavrel::server
 {
@@ -57,6 +58,59 @@ namespace
         if (value.is_number())
             return "@@number" + std::to_string (counter++) + "@@";
         return value;
+    }
+
+    // A name as a careless server might keep it: over the client's 32 characters, with a tab.
+    json oddName (const json& name)
+    {
+        auto text = (name.is_string() ? name.get<std::string>() : std::string()) + "\t";
+        text.resize (40, 'x');
+        return text;
+    }
+
+    json oddCosmetics (const json& value)
+    {
+        if (value.is_array())
+        {
+            json out = json::array();
+            for (const auto& element : value)
+                out.push_back (oddCosmetics (element));
+            return out;
+        }
+        if (! value.is_object())
+            return value;
+
+        static const std::map<std::string, json> numbers {
+            { "white", -1500 }, { "black", -1500 }, { "firstMoveIn", -20 }, { "claimIn", 90061 },
+            { "rating", 123456 }, { "opponentRating", -7 }, { "before", 123456 }, { "after", -20 },
+            { "games", -3 }, { "window", 100000 }, { "samePool", -2 }, { "otherPool", 2000000 },
+        };
+        static const std::map<std::string, json> flagsAndWords {
+            { "rated", "yes" }, { "provisional", "maybe" }, { "online", "sometimes" }, { "kind", 7 },
+            { "running", 3 }, { "drawOffer", 12 },
+        };
+        json out = json::object();
+        for (auto it = value.begin(); it != value.end(); ++it)
+        {
+            const auto& key = it.key();
+            const auto& field = it.value();
+            if ((key == "name" || key == "opponent" || key == "username") && field.is_string())
+                out[key] = oddName (field);
+            else if (const auto number = numbers.find (key); number != numbers.end() && field.is_number())
+                out[key] = number->second;
+            else if (const auto word = flagsAndWords.find (key); word != flagsAndWords.end())
+                out[key] = word->second;
+            else if (key == "chat" && field.is_array())
+            {
+                json lines = json::array();
+                for (const auto& line : field)
+                    lines.push_back ({ { "from", 42 }, { "text", { { "not", "text" } } }, { "n", line.value ("n", 0) } });
+                out[key] = lines;
+            }
+            else
+                out[key] = oddCosmetics (field);
+        }
+        return out;
     }
 
     std::string outOfRange (const json& value)
@@ -180,6 +234,17 @@ void StandInServer::Impl::render (const Reply& reply, Hostility mode, httplib::R
         case Hostility::wrongTypes:
             res.set_content (dumpJson (wrongTypes (reply.body)), "application/json");
             return;
+        case Hostility::oddCosmeticFields:
+            res.set_content (dumpJson (oddCosmetics (reply.body)), "application/json");
+            return;
+        case Hostility::inflatedPly:
+        {
+            auto body = reply.body;
+            if (body.is_object() && body.contains ("ply") && body["ply"].is_number_integer())
+                body["ply"] = body["ply"].get<long long>() + 5000;
+            res.set_content (dumpJson (body), "application/json");
+            return;
+        }
         case Hostility::outOfRangeNumbers:
             res.set_content (outOfRange (reply.body), "application/json");
             return;

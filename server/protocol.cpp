@@ -112,7 +112,7 @@ json StandInServer::Impl::quickRequest (const std::string& dev, const std::strin
         return matchReply (room, 1, illegal);
     }
     auto ticket = std::make_unique<Ticket>();
-    ticket->id = "t" + randomHex (24);
+    ticket->id = randomHex (24).insert (0, 1, 't');
     ticket->dev = dev;
     ticket->name = name;
     ticket->rated = rated;
@@ -276,6 +276,9 @@ Reply StandInServer::Impl::resume (const json& body, bool illegal)
 // Does a poll with these client views get news at once?
 bool StandInServer::Impl::pollHasNews (const Room& room, int index, const json& body, long long since, TimePoint now) const
 {
+    // A game removed or a seat taken over while the poll is held is news too: the refusal.
+    if (room.removed || room.seats[index].token != textField (body, "token"))
+        return true;
     if (room.finished || since != room.ply())
         return true;
     long long chatSince = 0;
@@ -306,7 +309,7 @@ Reply StandInServer::Impl::state (std::unique_lock<std::mutex>& held, const json
     int index = 0;
     auto* room = findSeat (body, index);
     if (room == nullptr)
-        return failure (404, "There's no such game.");
+        return seatRefusal (body);
     long long since = 0;
     if (! hasIntField (body, "since", since))
         since = 0;
@@ -328,6 +331,8 @@ Reply StandInServer::Impl::state (std::unique_lock<std::mutex>& held, const json
         });
         --heldPollCount;
         --seat.heldPolls;
+        if (room->removed || seat.token != textField (body, "token"))
+            return seatRefusal (body);
         now = SteadyClock::now();
         seat.lastSeen = now;
     }
@@ -387,7 +392,7 @@ Reply StandInServer::Impl::move (const json& body)
     int index = 0;
     auto* room = findSeat (body, index);
     if (room == nullptr)
-        return failure (404, "There's no such game.");
+        return seatRefusal (body);
     long long ply = 0;
     const auto text = textField (body, "move");
     if (! hasIntField (body, "ply", ply) || text.empty())
@@ -432,7 +437,7 @@ Reply StandInServer::Impl::report (const json& body, bool block)
     int index = 0;
     auto* room = findSeat (body, index);
     if (room == nullptr)
-        return failure (404, "There's no such game.");
+        return seatRefusal (body);
     const auto& other = room->seats[1 - index];
     const auto dev = textField (body, "dev", room->seats[index].dev);
     const auto name = textField (body, "name", room->seats[index].name);
@@ -447,7 +452,7 @@ Reply StandInServer::Impl::report (const json& body, bool block)
 Reply StandInServer::Impl::dispatch (std::unique_lock<std::mutex>& held, const std::string& word, const json& body, Hostility mode)
 {
     const bool illegal = mode == Hostility::illegalMoves;
-    const bool hold = mode == Hostility::none || mode == Hostility::illegalMoves;
+    const bool hold = repliesAsUsual (mode) || mode == Hostility::illegalMoves;
     int index = 0;
     if (word == "create") return create (body, illegal);
     if (word == "join") return join (body, illegal);
@@ -462,7 +467,7 @@ Reply StandInServer::Impl::dispatch (std::unique_lock<std::mutex>& held, const s
     if (word == "block") return report (body, true);
     auto* room = findSeat (body, index);
     if (room == nullptr)
-        return failure (404, "There's no such game.");
+        return seatRefusal (body);
     room->seats[index].lastSeen = SteadyClock::now();
     if (word == "resign") return resignAs (*room, index);
     if (word == "draw") return drawAction (*room, index, textField (body, "action"));

@@ -81,7 +81,7 @@ void StandInServer::Impl::seatPlayer (Room& room, int index, const std::string& 
     seat.driven = driven;
     seat.dev = dev;
     seat.name = name;
-    seat.token = randomHex (32);
+    seat.token = randomHex (tokenLength);
     seat.pinned = driven;
     seat.pinnedOnline = driven;
     seat.lastSeen = SteadyClock::now();
@@ -106,6 +106,28 @@ Room* StandInServer::Impl::findSeat (const json& body, int& index)
         return nullptr;
     index = it->second.second;
     return findRoom (it->second.first);
+}
+
+Reply StandInServer::Impl::seatRefusal (const json& body) const
+{
+    const auto code = textField (body, "room");
+    const auto token = textField (body, "token");
+    if (removedRooms.count (code) > 0)
+        return failure (410, "That game was removed.");
+    const auto seat = seatsByToken.find (token);
+    const auto retired = retiredTokens.find (token);
+    if ((seat != seatsByToken.end() && seat->second.first != code) || (retired != retiredTokens.end() && retired->second == code))
+        return failure (403, "That game belongs to another player.");
+    return failure (404, "There's no such game.");
+}
+
+void StandInServer::Impl::retireToken (Room& room, int index)
+{
+    auto& seat = room.seats[index];
+    seatsByToken.erase (seat.token);
+    retiredTokens[seat.token] = room.code;
+    seat.token = randomHex (tokenLength);
+    seatsByToken[seat.token] = { room.code, index };
 }
 
 Room* StandInServer::Impl::seatOf (const std::string& code, const std::string& colour, int& index)

@@ -42,6 +42,13 @@ inline int sideIndex (int side) { return side == white ? 0 : 1; }
 inline int sideOfColour (const std::string& colour) { return colour == "white" ? white : colour == "black" ? black : 0; }
 inline const char* colourOfIndex (int index) { return index == 0 ? "white" : "black"; }
 
+// True for the modes whose replies come when the normal ones would, the long polls held:
+// no mode, and the modes that bend only some fields of a whole reply.
+inline bool repliesAsUsual (Hostility mode)
+{
+    return mode == Hostility::none || mode == Hostility::oddCosmeticFields || mode == Hostility::inflatedPly;
+}
+
 // An endpoint's answer before a hostile mode, if any, bends it.
 struct Reply
 {
@@ -87,6 +94,7 @@ struct Room
     TimePoint turnStart {};
     TimePoint firstMoveStart {};
     std::uint64_t createdOrder = 0;
+    bool removed = false;                          // kept alive for the polls it still holds
 
     bool started() const { return seats[0].taken && seats[1].taken; }
     int ply() const { return (int) moves.size(); }
@@ -125,6 +133,7 @@ struct StandInServer::Impl
     int boundPort = 0;
     std::thread listenThread, tickerThread;
     std::atomic<bool> stopping { false };
+    const TimePoint startedAt = SteadyClock::now();
 
     void start (const std::string& bindHost, int port);
     void stop();
@@ -140,9 +149,12 @@ struct StandInServer::Impl
     // Settings.
     int longPollHoldMs = 20000, claimSeconds = 60, presenceTimeoutMs = 8000, firstMoveMs = 30000;
     int initialClockMs = 600000, ticketExpiryMs = 10000, slowReplyMs = 40000, trickleMs = 500;
+    int tokenLength = 32;
 
-    // What has been asked, per endpoint word.
+    // What has been asked, per endpoint word: the bodies and when they came (milliseconds
+    // of the server's own clock since it started).
     std::map<std::string, std::vector<std::string>> requestBodies;
+    std::map<std::string, std::vector<int>> requestTimes;
     std::map<std::string, int> requestCounts;
     int heldPollCount = 0;
 
@@ -150,6 +162,9 @@ struct StandInServer::Impl
     std::map<std::string, std::unique_ptr<Room>> roomsByCode;
     std::vector<std::string> roomOrder;
     std::map<std::string, std::pair<std::string, int>> seatsByToken;   // token -> room, side index
+    std::map<std::string, std::string> retiredTokens;                  // a seat's old token -> room
+    std::set<std::string> removedRooms;
+    std::vector<std::unique_ptr<Room>> removedRoomStore;
     std::map<std::string, Profile> profiles;
     std::vector<ReportRecord> reportList;
     std::vector<BlockRecord> blockList;
@@ -166,6 +181,11 @@ struct StandInServer::Impl
     Room* findRoom (const std::string& code);
     // The room and seat index of a request's "room" and "token", or null.
     Room* findSeat (const json& body, int& index);
+    // Why a request's "room" and "token" name no seat: 410 for a removed game, 403 for a
+    // token this server gave for another room or a seat since taken over, else 404.
+    Reply seatRefusal (const json& body) const;
+    // Gives a seat a new token; the old one is refused from then on.
+    void retireToken (Room& room, int index);
     // The room and seat of a colour, for the test API; null when the seat is free.
     Room* seatOf (const std::string& code, const std::string& colour, int& index);
 

@@ -43,6 +43,10 @@ void StandInServer::Impl::handle (const std::string& word, const std::string& re
         bodies.push_back (requestBody);
         if (bodies.size() > 1000)
             bodies.erase (bodies.begin());
+        auto& times = requestTimes[word];
+        times.push_back ((int) std::chrono::duration_cast<Millis> (SteadyClock::now() - startedAt).count());
+        if (times.size() > 1000)
+            times.erase (times.begin());
         ++requestCounts[word];
         if (const auto it = hostility.find (word); it != hostility.end())
             mode = it->second;
@@ -72,7 +76,7 @@ void StandInServer::Impl::handle (const std::string& word, const std::string& re
     }
     // A hostile long-poll reply is not held; a short pause keeps a client that asks again
     // at once from spinning.
-    if ((word == "state" || word == "wait") && mode != Hostility::none && mode != Hostility::slowReply)
+    if ((word == "state" || word == "wait") && ! repliesAsUsual (mode) && mode != Hostility::slowReply)
         pause (50);
     render (reply, mode, res);
 }

@@ -37,6 +37,7 @@ TAVREL_SETTING (setInitialClockMs, initialClockMs)
 TAVREL_SETTING (setTicketExpiryMs, ticketExpiryMs)
 TAVREL_SETTING (setSlowReplyMs, slowReplyMs)
 TAVREL_SETTING (setTrickleMs, trickleMs)
+TAVREL_SETTING (setTokenLength, tokenLength)
 #undef TAVREL_SETTING
 
 std::string StandInServer::createRoom (const std::string& name, bool rated, const std::string& dev)
@@ -151,6 +152,34 @@ void StandInServer::setProfile (const std::string& dev, int rating, int games)
     impl->notifyChange();
 }
 
+void StandInServer::removeRoom (const std::string& code)
+{
+    std::lock_guard held (impl->lock);
+    auto* room = impl->findRoom (code);
+    if (room == nullptr)
+        return;
+    for (const auto& seat : room->seats)
+        impl->seatsByToken.erase (seat.token);
+    room->removed = true;
+    impl->removedRoomStore.push_back (std::move (impl->roomsByCode[code]));
+    impl->roomsByCode.erase (code);
+    std::erase (impl->roomOrder, code);
+    impl->removedRooms.insert (code);
+    impl->notifyChange();
+}
+
+std::string StandInServer::takeOverSeat (const std::string& code, const std::string& colour)
+{
+    std::lock_guard held (impl->lock);
+    int index = 0;
+    auto* room = impl->seatOf (code, colour, index);
+    if (room == nullptr)
+        return {};
+    impl->retireToken (*room, index);
+    impl->notifyChange();
+    return room->seats[index].token;
+}
+
 std::vector<std::string> StandInServer::rooms() const
 {
     std::lock_guard held (impl->lock);
@@ -222,6 +251,13 @@ int StandInServer::requestCount (const std::string& endpoint) const
     std::lock_guard held (impl->lock);
     const auto it = impl->requestCounts.find (endpoint);
     return it == impl->requestCounts.end() ? 0 : it->second;
+}
+
+std::vector<int> StandInServer::requestTimesMs (const std::string& endpoint) const
+{
+    std::lock_guard held (impl->lock);
+    const auto it = impl->requestTimes.find (endpoint);
+    return it == impl->requestTimes.end() ? std::vector<int>() : it->second;
 }
 
 int StandInServer::heldPolls() const
