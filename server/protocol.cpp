@@ -304,7 +304,7 @@ std::string StandInServer::Impl::drawOfferFor (const Room& room, int index)
     return room.drawOfferBy == side ? "you" : room.drawOfferBy == -side ? "them" : "";
 }
 
-Reply StandInServer::Impl::state (std::unique_lock<std::mutex>& held, const json& body, bool hold, bool illegal)
+Reply StandInServer::Impl::state (std::unique_lock<std::mutex>& held, const json& body, bool hold, bool illegal, bool wholeChat)
 {
     int index = 0;
     auto* room = findSeat (body, index);
@@ -371,7 +371,8 @@ Reply StandInServer::Impl::state (std::unique_lock<std::mutex>& held, const json
                             { "online", online }, { "claimIn", claimIn } };
     }
     long long chatSince = 0;
-    hasIntField (body, "chatSince", chatSince);
+    if (! wholeChat)
+        hasIntField (body, "chatSince", chatSince);
     json chat = json::array();
     const bool hideOther = other.taken && hasBlocked (seat.dev, other.dev);
     for (const auto& line : room->chat)
@@ -460,7 +461,7 @@ Reply StandInServer::Impl::dispatch (std::unique_lock<std::mutex>& held, const s
     if (word == "wait") return wait (held, body, hold);
     if (word == "cancel") return cancel (body);
     if (word == "resume") return resume (body, illegal);
-    if (word == "state") return state (held, body, hold && ! illegal, illegal);
+    if (word == "state") return state (held, body, hold && ! illegal, illegal, mode == Hostility::wholeChat);
     if (word == "move") return move (body);
     if (word == "me") return me (body);
     if (word == "report") return report (body, false);

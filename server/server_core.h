@@ -46,7 +46,8 @@ inline const char* colourOfIndex (int index) { return index == 0 ? "white" : "bl
 // no mode, and the modes that bend only some fields of a whole reply.
 inline bool repliesAsUsual (Hostility mode)
 {
-    return mode == Hostility::none || mode == Hostility::oddCosmeticFields || mode == Hostility::inflatedPly;
+    return mode == Hostility::none || mode == Hostility::oddCosmeticFields || mode == Hostility::inflatedPly
+        || mode == Hostility::wholeChat;
 }
 
 // An endpoint's answer before a hostile mode, if any, bends it.
@@ -222,7 +223,8 @@ struct StandInServer::Impl
     // Does a poll with these client views get news at once?
     bool pollHasNews (const Room& room, int index, const json& body, long long since, TimePoint now) const;
     static std::string drawOfferFor (const Room& room, int index);
-    Reply state (std::unique_lock<std::mutex>& held, const json& body, bool hold, bool illegal);
+    // `wholeChat`: every chat line of the room, whatever the client's "chatSince".
+    Reply state (std::unique_lock<std::mutex>& held, const json& body, bool hold, bool illegal, bool wholeChat);
     Reply move (const json& body);
     Reply me (const json& body);
     Reply report (const json& body, bool block);

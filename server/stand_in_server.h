@@ -63,7 +63,7 @@ namespace tavrel::server
 enum class Hostility { none, notJson, nonObjectJson, hugeBody, endlessBody, deepNesting, slowReply,
                        tricklingBody, wrongTypes, outOfRangeNumbers, illegalMoves,
                        disconnectBeforeBody, disconnectDuringBody, redirect, errorStorm,
-                       oddCosmeticFields, inflatedPly };
+                       oddCosmeticFields, inflatedPly, wholeChat };
 
 // A chat line as the server holds it.
 struct ChatLine
@@ -159,6 +159,8 @@ public:
     //                         chat lines whose "text" and "from" are no texts (their "n" kept),
     //                         flags and words of the wrong type
     //   inflatedPly           the normal reply with its "ply" 5000 higher
+    //   wholeChat             a "state" reply with every chat line of the room, whatever the
+    //                         client's "chatSince" (other endpoints answer as usual)
     // The modes that do not name a status keep the endpoint's own (200, or its 4xx).
     void setHostility (const std::string& endpoint, Hostility mode);
     void clearHostility();                       // every endpoint back to normal

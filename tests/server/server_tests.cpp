@@ -713,6 +713,13 @@ TEST_F (StandIn, OddDecorationAndAnInflatedPlyLeaveWhatDefinesTheGame)
     answer = bo.post ("state", poll);
     EXPECT_EQ (answer.body["ply"], 5002);
     EXPECT_EQ (answer.body["moves"], json ({ "e2e4", "e7e5" }));
+
+    server.setHostility ("state", Hostility::wholeChat);
+    auto knowsTheLine = poll;
+    knowsTheLine["chatSince"] = 1;
+    answer = bo.post ("state", knowsTheLine);
+    ASSERT_EQ (answer.body["chat"].size(), 1u);
+    EXPECT_EQ (answer.body["chat"][0]["text"], "hello");
 }
 
 TEST (StandInLifetime, DestructionIsPromptWithPollsAndEndlessRepliesHeld)
