@@ -73,13 +73,17 @@ void OnlineClient::offerDraw()
     runInBackground ([this, body, generation = gameGeneration.load()]
     {
         // The server takes one offer per move.
-        if (post ("/v1/online/draw", body, actionTimeoutMs).status != 429)
+        const auto status = post ("/v1/online/draw", body, actionTimeoutMs).status;
+        if (status != 200 && status != 429)
             return;
         {
             const juce::ScopedLock held (lock);
             if (gameGeneration.load() != generation)
                 return;
-            setLapsingStatus (OnlineTexts::drawAlreadyOffered, ply.load());
+            if (status == 200)
+                offerHeldFromPoll = pollsStarted + 1;
+            else
+                setLapsingStatus (OnlineTexts::drawAlreadyOffered, ply.load());
         }
         ++changeCounter;
     });

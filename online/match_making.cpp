@@ -206,6 +206,7 @@ bool OnlineClient::applyMatch (const juce::var& reply, bool quick)
         token = match->token;
         resetForNewMatch (matchState);
         ownOfferHeldByServer = false;
+        offerHeldFromPoll = -1;
         matchState.room = match->room;
         matchState.iAmWhite = match->playWhite;
         matchState.quickMatch = quick;

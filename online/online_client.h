@@ -225,6 +225,10 @@ private:
     juce::uint32 lapsingStatusUntilMs = 0;          // 0: only at the next ply
     // The server's last reply said the user's draw offer stands.
     bool ownOfferHeldByServer = false;
+    // Under `lock`: the polls started so far, and the first poll started after the server
+    // took the user's offer (-1: none), whose reply tells the offer's fate.
+    int pollsStarted = 0;
+    int offerHeldFromPoll = -1;
 
     // The client thread's, or the message thread's while the thread does not run.
     int chatSince = 0;

@@ -30,6 +30,7 @@ juce::DynamicObject::Ptr OnlineClient::makePollBody()
 {
     juce::DynamicObject::Ptr body (new juce::DynamicObject());
     const juce::ScopedLock held (lock);
+    ++pollsStarted;
     body->setProperty ("room", matchState.room);
     body->setProperty ("token", token);
     body->setProperty ("since", ply.load());
@@ -123,9 +124,14 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
         session.ratedGame = reply.rated.value_or (session.ratedGame);
 
         // The user's offer, once the server held it, gone again with no move made: the
-        // opponent declined it.
-        const bool offerDeclined = ownOfferHeldByServer && reply.drawOffer.isEmpty() && serverPly == sentSince && ! reply.result;
+        // opponent declined it. The server holds it once a reply said so, or for a poll asked
+        // after the offer was taken (that poll may wait until the answer, never saying "you").
+        const bool askedAfterOffer = offerHeldFromPoll >= 0 && pollsStarted >= offerHeldFromPoll;
+        const bool offerDeclined = (ownOfferHeldByServer || askedAfterOffer) && reply.drawOffer.isEmpty() && serverPly == sentSince
+                                   && ! reply.result;
         ownOfferHeldByServer = reply.drawOffer == "you";
+        if (askedAfterOffer)
+            offerHeldFromPoll = -1;
         session.drawOffer = reply.drawOffer;
 
         if (const auto& clock = reply.clock)

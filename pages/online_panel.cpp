@@ -286,12 +286,12 @@ void OnlinePanel::disarmBlock()
     blockButton.setButtonText ("Block");
 }
 
-void OnlinePanel::setNotice (const juce::String& text, bool aboutThisMove)
+void OnlinePanel::setNotice (const juce::String& text, bool aboutOwnOffer)
 {
     // The scope is what stands once the action is taken (a leave has reset the session).
     const auto now = copySession();
     notice = text;
-    noticeScope = { now.phase, now.room, aboutThisMove ? client().ply.load() : -1 };
+    noticeScope = { now.phase, now.room, aboutOwnOffer ? client().ply.load() : -1 };
     repaint();
 }
 

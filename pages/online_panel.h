@@ -109,8 +109,8 @@ private:
     void sendTypedChat();
     void clickBlock();
     void disarmBlock();
-    // A notice about what stands now; with `aboutThisMove`, only until the next ply.
-    void setNotice (const juce::String&, bool aboutThisMove = false);
+    // A notice about what stands now; with `aboutOwnOffer`, only while the user's draw offer can.
+    void setNotice (const juce::String&, bool aboutOwnOffer = false);
     void clickNameButton();
     void finishNameEdit (bool keep);
     void closeNameEditor();

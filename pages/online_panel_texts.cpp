@@ -35,7 +35,9 @@ bool gameStatusLineShows (const OnlineSession& s)
 
 bool noticeStillHolds (const NoticeScope& scope, const OnlineSession& now, int plyNow)
 {
-    return now.phase == scope.phase && now.room == scope.room && (scope.ply < 0 || plyNow == scope.ply);
+    const bool aboutOffer = scope.ply >= 0;
+    return now.phase == scope.phase && now.room == scope.room
+           && (! aboutOffer || (plyNow == scope.ply && now.statusText != OnlineTexts::drawDeclined));
 }
 
 juce::String ratingText (const OnlineSession& s)

@@ -28,7 +28,8 @@ juce::String noServerText();
 bool gameStatusLineShows (const OnlineSession&);
 
 // What a footer notice speaks of: it lasts while the phase and the room it was given in
-// stay, and one about the current move (ply 0 or more) only until the next ply.
+// stay; one about the user's draw offer (ply 0 or more, the ply it was made at) only until
+// the next ply or until the offer is declined.
 struct NoticeScope
 {
     int phase = 0;

@@ -550,6 +550,28 @@ TEST_F (OnlinePanelTest, TheDrawNoticeGoesAtTheNextPlyAndAtTheGamesEnd)
     EXPECT_TRUE (panel->getNotice().isEmpty());
 }
 
+// A declined offer no longer stands: the footer stops saying it does, and the line under the
+// opponent tells the user instead.
+TEST_F (OnlinePanelTest, TheDrawNoticeGoesWhenTheOfferIsDeclined)
+{
+    const auto room = playWhiteAgainstBob();
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing; }));
+    ASSERT_TRUE (userPlays ("e2e4"));
+    ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 1; }));
+    ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
+    ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 2 && button ("offerDrawButton").isEnabled(); }));
+
+    click ("offerDrawButton");
+    EXPECT_EQ (panel->getNotice(), "Draw offered - it lapses when a move is made.");
+    ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
+    // Bob takes a moment to answer, as a person does.
+    test::pumpMessagesFor (400);
+    ASSERT_TRUE (server.answerDraw (room, "black", false));
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().statusText == "Your draw offer was declined."; }));
+    EXPECT_TRUE (panel->getNotice().isEmpty()) << panel->getNotice();
+}
+
 // The line under the opponent (away, reconnecting, a refused offer) and the opponent's draw
 // offer each keep their own row.
 TEST_F (OnlinePanelTest, TheAbsenceLineAndTheDrawOfferRowDoNotOverlap)
