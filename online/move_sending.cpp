@@ -131,7 +131,8 @@ void OnlineClient::handleResync (const juce::StringArray& moves, int serverPly)
             return;
         }
     }
-    ply = serverPly;
+    // A "ply" beyond the list it came with would stop the user's moves from being sent.
+    ply = juce::jmin (serverPly, moves.size());
     resyncPending = false;
 }
 

@@ -51,6 +51,7 @@ namespace OnlineTexts
     inline const char* const gettingYouBack = "Getting you back into your game...";
     inline const char* const reconnecting = "Reconnecting...";
     inline const char* const drawAlreadyOffered = "You already offered a draw this move.";
+    inline const char* const drawDeclined = "Your draw offer was declined.";
 }
 
 struct OnlineChatEntry

@@ -17,6 +17,8 @@ namespace
     constexpr int failuresBeforeReconnecting = 3;
     constexpr int failurePauseStepMs = 500;
     constexpr int longestFailurePauseMs = 5000;
+    // How long the user who offered a draw is told that it was declined (or until the next ply).
+    constexpr juce::uint32 declinedLineMs = 6000;
 
     // The server no longer holds the game for this seat.
     bool saysGameIsGone (int status) { return status == 403 || status == 404 || status == 410; }
@@ -28,6 +30,7 @@ juce::DynamicObject::Ptr OnlineClient::makePollBody()
 {
     juce::DynamicObject::Ptr body (new juce::DynamicObject());
     const juce::ScopedLock held (lock);
+    ++pollsStarted;
     body->setProperty ("room", matchState.room);
     body->setProperty ("token", token);
     body->setProperty ("since", ply.load());
@@ -50,7 +53,8 @@ void OnlineClient::pollGameState()
         polledBefore = true;
         lastPollStartMs = juce::Time::getMillisecondCounter();
 
-        const auto reply = post ("/v1/online/state", makePollBody(), pollTimeoutMs);
+        const auto body = makePollBody();
+        const auto reply = post ("/v1/online/state", body, pollTimeoutMs);
         if (threadShouldExit())
             return;
 
@@ -58,10 +62,12 @@ void OnlineClient::pollGameState()
         {
             const bool rated = getSession().ratedGame;
             setRunStatus (OnlinePhase::Error, OnlineTexts::gameHasFinished);
+            // The token goes with the game, so that no later run asks for it again.
             postGameHandler ([this, rated]
                              {
                                  handleResult (rated, 0);
                                  handleGameOver();
+                                 setToken ({});
                              });
             return;
         }
@@ -75,6 +81,7 @@ void OnlineClient::pollGameState()
                     const juce::ScopedLock held (lock);
                     if (gameGeneration.load() != runGeneration)
                         return;
+                    clearLapsingStatus();
                     matchState.opponentOnline = false;
                     matchState.statusText = OnlineTexts::reconnecting;
                 }
@@ -86,14 +93,17 @@ void OnlineClient::pollGameState()
         }
 
         failures = 0;
-        if (applyStateReply (*state))
+        if (applyStateReply (*state, (int) body->getProperty ("since")))
             return;
     }
 }
 
-bool OnlineClient::applyStateReply (const StateReply& reply)
+bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
 {
-    const int serverPly = reply.ply.value_or (ply.load());
+    // The plies the reply vouches for with its moves: a "ply" beyond them (a hostile one)
+    // would stop the user's moves from ever being sent.
+    const int movesHeld = (reply.full ? 0 : sentSince) + reply.moves.size();
+    const int serverPly = juce::jmin (reply.ply.value_or (ply.load()), movesHeld);
     postGameHandler ([this, moves = reply.moves, serverPly, turn = reply.turn, full = reply.full]
                      { handleState (moves, serverPly, turn, full); });
 
@@ -112,12 +122,22 @@ bool OnlineClient::applyStateReply (const StateReply& reply)
         if (reply.myRating > 0)
             session.myRating = reply.myRating;
         session.ratedGame = reply.rated.value_or (session.ratedGame);
+
+        // The user's offer, once the server held it, gone again with no move made: the
+        // opponent declined it. The server holds it once a reply said so, or for a poll asked
+        // after the offer was taken (that poll may wait until the answer, never saying "you").
+        const bool askedAfterOffer = offerHeldFromPoll >= 0 && pollsStarted >= offerHeldFromPoll;
+        const bool offerDeclined = (ownOfferHeldByServer || askedAfterOffer) && reply.drawOffer.isEmpty() && serverPly == sentSince
+                                   && ! reply.result;
+        ownOfferHeldByServer = reply.drawOffer == "you";
+        if (askedAfterOffer)
+            offerHeldFromPoll = -1;
         session.drawOffer = reply.drawOffer;
 
         if (const auto& clock = reply.clock)
         {
-            session.whiteClockMs = clock->whiteMs;
-            session.blackClockMs = clock->blackMs;
+            session.whiteClockMs = clock->whiteMs.value_or (session.whiteClockMs);
+            session.blackClockMs = clock->blackMs.value_or (session.blackClockMs);
             session.runningColour = clock->running;
             session.firstMoveInMs = clock->firstMoveInMs;
             clockStampMs = now;
@@ -125,10 +145,10 @@ bool OnlineClient::applyStateReply (const StateReply& reply)
 
         if (const auto& opponent = reply.opponent)
         {
-            session.opponentName = opponent->name;
-            session.opponentRating = opponent->rating;
-            session.opponentOnline = opponent->online;
-            session.claimInSeconds = opponent->claimInSeconds;
+            session.opponentName = opponent->name.value_or (session.opponentName);
+            session.opponentRating = opponent->rating.value_or (session.opponentRating);
+            session.opponentOnline = opponent->online.value_or (session.opponentOnline);
+            session.claimInSeconds = opponent->claimInSeconds.value_or (session.claimInSeconds);
             opponentSeenAtMs = now;
             knowsOpponent = true;
             if (session.phase == OnlinePhase::WaitingForFriend)
@@ -138,14 +158,25 @@ bool OnlineClient::applyStateReply (const StateReply& reply)
             }
         }
 
+        // Lines are taken by their number: one the client has, sent again, is not shown twice.
         std::vector<OnlineChatEntry> lines;
         const juce::String mine = session.iAmWhite ? "white" : "black";
+        int takenUpTo = chatSince;
         for (const auto& line : reply.chat)
         {
+            if (line.n && *line.n <= takenUpTo)
+                continue;
+            takenUpTo = line.n.value_or (takenUpTo);
             lines.push_back ({ line.from == mine, line.text, now });
-            chatSince = juce::jmax (chatSince, line.n.value_or (chatSince));
         }
+        chatSince = juce::jmax (takenUpTo, reply.lastChatNumber.value_or (chatSince));
         appendChatLines (session, lines);
+
+        // The lines about an offer last until the next ply.
+        if (lapsingStatusPly >= 0 && serverPly > lapsingStatusPly)
+            clearLapsingStatus();
+        if (offerDeclined)
+            setLapsingStatus (OnlineTexts::drawDeclined, serverPly, now + declinedLineMs);
 
         if (reply.result && session.phase != OnlinePhase::Finished)
         {
@@ -158,6 +189,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply)
             }
             session.phase = OnlinePhase::Finished;
             rated = session.ratedGame;
+            clearLapsingStatus();
         }
 
         if (session.statusText == OnlineTexts::reconnecting)
@@ -169,7 +201,12 @@ bool OnlineClient::applyStateReply (const StateReply& reply)
     if (end)
         postGameHandler ([this, rated, result = end->result] { handleResult (rated, result); });
     if (finished)
-        postGameHandler ([this] { handleGameOver(); });
+        postGameHandler ([this]
+                         {
+                             handleGameOver();
+                             // The token goes with the finished game.
+                             setToken ({});
+                         });
     return finished;
 }
 
