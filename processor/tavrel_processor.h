@@ -429,7 +429,8 @@ private:
                     double captureBase, const EngineControls& controls, SynthEngine::NoteFrom from) noexcept;
     void cutTailIfAsked (juce::AudioBuffer<float>& rendered) noexcept;
     // The output guard over `length` samples of the host's buffer from `offset`.
-    void guardOutput (juce::AudioBuffer<float>& output, int offset, int length, float volumeGain) noexcept;
+    // `silent`: the slice is exactly silent and need not be read.
+    void guardOutput (juce::AudioBuffer<float>& output, int offset, int length, float volumeGain, bool silent) noexcept;
 
     // Tests put faults into the audio thread's synthesizer through this.
     friend struct ProcessorInternals;

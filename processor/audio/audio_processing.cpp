@@ -215,28 +215,34 @@ void TavrelAudioProcessor::processSlice (juce::AudioBuffer<float>& output, int o
         requestUpdate();
     renderTo (length);
     audio.synth.processMasterFx (rendered, controls);
+    // A resting effect chain leaves the slice exactly silent, as the output already is.
+    const bool silent = audio.synth.getFxChain().isResting();
 
     cutTailIfAsked (rendered);
 
     // A mono output gets the left channel of the processed stereo signal.
-    for (int channel = 0; channel < std::min (output.getNumChannels(), 2); ++channel)
-        std::copy_n (rendered.getReadPointer (channel), length, output.getWritePointer (channel, offset));
-    guardOutput (output, offset, length, controls.volume);
+    if (! silent)
+        for (int channel = 0; channel < std::min (output.getNumChannels(), 2); ++channel)
+            std::copy_n (rendered.getReadPointer (channel), length, output.getWritePointer (channel, offset));
+    guardOutput (output, offset, length, controls.volume, silent);
 
     fromAudio.uiRhythmStep = audio.synth.getPatternStep();
-    if (output.getNumChannels() > 0)
+    if (silent)
+        fromAudio.spectrum.feedSilence (length);
+    else if (output.getNumChannels() > 0)
     {
         const auto* left = output.getReadPointer (0, offset);
         fromAudio.spectrum.feed (left, output.getNumChannels() > 1 ? output.getReadPointer (1, offset) : left, length);
     }
 }
 
-void TavrelAudioProcessor::guardOutput (juce::AudioBuffer<float>& output, int offset, int length, float volumeGain) noexcept
+void TavrelAudioProcessor::guardOutput (juce::AudioBuffer<float>& output, int offset, int length, float volumeGain,
+                                        bool silent) noexcept
 {
     // The host's channels over this slice; up to 32 channels need no allocation.
     juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), offset, length);
     auto& stagePeaks = audio.synth.getFxChain().stagePeak;
-    if (audio.guard.measure (block, stagePeaks, volumeGain))
+    if (silent ? audio.guard.measureSilence (length, stagePeaks, volumeGain) : audio.guard.measure (block, stagePeaks, volumeGain))
     {
         audio.synth.reset();
         fromAudio.latestGuardTrip.publish (audio.guard.lastTrip());
@@ -244,7 +250,10 @@ void TavrelAudioProcessor::guardOutput (juce::AudioBuffer<float>& output, int of
         requestUpdate();
     }
     stagePeaks.fill (0.0f);
-    audio.guard.applyGain (block);
+    if (silent)
+        audio.guard.passSilence (length);
+    else
+        audio.guard.applyGain (block);
 }
 
 void TavrelAudioProcessor::takeNewSounds() noexcept

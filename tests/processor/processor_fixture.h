@@ -25,6 +25,7 @@ struct ProcessorInternals
 {
     static FxChain& effects (TavrelAudioProcessor& processor) { return processor.audio.synth.getFxChain(); }
     static const SynthEngine& synth (const TavrelAudioProcessor& processor) { return processor.audio.synth; }
+    static SynthEngine& synth (TavrelAudioProcessor& processor) { return processor.audio.synth; }
 };
 
 } // namespace tavrel
@@ -69,6 +70,7 @@ protected:
             stopEngine (*processor);
     }
 
+public:
     static void stopEngine (TavrelAudioProcessor& p)
     {
         auto& engine = *p.engineThread;
@@ -76,6 +78,8 @@ protected:
         engine.notify();
         engine.stopThread (4000);
     }
+
+protected:
 
     juce::RangedAudioParameter& parameter (const char* id) const
     {
