@@ -26,10 +26,11 @@ elif [ "${1:-}" = "--thread" ]; then
     # A/B slots taken while the user switches them, the render threads of the exports, and
     # the state a host saves on a thread of its own while the user plays, and the online
     # client's requests, cancels and posted calls against its pool, watchdog and the
-    # stand-in server's threads, the evaluation bar's scoring thread fed positions faster
-    # than it searches, and the board's move worker playing against the engine.
+    # stand-in server's threads, the boards of online games against the client's handlers,
+    # the evaluation bar's scoring thread fed positions faster than it searches, and the
+    # board's move worker playing against the engine.
     # The other tests are the release and AddressSanitizer builds' to run.
-    filter=(--tests-regex '^(EngineGame|LossOnTime|ChessClockTest|ProcessorLock|LatestGuardTrip|CaptureRing|SoundSlots|RenderThreads|PluginStateThreads|OnlineClientTest|OnlineTransport|OnlineGame|OnlineHooksWithEngine|EvalBarThread|UserMoveThread)\.')
+    filter=(--tests-regex '^(EngineGame|LossOnTime|ChessClockTest|ProcessorLock|LatestGuardTrip|CaptureRing|SoundSlots|RenderThreads|PluginStateThreads|OnlineClientTest|OnlineTransport|OnlineGame|OnlineBoard|OnlineHooksWithEngine|EvalBarThread|UserMoveThread)\.')
     # This compiler's ThreadSanitizer lays out its shadow memory for at most 28 bits of
     # address randomization; with more (newer kernels) it stops at start with "unexpected
     # memory mapping". ctest and the programs it starts then run with randomization off.

@@ -292,14 +292,11 @@ void BoardComponent::update (const UiSnapshot& next)
     else if (plyChanged)
         slideProgress = 1.0f;
 
-    if (sentMove.active && snapshot.plyCount != sentMove.plyCount)
-    {
-        // The snapshot has caught up with the user's move (or the game moved on).
-        if (sentMove.answered)
-            sentMove = {};
-        else
-            sentMove.plyCount = snapshot.plyCount;
-    }
+    // Once the snapshot has moved on from the ply the user's move was sent at, it holds
+    // that move (or the game went elsewhere): the move is never played on it again, only
+    // the processor's answer is still awaited.
+    if (sentMove.active && sentMove.answered && snapshot.plyCount != sentMove.plyCount)
+        sentMove = {};
 
     rebuildDisplayPosition();
     if (selectedSquare >= 0 && colourOf (selectionBoard().board[(size_t) selectedSquare]) != snapshot.humanSide)
