@@ -86,6 +86,7 @@ void OnlineClient::cancelSearch()
         runInBackground ([this, body] { post ("/v1/online/cancel", body, cancelTimeoutMs); });
     }
     endRunLocally();
+    processor->returnToComputer();
     setTicket ({});
 
     auto running = (std::int32_t) ratedGameRunning;
@@ -110,6 +111,7 @@ void OnlineClient::leaveGame()
     }
 
     endRunLocally();
+    processor->returnToComputer();
     {
         const juce::ScopedLock held (lock);
         matchState = OnlineSession();

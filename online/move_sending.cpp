@@ -139,7 +139,9 @@ void OnlineClient::handleResync (const juce::StringArray& moves, int serverPly)
 void OnlineClient::stopFollowingGame()
 {
     endRunLocally();
-    // The server decides the game; the sounds are not taken from the user for it here.
+    // The game stops on the board as it stands; the server decides it, and the sounds are
+    // not taken from the user for it here.
+    processor->endOnlineGame (0, {});
     auto running = (std::int32_t) ratedGameRunning;
     if (processor->published.ratedLock.compare_exchange_strong (running, noRatedLock))
         ++processor->published.uiVersion;

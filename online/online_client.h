@@ -187,7 +187,12 @@ private:
     void handleNewGame (bool playWhite, bool rated, const juce::StringArray& moves);
     void handleState (const juce::StringArray& moves, int serverPly, const juce::String& turn, bool full);
     void handleResult (bool rated, int result);
-    void handleGameOver();
+    // Plays the server's moves that follow the board's as the opponent's; false when the
+    // server's list does not go on from the board's, or a move is not the opponent's to play.
+    bool playOpponentMovesAfter (const juce::StringArray& local, const juce::StringArray& server);
+    // The game is over: `winner` +1 White, -1 Black, 0 none or unknown; `reason` the
+    // server's word, empty when unknown.
+    void handleGameOver (int winner, const juce::String& reason);
     void handleResync (const juce::StringArray& moves, int serverPly);
     // The server's list cannot be played here: the game stops locally with a short text.
     void stopFollowingGame();

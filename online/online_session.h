@@ -70,6 +70,9 @@ struct OnlineSession
     juce::String resultText;
     bool iAmWhite = true;
     bool opponentOnline = false;
+    // Our own requests fail (from the third failed state poll in a row until a good one):
+    // the connection is being made again, which says nothing about the opponent.
+    bool reconnecting = false;
     bool quickMatch = false;
     bool ratedGame = false;
     std::vector<OnlineChatEntry> chat;   // oldest first, at most `maxChatLines`

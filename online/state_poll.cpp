@@ -66,7 +66,7 @@ void OnlineClient::pollGameState()
             postGameHandler ([this, rated]
                              {
                                  handleResult (rated, 0);
-                                 handleGameOver();
+                                 handleGameOver (0, {});
                                  setToken ({});
                              });
             return;
@@ -82,7 +82,8 @@ void OnlineClient::pollGameState()
                     if (gameGeneration.load() != runGeneration)
                         return;
                     clearLapsingStatus();
-                    matchState.opponentOnline = false;
+                    // Our requests fail: nothing is known of the opponent's presence.
+                    matchState.reconnecting = true;
                     matchState.statusText = OnlineTexts::reconnecting;
                 }
                 ++changeCounter;
@@ -111,6 +112,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
     raisePly (serverPly);
 
     std::optional<GameEnd> end;
+    int winner = 0;
     bool rated = false;
     bool finished = false;
     {
@@ -190,8 +192,10 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
             session.phase = OnlinePhase::Finished;
             rated = session.ratedGame;
             clearLapsingStatus();
+            winner = reply.result->winner == "white" ? white : reply.result->winner == "black" ? black : 0;
         }
 
+        session.reconnecting = false;
         if (session.statusText == OnlineTexts::reconnecting)
             session.statusText.clear();
         finished = session.phase == OnlinePhase::Finished;
@@ -201,9 +205,9 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
     if (end)
         postGameHandler ([this, rated, result = end->result] { handleResult (rated, result); });
     if (finished)
-        postGameHandler ([this]
+        postGameHandler ([this, winner, reason = end ? reply.result->reason : juce::String()]
                          {
-                             handleGameOver();
+                             handleGameOver (winner, reason);
                              // The token goes with the finished game.
                              setToken ({});
                          });
@@ -227,7 +231,7 @@ void OnlineClient::handleState (const juce::StringArray& moves, int serverPly, c
         // The user's last move may still be on its way to the server.
         const bool localIsAhead = local.size() == server->size() + 1
                                && std::equal (server->begin(), server->end(), local.begin());
-        if (local != *server && ! localIsAhead)
+        if (local != *server && ! localIsAhead && ! playOpponentMovesAfter (local, *server))
             processor->replayOnlineMoves (*server);
         ply = serverPly;
         return;
@@ -256,15 +260,27 @@ void OnlineClient::handleState (const juce::StringArray& moves, int serverPly, c
         requestResync();
 }
 
+bool OnlineClient::playOpponentMovesAfter (const juce::StringArray& local, const juce::StringArray& server)
+{
+    // A whole list that only goes on from the board's game (the opponent's first move
+    // reaches a game whose polls all ask for everything) is played like any reply, with
+    // its move sounds, not replayed silently.
+    if (server.size() <= local.size() || ! std::equal (local.begin(), local.end(), server.begin()))
+        return false;
+    for (int i = local.size(); i < server.size(); ++i)
+        if (! processor->applyOpponentMove (server[i]))
+            return false;
+    return true;
+}
+
 void OnlineClient::handleResult (bool rated, int result)
 {
     processor->updateRatedLock (rated, result);
 }
 
-void OnlineClient::handleGameOver()
+void OnlineClient::handleGameOver (int winner, const juce::String& reason)
 {
-    processor->published.onlineGame = false;
-    processor->wakeEngine();
+    processor->endOnlineGame (winner, reason);
 }
 
 } // namespace tavrel

@@ -460,6 +460,8 @@ void CompactView::followOnlineRules()
                                       : ratedLock != noRatedLock ? "No take backs after losing a rated game" : "Undo your last move");
     hintButton.setEnabled (! online);
     hintButton.setTooltip (online ? "No engine help against a person" : "Show the engine's suggestion");
+    // The computer's strength means nothing against a person; a stray click must not move it.
+    strengthSlider.setEnabled (! online);
     lockButton.setEnabled (ratedLock == noRatedLock);
     lockButton.setTooltip (ratedLock == noRatedLock      ? "Keep this sound while the game carries on"
                            : ratedLock == ratedGameRunning ? "Rated game: sounds can't be saved until it's over - the winner keeps them"

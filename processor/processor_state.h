@@ -102,6 +102,11 @@ struct LockedState
     std::int32_t historyRestarts = 0;
     std::int32_t status = ongoing;
     std::int32_t timeLossSide = 0;   // the side that lost on time, 0 when none
+    // How the server decided an online game (status decidedOnline): its reason word
+    // ("resigned", "abandoned", "aborted" ...; empty when unknown) and the winner, +1
+    // White, -1 Black, 0 none.
+    juce::String onlineEndReason;
+    std::int32_t onlineWinner = 0;
 
     // The user's queued premoves, oldest first.
     std::vector<ChessMove> premoves;

@@ -159,6 +159,16 @@ public:
     // The game's moves as coordinate texts, first ply first.
     juce::StringArray getMoveList();
 
+    // The online game is over as the server decided it (`winner` +1 White, -1 Black, 0
+    // none; `reason` the server's word, empty when unknown): the position stays, ended, and
+    // takes no more moves. A game the board's own rules ended keeps its own ending.
+    void endOnlineGame (int winner, const juce::String& reason);
+
+    // Online play was left or cancelled: the board plays the computer again. An online
+    // game that was still on goes on against the engine from where it stands; one that
+    // has ended makes way for a fresh game.
+    void returnToComputer();
+
     // Ends the save lock of a rated game; after a lost one this game's sounds and the
     // morph target go. Caller holds `lock`.
     void releaseRatedLock();

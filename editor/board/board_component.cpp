@@ -6,7 +6,6 @@
 #include "editor/look/fonts.h"
 #include "editor/look/piece_glyphs.h"
 #include "editor/theme/colour_themes.h"
-#include "online/online_client.h"
 #include "processor/tavrel_processor.h"
 
 #include <cmath>
@@ -72,8 +71,32 @@ namespace
     }
 }
 
-GameEndTexts gameEndTexts (int status, int sideToMove, int timeLossSide, int humanSide, bool againstPerson)
+namespace
 {
+    // A game the server decided (resignation, a player gone, abort ...) that the board's
+    // own rules had not ended.
+    GameEndTexts onlineDecisionTexts (const juce::String& reason, int winner, int humanSide)
+    {
+        GameEndTexts texts;
+        const std::pair<const char*, const char*> titles[] { { "resigned", "RESIGNED" }, { "abandoned", "ABANDONED" },
+                                                             { "aborted", "ABORTED" }, { "checkmate", "CHECKMATE" },
+                                                             { "stalemate", "STALEMATE" } };
+        texts.title = "GAME OVER";
+        for (const auto& [word, title] : titles)
+            if (reason == word)
+                texts.title = title;
+        texts.userWon = winner != 0 && winner == humanSide;
+        texts.result = texts.userWon ? "You win" : winner != 0 ? "Your opponent wins" : reason == "aborted" ? "Nobody wins" : "";
+        return texts;
+    }
+}
+
+GameEndTexts gameEndTexts (int status, int sideToMove, int timeLossSide, int humanSide, bool againstPerson,
+                           const juce::String& onlineEndReason, int onlineWinner)
+{
+    if (status == decidedOnline)
+        return onlineDecisionTexts (onlineEndReason, onlineWinner, humanSide);
+
     GameEndTexts texts;
     switch (status)
     {
@@ -325,22 +348,17 @@ void BoardComponent::update (const UiSnapshot& next)
         hintMove = {};
 
     snapshot = next;
-    // An online game's end clears the processor's flag before the board shows it.
-    againstPerson = processor.published.onlineGame.load() || processor.getOnlineClient().getPhase() == OnlinePhase::Finished;
 
     if (newMove && next.lastMove.from >= 0)
         noteNewMove (next.lastMove);
     else if (plyChanged)
         slideProgress = 1.0f;
 
-    if (sentMove.active && snapshot.plyCount != sentMove.plyCount)
-    {
-        // The snapshot has caught up with the user's move (or the game moved on).
-        if (sentMove.answered)
-            sentMove = {};
-        else
-            sentMove.plyCount = snapshot.plyCount;
-    }
+    // Once the snapshot has moved on from the ply the user's move was sent at, it holds
+    // that move (or the game went elsewhere): the move is never played on it again, only
+    // the processor's answer is still awaited.
+    if (sentMove.active && sentMove.answered && snapshot.plyCount != sentMove.plyCount)
+        sentMove = {};
 
     rebuildDisplayPosition();
     followSelection();
@@ -744,7 +762,8 @@ void BoardComponent::paintCaptions (juce::Graphics& g)
     {
         g.setColour (theme.backgroundBottom.withAlpha ((juce::uint8) 204));
         g.fillAll();
-        const auto texts = gameEndTexts (snapshot.status, snapshot.position.sideToMove, snapshot.timeLossSide, snapshot.humanSide, againstPerson);
+        const auto texts = gameEndTexts (snapshot.status, snapshot.position.sideToMove, snapshot.timeLossSide, snapshot.humanSide,
+                                         snapshot.playedOnline, snapshot.onlineEndReason, snapshot.onlineWinner);
         drawTitleText (g, titleFont (52.0f), texts.title, { 0.0f, 0.0f, width, juce::jmax (0.0f, height - 40.0f) },
                        juce::Justification::centred, 18.0f);
         const int w = getWidth(), h = getHeight();

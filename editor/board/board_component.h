@@ -28,13 +28,15 @@ class TavrelAudioProcessor;
 
 // The title and result line a finished game shows over the board ("CHECKMATE",
 // "You win" ...), for the game's status, the side to move, the side that lost on time,
-// the user's side, and whether the opponent is a person (an online game) or the engine.
+// the user's side, whether the opponent is a person (an online game) or the engine, and
+// for an online game the server decided, its reason word and winner.
 struct GameEndTexts
 {
     juce::String title, result;
     bool userWon = false;
 };
-GameEndTexts gameEndTexts (int status, int sideToMove, int timeLossSide, int humanSide, bool againstPerson);
+GameEndTexts gameEndTexts (int status, int sideToMove, int timeLossSide, int humanSide, bool againstPerson,
+                           const juce::String& onlineEndReason = {}, int onlineWinner = 0);
 
 class BoardComponent : public juce::Component
 {
@@ -106,7 +108,6 @@ private:
 
     TavrelAudioProcessor& processor;
     UiSnapshot snapshot;
-    bool againstPerson = false;   // the shown game is (or just was) an online one
     ChessPosition displayPosition, premovePosition;
     int premovesShown = 0;
     int selectedSquare = -1;

@@ -818,6 +818,8 @@ void MainView::updateControlStates()
                                       : ratedLock != noRatedLock ? "No take backs after losing a rated game" : "Undo your last move");
     hintButton.setEnabled (! online);
     hintButton.setTooltip (online ? "No engine help against a person" : "Show the engine's suggestion");
+    // The computer's strength means nothing against a person; a stray click must not move it.
+    strengthSlider.setEnabled (! online);
     favouriteButton.setTooltip (ratedLock == ratedGameRunning ? ratedRunningText
                                 : ratedLock == ratedGameLost ? ratedLostText
                                 : ratedLock != noRatedLock   ? ""

@@ -50,6 +50,20 @@ juce::String identityName (const juce::String& name, const char* whenEmpty)
     return name.isEmpty() ? juce::String (whenEmpty) : name;
 }
 
+// An online game the server decided, as the user's strip says it.
+juce::String onlineDecisionLine (const StripFacts& facts)
+{
+    const bool won = facts.onlineWinner != 0 && facts.onlineWinner == facts.humanSide;
+    const bool lost = facts.onlineWinner != 0 && ! won;
+    if (facts.onlineEndReason == "resigned" && (won || lost))
+        return won ? "They resigned" : "You resigned";
+    if (facts.onlineEndReason == "abandoned" && (won || lost))
+        return won ? "They left - you win" : "You were gone - they win";
+    if (facts.onlineEndReason == "aborted")
+        return "Game aborted";
+    return won ? "You win" : lost ? "You lose" : "Game over";
+}
+
 juce::String stateLine (const StripFacts& facts)
 {
     switch (facts.status)
@@ -61,6 +75,7 @@ juce::String stateLine (const StripFacts& facts)
             if (facts.timeLossSide == facts.humanSide)
                 return "Out of time";
             return facts.person ? "They ran out of time" : "Computer flagged";
+        case decidedOnline: return onlineDecisionLine (facts);
         default: break;
     }
     if (facts.toMove)
@@ -130,7 +145,10 @@ juce::String barsClockText (double beatsLeft)
 StripTexts stripTexts (const StripFacts& facts)
 {
     StripTexts texts;
-    if (facts.person && facts.onlineClockMs >= 0)
+    // Once an online game is over the user's strip says how it ended, as after a game
+    // against the computer, instead of a clock that no longer runs.
+    const bool userSeesTheEnd = facts.user && facts.status != ongoing;
+    if (facts.person && facts.onlineClockMs >= 0 && ! userSeesTheEnd)
     {
         texts.main = onlineClockText (facts.onlineClockMs);
         texts.clockShown = true;
@@ -160,6 +178,13 @@ StripTexts stripTexts (const StripFacts& facts)
             texts.main = "Starting position";
     }
 
+    // Our own connection is down: said on the user's side, the opponent not blamed.
+    if (facts.user && facts.onlineGameActive && facts.reconnecting)
+    {
+        texts.second = OnlineTexts::reconnecting;
+        texts.disconnected = true;
+    }
+
     if (! facts.user && facts.onlineGameActive && facts.claimSecondsLeft > 0)
     {
         texts.main = "Disconnected";
@@ -176,17 +201,18 @@ StripFacts currentStripFacts (TavrelAudioProcessor& processor, const UiSnapshot&
 {
     auto& client = processor.getOnlineClient();
     const bool online = processor.published.onlineGame.load();
-    const int phase = client.getPhase();
 
     StripFacts facts;
     facts.user = user;
     facts.side = user ? snapshot.humanSide : -snapshot.humanSide;
-    facts.person = online || phase == OnlinePhase::Finished;
+    facts.person = snapshot.playedOnline;
     facts.status = snapshot.status;
     facts.sideToMove = snapshot.position.sideToMove;
     facts.toMove = snapshot.status == ongoing && snapshot.position.sideToMove == facts.side;
     facts.humanSide = snapshot.humanSide;
     facts.timeLossSide = snapshot.timeLossSide;
+    facts.onlineEndReason = snapshot.onlineEndReason;
+    facts.onlineWinner = snapshot.onlineWinner;
     const int king = kingSquare (snapshot.position, snapshot.position.sideToMove);
     facts.sideToMoveInCheck = king >= 0 && isSquareAttacked (snapshot.position, king, -snapshot.position.sideToMove);
     if (facts.person)
@@ -200,6 +226,7 @@ StripFacts currentStripFacts (TavrelAudioProcessor& processor, const UiSnapshot&
         facts.recentMoves = recentMovesText (snapshot);
     facts.openingName = snapshot.openingName;
     facts.onlineGameActive = online;
+    facts.reconnecting = online && client.getSession().reconnecting;
     facts.claimSecondsLeft = online && ! user ? client.getClaimSecondsLeft() : 0;
     facts.plyCount = snapshot.plyCount;
     return facts;

@@ -49,6 +49,8 @@ struct StripFacts
     int sideToMove = white;
     int humanSide = white;
     int timeLossSide = 0;
+    juce::String onlineEndReason;   // how the server decided an online game, when it did
+    int onlineWinner = 0;
     bool sideToMoveInCheck = false;
     int onlineClockMs = -1;         // -1: no online clock for this side
     int firstMoveMsLeft = -1;       // -1: no first-move countdown running
@@ -57,6 +59,7 @@ struct StripFacts
     juce::String recentMoves;
     juce::String openingName;
     bool onlineGameActive = false;
+    bool reconnecting = false;      // our own requests to the server fail
     int claimSecondsLeft = 0;
     int plyCount = 0;
 };
@@ -66,7 +69,7 @@ struct StripTexts
     juce::String main, second;
     bool clockShown = false;        // the main line is a clock: drawn larger
     bool alarm = false;             // "Disconnected" or an online clock running low: red
-    bool disconnected = false;
+    bool disconnected = false;      // the second line is a warning ("Disconnected", "Reconnecting...")
 };
 
 StripTexts stripTexts (const StripFacts&);

@@ -247,6 +247,8 @@ void TavrelAudioProcessor::resetGame (const ChessPosition& start)
     locked.status = gameStatus (start);
     locked.moveQuality.fill (0);
     locked.timeLossSide = 0;
+    locked.onlineEndReason.clear();
+    locked.onlineWinner = 0;
     ++published.gameVersion;
 
     derivePatch();
@@ -325,6 +327,55 @@ bool TavrelAudioProcessor::applyOpponentMove (const juce::String& text)
     // A premove the user queued while waiting is played at once.
     playNextPremove();
     return true;
+}
+
+void TavrelAudioProcessor::endOnlineGame (int winner, const juce::String& reason)
+{
+    published.onlineGame = false;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        if (locked.status == ongoing && published.onlineGameOnBoard.load())
+        {
+            locked.premoves.clear();
+            const bool aborted = reason == "aborted";
+            if (reason == "timeout" && winner != 0)
+            {
+                locked.status = lostOnTime;
+                locked.timeLossSide = -winner;
+            }
+            else if (winner == 0 && reason.isNotEmpty() && ! aborted)
+            {
+                locked.status = draw;
+            }
+            else
+            {
+                locked.status = decidedOnline;
+                locked.onlineEndReason = reason;
+                locked.onlineWinner = aborted ? 0 : juce::jlimit (-1, 1, winner);
+            }
+            publishGameState();
+            ++published.uiVersion;
+        }
+    }
+    wakeEngine();
+}
+
+void TavrelAudioProcessor::returnToComputer()
+{
+    published.onlineGame = false;
+    // A game left while it ran goes on against the engine from where it stands; one that
+    // has ended makes way for a fresh game.
+    bool ended = false;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        ended = published.onlineGameOnBoard.load() && locked.status != ongoing;
+        if (! ended && published.onlineGameOnBoard.exchange (false))
+            ++published.uiVersion;
+    }
+    if (ended)
+        newGame();
+    else
+        wakeEngine();
 }
 
 juce::StringArray TavrelAudioProcessor::getMoveList()

@@ -61,6 +61,9 @@ void TavrelAudioProcessor::getUiSnapshot (UiSnapshot& out)
     out.clockLeftWhite = clock.timeLeft (white);
     out.clockLeftBlack = clock.timeLeft (black);
     out.timeLossSide = game.timeLossSide;
+    out.playedOnline = published.onlineGameOnBoard.load();
+    out.onlineEndReason = game.onlineEndReason;
+    out.onlineWinner = game.onlineWinner;
     out.waveA = game.viewDesign->waveA;
     out.waveB = game.viewDesign->waveB;
     out.kind = game.viewDesign->kind;
