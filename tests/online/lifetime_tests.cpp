@@ -95,7 +95,8 @@ TEST_F (OnlineGame, TheLinesOfADrawOfferLastUntilTheNextPlyOrTheEnd)
     pumpMessagesFor (400);
     ASSERT_TRUE (server.answerDraw (code, "black", false));
     ASSERT_TRUE (waitFor ([&] { return statusText() == drawDeclined; })) << statusText();
-    EXPECT_TRUE (c.getSession().drawOffer.isEmpty());
+    // The decline and the offer's end may come in two replies of the server.
+    EXPECT_TRUE (waitFor ([&] { return c.getSession().drawOffer.isEmpty(); }));
     ASSERT_TRUE (userPlays ("g1f3"));
     EXPECT_TRUE (waitFor ([&] { return c.ply.load() == 3 && statusText().isEmpty(); })) << statusText();
 
