@@ -3,6 +3,7 @@
 
 #include "online/online_client.h"
 
+#include "chess/position.h"
 #include "online/move_lists.h"
 
 namespace tavrel
