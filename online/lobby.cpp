@@ -5,7 +5,6 @@
 #include "online/online_client.h"
 
 #include "online/reply_reader.h"
-#include "processor/tavrel_processor.h"
 
 namespace tavrel
 {
@@ -68,12 +67,11 @@ void OnlineClient::resumeGame()
 
 void OnlineClient::endRunLocally()
 {
+    // The board is the host's: each caller goes on with returnToComputer or endOnlineGame.
     // First: whatever the stopped run posted but has not run yet is stale from here on.
     ++gameGeneration;
     stopClientThread (threadStopMs);
     setToken ({});
-    processor->published.onlineGame = false;
-    processor->wakeEngine();
 }
 
 void OnlineClient::cancelSearch()
@@ -86,12 +84,9 @@ void OnlineClient::cancelSearch()
         runInBackground ([this, body] { post ("/v1/online/cancel", body, cancelTimeoutMs); });
     }
     endRunLocally();
-    processor->returnToComputer();
+    host->returnToComputer();
     setTicket ({});
-
-    auto running = (std::int32_t) ratedGameRunning;
-    if (processor->published.ratedLock.compare_exchange_strong (running, noRatedLock))
-        ++processor->published.uiVersion;
+    host->callOffRatedGame();
 
     setStatus (OnlinePhase::Idle, {});
 }
@@ -101,17 +96,13 @@ void OnlineClient::leaveGame()
     const auto session = getSession();
     if (auto body = session.phase == OnlinePhase::Playing ? makeGameBody() : nullptr)
     {
-        const int plies = processor->getMoveList().size();
-        // Left before both sides moved, the game is called off; later it counts as lost.
-        auto running = (std::int32_t) ratedGameRunning;
-        if (session.ratedGame
-            && processor->published.ratedLock.compare_exchange_strong (running, plies < 2 ? noRatedLock : ratedGameLost))
-            ++processor->published.uiVersion;
+        if (session.ratedGame)
+            host->leaveRatedGame();
         postInBackground ("/v1/online/resign", body, resignTimeoutMs);
     }
 
     endRunLocally();
-    processor->returnToComputer();
+    host->returnToComputer();
     {
         const juce::ScopedLock held (lock);
         matchState = OnlineSession();

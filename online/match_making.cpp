@@ -4,7 +4,6 @@
 #include "online/online_client.h"
 
 #include "online/move_lists.h"
-#include "processor/tavrel_processor.h"
 
 namespace tavrel
 {
@@ -225,14 +224,14 @@ bool OnlineClient::applyMatch (const juce::var& reply, bool quick)
 
 void OnlineClient::handleNewGame (bool playWhite, bool rated, const juce::StringArray& moves)
 {
-    processor->beginOnlineGame (playWhite, rated);
+    host->beginOnlineGame (playWhite, rated);
     // From here the board is this game's, so its moves may go out.
     appliedGeneration = gameGeneration.load();
     moveRetryPly = -1;
     if (moves.isEmpty())
         return;
     const auto server = readServerMoves ({}, moves);
-    if (! server || ! processor->replayOnlineMoves (*server))
+    if (! server || ! host->replayOnlineMoves (*server))
         requestResync();
 }
 

@@ -4,7 +4,6 @@
 #include "online/online_client.h"
 
 #include "online/move_lists.h"
-#include "processor/tavrel_processor.h"
 
 namespace tavrel
 {
@@ -38,7 +37,7 @@ void OnlineClient::sendOwnMove()
         const juce::ScopedLock held (lock);
         iAmWhite = matchState.iAmWhite;
     }
-    const auto moves = processor->getMoveList();
+    const auto moves = host->getMoveList();
     const int sentPly = ply.load();
     if (sentPly >= moves.size() || (sentPly % 2 == 0) != iAmWhite)
         return;
@@ -119,12 +118,12 @@ void OnlineClient::requestResync()
 
 void OnlineClient::handleResync (const juce::StringArray& moves, int serverPly)
 {
-    if (processor->published.onlineGame.load())
+    if (host->isOnlineGameRunning())
     {
         // The whole list was asked for because a list could not be followed; if this one
         // cannot be played either, the game cannot go on here.
         const auto server = readServerMoves ({}, moves);
-        if (! server || (processor->getMoveList() != *server && ! processor->replayOnlineMoves (*server)))
+        if (! server || (host->getMoveList() != *server && ! host->replayOnlineMoves (*server)))
         {
             resyncPending = false;
             stopFollowingGame();
@@ -141,10 +140,8 @@ void OnlineClient::stopFollowingGame()
     endRunLocally();
     // The game stops on the board as it stands; the server decides it, and the sounds are
     // not taken from the user for it here.
-    processor->endOnlineGame (0, {});
-    auto running = (std::int32_t) ratedGameRunning;
-    if (processor->published.ratedLock.compare_exchange_strong (running, noRatedLock))
-        ++processor->published.uiVersion;
+    host->endOnlineGame (0, {});
+    host->callOffRatedGame();
     setStatus (OnlinePhase::Error, lostTrackText());
 }
 

@@ -41,9 +41,9 @@ private:
     std::function<void()> fn;
 };
 
-OnlineClient::OnlineClient (TavrelAudioProcessor& owner)
+OnlineClient::OnlineClient (OnlineHost& owner)
     : juce::Thread ("Tavrel online"),
-      processor (&owner),
+      host (&owner),
       pool (poolThreads)
 {
     setServerAddress (juce::SystemStats::getEnvironmentVariable (serverAddressVariable, {}));

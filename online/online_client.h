@@ -1,11 +1,11 @@
 #pragma once
 
-// The online-play client: one per processor, created on first use. It works on three
+// The online-play client: one per host, created on first use. It works on three
 // kinds of thread: its own ("Tavrel online") for match-making and the long poll of the
 // game state, a pool of two threads for one-shot requests (moves, chat, draw offers),
 // and a 120 ms timer on the message thread. What the views show lives in `matchState`
 // under `lock`; `changeCounter` tells them when to copy it again. The client never
-// calls the processor from its own threads: whatever changes the game is posted to the
+// calls its host from its own threads: whatever changes the game is posted to the
 // message thread, and a call posted before the client is gone never runs after it.
 //
 // Every request goes through `postJson`: cancellable (leaving and destruction end the
@@ -15,6 +15,7 @@
 #include "online/game_replies.h"
 #include "online/json_transport.h"
 #include "online/live_requests.h"
+#include "online/online_host.h"
 #include "online/online_session.h"
 
 #include <juce_core/juce_core.h>
@@ -28,8 +29,6 @@
 namespace tavrel
 {
 
-class TavrelAudioProcessor;
-
 class OnlineClient : public juce::Thread,
                      public juce::Timer
 {
@@ -38,7 +37,7 @@ public:
     // read at construction. Without one, every request fails at once.
     static constexpr const char* serverAddressVariable = "TAVREL_ONLINE_SERVER";
 
-    explicit OnlineClient (TavrelAudioProcessor& owner);
+    explicit OnlineClient (OnlineHost& owner);
     // Cancels the requests in flight, stops the thread and the pool's jobs and waits for
     // them; a call posted earlier to the message thread does not run any more.
     ~OnlineClient() override;
@@ -154,7 +153,7 @@ public:
     // ---------------------------------------------------------------- shared with the views
     bool ratedPreference = true;                    // message thread
     std::atomic<bool> resyncPending { false };
-    TavrelAudioProcessor* const processor;          // for handlers on the message thread
+    OnlineHost* const host;                         // for handlers on the message thread
 
     mutable juce::CriticalSection lock;             // guards matchState and the values below it
     OnlineSession matchState;

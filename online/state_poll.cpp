@@ -3,8 +3,8 @@
 
 #include "online/online_client.h"
 
+#include "chess/position.h"
 #include "online/move_lists.h"
-#include "processor/tavrel_processor.h"
 
 namespace tavrel
 {
@@ -216,10 +216,10 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
 
 void OnlineClient::handleState (const juce::StringArray& moves, int serverPly, const juce::String& turn, bool full)
 {
-    if (! processor->published.onlineGame.load())
+    if (! host->isOnlineGameRunning())
         return;
 
-    auto local = processor->getMoveList();
+    auto local = host->getMoveList();
     if (full)
     {
         const auto server = readServerMoves ({}, moves);
@@ -232,7 +232,7 @@ void OnlineClient::handleState (const juce::StringArray& moves, int serverPly, c
         const bool localIsAhead = local.size() == server->size() + 1
                                && std::equal (server->begin(), server->end(), local.begin());
         if (local != *server && ! localIsAhead && ! playOpponentMovesAfter (local, *server))
-            processor->replayOnlineMoves (*server);
+            host->replayOnlineMoves (*server);
         ply = serverPly;
         return;
     }
@@ -246,14 +246,14 @@ void OnlineClient::handleState (const juce::StringArray& moves, int serverPly, c
         const auto& move = (*server)[i];
         if (start + i < local.size())
             disagree = local[start + i] != move;
-        else if (processor->applyOpponentMove (move))
+        else if (host->applyOpponentMove (move))
             local.add (move);
         else
             disagree = true;
     }
 
-    local = processor->getMoveList();
-    const bool whiteToMove = processor->published.sideToMoveAtomic.load() == white;
+    local = host->getMoveList();
+    const bool whiteToMove = host->isWhiteToMove();
     disagree = disagree || local.size() < serverPly || local.size() > serverPly + 1
             || (local.size() == serverPly && turn.isNotEmpty() && (turn == "white") != whiteToMove);
     if (disagree)
@@ -268,19 +268,19 @@ bool OnlineClient::playOpponentMovesAfter (const juce::StringArray& local, const
     if (server.size() <= local.size() || ! std::equal (local.begin(), local.end(), server.begin()))
         return false;
     for (int i = local.size(); i < server.size(); ++i)
-        if (! processor->applyOpponentMove (server[i]))
+        if (! host->applyOpponentMove (server[i]))
             return false;
     return true;
 }
 
 void OnlineClient::handleResult (bool rated, int result)
 {
-    processor->updateRatedLock (rated, result);
+    host->updateRatedLock (rated, result);
 }
 
 void OnlineClient::handleGameOver (int winner, const juce::String& reason)
 {
-    processor->endOnlineGame (winner, reason);
+    host->endOnlineGame (winner, reason);
 }
 
 } // namespace tavrel

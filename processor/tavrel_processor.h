@@ -19,6 +19,7 @@
 // "caller holds `lock`" never take it; the others that touch the game take it themselves
 // and must not be called with it held.
 
+#include "online/online_host.h"
 #include "processor/parameters/parameter_values.h"
 #include "processor/parameters/parameters.h"
 #include "processor/processor_state.h"
@@ -47,7 +48,8 @@ struct HostTransport
 
 class TavrelAudioProcessor : public juce::AudioProcessor,
                              public juce::AudioProcessorValueTreeState::Listener,
-                             public juce::AsyncUpdater
+                             public juce::AsyncUpdater,
+                             public OnlineHost
 {
 public:
     TavrelAudioProcessor();
@@ -139,41 +141,56 @@ public:
 
     // ---------------------------------------------------------------- online play
     // The online client, created on first use and kept until the processor goes; it
-    // calls the operations below on the message thread only. Message thread.
+    // calls the operations below (its OnlineHost) on the message thread only. Message
+    // thread.
     OnlineClient& getOnlineClient();
 
     // Starts an online game at the user's side (the online client's new-game handler):
     // the engine rests, a rated game locks the sound's saving, and the game starts anew.
-    void beginOnlineGame (bool playWhite, bool rated);
+    void beginOnlineGame (bool playWhite, bool rated) override;
 
     // The server's moves (coordinate texts) played silently from the start position;
     // false at the first one the local rules cannot find, the game left at the moves
     // before it.
-    bool replayOnlineMoves (const juce::StringArray& moves);
+    bool replayOnlineMoves (const juce::StringArray& moves) override;
 
     // The opponent's move (origin and target compared, a promotion letter ignored),
     // then the user's next premove; false when it is not the opponent's turn in a game
     // that runs, or no legal move matches.
-    bool applyOpponentMove (const juce::String& text);
+    bool applyOpponentMove (const juce::String& text) override;
 
     // The game's moves as coordinate texts, first ply first.
-    juce::StringArray getMoveList();
+    juce::StringArray getMoveList() override;
+
+    bool isOnlineGameRunning() const override;
+    bool isWhiteToMove() const override;
 
     // The online game is over as the server decided it (`winner` +1 White, -1 Black, 0
     // none; `reason` the server's word, empty when unknown): the position stays, ended, and
     // takes no more moves. A game the board's own rules ended keeps its own ending.
-    void endOnlineGame (int winner, const juce::String& reason);
+    void endOnlineGame (int winner, const juce::String& reason) override;
 
     // Online play was left or cancelled: the board plays the computer again. An online
     // game that was still on goes on against the engine from where it stands; one that
     // has ended makes way for a fresh game.
-    void returnToComputer();
+    void returnToComputer() override;
+
+    // ---------------------------------------------------------------- the rated lock
+    // A rated online game locks the saving of sounds while it runs (ratedGameRunning);
+    // lost, its sounds go to the winner at the next new game (ratedGameLost).
 
     // Ends the save lock of a rated game; after a lost one this game's sounds and the
     // morph target go. Caller holds `lock`.
     void releaseRatedLock();
     juce::String getRatedLockMessage() const;
-    void updateRatedLock (bool rated, int result);
+    // The server's result for the user (below 0 lost) of a game that was `rated`: a lost
+    // rated game keeps the lock, any other result ends it.
+    void updateRatedLock (bool rated, int result) override;
+    // The user leaves the rated game that runs: before both sides moved it is called off,
+    // later it counts as lost.
+    void leaveRatedGame() override;
+    // The rated game that runs ends without a result: the lock goes, the sounds stay.
+    void callOffRatedGame() override;
 
     // Tells the engine thread to look at the game.
     void wakeEngine();

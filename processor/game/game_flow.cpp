@@ -387,38 +387,14 @@ juce::StringArray TavrelAudioProcessor::getMoveList()
     return moves;
 }
 
-void TavrelAudioProcessor::releaseRatedLock()
+bool TavrelAudioProcessor::isOnlineGameRunning() const
 {
-    if (published.ratedLock.load() == noRatedLock || published.onlineGame.load())
-        return;
-    // A lost rated game's sounds go to the winner: this game's list, both slots and the
-    // morph target.
-    if (published.ratedLock.load() == ratedGameLost)
-    {
-        locked.gameSounds.clear();
-        for (auto& slot : locked.abSlots)
-            slot.valid = false;
-        dropMorphTarget();
-    }
-    published.ratedLock = noRatedLock;
+    return published.onlineGame.load();
 }
 
-juce::String TavrelAudioProcessor::getRatedLockMessage() const
+bool TavrelAudioProcessor::isWhiteToMove() const
 {
-    switch (published.ratedLock.load())
-    {
-        case ratedGameRunning: return "Rated game: sounds can't be saved until it's over - the winner keeps them";
-        case ratedGameLost: return "You lost this rated game, so its sounds go to the winner. Start a new game to save sounds again";
-        default: return {};
-    }
-}
-
-void TavrelAudioProcessor::updateRatedLock (bool rated, int result)
-{
-    if (! rated || published.ratedLock.load() != ratedGameRunning)
-        return;
-    published.ratedLock = result < 0 ? ratedGameLost : noRatedLock;
-    ++published.uiVersion;
+    return published.sideToMoveAtomic.load() == white;
 }
 
 } // namespace tavrel

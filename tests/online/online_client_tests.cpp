@@ -12,7 +12,7 @@ TEST_F (OnlineClientTest, TheProcessorMakesOneClientOnFirstUse)
 {
     auto& first = client();
     EXPECT_EQ (&processor->getOnlineClient(), &first);
-    EXPECT_EQ (first.processor, processor.get());
+    EXPECT_EQ (first.host, processor.get());
     EXPECT_TRUE (first.ratedPreference);
     EXPECT_FALSE (first.isThreadRunning());
     EXPECT_EQ (first.getSession().phase, OnlinePhase::Idle);

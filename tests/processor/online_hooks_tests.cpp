@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace tavrel
@@ -207,6 +208,45 @@ TEST_F (OnlineHooks, ALostRatedGamesSoundsGoBeforeTheNextOnlineGame)
     EXPECT_EQ (processor->locked.gameSounds.size(), 1u);
     for (const auto& sound : processor->locked.lastGameSounds)
         EXPECT_NE (sound.san, "e4");
+}
+
+// How a rated game ends for its lock, as the online client reports it: only a game that
+// still runs takes an outcome, and leaving counts as a loss once both sides moved.
+TEST_F (OnlineHooks, ARunningRatedGameTakesTheOutcomeItsEndGives)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> moves;
+        std::function<void (OnlineHost&)> end;
+        int lockAfter;
+    };
+    const std::vector<Case> cases {
+        { "left before the opponent moved", { "e4" }, [] (OnlineHost& h) { h.leaveRatedGame(); }, noRatedLock },
+        { "left after both sides moved", { "e4", "e5" }, [] (OnlineHost& h) { h.leaveRatedGame(); }, ratedGameLost },
+        { "called off", { "e4", "e5" }, [] (OnlineHost& h) { h.callOffRatedGame(); }, noRatedLock },
+        { "lost on the server", { "e4", "e5" }, [] (OnlineHost& h) { h.updateRatedLock (true, -1); }, ratedGameLost },
+        { "drawn on the server", { "e4", "e5" }, [] (OnlineHost& h) { h.updateRatedLock (true, 0); }, noRatedLock },
+        { "won on the server", { "e4", "e5" }, [] (OnlineHost& h) { h.updateRatedLock (true, 1); }, noRatedLock },
+        { "an unrated game's result", { "e4", "e5" }, [] (OnlineHost& h) { h.updateRatedLock (false, -1); }, ratedGameRunning },
+        { "called off after the loss came in", { "e4", "e5" },
+          [] (OnlineHost& h) { h.updateRatedLock (true, -1); h.callOffRatedGame(); }, ratedGameLost },
+        { "left after the win came in", { "e4", "e5" },
+          [] (OnlineHost& h) { h.updateRatedLock (true, 1); h.leaveRatedGame(); }, noRatedLock },
+    };
+    for (const auto& c : cases)
+    {
+        beginOnlineGame (true, true);
+        for (const auto* san : c.moves)
+            commitSan (san);
+        ASSERT_EQ (processor->published.ratedLock.load(), ratedGameRunning) << c.what;
+        const int version = processor->published.uiVersion.load();
+        c.end (*processor);
+        EXPECT_EQ (processor->published.ratedLock.load(), c.lockAfter) << c.what;
+        // The views hear of every change of the lock.
+        EXPECT_EQ (processor->published.uiVersion.load() != version, c.lockAfter != ratedGameRunning) << c.what;
+        endOnlineGame();
+    }
 }
 
 } // namespace

@@ -1,0 +1,59 @@
+#pragma once
+
+// What the online client asks of the instrument that owns it: the board the online game
+// is played on, and the rated lock that goes with a rated game. The owner keeps the rules
+// of both; the client only tells it what happened. Every call is made on the message
+// thread.
+
+#include <juce_core/juce_core.h>
+
+namespace tavrel
+{
+
+class OnlineHost
+{
+public:
+    virtual ~OnlineHost() = default;
+
+    // ---------------------------------------------------------------- the board
+    // A new game at the user's side from the start position; the engine rests, and a
+    // rated game takes the rated lock.
+    virtual void beginOnlineGame (bool playWhite, bool rated) = 0;
+
+    // The server's moves (coordinate texts) played silently from the start position;
+    // false at the first one that cannot be played.
+    virtual bool replayOnlineMoves (const juce::StringArray& moves) = 0;
+
+    // The opponent's move, heard like any reply; false when it is not the opponent's turn
+    // in a game that runs, or no legal move matches.
+    virtual bool applyOpponentMove (const juce::String& text) = 0;
+
+    // The board's moves as coordinate texts, first ply first.
+    virtual juce::StringArray getMoveList() = 0;
+
+    // True while the board follows an online game.
+    virtual bool isOnlineGameRunning() const = 0;
+
+    // True when White is to move on the board.
+    virtual bool isWhiteToMove() const = 0;
+
+    // The game is over as the server decided it (`winner` +1 White, -1 Black, 0 none;
+    // `reason` the server's word, empty when unknown).
+    virtual void endOnlineGame (int winner, const juce::String& reason) = 0;
+
+    // Online play was left or cancelled: the board plays the computer again.
+    virtual void returnToComputer() = 0;
+
+    // ---------------------------------------------------------------- the rated lock
+    // The server's result for the user (below 0 lost) of a game that was `rated`.
+    virtual void updateRatedLock (bool rated, int result) = 0;
+
+    // The user leaves the rated game that runs, resigning it.
+    virtual void leaveRatedGame() = 0;
+
+    // The rated game that runs ends here without a result (the search was cancelled, or
+    // the board lost track of the game).
+    virtual void callOffRatedGame() = 0;
+};
+
+} // namespace tavrel

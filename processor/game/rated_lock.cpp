@@ -1,0 +1,71 @@
+// The rated lock: while a rated online game runs the sounds cannot be saved, and a lost
+// one's sounds go to the winner when the next game starts. Every change of the lock is
+// made here; the online client only says how the game ended.
+
+#include "processor/tavrel_processor.h"
+
+namespace tavrel
+{
+
+namespace
+{
+    // Only the lock of a rated game that still runs takes an outcome: one already
+    // decided (or released meanwhile) stays as it is.
+    bool settleRunningRatedGame (std::atomic<std::int32_t>& ratedLock, RatedLock outcome)
+    {
+        auto running = (std::int32_t) ratedGameRunning;
+        return ratedLock.compare_exchange_strong (running, outcome);
+    }
+}
+
+void TavrelAudioProcessor::releaseRatedLock()
+{
+    if (published.ratedLock.load() == noRatedLock || published.onlineGame.load())
+        return;
+    // A lost rated game's sounds go to the winner: this game's list, both slots and the
+    // morph target.
+    if (published.ratedLock.load() == ratedGameLost)
+    {
+        locked.gameSounds.clear();
+        for (auto& slot : locked.abSlots)
+            slot.valid = false;
+        dropMorphTarget();
+    }
+    published.ratedLock = noRatedLock;
+}
+
+juce::String TavrelAudioProcessor::getRatedLockMessage() const
+{
+    switch (published.ratedLock.load())
+    {
+        case ratedGameRunning: return "Rated game: sounds can't be saved until it's over - the winner keeps them";
+        case ratedGameLost: return "You lost this rated game, so its sounds go to the winner. Start a new game to save sounds again";
+        default: return {};
+    }
+}
+
+void TavrelAudioProcessor::updateRatedLock (bool rated, int result)
+{
+    if (rated && settleRunningRatedGame (published.ratedLock, result < 0 ? ratedGameLost : noRatedLock))
+        ++published.uiVersion;
+}
+
+void TavrelAudioProcessor::leaveRatedGame()
+{
+    // Left before both sides moved, the game is called off; later it counts as lost.
+    int plies = 0;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        plies = locked.plyCount;
+    }
+    if (settleRunningRatedGame (published.ratedLock, plies < 2 ? noRatedLock : ratedGameLost))
+        ++published.uiVersion;
+}
+
+void TavrelAudioProcessor::callOffRatedGame()
+{
+    if (settleRunningRatedGame (published.ratedLock, noRatedLock))
+        ++published.uiVersion;
+}
+
+} // namespace tavrel
