@@ -42,7 +42,7 @@ trap cleanup EXIT
 for attempt in $(seq 1 20); do
     number=$((200 + RANDOM % 30000))
     [ -e "/tmp/.X11-unix/X$number" ] && continue
-    Xvfb ":$number" -screen 0 1600x1200x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+    Xvfb ":$number" -screen 0 2560x1600x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
     xvfb=$!
     sleep 1
     if kill -0 "$xvfb" 2> /dev/null; then

@@ -6,6 +6,7 @@
 #include "editor/theme/theme_menu.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/player_strip.h"
+#include "editor/window/turn_pulse.h"
 #include "editor/window/ui_polling.h"
 #include "online/online_client.h"
 #include "editor/window/window_size.h"
@@ -582,10 +583,7 @@ void MainView::pollSnapshot()
 
     // The player strips' "to move" pulse and clocks.
     if (currentPage == playPage && snapshot.status == ongoing && frame % 4 == 0)
-    {
-        repaint (418, 74, 548, 38);
-        repaint (418, 614, 548, 38);
-    }
+        repaintTurnPulse (*this, topStripArea, bottomStripArea, processor, snapshot, board.flipped);
 }
 
 // A new version of the game or the sound: every child that shows the snapshot.

@@ -178,11 +178,12 @@ private:
     juce::Array<juce::File> presetFiles;
     juce::String presetFilesReadFor;   // the sound name shown when presetFiles was read
 
-    // The background with its grain, at the screen's pixel density: drawn again only when
-    // the theme or that density changes.
-    juce::Image backgroundCache;
+    // The background with its grain, at the screen's pixel density but never below 1:
+    // drawn again only when the theme or that density changes. The cache holds it as the
+    // screen shows it, made again also when the screen's density alone changes.
+    juce::Image backgroundArt, backgroundCache;
     int cacheThemeVersion = -1;
-    float cacheScale = 0.0f;
+    float artScale = 0.0f, cacheScale = 0.0f;
     int backgroundRenders = 0;
 
     // ---------------------------------------------------------------- the header
@@ -268,6 +269,8 @@ private:
 
     // ---------------------------------------------------------------- painting
     static constexpr double frameSeconds = 0.016;
+    // The player strips above and below the board.
+    const juce::Rectangle<int> topStripArea { 420, 76, 544, 34 }, bottomStripArea { 420, 616, 544, 34 };
     void paintOverlay (juce::Graphics&);
     void paintOpponentCard (juce::Graphics&);
 

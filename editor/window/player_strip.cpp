@@ -1,8 +1,10 @@
 #include "editor/window/player_strip.h"
 
+#include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
 #include "editor/look/piece_glyphs.h"
 #include "editor/theme/colour_themes.h"
+#include "editor/window/turn_pulse.h"
 #include "editor/window/ui_polling.h"
 #include "online/online_client.h"
 #include "processor/parameters/parameter_ids.h"
@@ -309,6 +311,9 @@ void drawChatBubble (juce::Graphics& g, juce::Rectangle<int> r, float cursor, co
 void drawPlayerStrip (juce::Graphics& g, juce::Rectangle<int> r, TavrelAudioProcessor& processor,
                       const UiSnapshot& snapshot, bool user, float pulse)
 {
+    // Nothing of a strip reaches beyond its outline's pixel.
+    if (! isRepainted (g, r.expanded (1)))
+        return;
     const auto& colours = uiColours();
     const auto facts = currentStripFacts (processor, snapshot, user);
     const auto identity = identityOf (processor, facts);
@@ -323,6 +328,10 @@ void drawPlayerStrip (juce::Graphics& g, juce::Rectangle<int> r, TavrelAudioProc
         g.drawRoundedRectangle (area.withSize (area.getWidth() - 1.0f, area.getHeight() - 1.0f).translated (0.5f, 0.5f),
                                 7.0f, 1.2f);
     }
+    // A repaint of the turn pulse's band alone: the contents keep clear of it, but for a
+    // chat bubble's shadow, and bubbles show only against a person.
+    if (! facts.person && ! isRepainted (g, r.reduced (stripContentInset)))
+        return;
 
     const float tileSize = height - 8.0f;
     const juce::Rectangle<float> tile { area.getX() + 4.0f, area.getY() + 4.0f, tileSize, tileSize };
