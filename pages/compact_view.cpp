@@ -7,7 +7,7 @@
 #include "editor/widgets/value_formatters.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/player_strip.h"
-#include "editor/window/turn_pulse.h"
+#include "editor/window/strip_layers.h"
 #include "editor/window/ui_polling.h"
 #include "online/online_client.h"
 #include "pages/fitted_title.h"
@@ -312,7 +312,8 @@ void CompactView::paintOverChildren (juce::Graphics& g)
                      colours.text.withAlpha ((juce::uint8) 140), 7.5f);
     drawCaption (g, "Hold to play", { 600, 366, 112, 14 }, juce::Justification::centredRight, colours.text.withAlpha ((juce::uint8) 140), 7.5f);
 
-    drawPlayerStrips (g, topStrip, bottomStrip, processor, snapshot, board.flipped, (double) frame * frameMilliseconds / 1000.0);
+    strips.draw (g, topStrip, bottomStrip, processor, snapshot, board.flipped, (double) frame * frameMilliseconds / 1000.0,
+                 stripContentKey (snapshot, lastFingerprint, board.flipped, lastClaimSeconds));
 }
 
 // ---------------------------------------------------------------- the frame timer
@@ -323,10 +324,12 @@ void CompactView::visibilityChanged()
         // The first frame after showing takes a fresh snapshot, whatever the version.
         snapshot.uiVersion = -1;
         startTimer (frameMilliseconds);
+        tooltipWindow.emplace (this);
     }
     else
     {
         stopTimer();
+        tooltipWindow.reset();
     }
 }
 
@@ -435,6 +438,9 @@ void CompactView::followOnlineRules()
     {
         evalBar.flipped = board.flipped;
         evalBar.repaint();
+        // The strips change places with the board's sides.
+        repaint (topStrip.expanded (2));
+        repaint (bottomStrip.expanded (2));
     }
     if (evalBar.isVisible() == online)
         evalBar.setVisible (! online);

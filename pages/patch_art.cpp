@@ -149,6 +149,18 @@ namespace
         pose.particleAlpha = 255.0f * 0.2f * s.level;
     }
 
+    // How far a piece's points moved on screen at most, in units of the component.
+    float pieceMovement (const PatchArtPose::Piece& p, const PatchArtPose::Piece& q)
+    {
+        if (p.type != q.type)
+            return std::numeric_limits<float>::infinity();
+        // The yaw turns a piece about its upright axis, from which it reaches 0.41.
+        const float turned = 0.41f * std::abs (p.yaw - q.yaw)
+                           + 0.8f * (std::abs (p.pitch - q.pitch) + std::abs (p.roll - q.roll)
+                                     + std::abs (p.swell - q.swell) / juce::jmin (p.swell, q.swell));
+        return p.centre.getDistanceFrom (q.centre) + juce::jmax (p.reach, q.reach) * turned;
+    }
+
     // How far one picture lies from another: the largest shift of anything in it, in
     // screen pixels, or of a strength, in steps of colour.
     float movement (const PatchArtPose& a, const PatchArtPose& b, float pixelScale)
@@ -157,17 +169,7 @@ namespace
             return std::numeric_limits<float>::infinity();
         float pixels = a.glowCentre.getDistanceFrom (b.glowCentre) + std::abs (a.glowSize - b.glowSize);
         for (size_t i = 0; i < a.pieces.size(); ++i)
-        {
-            const auto& p = a.pieces[i];
-            const auto& q = b.pieces[i];
-            if (p.type != q.type)
-                return std::numeric_limits<float>::infinity();
-            // The yaw turns a piece about its upright axis, from which it reaches 0.41.
-            const float turned = 0.41f * std::abs (p.yaw - q.yaw)
-                               + 0.8f * (std::abs (p.pitch - q.pitch) + std::abs (p.roll - q.roll)
-                                         + std::abs (p.swell - q.swell) / juce::jmin (p.swell, q.swell));
-            pixels = juce::jmax (pixels, p.centre.getDistanceFrom (q.centre) + juce::jmax (p.reach, q.reach) * turned);
-        }
+            pixels = juce::jmax (pixels, pieceMovement (a.pieces[i], b.pieces[i]));
         for (size_t i = 0; i < a.particles.size(); ++i)
             pixels = juce::jmax (pixels, a.particles[i].getDistanceFrom (b.particles[i]));
         const float colour = juce::jmax (std::abs (a.glowAlpha - b.glowAlpha), std::abs (a.mainLight - b.mainLight),
@@ -463,6 +465,42 @@ void PatchArt::paintClipped (juce::Graphics& g, float w, float h, float screenSc
     drawPixelForPixel (g, s.vignetteOnScreen, screenScale, {});
 }
 
+// One piece as the scene shows it now, in the scene's pixels around it.
+void PatchArt::drawPieceImage (size_t index, const PieceCamera& camera, float screenScale)
+{
+    auto& s = *state;
+    const auto& theme = getCurrentTheme();
+    const auto& item = s.items[index];
+    const PieceTurn turn { itemScale (item, s), item.yaw, item.pitch, item.roll, itemCentre (item, s.time) };
+    const float level = s.level, flash = s.flash, depth = item.z;
+    s.canvas.clear();
+    if (item.isMain)
+        s.canvas.addMesh (getPieceMesh (item.piece, true), turn, camera,
+                          [&theme, level, flash] (const FaceLighting& lit) { return mainPieceShade (lit, theme, level, flash); }, 0.15f);
+    else
+        s.canvas.addMesh (getPieceMesh (item.piece, false), turn, camera,
+                          [&theme, depth] (const FaceLighting& lit) { return satelliteShade (lit, theme, depth); }, 0.15f);
+
+    auto& piece = s.pieceImages[index];
+    piece.drawn = drawnPose.pieces[index];
+    piece.light = item.isMain ? drawnPose.mainLight : 0.0f;
+    piece.valid = true;
+    juce::Rectangle<float> bounds;
+    for (int i = 0; i < s.canvas.getFaceCount(); ++i)
+        bounds = bounds.isEmpty() ? s.canvas.getFace (i).path.getBounds() : bounds.getUnion (s.canvas.getFace (i).path.getBounds());
+    const auto pixels = (bounds * screenScale).getSmallestIntegerContainer().expanded (1).getIntersection (s.scene.getBounds());
+    if (pixels.isEmpty())
+    {
+        piece.image = {};
+        return;
+    }
+    piece.image = makeSoftwareImage (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight());
+    piece.origin = pixels.getPosition();
+    juce::Graphics g (piece.image);
+    g.addTransform (juce::AffineTransform::scale (screenScale).translated ((float) -pixels.getX(), (float) -pixels.getY()));
+    s.canvas.paint (g);
+}
+
 void PatchArt::paintScene (float w, float h, float screenScale)
 {
     auto& s = *state;
@@ -492,25 +530,34 @@ void PatchArt::paintScene (float w, float h, float screenScale)
         g.fillEllipse (dot);
     }
 
-    s.canvas.clear();
-    for (const auto& item : s.items)
+    // The pieces, the farthest first, each from its own image.
+    if (s.pieceImages.size() != s.items.size() || s.pieceImagesTheme != themeVersion()
+        || std::abs (s.pieceImagesScale - screenScale) > 0.001f)
     {
+        s.pieceImages.assign (s.items.size(), {});
+        s.pieceImagesTheme = themeVersion();
+        s.pieceImagesScale = screenScale;
+    }
+    depthOrder.resize (s.items.size());
+    for (size_t i = 0; i < depthOrder.size(); ++i)
+        depthOrder[i] = i;
+    std::sort (depthOrder.begin(), depthOrder.end(), [&s] (size_t a, size_t b)
+               { return s.items[a].z + s.items[a].offsetZ > s.items[b].z + s.items[b].offsetZ; });
+    for (const auto index : depthOrder)
+    {
+        const auto& item = s.items[index];
         const auto centre = itemCentre (item, s.time);
         const float reach = 0.9f * item.size * camera.focalLength / (item.z + eyeDistance);
         if (! juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (camera.project (centre)).intersects (area))
             continue;
-
-        const PieceTurn turn { itemScale (item, s), item.yaw, item.pitch, item.roll, centre };
-        const float level = s.level, flash = s.flash, depth = item.z;
-        if (item.isMain)
-            s.canvas.addMesh (getPieceMesh (item.piece, true), turn, camera,
-                              [&theme, level, flash] (const FaceLighting& lit) { return mainPieceShade (lit, theme, level, flash); },
-                              0.15f);
-        else
-            s.canvas.addMesh (getPieceMesh (item.piece, false), turn, camera,
-                              [&theme, depth] (const FaceLighting& lit) { return satelliteShade (lit, theme, depth); }, 0.15f);
+        auto& piece = s.pieceImages[index];
+        const float light = item.isMain ? drawnPose.mainLight : 0.0f;
+        if (! piece.valid || pieceMovement (piece.drawn, drawnPose.pieces[index]) * screenScale >= 1.0f
+            || std::abs (piece.light - light) >= 1.0f)
+            drawPieceImage (index, camera, screenScale);
+        if (piece.image.isValid())
+            drawPixelForPixel (g, piece.image, screenScale, piece.origin.toFloat() / screenScale);
     }
-    s.canvas.paint (g);
 
     const float halfSide = (0.2f + 0.08f * s.fast[0]) * h;
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);

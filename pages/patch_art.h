@@ -7,7 +7,7 @@
 // pieces, spin them faster and shake the picture. Everything still is drawn once into
 // images and kept until the size, the theme or the display's scale changes.
 
-#include "pages/frame_image.h"
+#include "editor/look/frame_image.h"
 #include "pages/piece_rendering.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -100,6 +100,7 @@ private:
     juce::Random particleRandom;
     FrameImage frame;
     PatchArtPose drawnPose, tickPose;   // of the frame drawn last, and of the latest tick
+    std::vector<size_t> depthOrder;     // of the pieces, the farthest first
 
     void layOut();
     void rerollSatellites();
@@ -107,6 +108,7 @@ private:
     void paintFrame (juce::Graphics&);
     void paintClipped (juce::Graphics&, float width, float height, float screenScale);   // all but the border
     void paintScene (float width, float height, float screenScale);
+    void drawPieceImage (size_t item, const PieceCamera&, float screenScale);
 };
 
 struct PatchArt::LayoutState
@@ -129,6 +131,20 @@ struct PatchArt::LayoutState
     // plain rectangle, before the frame's rounded corners cut it with the rest.
     juce::Image backgroundOnScreen, vignetteOnScreen, scene;
     float screenScale = 0.0f;
+
+    // Each piece drawn on its own into the scene's pixels, and drawn again only once it
+    // has moved by a pixel: the small ones turn slowly.
+    struct PieceImage
+    {
+        juce::Image image;
+        juce::Point<int> origin;   // in the scene's pixels
+        PatchArtPose::Piece drawn;
+        float light = 0.0f;
+        bool valid = false;
+    };
+    std::vector<PieceImage> pieceImages;
+    float pieceImagesScale = 0.0f;
+    int pieceImagesTheme = -1;
 
     int mainPiece = 6;
     std::uint64_t seed = 0;

@@ -1,7 +1,7 @@
 #include "pages/piece_spinner.h"
 
 #include "editor/theme/colour_themes.h"
-#include "pages/frame_image.h"
+#include "editor/look/frame_image.h"
 
 #include <cmath>
 #include <limits>
@@ -61,6 +61,10 @@ struct PieceSpinner::State
     PieceCanvas canvas;
     FrameImage frame;
     Pose drawn;                     // what the frame shows
+    // The glow under the piece, which changes only with the level and the flash.
+    FrameImage glow;
+    float glowRadius = -1.0f;
+    int glowAlpha = -1;
 
     Pose pose() const
     {
@@ -129,17 +133,26 @@ void PieceSpinner::paint (juce::Graphics& g)
 
 void PieceSpinner::paintFrame (juce::Graphics& g)
 {
-    const auto& colours = uiColours();
     auto& s = *state;
     s.drawn = s.pose();
     const float h = (float) getHeight(), cx = (float) getWidth() / 2.0f, cy = h / 2.0f + 2.0f;
 
-    const float glowRadius = (0.46f + 0.05f * s.level + 0.08f * s.flash) * h;
-    juce::ColourGradient glow (colours.accent.withAlpha ((juce::uint8) juce::roundToInt (juce::jlimit (0.0f, 1.0f, 0.36f + 0.25f * s.flash) * 255.0f)),
-                               cx, cy, colours.accent2.withAlpha ((juce::uint8) 0), cx + glowRadius, cy, true);
-    glow.addColour (0.45, colours.accent2.withAlpha ((juce::uint8) 41));
-    g.setGradientFill (glow);
-    g.fillEllipse (cx - glowRadius, cy - 0.8f * glowRadius, 2.0f * glowRadius, 1.6f * glowRadius);
+    if (s.drawn.glowRadius != s.glowRadius || s.drawn.glowAlpha != s.glowAlpha)
+    {
+        s.glowRadius = s.drawn.glowRadius;
+        s.glowAlpha = s.drawn.glowAlpha;
+        s.glow.markStale();
+    }
+    s.glow.draw (g, getLocalBounds(), [&s, h, cx, cy] (juce::Graphics& image)
+    {
+        const auto& colours = uiColours();
+        const float glowRadius = s.glowRadius * h;
+        juce::ColourGradient glow (colours.accent.withAlpha ((juce::uint8) s.glowAlpha), cx, cy,
+                                   colours.accent2.withAlpha ((juce::uint8) 0), cx + glowRadius, cy, true);
+        glow.addColour (0.45, colours.accent2.withAlpha ((juce::uint8) 41));
+        image.setGradientFill (glow);
+        image.fillEllipse (cx - glowRadius, cy - 0.8f * glowRadius, 2.0f * glowRadius, 1.6f * glowRadius);
+    });
 
     const PieceTurn turn { 1.0f + 0.12f * s.flash, s.angle, 0.18 + 0.05 * std::sin (1.3 * s.time),
                            0.06 * std::sin (0.9 * s.time), { 0.0f, 0.05f, 0.0f } };

@@ -6,7 +6,7 @@
 #include "editor/theme/theme_menu.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/player_strip.h"
-#include "editor/window/turn_pulse.h"
+#include "editor/window/strip_layers.h"
 #include "editor/window/ui_polling.h"
 #include "online/online_client.h"
 #include "editor/window/window_size.h"
@@ -540,9 +540,15 @@ void MainView::resetSoundEdits()
 void MainView::visibilityChanged()
 {
     if (isVisible())
+    {
         startTimer (frameMilliseconds);
+        tooltipWindow.emplace (this);
+    }
     else
+    {
         stopTimer();
+        tooltipWindow.reset();
+    }
 }
 
 void MainView::timerCallback()
@@ -694,6 +700,9 @@ void MainView::advanceAnimations()
     {
         evalBar.flipped = board.flipped;
         evalBar.repaint();
+        // The strips change places with the board's sides.
+        repaint (topStripArea.expanded (2));
+        repaint (bottomStripArea.expanded (2));
     }
     if (currentPage == playPage && ! online)
         evalBar.animate();

@@ -30,6 +30,7 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/widgets/wheel.h"
 #include "editor/window/paint_layer.h"
+#include "editor/window/strip_layers.h"
 #include "pages/edit_page.h"
 #include "pages/fx_rack.h"
 #include "pages/melody_panel.h"
@@ -48,6 +49,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tavrel
@@ -144,7 +146,8 @@ private:
     PaintLayer paintLayer;
     TavrelAudioProcessor& processor;
     TavrelLookAndFeel lookAndFeel;
-    juce::TooltipWindow tooltipWindow { this };
+    // While the view shows: its timer asks where the mouse is a few times a second.
+    std::optional<juce::TooltipWindow> tooltipWindow;
     UiSnapshot snapshot;
 
     // Frames since the view opened: a counter, so that the animations it times keep
@@ -271,8 +274,16 @@ private:
     static constexpr double frameSeconds = 0.016;
     // The player strips above and below the board.
     const juce::Rectangle<int> topStripArea { 420, 76, 544, 34 }, bottomStripArea { 420, 616, 544, 34 };
+    PlayerStripLayers strips;
+    // The Opponent card's figures (the Elo, its tier, the dots), kept while they stay the
+    // same: the strength piece turns beneath them.
+    const juce::Rectangle<int> opponentFiguresArea { 20, 72, 376, 180 };
+    FrameImage opponentFigures;
+    int figuresElo = -1;
+    float figuresFlash = -1.0f;
     void paintOverlay (juce::Graphics&);
     void paintOpponentCard (juce::Graphics&);
+    void paintOpponentFigures (juce::Graphics&, int elo);
 
     // ---------------------------------------------------------------- commands
     void refreshPresetFiles();

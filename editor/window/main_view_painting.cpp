@@ -202,7 +202,8 @@ void MainView::paintOverlay (juce::Graphics& g)
 
     paintOpponentCard (g);
 
-    drawPlayerStrips (g, topStripArea, bottomStripArea, processor, snapshot, board.flipped, (double) frame * frameSeconds);
+    strips.draw (g, topStripArea, bottomStripArea, processor, snapshot, board.flipped, (double) frame * frameSeconds,
+                 stripContentKey (snapshot, lastFingerprint, board.flipped, lastClaimSeconds));
 
     const juce::Rectangle<int> variationText { 1124, 616, 40, 28 };
     if (isRepainted (g, variationText))
@@ -222,34 +223,22 @@ void MainView::paintOverlay (juce::Graphics& g)
 // The computer's strength in numbers, its tier with dots, and bars of the output spectrum.
 void MainView::paintOpponentCard (juce::Graphics& g)
 {
-    const auto& colours = uiColours();
     const int elo = (int) realValueOf (processor, ParamIds::elo);
-    const int tier = strengthTier (elo);
-    const auto eloText = juce::String (elo);
-    const auto eloFont = titleFont (40.0f);
-    drawTitleText (g, eloFont, eloText, { 36.0f, 96.0f, 200.0f, 48.0f }, juce::Justification::centredLeft, 12.0f);
-
-    const int eloWidth = (int) eloFont.getStringWidthFloat (eloText);
-    drawCaption (g, strengthTierName (tier), { eloWidth + 44, 116, 120, 16 }, juce::Justification::centredLeft,
-                 colours.accent.interpolatedWith (juce::Colours::white, 0.6f * tierFlash), 9.5f);
-
-    // The dots, the bars and the number below them are each drawn only where repainted.
-    if (isRepainted (g, { 286, 196, 68, 8 }))
-        for (int i = 0; i < 6; ++i)
+    if (elo != figuresElo || tierFlash != figuresFlash)
+    {
+        figuresElo = elo;
+        figuresFlash = tierFlash;
+        opponentFigures.markStale();
+    }
+    if (isRepainted (g, opponentFiguresArea))
+        opponentFigures.draw (g, opponentFiguresArea, [this, elo] (juce::Graphics& image)
         {
-            const juce::Rectangle<float> dot { 287.0f + 12.0f * (float) i, 197.0f, 6.0f, 6.0f };
-            if (i <= tier)
-            {
-                g.setColour (colours.accent);
-                g.fillEllipse (dot);
-            }
-            else
-            {
-                g.setColour (juce::Colours::white.withAlpha (0.18f));
-                g.drawEllipse (dot, 1.0f);
-            }
-        }
+            image.addTransform (juce::AffineTransform::translation ((float) -opponentFiguresArea.getX(),
+                                                                    (float) -opponentFiguresArea.getY()));
+            paintOpponentFigures (image, elo);
+        });
 
+    const auto& colours = uiColours();
     const auto& spectrum = processor.fromAudio.spectrum;
     if (isRepainted (g, { 35, 158, 207, 35 }))
         for (int i = 0; i < 26; ++i)
@@ -259,13 +248,38 @@ void MainView::paintOpponentCard (juce::Graphics& g)
             g.setGradientFill ({ colours.accent, x, 192.0f - h, colours.accent2, x, 192.0f, false });
             g.fillRoundedRectangle (x, 192.0f - h, 5.0f, h, 1.5f);
         }
+}
 
-    const juce::Rectangle<int> eloLine { 300, 212, 80, 20 };
-    if (! isRepainted (g, eloLine))
-        return;
+void MainView::paintOpponentFigures (juce::Graphics& g, int elo)
+{
+    const auto& colours = uiColours();
+    const int tier = strengthTier (elo);
+    const auto eloText = juce::String (elo);
+    const auto eloFont = titleFont (40.0f);
+    drawTitleText (g, eloFont, eloText, { 36.0f, 96.0f, 200.0f, 48.0f }, juce::Justification::centredLeft, 12.0f);
+
+    const int eloWidth = (int) eloFont.getStringWidthFloat (eloText);
+    drawCaption (g, strengthTierName (tier), { eloWidth + 44, 116, 120, 16 }, juce::Justification::centredLeft,
+                 colours.accent.interpolatedWith (juce::Colours::white, 0.6f * tierFlash), 9.5f);
+
+    for (int i = 0; i < 6; ++i)
+    {
+        const juce::Rectangle<float> dot { 287.0f + 12.0f * (float) i, 197.0f, 6.0f, 6.0f };
+        if (i <= tier)
+        {
+            g.setColour (colours.accent);
+            g.fillEllipse (dot);
+        }
+        else
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.18f));
+            g.drawEllipse (dot, 1.0f);
+        }
+    }
+
     g.setFont (uiFont (12.5f, true));
     g.setColour (colours.text);
-    g.drawText (eloText + " Elo", eloLine, juce::Justification::centredRight, true);
+    g.drawText (eloText + " Elo", juce::Rectangle<int> { 300, 212, 80, 20 }, juce::Justification::centredRight, true);
 }
 
 } // namespace tavrel

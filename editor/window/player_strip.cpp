@@ -4,7 +4,6 @@
 #include "editor/look/fonts.h"
 #include "editor/look/piece_glyphs.h"
 #include "editor/theme/colour_themes.h"
-#include "editor/window/turn_pulse.h"
 #include "editor/window/ui_polling.h"
 #include "online/online_client.h"
 #include "processor/parameters/parameter_ids.h"
@@ -308,30 +307,29 @@ void drawChatBubble (juce::Graphics& g, juce::Rectangle<int> r, float cursor, co
 }
 } // namespace
 
-void drawPlayerStrip (juce::Graphics& g, juce::Rectangle<int> r, TavrelAudioProcessor& processor,
-                      const UiSnapshot& snapshot, bool user, float pulse)
+void drawPlayerStripFrame (juce::Graphics& g, juce::Rectangle<int> r, const UiSnapshot& snapshot, bool user, float pulse)
 {
-    // Nothing of a strip reaches beyond its outline's pixel.
-    if (! isRepainted (g, r.expanded (1)))
-        return;
+    const int side = user ? snapshot.humanSide : -snapshot.humanSide;
+    const bool toMove = snapshot.status == ongoing && snapshot.position.sideToMove == side;
+    const auto area = r.toFloat();
+    g.setColour (juce::Colours::white.withAlpha (toMove ? 0.07f : 0.03f));
+    g.fillRoundedRectangle (area, 7.0f);
+    if (toMove)
+    {
+        g.setColour (uiColours().accent.withAlpha (0.35f + 0.4f * pulse));
+        g.drawRoundedRectangle (area.withSize (area.getWidth() - 1.0f, area.getHeight() - 1.0f).translated (0.5f, 0.5f),
+                                7.0f, 1.2f);
+    }
+}
+
+void drawPlayerStripContents (juce::Graphics& g, juce::Rectangle<int> r, TavrelAudioProcessor& processor,
+                              const UiSnapshot& snapshot, bool user)
+{
     const auto& colours = uiColours();
     const auto facts = currentStripFacts (processor, snapshot, user);
     const auto identity = identityOf (processor, facts);
     const auto area = r.toFloat();
     const float height = area.getHeight(), middle = area.getCentreY();
-
-    g.setColour (juce::Colours::white.withAlpha (facts.toMove ? 0.07f : 0.03f));
-    g.fillRoundedRectangle (area, 7.0f);
-    if (facts.toMove)
-    {
-        g.setColour (colours.accent.withAlpha (0.35f + 0.4f * pulse));
-        g.drawRoundedRectangle (area.withSize (area.getWidth() - 1.0f, area.getHeight() - 1.0f).translated (0.5f, 0.5f),
-                                7.0f, 1.2f);
-    }
-    // A repaint of the turn pulse's band alone: the contents keep clear of it, but for a
-    // chat bubble's shadow, and bubbles show only against a person.
-    if (! facts.person && ! isRepainted (g, r.reduced (stripContentInset)))
-        return;
 
     const float tileSize = height - 8.0f;
     const juce::Rectangle<float> tile { area.getX() + 4.0f, area.getY() + 4.0f, tileSize, tileSize };
@@ -394,6 +392,16 @@ void drawPlayerStrip (juce::Graphics& g, juce::Rectangle<int> r, TavrelAudioProc
     float age = 0.0f, duration = 0.0f;
     if (chatBubbleState (processor, user ? 1 : 0, chat, age, duration))
         drawChatBubble (g, r, cursor, chat, age, duration, user);
+}
+
+void drawPlayerStrip (juce::Graphics& g, juce::Rectangle<int> r, TavrelAudioProcessor& processor,
+                      const UiSnapshot& snapshot, bool user, float pulse)
+{
+    // Nothing of a strip reaches beyond its outline's pixel.
+    if (! isRepainted (g, r.expanded (1)))
+        return;
+    drawPlayerStripFrame (g, r, snapshot, user, pulse);
+    drawPlayerStripContents (g, r, processor, snapshot, user);
 }
 
 void drawPlayerStrips (juce::Graphics& g, juce::Rectangle<int> top, juce::Rectangle<int> bottom, TavrelAudioProcessor& processor,

@@ -1,4 +1,4 @@
-#include "pages/frame_image.h"
+#include "editor/look/frame_image.h"
 
 #include "editor/look/drawing.h"
 #include "editor/theme/colour_themes.h"
