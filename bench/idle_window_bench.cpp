@@ -11,6 +11,7 @@
 #include "chess/position.h"
 #include "editor/board/board_component.h"
 #include "editor/window/tavrel_editor.h"
+#include "editor/window/ui_polling.h"
 #include "processor/tavrel_processor.h"
 
 #include <benchmark/benchmark.h>
@@ -71,6 +72,8 @@ public:
     }
 
     ~Window() { editor->setCachedComponentImage (nullptr); }
+
+    TavrelAudioProcessor& getProcessor() noexcept { return *processor; }
 
     void frame()
     {
@@ -158,5 +161,20 @@ BENCHMARK (compactViewIdle)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (fullViewIdle)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (compactViewPlaying)->Unit (benchmark::kMillisecond)->Iterations (8);
 BENCHMARK (fullViewPlaying)->Unit (benchmark::kMillisecond)->Iterations (8);
+
+// What a quiet frame's poll costs a view: the snapshot and the fingerprint it is compared by.
+void quietSnapshotAndFingerprint (benchmark::State& state)
+{
+    Window window (true);
+    auto& processor = window.getProcessor();
+    UiSnapshot snapshot;
+    processor.getUiSnapshot (snapshot);
+    for (auto _ : state)
+    {
+        processor.getUiSnapshot (snapshot);
+        benchmark::DoNotOptimize (computeUiFingerprint (processor, snapshot));
+    }
+}
+BENCHMARK (quietSnapshotAndFingerprint)->Unit (benchmark::kMicrosecond);
 
 } // namespace

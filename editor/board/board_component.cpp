@@ -157,7 +157,7 @@ bool BoardComponent::requestMove (int from, int to, bool dropped)
     }
     moveWorker.send (from, to);
     rebuildDisplayPosition();
-    allLayersDirty = true;
+    pieceLayerDirty = true;
     repaint();
     return true;
 }
@@ -178,7 +178,7 @@ void BoardComponent::moveAnswered (bool accepted)
     rebuildDisplayPosition();
     if (reselect >= 0 && colourOf (snapshot.position.board[(size_t) reselect]) == snapshot.humanSide)
         selectSquare (reselect);
-    allLayersDirty = true;
+    pieceLayerDirty = true;
     repaint();
 }
 
@@ -227,7 +227,7 @@ void BoardComponent::mouseDrag (const juce::MouseEvent& event)
         return;
     const bool nowDragging = juce::roundToInt (event.position.getDistanceFrom (pressPoint)) > (int) dragThreshold;
     if (nowDragging != dragging)
-        allLayersDirty = true;
+        pieceLayerDirty = true;
     dragging = nowDragging;
     dragPoint = event.position;
     repaint();
@@ -239,7 +239,7 @@ void BoardComponent::mouseUp (const juce::MouseEvent& event)
         return;
     const int target = squareAt (event.position);
     dragging = false;
-    allLayersDirty = true;
+    pieceLayerDirty = true;
     const int from = selectedSquare;
     dropSquare = target;
     if (target >= 0 && target != from)
@@ -310,7 +310,7 @@ void BoardComponent::update (const UiSnapshot& next)
     rebuildDisplayPosition();
     if (selectedSquare >= 0 && colourOf (selectionBoard().board[(size_t) selectedSquare]) != snapshot.humanSide)
         clearSelection();
-    allLayersDirty = true;
+    pieceLayerDirty = true;
     repaint();
 }
 
@@ -459,23 +459,65 @@ void BoardComponent::tick (float seconds)
             pieceLayerDirty = true;
     }
 
-    // Marks that move across the board repaint all of it; the glow alone repaints the
-    // squares whose tiles changed.
+    // Marks that move repaint where they were and where they are, the hint all of the
+    // board; the glow alone repaints the squares whose tiles changed.
     const bool busy = sliding || dragging || ! trails.empty() || ! ripples.empty() || captionsShowing;
     const bool hintShown = hintMove.from >= 0;
     const bool glowMoving = largestChange > frames * 0.004f;
     repaintAccumulator += seconds;
-    if (busy || (hintShown && repaintAccumulator >= livelyRepaintSeconds))
+    if (hintShown && (busy || repaintAccumulator >= livelyRepaintSeconds))
     {
         repaintAccumulator = 0.0f;
         showGlowNow();
         repaint();
     }
-    else if ((glowMoving && repaintAccumulator >= livelyRepaintSeconds) || repaintAccumulator >= lazyRepaintSeconds)
+    else if (busy)
     {
         repaintAccumulator = 0.0f;
         repaintChangedGlow();
+        auto moving = movingMarksArea();
+        for (const auto& area : moving)
+            repaint (area);
+        for (const auto& area : lastMovingMarks)
+            repaint (area);
+        lastMovingMarks.swapWith (moving);
     }
+    else if (! lastMovingMarks.isEmpty() || (glowMoving && repaintAccumulator >= livelyRepaintSeconds)
+             || repaintAccumulator >= lazyRepaintSeconds)
+    {
+        // The last marks to go are cleared with the next frame.
+        for (const auto& area : lastMovingMarks)
+            repaint (area);
+        lastMovingMarks.clear();
+        repaintAccumulator = 0.0f;
+        repaintChangedGlow();
+    }
+}
+
+// Where the marks that move lie now: the sliding piece's way, the trails, the rings, the
+// captions; a dragged piece may be anywhere.
+juce::RectangleList<int> BoardComponent::movingMarksArea() const
+{
+    juce::RectangleList<int> area;
+    if (dragging)
+    {
+        area.add (getLocalBounds());
+        return area;
+    }
+    const float cell = cellSize(), width = (float) getWidth(), height = (float) getHeight();
+    const auto add = [&area, this] (juce::Rectangle<float> r) { area.add (r.getSmallestIntegerContainer().getIntersection (getLocalBounds())); };
+    if (slideProgress < 1.0f && slideFrom >= 0 && slideTo >= 0)
+        add (squareCell (slideFrom, cell, flipped).getUnion (squareCell (slideTo, cell, flipped)).expanded (0.15f * cell));
+    for (const auto& trail : trails)
+        for (const int square : trail.squares)
+            add (insetSquareBounds (square).expanded (2.0f));
+    for (const auto& ripple : ripples)
+        add (insetSquareBounds (ripple.square).expanded ((1.0f - ripple.value) * cell * 0.25f + 2.0f));
+    if (qualityFlash > 0.0f && qualityKind > 0 && snapshot.status == ongoing)
+        add ({ 0.0f, height * 0.32f - 45.0f - (1.0f - qualityFlash) * 30.0f - 12.0f, width, 114.0f });
+    if (messageLife > 0.0f && message.isNotEmpty())
+        add ({ 18.0f, height - 86.0f, width - 36.0f, 68.0f });
+    return area;
 }
 
 // ---------------------------------------------------------------- the layers

@@ -133,6 +133,7 @@ private:
     int dropSquare = -1;
     float repaintAccumulator = 0.0f;
     double lastFrameTime = 0.0;
+    juce::RectangleList<int> lastMovingMarks;   // repainted again when the marks move on
     // Whether the window is minimised, and when that was last asked.
     bool windowMinimised = false;
     double minimisedAskedAt = 0.0;
@@ -159,6 +160,7 @@ private:
     juce::uint8 glowAlphaNow (int square) const noexcept;
     void showGlowNow();
     void repaintChangedGlow();
+    juce::RectangleList<int> movingMarksArea() const;
     void renderLayers (float scale);
     void renderPieceLayer (float scale);
     void paintMarks (juce::Graphics&);

@@ -167,6 +167,33 @@ TEST_P (IdleWindow, TheBoardsShimmerRepaintsSquaresNotTheBoard)
         EXPECT_TRUE (area.getWidth() <= cell + 4 && area.getHeight() <= cell + 4) << area.toString();
 }
 
+// A move shown on the board: its slide, trail, ring and caption repaint the squares they
+// pass and their band, frame by frame, never the whole board again after it first shows.
+TEST_P (IdleWindow, AMovesAnimationRepaintsWhereItMovesNotTheWholeBoard)
+{
+    settle();
+    ASSERT_TRUE (processor->tryUserMove (12, 28));   // e2-e4
+    frames (2);
+    ASSERT_EQ (board->getShownSnapshot().plyCount, 1);
+
+    auto& recorder = test::RepaintRecorder::attach (*board);
+    for (int i = 0; i < 30; ++i)
+        board->tick (1.0f / 60.0f);
+    const auto areas = recorder.areas;
+    test::RepaintRecorder::detach (*board);
+
+    const auto whole = board->getLocalBounds();
+    const auto e4 = juce::Rectangle<int> (whole.getWidth() / 8, whole.getHeight() / 8)
+                        .withPosition (4 * whole.getWidth() / 8, 4 * whole.getHeight() / 8);
+    bool targetRepainted = false;
+    for (const auto& area : areas)
+    {
+        EXPECT_FALSE (area.contains (whole)) << area.toString();
+        targetRepainted = targetRepainted || area.intersects (e4);
+    }
+    EXPECT_TRUE (targetRepainted);
+}
+
 // After a quiet stretch, a host's parameter change, a move and a new sound each repaint
 // what shows them within two frames of the view's timer.
 TEST_P (IdleWindow, AMoveAHostChangeAndANewSoundShowWithinTwoFrames)
