@@ -55,30 +55,69 @@ void playOpening (TavrelAudioProcessor& processor)
     }
 }
 
+juce::MidiBuffer eightNoteChord (bool on)
+{
+    juce::MidiBuffer chord;
+    for (const int note : { 48, 55, 60, 64, 67, 71, 74, 79 })
+        chord.addEvent (on ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) : juce::MidiMessage::noteOff (1, note), 0);
+    return chord;
+}
+
+// A prepared processor with the default sound as it starts (0) or with every effect on (1).
+std::unique_ptr<TavrelAudioProcessor> preparedProcessor (bool everyEffect)
+{
+    auto processor = std::make_unique<TavrelAudioProcessor>();
+    if (everyEffect)
+        everyEffectOn (*processor);
+    processor->prepareToPlay (sampleRate, blockSize);
+    return processor;
+}
+
+void renderBlocks (TavrelAudioProcessor& processor, juce::AudioBuffer<float>& buffer, int blocks)
+{
+    juce::MidiBuffer none;
+    for (int i = 0; i < blocks; ++i)
+        processor.processBlock (buffer, none);
+}
+
+void measureBlocks (benchmark::State& state, TavrelAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer none;
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, none);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.counters["x_realtime"] = benchmark::Counter (blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // The whole processBlock at 48 kHz in 512-sample blocks with an 8-note chord held: the
 // default sound as it starts (0) or with every effect on (1).
 void processBlockChord (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
-    auto processor = std::make_unique<TavrelAudioProcessor>();
-    if (state.range (0) != 0)
-        everyEffectOn (*processor);
-    processor->prepareToPlay (sampleRate, blockSize);
+    auto processor = preparedProcessor (state.range (0) != 0);
     juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer chord;
-    for (const int note : { 48, 55, 60, 64, 67, 71, 74, 79 })
-        chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    auto chord = eightNoteChord (true);
     processor->processBlock (buffer, chord);
-    juce::MidiBuffer none;
-    for (int i = 0; i < 200; ++i)   // past the fade of the first sound
-        processor->processBlock (buffer, none);
+    renderBlocks (*processor, buffer, 200);   // past the fade of the first sound
+    measureBlocks (state, *processor, buffer);
+}
 
-    for (auto _ : state)
-    {
-        processor->processBlock (buffer, none);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    state.counters["x_realtime"] = benchmark::Counter (blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+// The same instance once the chord has been played, released and every tail has died
+// away: what a host pays for an instance that plays nothing.
+void processBlockSilence (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    auto processor = preparedProcessor (state.range (0) != 0);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    auto chord = eightNoteChord (true);
+    processor->processBlock (buffer, chord);
+    renderBlocks (*processor, buffer, 94);
+    auto release = eightNoteChord (false);
+    processor->processBlock (buffer, release);
+    renderBlocks (*processor, buffer, 94 * 60);   // a minute for the echoes and the reverb to die away
+    measureBlocks (state, *processor, buffer);
 }
 
 // A host creating an instance and preparing it, and the memory one instance holds.
@@ -163,6 +202,7 @@ void outputGuardBlock (benchmark::State& state)
 
 BENCHMARK (outputGuardBlock)->Unit (benchmark::kMicrosecond);
 BENCHMARK (processBlockChord)->ArgName ("everyEffect")->DenseRange (0, 1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processBlockSilence)->ArgName ("everyEffect")->DenseRange (0, 1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (createAndPrepare)->Unit (benchmark::kMillisecond);
 BENCHMARK (uiSnapshot)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (pluginState)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

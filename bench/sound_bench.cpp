@@ -43,7 +43,10 @@ void buildSoundDesignPerMove (benchmark::State& state)
     for (auto _ : state)
     {
         const auto& position = positions[(size_t) k % positions.size()];
-        tavrel::buildSoundDesign (position, 0.3f, k % 7 == 0 ? -1 : k % 33, *design, k, k % 3, -1, -1, 0, k % 3 - 1, k % 3);
+        tavrel::buildSoundDesign (position,
+                                  { .mutation = 0.3f, .archetype = k % 7 == 0 ? -1 : k % 33, .seed = k, .vibe = k % 3,
+                                    .srcA = 0, .srcB = k % 3 - 1, .evolve = k % 3 },
+                                  *design);
         benchmark::DoNotOptimize (design->hash);
         ++k;
     }
@@ -78,7 +81,8 @@ void patchPipelinePerBlock (benchmark::State& state)
     for (int k = 0; k < 8; ++k)
     {
         designs.push_back (std::make_unique<tavrel::SoundDesign>());
-        tavrel::buildSoundDesign (positions[(size_t) k % positions.size()], 0.85f, k * 4, *designs.back(), k, 1, -1, -1, 1, -1, k % 3);
+        tavrel::buildSoundDesign (positions[(size_t) k % positions.size()], { .archetype = k * 4, .seed = k, .vibe = 1, .evolve = k % 3 },
+                                  *designs.back());
     }
 
     tavrel::EngineControls controls;

@@ -23,7 +23,7 @@ void reportRealTime (benchmark::State& state, int blocksPerIteration)
 std::unique_ptr<SoundDesign> startDesign (int archetype, int seed)
 {
     auto design = std::make_unique<SoundDesign>();
-    buildSoundDesign (startPosition(), 0.3f, archetype, *design, seed, 1, -1, -1, 0, 0, 1);
+    buildSoundDesign (startPosition(), { .mutation = 0.3f, .archetype = archetype, .seed = seed, .vibe = 1, .srcA = 0, .srcB = 0 }, *design);
     return design;
 }
 

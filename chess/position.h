@@ -147,7 +147,8 @@ enum GameStatus : int
     checkmate = 1,
     stalemate = 2,
     draw = 3,
-    lostOnTime = 4   // the processor's own game state; never returned by gameStatus
+    lostOnTime = 4,  // the processor's own game state; never returned by gameStatus
+    decidedOnline = 5   // the processor's own too: an online game the server ended otherwise
 };
 
 // The standard start position.

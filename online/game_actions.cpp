@@ -4,12 +4,15 @@
 
 #include "online/online_client.h"
 
+#include "online/reply_reader.h"
+
 namespace tavrel
 {
 
 namespace
 {
     constexpr int actionTimeoutMs = 6000;
+    constexpr int reportTimeoutMs = 8000;
     constexpr int longestChatLine = 140;
 }
 
@@ -25,10 +28,25 @@ juce::DynamicObject::Ptr OnlineClient::makeGameBody (juce::DynamicObject::Ptr bo
     return body;
 }
 
-void OnlineClient::postInBackground (const char* path, juce::DynamicObject::Ptr body)
+void OnlineClient::postInBackground (const char* path, juce::DynamicObject::Ptr body, int timeoutMs)
 {
     if (body != nullptr)
-        runInBackground ([this, path, body] { post (path, body, actionTimeoutMs); });
+        runInBackground ([this, path, body, timeoutMs] { post (path, body, timeoutMs); });
+}
+
+void OnlineClient::setLapsingStatus (const juce::String& text, int atPly, juce::uint32 untilMs)
+{
+    matchState.statusText = text;
+    lapsingStatusPly = atPly;
+    lapsingStatusUntilMs = untilMs;
+}
+
+void OnlineClient::clearLapsingStatus()
+{
+    if (lapsingStatusPly >= 0)
+        matchState.statusText.clear();
+    lapsingStatusPly = -1;
+    lapsingStatusUntilMs = 0;
 }
 
 void OnlineClient::setDrawOffer (const juce::String& offer)
@@ -42,7 +60,7 @@ void OnlineClient::setDrawOffer (const juce::String& offer)
 
 void OnlineClient::resign()
 {
-    postInBackground ("/v1/online/resign", makeGameBody());
+    postInBackground ("/v1/online/resign", makeGameBody(), actionTimeoutMs);
 }
 
 void OnlineClient::offerDraw()
@@ -55,13 +73,17 @@ void OnlineClient::offerDraw()
     runInBackground ([this, body, generation = gameGeneration.load()]
     {
         // The server takes one offer per move.
-        if (post ("/v1/online/draw", body, actionTimeoutMs).status != 429)
+        const auto status = post ("/v1/online/draw", body, actionTimeoutMs).status;
+        if (status != 200 && status != 429)
             return;
         {
             const juce::ScopedLock held (lock);
             if (gameGeneration.load() != generation)
                 return;
-            matchState.statusText = OnlineTexts::drawAlreadyOffered;
+            if (status == 200)
+                offerHeldFromPoll = pollsStarted + 1;
+            else
+                setLapsingStatus (OnlineTexts::drawAlreadyOffered, ply.load());
         }
         ++changeCounter;
     });
@@ -74,18 +96,19 @@ void OnlineClient::answerDraw (bool accept)
         return;
     body->setProperty ("action", accept ? "accept" : "decline");
     setDrawOffer ({});
-    postInBackground ("/v1/online/draw", body);
+    postInBackground ("/v1/online/draw", body, actionTimeoutMs);
 }
 
 void OnlineClient::sendChat (const juce::String& text)
 {
-    const auto line = text.trim().substring (0, longestChatLine);
+    // A pasted tab or line break is no part of a chat line: control characters are spaces.
+    const auto line = cleanText (text.trim(), longestChatLine);
     if (line.isEmpty())
         return;
     if (auto body = makeGameBody())
     {
         body->setProperty ("text", line);
-        postInBackground ("/v1/online/chat", body);
+        postInBackground ("/v1/online/chat", body, actionTimeoutMs);
     }
 }
 
@@ -94,13 +117,13 @@ void OnlineClient::reportOpponent (const juce::String& reason)
     if (auto body = makeGameBody (makeIdentity()))
     {
         body->setProperty ("reason", reason);
-        postInBackground ("/v1/online/report", body);
+        postInBackground ("/v1/online/report", body, reportTimeoutMs);
     }
 }
 
 void OnlineClient::blockOpponent()
 {
-    postInBackground ("/v1/online/block", makeGameBody (makeIdentity()));
+    postInBackground ("/v1/online/block", makeGameBody (makeIdentity()), reportTimeoutMs);
 }
 
 } // namespace tavrel

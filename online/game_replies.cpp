@@ -14,7 +14,6 @@ namespace
     constexpr int longestClaimSeconds = 86400;
     constexpr int mostPlies = 10000;
     constexpr int mostChatLines = 1000000;
-    constexpr int mostChatLinesInAReply = 200;
 
     const juce::var& field (const juce::var& reply, const char* name)
     {
@@ -29,138 +28,90 @@ namespace
 
     bool isColour (const juce::String& text) { return text == "white" || text == "black"; }
 
-    // An object field: missing is fine (nullopt inside), another type is a bad reply.
-    template <typename Reader>
-    bool readObject (const juce::var& reply, const char* name, Reader&& read)
+    ClockReply readClock (const juce::var& clock)
     {
-        const auto& value = field (reply, name);
-        if (isMissing (value))
-            return true;
-        return isJsonObject (value) && read (value);
-    }
-
-    std::optional<ClockReply> readClock (const juce::var& clock)
-    {
-        const auto white = readInt (clock, "white", 0, longestClockMs);
-        const auto black = readInt (clock, "black", 0, longestClockMs);
-        // A running value that is not a text counts as no side running.
-        const auto& running = field (clock, "running");
+        // A clock below zero (a flag has fallen) is held at zero.
         ClockReply result;
-        if (running.isString())
-        {
-            result.running = running.toString();
-            if (! isCleanText (result.running, TextCaps::code))
-                return std::nullopt;
-        }
-        const auto& firstMove = field (clock, "firstMoveIn");
-        if (! (isMissing (firstMove) || (firstMove.isString() && firstMove.toString() == "null")))
-        {
-            const auto ms = readInt (clock, "firstMoveIn", -1, longestClockMs, -1);
-            if (! ms)
-                return std::nullopt;
-            result.firstMoveInMs = *ms;
-        }
-        if (! white || ! black)
-            return std::nullopt;
-        result.whiteMs = *white;
-        result.blackMs = *black;
+        result.whiteMs = readClampedInt (clock, "white", 0, longestClockMs);
+        result.blackMs = readClampedInt (clock, "black", 0, longestClockMs);
+        result.running = readCleanedText (clock, "running", TextCaps::code).value_or ("");
+        result.firstMoveInMs = readClampedInt (clock, "firstMoveIn", 0, longestClockMs).value_or (-1);
         return result;
     }
 
-    std::optional<OpponentReply> readOpponent (const juce::var& opponent)
+    OpponentReply readOpponent (const juce::var& opponent)
     {
-        const auto name = readText (opponent, "name", TextCaps::name);
-        const auto rating = readInt (opponent, "rating", 0, highestRating);
-        const auto online = readBool (opponent, "online");
-        const auto claimIn = readInt (opponent, "claimIn", 0, longestClaimSeconds);
-        if (! name || ! rating || ! online || ! claimIn)
-            return std::nullopt;
-        return OpponentReply { *name, *rating, *online, *claimIn };
+        return { readCleanedText (opponent, "name", TextCaps::name), readClampedInt (opponent, "rating", 0, highestRating),
+                 readOptionalBool (opponent, "online"), readClampedInt (opponent, "claimIn", 0, longestClaimSeconds) };
     }
 
     std::optional<RatingChange> readRatingChange (const juce::var& change)
     {
-        const auto before = readInt (change, "before", 0, highestRating);
-        const auto after = readInt (change, "after", 0, highestRating);
+        const auto before = readClampedInt (change, "before", 0, highestRating);
+        const auto after = readClampedInt (change, "after", 0, highestRating);
         if (! before || ! after)
             return std::nullopt;
         return RatingChange { *before, *after };
     }
 
+    // The winner defines the result; the reason's words and the rating change decorate it.
     std::optional<ResultReply> readResult (const juce::var& result)
     {
         const auto winner = readText (result, "winner", TextCaps::code);
-        const auto reason = readText (result, "reason", TextCaps::code);
-        if (! winner || ! reason || ! (winner->isEmpty() || isColour (*winner)))
+        if (! winner || ! (winner->isEmpty() || isColour (*winner)))
             return std::nullopt;
-        ResultReply read { *winner, *reason, {}, {} };
-        const bool ratingsRead = readObject (result, "rating", [&] (const juce::var& rating)
+        ResultReply read { *winner, readCleanedText (result, "reason", TextCaps::code).value_or (""), {}, {} };
+        const auto& rating = field (result, "rating");
+        if (isJsonObject (rating))
         {
-            const auto readColour = [&rating] (const char* colour, std::optional<RatingChange>& change)
-            {
-                return readObject (rating, colour, [&change] (const juce::var& one)
-                {
-                    change = readRatingChange (one);
-                    return change.has_value();
-                });
-            };
-            return readColour ("white", read.white) && readColour ("black", read.black);
-        });
-        return ratingsRead ? std::optional<ResultReply> (read) : std::nullopt;
+            if (const auto& white = field (rating, "white"); isJsonObject (white))
+                read.white = readRatingChange (white);
+            if (const auto& black = field (rating, "black"); isJsonObject (black))
+                read.black = readRatingChange (black);
+        }
+        return read;
     }
 
-    std::optional<std::vector<ChatReply>> readChat (const juce::var& reply)
+    // Every line that can be read, and the highest number of any line, so that one that
+    // cannot be read is passed over instead of asked for again and again.
+    void readChat (const juce::var& reply, StateReply& state)
     {
-        const auto& value = field (reply, "chat");
-        std::vector<ChatReply> lines;
-        if (isMissing (value))
-            return lines;
-        const auto* list = value.getArray();
-        if (list == nullptr || list->size() > mostChatLinesInAReply)
-            return std::nullopt;
+        const auto* list = field (reply, "chat").getArray();
+        if (list == nullptr)
+            return;
         for (const auto& item : *list)
         {
-            if (! isJsonObject (item))
-                return std::nullopt;
-            const auto from = readText (item, "from", TextCaps::code);
-            const auto text = readText (item, "text", TextCaps::chat);
-            const auto n = readInt (item, "n", 0, mostChatLines, -1);
-            if (! from || ! text || ! n)
-                return std::nullopt;
-            lines.push_back ({ *from, *text, *n >= 0 ? std::optional<int> (*n) : std::nullopt });
+            const auto n = readClampedInt (item, "n", 0, mostChatLines);
+            if (n)
+                state.lastChatNumber = juce::jmax (state.lastChatNumber.value_or (0), *n);
+            const auto text = readCleanedText (item, "text", TextCaps::chat);
+            if (isJsonObject (item) && text && text->isNotEmpty())
+                state.chat.push_back ({ readCleanedText (item, "from", TextCaps::code).value_or (""), *text, n });
         }
-        return lines;
     }
 }
 
 std::optional<MatchReply> readMatchReply (const juce::var& reply)
 {
-    const auto token = readText (reply, "token", TextCaps::code);
+    const auto token = readText (reply, "token", TextCaps::identifier);
     const auto colour = readText (reply, "colour", TextCaps::code);
-    const auto room = readText (reply, "room", TextCaps::code);
-    const auto opponent = readText (reply, "opponent", TextCaps::name);
-    const auto opponentRating = readInt (reply, "opponentRating", 0, highestRating);
+    const auto room = readText (reply, "room", TextCaps::identifier);
     const auto moves = readMoveList (reply, "moves");
-    if (! isJsonObject (reply) || ! token || ! colour || ! room || ! opponent || ! opponentRating || ! moves)
+    if (! isJsonObject (reply) || ! token || ! colour || ! room || ! moves)
         return std::nullopt;
     if (token->isEmpty() || ! isColour (*colour))
         return std::nullopt;
 
-    MatchReply match { *token, *colour == "white", *room, *opponent, *opponentRating, {}, *moves };
-    if (! isMissing (field (reply, "rated")))
-    {
-        const auto rated = readBool (reply, "rated");
-        if (! rated)
-            return std::nullopt;
-        match.rated = *rated;
-    }
-    return match;
+    return MatchReply { *token, *colour == "white", *room,
+                        readCleanedText (reply, "opponent", TextCaps::name).value_or (""),
+                        readClampedInt (reply, "opponentRating", 0, highestRating).value_or (0),
+                        readOptionalBool (reply, "rated"), *moves };
 }
 
 std::optional<QueueReply> readQueueReply (const juce::var& reply)
 {
     const auto status = readText (reply, "status", TextCaps::code);
-    const auto ticket = readText (reply, "ticket", TextCaps::code);
+    const auto ticket = readText (reply, "ticket", TextCaps::identifier);
     const auto samePool = readInt (reply, "samePool", 0, mostPlayers);
     const auto otherPool = readInt (reply, "otherPool", 0, mostPlayers);
     if (! isJsonObject (reply) || ! status || ! ticket || ! samePool || ! otherPool)
@@ -184,14 +135,13 @@ juce::String readFailureMessage (const juce::var& reply)
 
 std::optional<ResumeReply> readResumeReply (const juce::var& reply)
 {
-    const auto room = readText (reply, "room", TextCaps::code);
-    const auto token = readText (reply, "token", TextCaps::code);
-    const auto kind = readText (reply, "kind", TextCaps::code);
-    const auto opponent = readText (reply, "opponent", TextCaps::name);
-    const auto rated = readBool (reply, "rated");
-    if (! isJsonObject (reply) || ! room || ! token || ! kind || ! opponent || ! rated)
+    const auto room = readText (reply, "room", TextCaps::identifier);
+    const auto token = readText (reply, "token", TextCaps::identifier);
+    if (! isJsonObject (reply) || ! room || ! token)
         return std::nullopt;
-    return ResumeReply { *room, *token, *kind, *opponent, *rated };
+    return ResumeReply { *room, *token, readCleanedText (reply, "kind", TextCaps::code).value_or (""),
+                         readCleanedText (reply, "opponent", TextCaps::name).value_or (""),
+                         readOptionalBool (reply, "rated").value_or (false) };
 }
 
 std::optional<StateReply> readStateReply (const juce::var& reply)
@@ -203,37 +153,31 @@ std::optional<StateReply> readStateReply (const juce::var& reply)
     const auto moves = readMoveList (reply, "moves");
     const auto since = readInt (reply, "since", 0, mostPlies, -1);
     const auto turn = readText (reply, "turn", TextCaps::code);
-    auto chat = readChat (reply);
-    if (! moves || ! since || ! turn || ! chat || ! (turn->isEmpty() || isColour (*turn)))
+    if (! moves || ! since || ! turn || ! (turn->isEmpty() || isColour (*turn)))
         return std::nullopt;
     state.moves = *moves;
     state.full = *since == 0 && ! isMissing (field (reply, "moves"));
     state.turn = *turn;
-    state.chat = std::move (*chat);
 
     if (! isMissing (field (reply, "ply")))
         if (! (state.ply = readInt (reply, "ply", 0, mostPlies)))
             return std::nullopt;
-    if (! isMissing (field (reply, "rated")))
-        if (! (state.rated = readBool (reply, "rated")))
+    if (const auto& result = field (reply, "result"); ! isMissing (result))
+        if (! isJsonObject (result) || ! (state.result = readResult (result)))
             return std::nullopt;
 
+    state.rated = readOptionalBool (reply, "rated");
+    state.myRating = readClampedInt (field (reply, "me"), "rating", 0, highestRating).value_or (0);
     // Anything but one of the two words withdraws the offer shown.
     const auto& drawOffer = field (reply, "drawOffer");
     if (drawOffer.isString() && (drawOffer.toString() == "you" || drawOffer.toString() == "them"))
         state.drawOffer = drawOffer.toString();
-
-    const bool nestedRead =
-        readObject (reply, "me", [&] (const juce::var& me)
-        {
-            const auto rating = readInt (me, "rating", 0, highestRating);
-            state.myRating = rating.value_or (0);
-            return rating.has_value();
-        })
-        && readObject (reply, "clock", [&] (const juce::var& clock) { return (state.clock = readClock (clock)).has_value(); })
-        && readObject (reply, "opponent", [&] (const juce::var& opponent) { return (state.opponent = readOpponent (opponent)).has_value(); })
-        && readObject (reply, "result", [&] (const juce::var& result) { return (state.result = readResult (result)).has_value(); });
-    return nestedRead ? std::optional<StateReply> (std::move (state)) : std::nullopt;
+    if (const auto& clock = field (reply, "clock"); isJsonObject (clock))
+        state.clock = readClock (clock);
+    if (const auto& opponent = field (reply, "opponent"); isJsonObject (opponent))
+        state.opponent = readOpponent (opponent);
+    readChat (reply, state);
+    return state;
 }
 
 std::optional<ResyncReply> readResyncReply (const juce::var& reply)

@@ -1,8 +1,11 @@
 #pragma once
 
 // The match-making and game replies, read whole and checked before the client uses any
-// of their fields: a reply with a field of the wrong type, out of range or too long is
-// a bad reply (nullopt), never a half-applied one.
+// of their fields. Only what defines the game makes a reply a bad one (nullopt, never a
+// half-applied reply): the moves, the plies, the turn, the result's winner, and the token,
+// room and colour of a match. What only decorates the game (names, clocks, ratings,
+// counts, chat lines) is cleaned, cut or held to its range, and left out when it cannot be
+// read at all, so that one odd field never stops a game.
 //
 // Needs only the framework's core, so its fuzz target builds it alone.
 
@@ -57,20 +60,22 @@ std::optional<ResumeReply> readResumeReply (const juce::var& reply);
 
 struct ClockReply
 {
-    int whiteMs = 0;
-    int blackMs = 0;
+    std::optional<int> whiteMs;     // unreadable: the clock keeps what it showed
+    std::optional<int> blackMs;
     juce::String running;       // "white", "black" or empty
     int firstMoveInMs = -1;     // -1: none
 };
 
+// Each field the reply could not read keeps what was shown before.
 struct OpponentReply
 {
-    juce::String name;
-    int rating = 0;
-    bool online = false;
-    int claimInSeconds = 0;
+    std::optional<juce::String> name;
+    std::optional<int> rating;
+    std::optional<bool> online;
+    std::optional<int> claimInSeconds;
 };
 
+// A chat line that could be read: its text cleaned and cut.
 struct ChatReply
 {
     juce::String from;
@@ -104,7 +109,8 @@ struct StateReply
     juce::String drawOffer;     // "you", "them" or empty
     std::optional<ClockReply> clock;
     std::optional<OpponentReply> opponent;
-    std::vector<ChatReply> chat;
+    std::vector<ChatReply> chat;          // the lines that could be read, in their order
+    std::optional<int> lastChatNumber;    // the highest "n" of any line, read or not
     std::optional<ResultReply> result;
 };
 std::optional<StateReply> readStateReply (const juce::var& reply);

@@ -29,6 +29,9 @@ namespace
 void OnlineClient::startRun (int newMode, int phase, const juce::String& text)
 {
     mode = newMode;
+    // Nothing of an earlier game goes into this run: its token and ticket are gone.
+    setToken ({});
+    setTicket ({});
     // Written before the thread starts, which orders it before the run reads it.
     runGeneration = ++gameGeneration;
     setStatus (phase, text);
@@ -83,6 +86,7 @@ void OnlineClient::cancelSearch()
         runInBackground ([this, body] { post ("/v1/online/cancel", body, cancelTimeoutMs); });
     }
     endRunLocally();
+    processor->returnToComputer();
     setTicket ({});
 
     auto running = (std::int32_t) ratedGameRunning;
@@ -103,19 +107,23 @@ void OnlineClient::leaveGame()
         if (session.ratedGame
             && processor->published.ratedLock.compare_exchange_strong (running, plies < 2 ? noRatedLock : ratedGameLost))
             ++processor->published.uiVersion;
-        postInBackground ("/v1/online/resign", body);
+        postInBackground ("/v1/online/resign", body, resignTimeoutMs);
     }
 
     endRunLocally();
+    processor->returnToComputer();
     {
         const juce::ScopedLock held (lock);
         matchState = OnlineSession();
+        clearLapsingStatus();
     }
     ++changeCounter;
 }
 
 void OnlineClient::checkForResumableGame()
 {
+    if (! hasServer())
+        return;
     auto body = makeIdentity();
     body->setProperty ("peek", true);
     runInBackground ([this, body]
@@ -156,6 +164,8 @@ void OnlineClient::abandonResumableGame()
 
 void OnlineClient::refreshProfile()
 {
+    if (! hasServer())
+        return;
     runInBackground ([this, body = makeIdentity()]
     {
         const auto reply = post ("/v1/online/me", body, lobbyJobTimeoutMs);

@@ -16,13 +16,15 @@ namespace
     constexpr int pauseBeforePollMs = 150;
     constexpr int pauseAfterExpiryMs = 200;
     constexpr int pauseAfterFailedWaitMs = 1500;
+    constexpr int shortestWaitIntervalMs = 250;
     constexpr int pauseStepMs = 10;
 }
 
 void OnlineClient::run()
 {
-    runMatchMaking();
-    pollGameState();
+    // A failed flow ends the run: there is no game to poll.
+    if (runMatchMaking())
+        pollGameState();
 }
 
 bool OnlineClient::pauseUnlessStopped (int ms)
@@ -40,25 +42,33 @@ void OnlineClient::setRunStatus (int phase, const juce::String& text)
         const juce::ScopedLock held (lock);
         if (gameGeneration.load() != runGeneration)
             return;
+        clearLapsingStatus();
         matchState.phase = phase;
         matchState.statusText = text;
     }
     ++changeCounter;
 }
 
-void OnlineClient::runMatchMaking()
+bool OnlineClient::failRun (const juce::String& text)
+{
+    setRunStatus (OnlinePhase::Error, text);
+    return false;
+}
+
+bool OnlineClient::runMatchMaking()
 {
     const int m = mode;
     if (m == OnlineMatchMode::None)
-        return;
+        return true;
 
     if (m == OnlineMatchMode::Resume)
     {
         const auto reply = post ("/v1/online/resume", makeIdentity(), lobbyTimeoutMs);
         if (threadShouldExit())
-            return;
+            return false;
+        // No usable reply: the transport tells a missing connection from a server's nonsense.
         if (reply.status == 0)
-            return setRunStatus (OnlinePhase::Error, OnlineTexts::cantReachServer);
+            return failRun (reply.failure);
         const auto resume = reply.status == 200 ? readResumeReply (reply.body) : std::nullopt;
         if (! resume || resume->token.isEmpty())
         {
@@ -66,14 +76,13 @@ void OnlineClient::runMatchMaking()
                 const juce::ScopedLock held (lock);
                 matchState.resumeRoom.clear();
             }
-            return setRunStatus (OnlinePhase::Error, OnlineTexts::gameHasFinished);
+            return failRun (OnlineTexts::gameHasFinished);
         }
         if (! applyMatch (reply.body, resume->kind == "match"))
-            return;
+            return false;
         mode = OnlineMatchMode::None;
         setRunStatus (OnlinePhase::Playing, {});
-        pauseUnlessStopped (pauseBeforePollMs);
-        return;
+        return pauseUnlessStopped (pauseBeforePollMs);
     }
 
     auto body = makeIdentity();
@@ -86,11 +95,11 @@ void OnlineClient::runMatchMaking()
                                                     : "/v1/online/quick";
     const auto reply = post (path, body, lobbyTimeoutMs);
     if (threadShouldExit())
-        return;
+        return false;
     if (reply.status == 0)
-        return setRunStatus (OnlinePhase::Error, OnlineTexts::cantReachServer);
+        return failRun (reply.failure);
     if (reply.status != 200)
-        return setRunStatus (OnlinePhase::Error, readFailureMessage (reply.body));
+        return failRun (readFailureMessage (reply.body));
 
     const bool quick = m == OnlineMatchMode::Quick;
     auto match = reply.body;
@@ -98,32 +107,40 @@ void OnlineClient::runMatchMaking()
     {
         const auto queue = readQueueReply (reply.body);
         if (! queue)
-            return setRunStatus (OnlinePhase::Error, OnlineTexts::somethingWentWrong);
+            return failRun (OnlineTexts::somethingWentWrong);
         if (queue->status == "searching")
         {
             setTicket (queue->ticket);
             auto matched = waitInQueue();
             if (! matched)
-                return;
+                return false;
             setTicket ({});
             match = *matched;
         }
     }
     if (! applyMatch (match, quick))
-        return;
+        return false;
     mode = OnlineMatchMode::None;
 
     if (getSession().opponentName.isEmpty())
         setRunStatus (OnlinePhase::WaitingForFriend, OnlineTexts::sendYourFriendTheCode);
     else
         setRunStatus (OnlinePhase::Playing, {});
-    pauseUnlessStopped (pauseBeforePollMs);
+    return pauseUnlessStopped (pauseBeforePollMs);
 }
 
 std::optional<juce::var> OnlineClient::waitInQueue()
 {
+    bool waitedBefore = false;
+    juce::uint32 lastWaitStartMs = 0;
     while (! threadShouldExit())
     {
+        // A queue that answers at once is not asked again at once, as the state poll is not.
+        if (waitedBefore && ! pauseUnlessStopped (shortestWaitIntervalMs - (int) (juce::Time::getMillisecondCounter() - lastWaitStartMs)))
+            return std::nullopt;
+        waitedBefore = true;
+        lastWaitStartMs = juce::Time::getMillisecondCounter();
+
         juce::DynamicObject::Ptr waitBody (new juce::DynamicObject());
         waitBody->setProperty ("ticket", getTicket());
         const auto reply = post ("/v1/online/wait", waitBody, waitTimeoutMs);
@@ -188,6 +205,8 @@ bool OnlineClient::applyMatch (const juce::var& reply, bool quick)
             return false;
         token = match->token;
         resetForNewMatch (matchState);
+        ownOfferHeldByServer = false;
+        offerHeldFromPoll = -1;
         matchState.room = match->room;
         matchState.iAmWhite = match->playWhite;
         matchState.quickMatch = quick;

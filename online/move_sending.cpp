@@ -131,14 +131,17 @@ void OnlineClient::handleResync (const juce::StringArray& moves, int serverPly)
             return;
         }
     }
-    ply = serverPly;
+    // A "ply" beyond the list it came with would stop the user's moves from being sent.
+    ply = juce::jmin (serverPly, moves.size());
     resyncPending = false;
 }
 
 void OnlineClient::stopFollowingGame()
 {
     endRunLocally();
-    // The server decides the game; the sounds are not taken from the user for it here.
+    // The game stops on the board as it stands; the server decides it, and the sounds are
+    // not taken from the user for it here.
+    processor->endOnlineGame (0, {});
     auto running = (std::int32_t) ratedGameRunning;
     if (processor->published.ratedLock.compare_exchange_strong (running, noRatedLock))
         ++processor->published.uiVersion;

@@ -73,6 +73,9 @@ void OnlineClient::timerCallback()
         ++changeCounter;
     }
 
+    if (clearExpiredStatus())
+        ++changeCounter;
+
     const int claimSecondsLeft = getClaimSecondsLeft();
     if (claimSecondsLeft != lastClaimSecondsLeft)
     {
@@ -129,6 +132,21 @@ juce::String OnlineClient::getServerAddress() const
     return baseUrl;
 }
 
+bool OnlineClient::clearExpiredStatus()
+{
+    // A short-lived status line (a declined offer) goes when its time is up.
+    const juce::ScopedLock held (lock);
+    if (lapsingStatusUntilMs == 0 || (int) (juce::Time::getMillisecondCounter() - lapsingStatusUntilMs) < 0)
+        return false;
+    clearLapsingStatus();
+    return true;
+}
+
+bool OnlineClient::hasServer() const
+{
+    return getServerAddress().isNotEmpty();
+}
+
 void OnlineClient::cancelRequestsInFlight()
 {
     liveRequests.cancelAll();
@@ -160,6 +178,17 @@ juce::String OnlineClient::getDeviceId() { return deviceId(); }
 juce::File OnlineClient::getDisplayNameFile() { return displayNameFile(); }
 juce::String OnlineClient::getDisplayName() { return displayName(); }
 void OnlineClient::setDisplayName (const juce::String& name) { storeDisplayName (name); }
+
+void OnlineClient::changeDisplayName (const juce::String& name)
+{
+    setDisplayName (name);
+    {
+        const juce::ScopedLock held (lock);
+        matchState.username = getDisplayName();
+    }
+    ++changeCounter;
+    refreshProfile();
+}
 
 // ---------------------------------------------------------------- what the views read
 
@@ -256,6 +285,8 @@ void OnlineClient::setStatus (int phase, const juce::String& text)
 {
     {
         const juce::ScopedLock held (lock);
+        // The new line replaces one about an offer, and does not lapse itself.
+        clearLapsingStatus();
         matchState.phase = phase;
         matchState.statusText = text;
     }

@@ -65,6 +65,8 @@ public:
     // The server's origin, scheme included, no trailing slash; empty = no server.
     void setServerAddress (const juce::String& origin);
     juce::String getServerAddress() const;
+    // False while no server address is set: online play cannot start.
+    bool hasServer() const;
 
     // Caps every request's time-out (0: no cap), so tests never wait for a long poll.
     void setTimeoutLimit (int milliseconds) noexcept { timeoutLimitMs = milliseconds; }
@@ -84,6 +86,9 @@ public:
     static juce::File getDisplayNameFile();
     static juce::String getDisplayName();
     static void setDisplayName (const juce::String& name);
+    // The name editor's: stores the name by the name rule, shows it as the user's name at
+    // once and asks the server for the profile under it. Message thread.
+    void changeDisplayName (const juce::String& name);
 
     // ---------------------------------------------------------------- what the views read
     OnlineSession getSession() const;
@@ -139,7 +144,8 @@ public:
     void resign();
     void offerDraw();
     void answerDraw (bool accept);
-    // Sends the text trimmed and cut to 140 characters; blank text is not sent.
+    // Sends the text with its control characters as spaces, trimmed and cut to 140
+    // characters; blank text is not sent.
     void sendChat (const juce::String& text);
     void reportOpponent (const juce::String& reason);
     // The game goes on; a caller that wants to leave too calls leaveGame after this.
@@ -160,12 +166,16 @@ private:
     // The message that postToMessageThread queues: it holds its own copy of `alive`.
     class GuardedCall;
 
-    // Client thread: the match-making flows, then the state poll.
-    void runMatchMaking();
+    // Client thread: the match-making flows, then the state poll. The flow is true when
+    // there is a game to poll; a failed one has shown its failure.
+    bool runMatchMaking();
+    bool failRun (const juce::String& text);
     std::optional<juce::var> waitInQueue();
     bool applyMatch (const juce::var& reply, bool quick);
     void pollGameState();
-    bool applyStateReply (const StateReply& reply);
+    // Applies a good reply to the poll that asked with "since" `sentSince`; true when the
+    // game has ended.
+    bool applyStateReply (const StateReply& reply, int sentSince);
     juce::DynamicObject::Ptr makePollBody();
     void setRunStatus (int phase, const juce::String& text);
     // Sleeps `ms` in short steps; false when the thread was asked to exit meanwhile.
@@ -177,7 +187,12 @@ private:
     void handleNewGame (bool playWhite, bool rated, const juce::StringArray& moves);
     void handleState (const juce::StringArray& moves, int serverPly, const juce::String& turn, bool full);
     void handleResult (bool rated, int result);
-    void handleGameOver();
+    // Plays the server's moves that follow the board's as the opponent's; false when the
+    // server's list does not go on from the board's, or a move is not the opponent's to play.
+    bool playOpponentMovesAfter (const juce::StringArray& local, const juce::StringArray& server);
+    // The game is over: `winner` +1 White, -1 Black, 0 none or unknown; `reason` the
+    // server's word, empty when unknown.
+    void handleGameOver (int winner, const juce::String& reason);
     void handleResync (const juce::StringArray& moves, int serverPly);
     // The server's list cannot be played here: the game stops locally with a short text.
     void stopFollowingGame();
@@ -191,8 +206,14 @@ private:
     // when there is no game.
     juce::DynamicObject::Ptr makeGameBody (juce::DynamicObject::Ptr body = nullptr) const;
     // One request whose reply nobody reads; nothing for a null body.
-    void postInBackground (const char* path, juce::DynamicObject::Ptr body);
+    void postInBackground (const char* path, juce::DynamicObject::Ptr body, int timeoutMs);
     void setDrawOffer (const juce::String& offer);
+    // Under `lock`: a status line about the game that lasts until a ply beyond `atPly`,
+    // the game's end or a new game, and with an end time no longer than that.
+    void setLapsingStatus (const juce::String& text, int atPly, juce::uint32 untilMs = 0);
+    void clearLapsingStatus();
+    // The timer's: clears a status line whose time is up; true when it did.
+    bool clearExpiredStatus();
 
     // Posts `fn` for the game of this run: it does nothing once that game was cancelled,
     // left or replaced, or its token changed, so a late handler never revives it.
@@ -205,6 +226,14 @@ private:
     juce::String ticket;                            // the quick-match queue's
     juce::uint32 opponentSeenAtMs = 0;
     juce::uint32 clockStampMs = 0;
+    int lapsingStatusPly = -1;                      // -1: the status line does not lapse
+    juce::uint32 lapsingStatusUntilMs = 0;          // 0: only at the next ply
+    // The server's last reply said the user's draw offer stands.
+    bool ownOfferHeldByServer = false;
+    // Under `lock`: the polls started so far, and the first poll started after the server
+    // took the user's offer (-1: none), whose reply tells the offer's fate.
+    int pollsStarted = 0;
+    int offerHeldFromPoll = -1;
 
     // The client thread's, or the message thread's while the thread does not run.
     int chatSince = 0;

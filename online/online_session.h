@@ -51,6 +51,7 @@ namespace OnlineTexts
     inline const char* const gettingYouBack = "Getting you back into your game...";
     inline const char* const reconnecting = "Reconnecting...";
     inline const char* const drawAlreadyOffered = "You already offered a draw this move.";
+    inline const char* const drawDeclined = "Your draw offer was declined.";
 }
 
 struct OnlineChatEntry
@@ -69,6 +70,9 @@ struct OnlineSession
     juce::String resultText;
     bool iAmWhite = true;
     bool opponentOnline = false;
+    // Our own requests fail (from the third failed state poll in a row until a good one):
+    // the connection is being made again, which says nothing about the opponent.
+    bool reconnecting = false;
     bool quickMatch = false;
     bool ratedGame = false;
     std::vector<OnlineChatEntry> chat;   // oldest first, at most `maxChatLines`

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace tavrel
 {
@@ -67,17 +68,32 @@ juce::var parseReplyBody (const char* data, size_t size)
     return parsed;
 }
 
+namespace
+{
+    bool isControlCharacter (juce::juce_wchar c)
+    {
+        return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029;
+    }
+}
+
 bool isCleanText (const juce::String& text, int maxLength)
 {
     if (text.length() > maxLength)
         return false;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029)
+        if (isControlCharacter (*p))
             return false;
-    }
     return true;
+}
+
+juce::String cleanText (const juce::String& text, int maxLength)
+{
+    juce::String cleaned;
+    cleaned.preallocateBytes ((size_t) juce::jmin (text.getNumBytesAsUTF8(), (size_t) maxLength * 4));
+    int length = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty() && length < maxLength; ++p, ++length)
+        cleaned += isControlCharacter (*p) ? (juce::juce_wchar) ' ' : *p;
+    return cleaned.trim();
 }
 
 bool isCoordinateMoveText (const juce::String& text)
@@ -146,6 +162,44 @@ std::optional<bool> readBool (const juce::var& reply, const char* field, bool fa
     if (value == nullptr)
         return fallback;
     if (! value->isBool())
+        return std::nullopt;
+    return (bool) *value;
+}
+
+std::optional<juce::String> readCleanedText (const juce::var& reply, const char* field, int maxLength)
+{
+    const auto* value = findField (reply, field);
+    if (value == nullptr || ! value->isString())
+        return std::nullopt;
+    return cleanText (value->toString(), maxLength);
+}
+
+std::optional<int> readClampedInt (const juce::var& reply, const char* field, int minimum, int maximum)
+{
+    const auto* value = findField (reply, field);
+    if (value == nullptr)
+        return std::nullopt;
+    juce::int64 number = 0;
+    if (value->isInt() || value->isInt64())
+        number = (juce::int64) *value;
+    else if (value->isDouble())
+    {
+        const double d = *value;
+        if (! std::isfinite (d) || d != std::floor (d) || std::abs (d) > (double) std::numeric_limits<int>::max())
+            return std::nullopt;
+        number = (juce::int64) d;
+    }
+    else
+        return std::nullopt;
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return (int) juce::jlimit ((juce::int64) minimum, (juce::int64) maximum, number);
+}
+
+std::optional<bool> readOptionalBool (const juce::var& reply, const char* field)
+{
+    const auto* value = findField (reply, field);
+    if (value == nullptr || ! value->isBool())
         return std::nullopt;
     return (bool) *value;
 }

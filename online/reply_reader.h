@@ -29,7 +29,8 @@ struct ReplyLimits
 struct TextCaps
 {
     static constexpr int name = 32;         // display and account names
-    static constexpr int code = 64;         // tokens, tickets, rooms, status and reason words
+    static constexpr int code = 64;         // status, colour, kind and reason words
+    static constexpr int identifier = 1024; // tokens, tickets and rooms: sent back as they came
     static constexpr int message = 300;     // the server's messages and result texts
     static constexpr int chat = 200;        // a chat line
 };
@@ -51,6 +52,18 @@ bool withinJsonLimits (const char* data, size_t size, int maxDepth);
 std::optional<juce::String> readText (const juce::var& reply, const char* field, int maxLength, const juce::String& fallback = {});
 std::optional<int> readInt (const juce::var& reply, const char* field, int minimum, int maximum, int fallback = 0);
 std::optional<bool> readBool (const juce::var& reply, const char* field, bool fallback = false);
+
+// The readers of decoration: fields that do not define the game (names, clocks, counts,
+// chat lines) never make a reply a bad one. A text is cleaned and cut; a whole number that
+// an int holds is held to the range; a field that is missing, of another type, or a
+// number no int holds gives nullopt, and the caller keeps what it had.
+std::optional<juce::String> readCleanedText (const juce::var& reply, const char* field, int maxLength);
+std::optional<int> readClampedInt (const juce::var& reply, const char* field, int minimum, int maximum);
+std::optional<bool> readOptionalBool (const juce::var& reply, const char* field);
+
+// The text with every control character a space, cut to `maxLength` characters and
+// trimmed.
+juce::String cleanText (const juce::String& text, int maxLength);
 
 // A list of coordinate move texts ("e2e4", "e7e8q"), at most ReplyLimits::maxMoves; a
 // missing field is the empty list.

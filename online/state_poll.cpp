@@ -17,6 +17,8 @@ namespace
     constexpr int failuresBeforeReconnecting = 3;
     constexpr int failurePauseStepMs = 500;
     constexpr int longestFailurePauseMs = 5000;
+    // How long the user who offered a draw is told that it was declined (or until the next ply).
+    constexpr juce::uint32 declinedLineMs = 6000;
 
     // The server no longer holds the game for this seat.
     bool saysGameIsGone (int status) { return status == 403 || status == 404 || status == 410; }
@@ -28,6 +30,7 @@ juce::DynamicObject::Ptr OnlineClient::makePollBody()
 {
     juce::DynamicObject::Ptr body (new juce::DynamicObject());
     const juce::ScopedLock held (lock);
+    ++pollsStarted;
     body->setProperty ("room", matchState.room);
     body->setProperty ("token", token);
     body->setProperty ("since", ply.load());
@@ -50,7 +53,8 @@ void OnlineClient::pollGameState()
         polledBefore = true;
         lastPollStartMs = juce::Time::getMillisecondCounter();
 
-        const auto reply = post ("/v1/online/state", makePollBody(), pollTimeoutMs);
+        const auto body = makePollBody();
+        const auto reply = post ("/v1/online/state", body, pollTimeoutMs);
         if (threadShouldExit())
             return;
 
@@ -58,10 +62,12 @@ void OnlineClient::pollGameState()
         {
             const bool rated = getSession().ratedGame;
             setRunStatus (OnlinePhase::Error, OnlineTexts::gameHasFinished);
+            // The token goes with the game, so that no later run asks for it again.
             postGameHandler ([this, rated]
                              {
                                  handleResult (rated, 0);
-                                 handleGameOver();
+                                 handleGameOver (0, {});
+                                 setToken ({});
                              });
             return;
         }
@@ -75,7 +81,9 @@ void OnlineClient::pollGameState()
                     const juce::ScopedLock held (lock);
                     if (gameGeneration.load() != runGeneration)
                         return;
-                    matchState.opponentOnline = false;
+                    clearLapsingStatus();
+                    // Our requests fail: nothing is known of the opponent's presence.
+                    matchState.reconnecting = true;
                     matchState.statusText = OnlineTexts::reconnecting;
                 }
                 ++changeCounter;
@@ -86,14 +94,17 @@ void OnlineClient::pollGameState()
         }
 
         failures = 0;
-        if (applyStateReply (*state))
+        if (applyStateReply (*state, (int) body->getProperty ("since")))
             return;
     }
 }
 
-bool OnlineClient::applyStateReply (const StateReply& reply)
+bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
 {
-    const int serverPly = reply.ply.value_or (ply.load());
+    // The plies the reply vouches for with its moves: a "ply" beyond them (a hostile one)
+    // would stop the user's moves from ever being sent.
+    const int movesHeld = (reply.full ? 0 : sentSince) + reply.moves.size();
+    const int serverPly = juce::jmin (reply.ply.value_or (ply.load()), movesHeld);
     postGameHandler ([this, moves = reply.moves, serverPly, turn = reply.turn, full = reply.full]
                      { handleState (moves, serverPly, turn, full); });
 
@@ -101,6 +112,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply)
     raisePly (serverPly);
 
     std::optional<GameEnd> end;
+    int winner = 0;
     bool rated = false;
     bool finished = false;
     {
@@ -112,12 +124,22 @@ bool OnlineClient::applyStateReply (const StateReply& reply)
         if (reply.myRating > 0)
             session.myRating = reply.myRating;
         session.ratedGame = reply.rated.value_or (session.ratedGame);
+
+        // The user's offer, once the server held it, gone again with no move made: the
+        // opponent declined it. The server holds it once a reply said so, or for a poll asked
+        // after the offer was taken (that poll may wait until the answer, never saying "you").
+        const bool askedAfterOffer = offerHeldFromPoll >= 0 && pollsStarted >= offerHeldFromPoll;
+        const bool offerDeclined = (ownOfferHeldByServer || askedAfterOffer) && reply.drawOffer.isEmpty() && serverPly == sentSince
+                                   && ! reply.result;
+        ownOfferHeldByServer = reply.drawOffer == "you";
+        if (askedAfterOffer)
+            offerHeldFromPoll = -1;
         session.drawOffer = reply.drawOffer;
 
         if (const auto& clock = reply.clock)
         {
-            session.whiteClockMs = clock->whiteMs;
-            session.blackClockMs = clock->blackMs;
+            session.whiteClockMs = clock->whiteMs.value_or (session.whiteClockMs);
+            session.blackClockMs = clock->blackMs.value_or (session.blackClockMs);
             session.runningColour = clock->running;
             session.firstMoveInMs = clock->firstMoveInMs;
             clockStampMs = now;
@@ -125,10 +147,10 @@ bool OnlineClient::applyStateReply (const StateReply& reply)
 
         if (const auto& opponent = reply.opponent)
         {
-            session.opponentName = opponent->name;
-            session.opponentRating = opponent->rating;
-            session.opponentOnline = opponent->online;
-            session.claimInSeconds = opponent->claimInSeconds;
+            session.opponentName = opponent->name.value_or (session.opponentName);
+            session.opponentRating = opponent->rating.value_or (session.opponentRating);
+            session.opponentOnline = opponent->online.value_or (session.opponentOnline);
+            session.claimInSeconds = opponent->claimInSeconds.value_or (session.claimInSeconds);
             opponentSeenAtMs = now;
             knowsOpponent = true;
             if (session.phase == OnlinePhase::WaitingForFriend)
@@ -138,14 +160,25 @@ bool OnlineClient::applyStateReply (const StateReply& reply)
             }
         }
 
+        // Lines are taken by their number: one the client has, sent again, is not shown twice.
         std::vector<OnlineChatEntry> lines;
         const juce::String mine = session.iAmWhite ? "white" : "black";
+        int takenUpTo = chatSince;
         for (const auto& line : reply.chat)
         {
+            if (line.n && *line.n <= takenUpTo)
+                continue;
+            takenUpTo = line.n.value_or (takenUpTo);
             lines.push_back ({ line.from == mine, line.text, now });
-            chatSince = juce::jmax (chatSince, line.n.value_or (chatSince));
         }
+        chatSince = juce::jmax (takenUpTo, reply.lastChatNumber.value_or (chatSince));
         appendChatLines (session, lines);
+
+        // The lines about an offer last until the next ply.
+        if (lapsingStatusPly >= 0 && serverPly > lapsingStatusPly)
+            clearLapsingStatus();
+        if (offerDeclined)
+            setLapsingStatus (OnlineTexts::drawDeclined, serverPly, now + declinedLineMs);
 
         if (reply.result && session.phase != OnlinePhase::Finished)
         {
@@ -158,8 +191,11 @@ bool OnlineClient::applyStateReply (const StateReply& reply)
             }
             session.phase = OnlinePhase::Finished;
             rated = session.ratedGame;
+            clearLapsingStatus();
+            winner = reply.result->winner == "white" ? white : reply.result->winner == "black" ? black : 0;
         }
 
+        session.reconnecting = false;
         if (session.statusText == OnlineTexts::reconnecting)
             session.statusText.clear();
         finished = session.phase == OnlinePhase::Finished;
@@ -169,7 +205,12 @@ bool OnlineClient::applyStateReply (const StateReply& reply)
     if (end)
         postGameHandler ([this, rated, result = end->result] { handleResult (rated, result); });
     if (finished)
-        postGameHandler ([this] { handleGameOver(); });
+        postGameHandler ([this, winner, reason = end ? reply.result->reason : juce::String()]
+                         {
+                             handleGameOver (winner, reason);
+                             // The token goes with the finished game.
+                             setToken ({});
+                         });
     return finished;
 }
 
@@ -190,7 +231,7 @@ void OnlineClient::handleState (const juce::StringArray& moves, int serverPly, c
         // The user's last move may still be on its way to the server.
         const bool localIsAhead = local.size() == server->size() + 1
                                && std::equal (server->begin(), server->end(), local.begin());
-        if (local != *server && ! localIsAhead)
+        if (local != *server && ! localIsAhead && ! playOpponentMovesAfter (local, *server))
             processor->replayOnlineMoves (*server);
         ply = serverPly;
         return;
@@ -219,15 +260,27 @@ void OnlineClient::handleState (const juce::StringArray& moves, int serverPly, c
         requestResync();
 }
 
+bool OnlineClient::playOpponentMovesAfter (const juce::StringArray& local, const juce::StringArray& server)
+{
+    // A whole list that only goes on from the board's game (the opponent's first move
+    // reaches a game whose polls all ask for everything) is played like any reply, with
+    // its move sounds, not replayed silently.
+    if (server.size() <= local.size() || ! std::equal (local.begin(), local.end(), server.begin()))
+        return false;
+    for (int i = local.size(); i < server.size(); ++i)
+        if (! processor->applyOpponentMove (server[i]))
+            return false;
+    return true;
+}
+
 void OnlineClient::handleResult (bool rated, int result)
 {
     processor->updateRatedLock (rated, result);
 }
 
-void OnlineClient::handleGameOver()
+void OnlineClient::handleGameOver (int winner, const juce::String& reason)
 {
-    processor->published.onlineGame = false;
-    processor->wakeEngine();
+    processor->endOnlineGame (winner, reason);
 }
 
 } // namespace tavrel

@@ -27,7 +27,35 @@ constexpr int frameMilliseconds = 16;
 constexpr int canvasWidth = 980, canvasHeight = 588;
 
 const juce::Rectangle<int> soundCardArea { 452, 356, 518, 134 };
+
+// The scales' names as the key text writes them, and shorter.
+constexpr std::array<const char*, numScales> shortScaleNames { "minor", "harm. minor", "dorian", "phrygian", "minor pent.", "major" };
+
+// The font the look-and-feel writes a text button's label in; the label keeps clear of
+// the button's rounded ends by half their radius.
+juce::Font buttonFont()
+{
+    return uiFont (12.5f, true);
+}
+
+float scaleLockTextWidth (const juce::Button& button)
+{
+    return (float) (button.getWidth() - button.getHeight() / 2);
+}
 } // namespace
+
+juce::String fittedScaleLockLabel (bool snapOn, int keyRoot, int scaleIndex, const juce::Font& font, float width)
+{
+    const auto shortKey = juce::String (KeyChoices[(size_t) juce::jlimit (0, 11, keyRoot) + 1]) + " "
+                        + shortScaleNames[(size_t) juce::jlimit (0, numScales - 1, scaleIndex)];
+    const juce::String forms[] { scaleLockLabel (snapOn, keyText (keyRoot, scaleIndex), false),
+                                 scaleLockLabel (snapOn, shortKey, false),
+                                 (snapOn ? "Locked: " : "Lock: ") + shortKey };
+    for (const auto& form : forms)
+        if (font.getStringWidthFloat (form) <= width)
+            return form;
+    return forms[2];
+}
 
 juce::String CompactView::strengthWord() const
 {
@@ -75,8 +103,12 @@ void CompactView::addChildren()
         addAndMakeVisible (child);
     for (auto* button : gameButtons())
         addAndMakeVisible (button);
+    // A knob with its body and its texts side by side: the cells are too low for both.
     for (auto* knob : knobs())
+    {
+        knob->setTextPlacement (LabeledKnob::TextPlacement::beside);
         addAndMakeVisible (knob);
+    }
     for (auto* child : std::initializer_list<juce::Component*> { &evolveSwitch, &soundTabs, &playModeSwitch, &keyboard })
         addAndMakeVisible (child);
     addChildComponent (melodyPanel);
@@ -119,11 +151,7 @@ void CompactView::connectControls()
     };
     newGameButton.getProperties().set ("primary", true);
     takeBackButton.onClick = [this] { processor.takeBack(); };
-    hintButton.onClick = [this]
-    {
-        board.hintMove = processor.getHintMove();
-        board.repaint();
-    };
+    hintButton.onClick = [this] { board.requestHint(); };
     flipButton.onClick = [this]
     {
         board.flipped = ! board.flipped;
@@ -216,7 +244,7 @@ void CompactView::resized()
     presetButton.setBounds (484, 10, 336, 30);
     nextPreset.setBounds (824, 10, 28, 30);
     fullViewButton.setBounds (860, 10, 110, 30);
-    evalBar.setBounds (34, 87, 12, 366);
+    evalBar.setBounds (EvalBar::boundsAround ({ 34, 87, 12, 366 }));
     board.setBounds (52, 87, 366, 366);
     strengthPiece.setBounds (458, 52, 64, 66);
     strengthSlider.setBounds (640, 70, 190, 30);
@@ -374,7 +402,8 @@ void CompactView::pollSnapshot()
     if (presetButton.getButtonText() != shownName)
         presetButton.setButtonText (shownName);
 
-    const auto lockText = scaleLockLabel (snapshot.snap, snapshot.keyText, false);
+    const auto lockText = fittedScaleLockLabel (snapshot.snap, snapshot.keyRoot, snapshot.scaleIndex, buttonFont(),
+                                                scaleLockTextWidth (scaleLockButton));
     const bool primary = processor.values.isOn (ParamIds::snap);
     if (scaleLockButton.getButtonText() != lockText || (bool) scaleLockButton.getProperties()["primary"] != primary)
     {
@@ -452,6 +481,8 @@ void CompactView::followOnlineRules()
                                       : ratedLock != noRatedLock ? "No take backs after losing a rated game" : "Undo your last move");
     hintButton.setEnabled (! online);
     hintButton.setTooltip (online ? "No engine help against a person" : "Show the engine's suggestion");
+    // The computer's strength means nothing against a person; a stray click must not move it.
+    strengthSlider.setEnabled (! online);
     lockButton.setEnabled (ratedLock == noRatedLock);
     lockButton.setTooltip (ratedLock == noRatedLock      ? "Keep this sound while the game carries on"
                            : ratedLock == ratedGameRunning ? "Rated game: sounds can't be saved until it's over - the winner keeps them"

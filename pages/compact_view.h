@@ -11,6 +11,7 @@
 #include "editor/board/eval_bar.h"
 #include "editor/keyboard/keys.h"
 #include "editor/look/tavrel_look_and_feel.h"
+#include "editor/midi_learn/learnable_slider.h"
 #include "editor/midi_learn/midi_learn_menu.h"
 #include "editor/panels/instrument_bar.h"
 #include "editor/widgets/icon_button.h"
@@ -38,6 +39,11 @@ namespace tavrel
 {
 
 class TavrelAudioProcessor;
+
+// The compact "Lock to scale" button's text where it fits `width` in `font`: the long
+// form ("Lock to scale: A# harmonic minor", "Locked to ..."), else the same with the
+// scale's short name ("harm. minor"), else that after a plain "Lock:" or "Locked:".
+juce::String fittedScaleLockLabel (bool snapOn, int keyRoot, int scaleIndex, const juce::Font&, float width);
 
 class CompactView : public juce::Component, private juce::Timer
 {
@@ -88,7 +94,7 @@ private:
     juce::TextButton previousPreset { "<" }, nextPreset { ">" }, presetButton, fullViewButton { "Full view" };
     IconButton themeButton { IconButton::theme };
     PieceSpinner strengthPiece;
-    juce::Slider strengthSlider { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
+    LearnableSlider strengthSlider { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> strengthAttachment;
     Segmented playAsSwitch;
     InstrumentBar instrumentBar;

@@ -4,7 +4,7 @@
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
 #include "online/online_client.h"
-#include "pages/online_panel_texts.h"
+#include "online/online_identity.h"
 #include "processor/tavrel_processor.h"
 
 #include <cmath>
@@ -75,6 +75,17 @@ OnlineCardLayout OnlineCardLayout::forPanel (int panelWidth, int panelHeight)
     return l;
 }
 
+OnlineCardLayout::PlayingRows OnlineCardLayout::playingRows (bool statusLineShown, bool offerShown) const
+{
+    // The status line's 18 pixels push the rows below it down.
+    const int shift = statusLineShown ? 16 : 0;
+    PlayingRows rows;
+    rows.statusLine = statusLineShown ? juce::Rectangle<int> (contentLeft, y + 114, contentWidth, 18) : juce::Rectangle<int>();
+    rows.offerRow = offerShown ? juce::Rectangle<int> (contentLeft, y + 122 + shift, contentWidth, 40) : juce::Rectangle<int>();
+    rows.chatTop = y + (offerShown ? 170 : 124) + shift;
+    return rows;
+}
+
 // ---------------------------------------------------------------- construction
 OnlinePanel::OnlinePanel (TavrelAudioProcessor& owner)
     : processor (&owner)
@@ -84,6 +95,7 @@ OnlinePanel::OnlinePanel (TavrelAudioProcessor& owner)
     setUpEditors();
     setUpButtons();
     wireActions();
+    localName = OnlineClient::getDisplayName();
     refresh();
 }
 
@@ -112,8 +124,17 @@ void OnlinePanel::setUpEditors()
     chatEditor.setIndents (12, 0);
     chatEditor.onReturnKey = [this] { sendButton.triggerClick(); };
 
-    for (auto* editor : { &codeEditor, &chatEditor })
+    nameEditor.setComponentID ("nameEditor");
+    nameEditor.setInputRestrictions (DisplayNameRule::maxLength, DisplayNameRule::allowedCharacters);
+    nameEditor.setJustification (juce::Justification::centredLeft);
+    nameEditor.setIndents (10, 0);
+    nameEditor.onReturnKey = [this] { finishNameEdit (true); };
+    nameEditor.onEscapeKey = [this] { finishNameEdit (false); };
+
+    for (auto* editor : { &codeEditor, &chatEditor, &nameEditor })
         addAndMakeVisible (*editor);
+    // The name editor opens only from its button.
+    nameEditor.setVisible (false);
     applyEditorColours();
 }
 
@@ -121,7 +142,8 @@ void OnlinePanel::applyEditorColours()
 {
     seenThemeVersion = themeVersion();
     const auto& colours = theme();
-    const std::pair<juce::TextEditor*, const char*> editors[] { { &codeEditor, "BISHOP-7390" }, { &chatEditor, "Say something..." } };
+    const std::pair<juce::TextEditor*, const char*> editors[] { { &codeEditor, "BISHOP-7390" }, { &chatEditor, "Say something..." },
+                                                                { &nameEditor, "Your name" } };
     for (const auto& [editor, placeholder] : editors)
     {
         editor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x4D000000u));
@@ -162,6 +184,7 @@ void OnlinePanel::setUpButtons()
         { &offerDrawButton, "offerDrawButton", "Offer your opponent a draw (once per move)", false },
         { &acceptDrawButton, "acceptDrawButton", nullptr, true },
         { &declineButton, "declineButton", nullptr, false },
+        { &nameButton, "nameButton", "Change the name other players see", false },
     };
     for (const auto& b : buttons)
     {
@@ -208,7 +231,7 @@ void OnlinePanel::wireActions()
     offerDrawButton.onClick = [this]
     {
         client().offerDraw();
-        setNotice ("Draw offered - it lapses when a move is made.");
+        setNotice ("Draw offered - it lapses when a move is made.", true);
     };
     acceptDrawButton.onClick = [this] { client().answerDraw (true); };
     declineButton.onClick = [this] { client().answerDraw (false); };
@@ -220,6 +243,7 @@ void OnlinePanel::wireActions()
     blockButton.onClick = [this] { clickBlock(); };
     closeButton.onClick = [this] { close(); };
     backButton.onClick = [this] { client().leaveGame(); };
+    nameButton.onClick = [this] { clickNameButton(); };
 }
 
 // ---------------------------------------------------------------- actions
@@ -262,10 +286,42 @@ void OnlinePanel::disarmBlock()
     blockButton.setButtonText ("Block");
 }
 
-void OnlinePanel::setNotice (const juce::String& text)
+void OnlinePanel::setNotice (const juce::String& text, bool aboutOwnOffer)
 {
+    // The scope is what stands once the action is taken (a leave has reset the session).
+    const auto now = copySession();
     notice = text;
+    noticeScope = { now.phase, now.room, aboutOwnOffer ? client().ply.load() : -1 };
     repaint();
+}
+
+void OnlinePanel::clickNameButton()
+{
+    if (editingName())
+        return finishNameEdit (true);
+    nameEditor.setText (OnlineClient::getDisplayName(), false);
+    nameEditor.setVisible (true);
+    nameEditor.selectAll();
+    nameEditor.grabKeyboardFocus();
+    nameButton.setButtonText ("Save");
+    repaint();
+}
+
+void OnlinePanel::finishNameEdit (bool keep)
+{
+    if (! editingName())
+        return;
+    if (keep)
+        client().changeDisplayName (nameEditor.getText());
+    localName = OnlineClient::getDisplayName();
+    closeNameEditor();
+    refresh();
+}
+
+void OnlinePanel::closeNameEditor()
+{
+    nameEditor.setVisible (false);
+    nameButton.setButtonText ("Change");
 }
 
 void OnlinePanel::close()
@@ -284,6 +340,7 @@ void OnlinePanel::open()
         c.checkForResumableGame();
     lastRefreshCounter = -1;
     notice.clear();
+    localName = OnlineClient::getDisplayName();
     refresh();
 
     setVisible (true);
@@ -340,6 +397,11 @@ void OnlinePanel::refresh()
     auto& c = client();
     lastRefreshCounter = c.changeCounter.load();
     session = copySession();
+    serverKnown = c.hasServer();
+
+    // A notice goes with what it speaks of: the move, the game, the phase.
+    if (notice.isNotEmpty() && ! noticeStillHolds (noticeScope, session, c.ply.load()))
+        notice.clear();
 
     // A half-armed block belongs to the game it was armed in.
     if (blockArmed && (session.phase != OnlinePhase::Playing || session.room != blockRoom))
@@ -362,10 +424,20 @@ void OnlinePanel::showChildrenForPhase()
     const bool playing = p == OnlinePhase::Playing;
     const bool theirOffer = playing && session.drawOffer == "them";
 
-    for (auto* child : std::initializer_list<juce::Component*> { &codeEditor, &createButton, &joinButton, &findButton, &ratedButton, &casualButton })
+    for (auto* child : std::initializer_list<juce::Component*> { &codeEditor, &createButton, &joinButton, &findButton,
+                                                                 &ratedButton, &casualButton, &nameButton })
         child->setVisible (lobby && ! resume);
     for (auto* child : { &rejoinButton, &abandonButton })
         child->setVisible (lobby && resume);
+    if (! nameButton.isVisible())
+        closeNameEditor();
+    // Without a server nothing can start; the name and the rated choice stay the user's.
+    // The accent is for what can be done: a button that cannot is drawn plain.
+    for (auto* child : std::initializer_list<juce::Component*> { &codeEditor, &createButton, &joinButton, &findButton,
+                                                                 &rejoinButton, &abandonButton })
+        child->setEnabled (serverKnown);
+    for (auto* button : { &createButton, &findButton, &rejoinButton })
+        button->getProperties().set ("primary", serverKnown);
     cancelButton.setVisible (p == OnlinePhase::Connecting || p == OnlinePhase::WaitingForFriend || p == OnlinePhase::Searching);
     copyCodeButton.setVisible (p == OnlinePhase::WaitingForFriend);
     for (auto* child : std::initializer_list<juce::Component*> { &chatEditor, &sendButton, &resignButton, &offerDrawButton, &reportButton, &blockButton })
@@ -399,8 +471,11 @@ void OnlinePanel::resized()
     copyCodeButton.setBounds (x + c / 2 - 150, y + 300, 140, 38);
     cancelButton.setBounds (copyCodeButton.isVisible() ? x + c / 2 + 10 : x + c / 2 - 70, y + 300, 140, 38);
     backButton.setBounds (x + c / 2 - 110, y + 300, 220, 40);
-    acceptDrawButton.setBounds (x + c - 278, y + 128, 130, 32);
-    declineButton.setBounds (x + c - 140, y + 128, 100, 32);
+    const auto rows = l.playingRows (gameStatusLineShows (session), true);
+    acceptDrawButton.setBounds (x + c - 278, rows.offerRow.getY() + 6, 130, 32);
+    declineButton.setBounds (x + c - 140, rows.offerRow.getY() + 6, 100, 32);
+    nameButton.setBounds (L + (int) std::ceil (captionFont (8.0f).getStringWidthFloat ("PLAYING AS")) + 10, y + 66, 64, 20);
+    nameEditor.setBounds (L, y + 88, juce::jlimit (0, l.contentWidth, ratedButton.getX() - 8 - L), 30);
     chatEditor.setBounds (L, y + h - 112, c - 146, 36);
     sendButton.setBounds (x + c - 110, y + h - 112, 82, 36);
     int column = 0;
@@ -480,23 +555,26 @@ void OnlinePanel::paintLobby (juce::Graphics& g, const OnlineCardLayout& l) cons
     drawCaption (g, "Playing as", { L, y + 72, 200, 14 }, left, textAt ((juce::uint8) 140), 8.0f);
 
     // The name row ends before the rated and casual buttons at its right, and a long name
-    // leaves room for the rating.
-    const int rowRight = ratedButton.getX() - 8;
-    const auto row = juce::Rectangle<int> (L, y + 72, juce::jmax (0, rowRight - L), 48);
-    const auto rating = session.myRating > 0 ? ratingText (session) : juce::String();
-    const int ratingRoom = rating.isEmpty() ? 0 : 14 + (int) std::ceil (uiFont (18.0f, true).getStringWidthFloat (rating));
-    const auto name = session.username.isEmpty() ? juce::String ("...") : session.username;
-    const auto nameArea = juce::Rectangle<int> (L, y + 88, juce::jlimit (0, cw, row.getWidth() - ratingRoom), 30);
-    const int w = juce::jmin ((int) uiFont (22.0f, true).getStringWidthFloat (name), nameArea.getWidth());
-    drawLine (g, name, nameArea, left, colours.text, 22.0f, true);
-
-    if (rating.isNotEmpty())
+    // leaves room for the rating. While the name is edited, the editor stands in the row.
+    if (! editingName())
     {
-        drawLine (g, rating, juce::Rectangle<int> (L + w + 14, y + 90, 120, 28).getIntersection (row), left, colours.accentSoft, 18.0f, true);
-        const auto games = ratedGamesText (session.games);
-        const auto gamesArea = juce::Rectangle<int> (L + w + 94, y + 98, 200, 14).getIntersection (row);
-        if ((float) gamesArea.getWidth() >= captionFont (7.5f).getStringWidthFloat (games.toUpperCase()))
-            drawCaption (g, games, gamesArea, left, textAt ((juce::uint8) 128), 7.5f);
+        const int rowRight = ratedButton.getX() - 8;
+        const auto row = juce::Rectangle<int> (L, y + 72, juce::jmax (0, rowRight - L), 48);
+        const auto rating = session.myRating > 0 ? ratingText (session) : juce::String();
+        const int ratingRoom = rating.isEmpty() ? 0 : 14 + (int) std::ceil (uiFont (18.0f, true).getStringWidthFloat (rating));
+        const auto name = lobbyNameText (session, localName);
+        const auto nameArea = juce::Rectangle<int> (L, y + 88, juce::jlimit (0, cw, row.getWidth() - ratingRoom), 30);
+        const int w = juce::jmin ((int) uiFont (22.0f, true).getStringWidthFloat (name), nameArea.getWidth());
+        drawLine (g, name, nameArea, left, colours.text, 22.0f, true);
+
+        if (rating.isNotEmpty())
+        {
+            drawLine (g, rating, juce::Rectangle<int> (L + w + 14, y + 90, 120, 28).getIntersection (row), left, colours.accentSoft, 18.0f, true);
+            const auto games = ratedGamesText (session.games);
+            const auto gamesArea = juce::Rectangle<int> (L + w + 94, y + 98, 200, 14).getIntersection (row);
+            if ((float) gamesArea.getWidth() >= captionFont (7.5f).getStringWidthFloat (games.toUpperCase()))
+                drawCaption (g, games, gamesArea, left, textAt ((juce::uint8) 128), 7.5f);
+        }
     }
 
     const struct
@@ -522,7 +600,9 @@ void OnlinePanel::paintLobby (juce::Graphics& g, const OnlineCardLayout& l) cons
                "You both hear your own Tavrel: every move turns into sound on both sides. No audio is sent, so it works at any tempo.",
                { L, y + 352, cw, 34 }, topLeft, textAt ((juce::uint8) 128), 12.0f, false, 2);
 
-    if (session.phase == OnlinePhase::Error)
+    if (! serverKnown)
+        drawLeftBlock (g, l, noServerText(), y + 392, 40, colours.accent, 13.0f, true);
+    else if (session.phase == OnlinePhase::Error)
         drawLeftBlock (g, l, session.statusText, y + 392, 40, failureRed, 13.0f, true);
 }
 
@@ -556,17 +636,16 @@ void OnlinePanel::paintGameHeader (juce::Graphics& g, const OnlineCardLayout& l)
     g.fillEllipse ((float) L, (float) y + 80.0f, 10.0f, 10.0f);
     drawLine (g, opponentLineText (session), { L + 18, y + 72, cw - 18, 24 }, juce::Justification::centredLeft, colours.text, 17.0f, true);
 
-    if (session.phase == OnlinePhase::Playing)
+    if (gameStatusLineShows (session))
     {
         // The client's own word on the game ("Reconnecting...", a refused offer) comes first.
         juce::String line = session.statusText;
-        if (line.isEmpty() && ! session.opponentOnline)
+        if (line.isEmpty())
         {
             auto& c = processor->getOnlineClient();
             line = c.getClaimSecondsLeft() > 0 ? c.getDisconnectText() : juce::String ("Waiting for them to reconnect...");
         }
-        if (line.isNotEmpty())
-            drawLeftBlock (g, l, line, y + 114, 18, colours.accent, 12.5f, true);
+        drawLeftBlock (g, l, line, l.playingRows (true, false).statusLine.getY(), 18, colours.accent, 12.5f, true);
     }
 
     drawCaption (g, gameCaptionText (session), { L, y + 98, cw, 14 }, juce::Justification::centredLeft, textAt (0.5f), 8.0f);
@@ -593,15 +672,17 @@ void OnlinePanel::paintPlaying (juce::Graphics& g, const OnlineCardLayout& l) co
     const auto& colours = theme();
     const int L = l.contentLeft, y = l.y, cw = l.contentWidth, h = l.height;
 
-    int a = 124;
-    if (session.drawOffer == "them")
+    const bool offer = session.drawOffer == "them";
+    const auto rows = l.playingRows (gameStatusLineShows (session), offer);
+    if (offer)
     {
         g.setColour (colours.accent.withAlpha (0.15f));
-        g.fillRoundedRectangle (juce::Rectangle<int> (L, y + 122, cw, 40).toFloat(), 8.0f);
+        g.fillRoundedRectangle (rows.offerRow.toFloat(), 8.0f);
         const auto who = session.opponentName.isEmpty() ? juce::String ("Your opponent") : session.opponentName;
-        drawLine (g, who + " offers a draw", { L + 12, y + 122, cw - 270, 40 }, juce::Justification::centredLeft, colours.text, 14.0f, true);
-        a = 170;
+        drawLine (g, who + " offers a draw", rows.offerRow.withTrimmedLeft (12).withWidth (cw - 270), juce::Justification::centredLeft,
+                  colours.text, 14.0f, true);
     }
+    const int a = rows.chatTop - y;
 
     const auto box = juce::Rectangle<int> (L, y + a, cw, h - a - 120);
     g.setColour (juce::Colour (0x33000000u));

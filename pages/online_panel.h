@@ -9,6 +9,7 @@
 
 #include "online/online_session.h"
 #include "editor/widgets/desktop_actions.h"
+#include "pages/online_panel_texts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,6 +30,15 @@ struct OnlineCardLayout
 
     static OnlineCardLayout forPanel (int panelWidth, int panelHeight);
     juce::Rectangle<int> card() const { return { x, y, width, height }; }
+
+    // A game's rows under the opponent's: the status line, when it shows, then the
+    // opponent's draw offer, then the chat box from `chatTop` down; none overlaps another.
+    struct PlayingRows
+    {
+        juce::Rectangle<int> statusLine, offerRow;
+        int chatTop = 0;
+    };
+    PlayingRows playingRows (bool statusLineShown, bool offerShown) const;
 };
 
 class OnlinePanel : public juce::Component,
@@ -72,14 +82,20 @@ private:
     bool blockArmed = false;
     juce::String blockRoom;
     juce::String notice;
+    NoticeScope noticeScope;
     int seenThemeVersion = -1;
+    // The name in the user's file, read when the panel opens and when the user changes it
+    // (paint reads no files).
+    juce::String localName;
+    bool serverKnown = true;
 
-    juce::TextEditor codeEditor, chatEditor;
+    juce::TextEditor codeEditor, chatEditor, nameEditor;
     juce::TextButton createButton { "Create game" }, joinButton { "Join" }, findButton { "Find opponent" },
         cancelButton { "Cancel" }, copyCodeButton { "Copy code" }, sendButton { "Send" }, resignButton { "Resign" },
         reportButton { "Report" }, blockButton { "Block" }, closeButton { "Close" }, backButton { "Back" },
         ratedButton { "Rated" }, casualButton { "Casual" }, rejoinButton { "Rejoin game" }, abandonButton { "Resign it" },
-        offerDrawButton { "Offer draw" }, acceptDrawButton { "Accept draw" }, declineButton { "Decline" };
+        offerDrawButton { "Offer draw" }, acceptDrawButton { "Accept draw" }, declineButton { "Decline" },
+        nameButton { "Change" };
 
     OnlineClient& client();
     OnlineSession copySession();
@@ -93,7 +109,12 @@ private:
     void sendTypedChat();
     void clickBlock();
     void disarmBlock();
-    void setNotice (const juce::String&);
+    // A notice about what stands now; with `aboutOwnOffer`, only while the user's draw offer can.
+    void setNotice (const juce::String&, bool aboutOwnOffer = false);
+    void clickNameButton();
+    void finishNameEdit (bool keep);
+    void closeNameEditor();
+    bool editingName() const { return nameEditor.isVisible(); }
 
     void paintResumeOffer (juce::Graphics&, const OnlineCardLayout&) const;
     void paintLobby (juce::Graphics&, const OnlineCardLayout&) const;

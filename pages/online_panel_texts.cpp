@@ -1,5 +1,7 @@
 #include "pages/online_panel_texts.h"
 
+#include "online/online_client.h"
+
 namespace tavrel
 {
 
@@ -14,6 +16,28 @@ juce::String resumeDetailsText (const OnlineSession& s)
 {
     const auto against = s.resumeOpponent.isEmpty() ? juce::String ("against your opponent") : "against " + s.resumeOpponent;
     return against + "  /  " + ratedOrCasual (s.resumeRated) + "  /  " + s.resumeRoom;
+}
+
+juce::String lobbyNameText (const OnlineSession& s, const juce::String& localName)
+{
+    return s.username.isNotEmpty() ? s.username : localName;
+}
+
+juce::String noServerText()
+{
+    return juce::String ("Online play needs a server: set ") + OnlineClient::serverAddressVariable + " to its address.";
+}
+
+bool gameStatusLineShows (const OnlineSession& s)
+{
+    return s.phase == OnlinePhase::Playing && (s.statusText.isNotEmpty() || ! s.opponentOnline);
+}
+
+bool noticeStillHolds (const NoticeScope& scope, const OnlineSession& now, int plyNow)
+{
+    const bool aboutOffer = scope.ply >= 0;
+    return now.phase == scope.phase && now.room == scope.room
+           && (! aboutOffer || (plyNow == scope.ply && now.statusText != OnlineTexts::drawDeclined));
 }
 
 juce::String ratingText (const OnlineSession& s)

@@ -16,6 +16,28 @@ juce::String resumeDetailsText (const OnlineSession&);
 // The user's rating, with "?" while it is provisional.
 juce::String ratingText (const OnlineSession&);
 
+// The name the lobby shows: the account's, or the user's own while the profile is not
+// known (no server, or none that answers).
+juce::String lobbyNameText (const OnlineSession&, const juce::String& localName);
+
+// The line that says online play needs a server, and how to name one.
+juce::String noServerText();
+
+// True when a game's status line shows under the opponent: the client's own word on the
+// game, or the opponent's absence.
+bool gameStatusLineShows (const OnlineSession&);
+
+// What a footer notice speaks of: it lasts while the phase and the room it was given in
+// stay; one about the user's draw offer (ply 0 or more, the ply it was made at) only until
+// the next ply or until the offer is declined.
+struct NoticeScope
+{
+    int phase = 0;
+    juce::String room;
+    int ply = -1;
+};
+bool noticeStillHolds (const NoticeScope&, const OnlineSession& now, int plyNow);
+
 // "1 rated game", "12 rated games".
 juce::String ratedGamesText (int games);
 

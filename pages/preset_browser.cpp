@@ -105,6 +105,8 @@ void PresetBrowser::rescan()
 {
     // The owners rescan before showing: the theme may have changed since the last time.
     applyThemeColours();
+    refusal.clear();
+    loadedFile = processor.getLoadedPresetFile();
     const auto favourites = readFavouriteKeys();
     allEntries.clear();
     for (const auto& file : processor.getPresetFiles())
@@ -210,9 +212,18 @@ void PresetBrowser::paint (juce::Graphics& g)
         g.drawText (tag, chip, juce::Justification::centred, true);
     }
 
-    drawCaption (g, "Click to load (it stays open so you can audition).  Star = favourite.  B = morph target.",
-                 { x + 24, y + h - 32, w - 48, 14 }, juce::Justification::centred,
-                 colours.text.withAlpha ((juce::uint8) 115), 7.5f);
+    if (refusal.isNotEmpty())
+    {
+        g.setColour (colours.accent);
+        g.setFont (uiFont (13.0f, true));
+        g.drawText (refusal, juce::Rectangle<int> (x + 24, y + h - 36, w - 48, 22), juce::Justification::centred, true);
+    }
+    else
+    {
+        drawCaption (g, "Click to load (it stays open so you can audition).  Star = favourite.  B = morph target.",
+                     { x + 24, y + h - 32, w - 48, 14 }, juce::Justification::centred,
+                     colours.text.withAlpha ((juce::uint8) 115), 7.5f);
+    }
 
     if (shownEntries.empty())
     {
@@ -227,16 +238,18 @@ int PresetBrowser::getNumRows()
     return (int) shownEntries.size();
 }
 
-void PresetBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
+void PresetBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool)
 {
     if (! juce::isPositiveAndBelow (row, (int) shownEntries.size()))
         return;
     const auto& entry = shownEntries[(size_t) row];
+    // The loaded preset's row is drawn as chosen, not the list's selection.
+    const bool loaded = entry.file == loadedFile;
     const auto& colours = uiColours();
     const float r = (float) width - 4.0f, cy = (float) height / 2.0f;
 
     const juce::Rectangle<float> card (4.0f, 3.0f, (float) std::max (width - 8, 0), (float) std::max (height - 6, 0));
-    if (selected)
+    if (loaded)
         g.setGradientFill ({ colours.accent.withAlpha ((juce::uint8) 76), 4.0f, 0.0f,
                              colours.accent2.withAlpha ((juce::uint8) 115), r, 0.0f, false });
     else
@@ -255,14 +268,14 @@ void PresetBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int
         g.strokePath (star, juce::PathStrokeType (1.3f));
     }
 
-    g.setColour (selected ? juce::Colours::white : colours.text);
+    g.setColour (loaded ? juce::Colours::white : colours.text);
     g.setFont (uiFont (15.0f, true));
     g.drawText (entry.name, juce::Rectangle<int> (48, 9, width - 388, 22), juce::Justification::centredLeft, true);
 
     const auto subtitle = (entry.badgeTag.isEmpty() ? juce::String() : entry.badgeTag + "  /  ")
                         + (entry.isFactory ? "Factory" : "Yours");
     drawCaption (g, subtitle, { 48, 31, 300, 14 }, juce::Justification::centredLeft,
-                 selected ? juce::Colours::white : colours.accent.withAlpha ((juce::uint8) 204), 8.0f);
+                 loaded ? juce::Colours::white : colours.accent.withAlpha ((juce::uint8) 204), 8.0f);
 
     const auto pillFont = uiFont (10.0f, true);
     g.setFont (pillFont);
@@ -287,19 +300,29 @@ void PresetBrowser::listBoxItemClicked (int row, const juce::MouseEvent& event)
     if (! juce::isPositiveAndBelow (row, (int) shownEntries.size()))
         return;
     const auto file = shownEntries[(size_t) row].file;
+    juce::Result outcome = juce::Result::ok();
     switch (rowZoneAt (event.x, list.getVisibleRowWidth()))
     {
         case RowZone::star:
             toggleFavourite (row);
             break;
         case RowZone::morphTarget:
-            if (SoundRecord sound; readPresetSound (file, processor.values, sound))
+        {
+            SoundRecord sound;
+            outcome = readPresetSound (file, processor.values, sound);
+            if (outcome.wasOk())
                 processor.setMorphTarget (sound);
             break;
+        }
         case RowZone::load:
-            processor.loadPresetFile (file);
+            outcome = processor.loadPresetFile (file);
+            if (outcome.wasOk())
+                loadedFile = file;
             break;
     }
+    refusal = outcome.getErrorMessage();
+    list.repaint();
+    repaint (panel);
 }
 
 void PresetBrowser::toggleFavourite (int row)

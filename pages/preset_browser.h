@@ -4,6 +4,11 @@
 // and the list of presets. A click on a row loads the preset and leaves the browser open
 // for auditioning; the star marks a favourite, "B" makes the preset the morph target.
 // Its owner adds it hidden over the whole view and rescans before showing it.
+//
+// The row drawn as chosen is the loaded preset's, wherever a search or a chip puts it,
+// and none while it is filtered out: not the list's own selection, which a click on a
+// file that is refused, or on a row's star, would move. A refused file's reason shows
+// in the panel until the next click on a row or the next opening.
 
 #include "editor/widgets/tab_strip.h"
 #include "pages/preset_entry.h"
@@ -31,6 +36,9 @@ public:
 
     const std::vector<PresetEntry>& getAllEntries() const { return allEntries; }
     const std::vector<PresetEntry>& getShownEntries() const { return shownEntries; }
+
+    // Why the preset clicked last was not loaded; empty after a load and on opening.
+    const juce::String& getRefusal() const { return refusal; }
 
     // The tag chips as laid out in the panel, in the order of the tag list.
     std::vector<juce::Rectangle<float>> tagChipBounds() const;
@@ -63,6 +71,8 @@ private:
     std::vector<PresetEntry> allEntries, shownEntries;
     juce::Rectangle<int> panel;
     juce::StringArray selectedTags;
+    juce::File loadedFile;
+    juce::String refusal;
 
     void applyThemeColours();
     void toggleFavourite (int row);

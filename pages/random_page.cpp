@@ -2,6 +2,7 @@
 
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
+#include "editor/look/window_menus.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/value_formatters.h"
 #include "pages/fitted_title.h"
@@ -52,6 +53,8 @@ juce::StringArray soundChipWords (const juce::String& categoryText, const juce::
     words.addTokens (patchTags.replace ("  /  ", "|"), "|", {});
     words.trim();
     words.removeEmptyStrings();
+    // An instrument named like one of its sound's words ("Stab") shows once.
+    words.removeDuplicates (false);
     return words;
 }
 
@@ -156,13 +159,12 @@ void RandomPage::showMorphTargetMenu()
     auto sounds = processor.getGameSounds (false);
     auto files = processor.getPresetFiles();
     juce::Component::SafePointer<RandomPage> page (this);
-    buildMorphTargetMenu (sounds, files, processor.morphTargetValid())
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&chooseTargetButton),
-                        [page, sounds = std::move (sounds), files = std::move (files)] (int item)
-                        {
-                            if (page != nullptr)
-                                page->applyMorphTargetChoice (item, sounds, files);
-                        });
+    auto menu = buildMorphTargetMenu (sounds, files, processor.morphTargetValid());
+    showWindowMenu (std::move (menu), chooseTargetButton, [page, sounds = std::move (sounds), files = std::move (files)] (int item)
+                    {
+                        if (page != nullptr)
+                            page->applyMorphTargetChoice (item, sounds, files);
+                    });
 }
 
 void RandomPage::applyMorphTargetChoice (int item, const std::vector<SoundRecord>& gameSounds, const juce::Array<juce::File>& presetFiles)

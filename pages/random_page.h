@@ -28,7 +28,7 @@ namespace tavrel
 class TavrelAudioProcessor;
 
 // The chips under the title: the instrument, then the patch's tags ("  /  " between
-// them), each trimmed, empty ones left out.
+// them), each trimmed, empty ones left out, each word once.
 juce::StringArray soundChipWords (const juce::String& categoryText, const juce::String& patchTags);
 
 // "3 / 8" for variation 2.

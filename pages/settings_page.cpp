@@ -5,6 +5,7 @@
 #include "editor/midi_learn/midi_learn_menu.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/theme/theme_menu.h"
+#include "editor/window/player_strip.h"
 #include "editor/widgets/value_formatters.h"
 #include "pages/screen_drawing.h"
 #include "processor/exports/export_names.h"
@@ -22,6 +23,7 @@ namespace
 {
     constexpr int shownMidiRows = 8;
     const juce::Rectangle<int> cpuStrip { 862, 572, 418, 60 };
+    const juce::Rectangle<int> clockDials { 40, 46, 338, 142 };
     const juce::Rectangle<int> exportCardBounds { 431, 0, 418, 400 };
 
     juce::Colour textAt (float alpha) { return uiColours().text.withAlpha (alpha); }
@@ -122,10 +124,7 @@ int nearestWindowScaleIndex (float scale)
 
 juce::String clockDialText (bool clockOn, double beatsLeft)
 {
-    if (! clockOn)
-        return "--";
-    const double beats = std::max (beatsLeft, 0.0);
-    return juce::String ((int) (beats / 4.0)) + ":" + juce::String ((int) std::fmod (beats, 4.0) + 1);
+    return clockOn ? barsClockText (beatsLeft) : juce::String ("--");
 }
 
 juce::String guardTripsText (int trips)
@@ -218,6 +217,7 @@ void SettingsPage::readMidiMappings()
 void SettingsPage::update (const UiSnapshot& s)
 {
     snapshot = s;
+    clock = { s.clockOn, s.clockLeftWhite, s.clockLeftBlack, s.clockLength };
     readMidiMappings();
     const int scaleIndex = nearestWindowScaleIndex (processor->published.uiScale.load());
     if (scaleIndex != windowSizeTabs.getSelectedIndex())
@@ -228,6 +228,14 @@ void SettingsPage::update (const UiSnapshot& s)
 void SettingsPage::tick()
 {
     clockTiles.tick();
+    const auto& chessClock = processor->fromAudio.chessClock;
+    const double length = chessClock.length();
+    const ClockReading now { length > 0.0, chessClock.timeLeft (white), chessClock.timeLeft (black), length };
+    if (now != clock)
+    {
+        clock = now;
+        repaint (clockDials);
+    }
     spectrumBars.tick();
     if (const auto caption = themeCaption(); themeButton.getButtonText() != caption)
         themeButton.setButtonText (caption);
@@ -239,11 +247,13 @@ void SettingsPage::tick()
         shownCpuLoad += 0.3f * (load - shownCpuLoad);
         repaint (cpuStrip);
     }
-    if (processor->renders.game.status.load() == renderRunning)
-    {
-        exportChip.repaint();
+    if (exportChip.followExport())
         repaint (exportCardBounds);
-    }
+}
+
+juce::String SettingsPage::getDialText (int side) const
+{
+    return clockDialText (clock.on, side == 0 ? clock.white : clock.black);
 }
 
 void SettingsPage::resized()
@@ -299,9 +309,9 @@ void SettingsPage::paintClockDial (juce::Graphics& g, int side) const
 {
     const auto& colours = uiColours();
     const float cx = (side == 0 ? 0.28f : 0.72f) * 338.0f + 40.0f, left = cx - 46.0f;
-    const bool on = snapshot.clockOn;
-    const double beatsLeft = side == 0 ? snapshot.clockLeftWhite : snapshot.clockLeftBlack;
-    const float share = on && snapshot.clockLength > 0.0 ? (float) juce::jlimit (0.0, 1.0, beatsLeft / snapshot.clockLength) : 1.0f;
+    const bool on = clock.on;
+    const double beatsLeft = side == 0 ? clock.white : clock.black;
+    const float share = on && clock.length > 0.0 ? (float) juce::jlimit (0.0, 1.0, beatsLeft / clock.length) : 1.0f;
     const bool running = on && snapshot.status == ongoing && snapshot.position.sideToMove == (side == 0 ? white : black);
 
     g.setColour (juce::Colours::black.withAlpha (0.35f));

@@ -33,8 +33,8 @@ inline constexpr std::array<float, 4> settingsWindowScales { 0.645f, 0.86f, 1.07
 // The tab whose scale is nearest; of two equally near, the smaller.
 int nearestWindowScaleIndex (float scale);
 
-// A clock dial's time: bars left, then the beat within the bar ("15:3" for 62 beats);
-// "--" without a clock.
+// A clock dial's time: bars left, then the beat within the bar ("15:3" for 62 beats), as
+// the player strips show it; "--" without a clock.
 juce::String clockDialText (bool clockOn, double beatsLeft);
 
 // "No incidents this session", or how often the output guard stepped in.
@@ -68,6 +68,9 @@ public:
     const std::vector<MidiRowZone>& getMidiRowZones() const { return midiRowZones; }
     float getShownCpuLoad() const { return shownCpuLoad; }
 
+    // The time a clock dial shows: side 0 White, 1 Black.
+    juce::String getDialText (int side) const;
+
     void resized() override;
     void paintOverChildren (juce::Graphics&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -92,6 +95,16 @@ private:
     std::vector<std::pair<int, juce::String>> midiMappings;
     std::vector<MidiRowZone> midiRowZones;
     float shownCpuLoad = 0.0f;
+
+    // The chess clock as the dials show it: from the snapshot, and while the page is shown
+    // from the processor's clock on every frame, so a running clock and a new length show
+    // at once (neither moves the processor's version).
+    struct ClockReading
+    {
+        bool on = false;
+        double white = 0.0, black = 0.0, length = 0.0;   // beats
+        bool operator== (const ClockReading&) const = default;
+    } clock;
 
     void readMidiMappings();
     void reveal (const juce::File&);

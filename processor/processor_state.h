@@ -97,8 +97,16 @@ struct LockedState
     std::array<std::array<char, 12>, maxPlies> sanHistory {};
     std::array<std::uint8_t, maxPlies> moveQuality {};
     std::int32_t plyCount = 0;
+    // Counts the times a full history started again from the position of its 512th ply:
+    // the ply count goes back to 0 in the same game, under the same game version.
+    std::int32_t historyRestarts = 0;
     std::int32_t status = ongoing;
     std::int32_t timeLossSide = 0;   // the side that lost on time, 0 when none
+    // How the server decided an online game (status decidedOnline): its reason word
+    // ("resigned", "abandoned", "aborted" ...; empty when unknown) and the winner, +1
+    // White, -1 Black, 0 none.
+    juce::String onlineEndReason;
+    std::int32_t onlineWinner = 0;
 
     // The user's queued premoves, oldest first.
     std::vector<ChessMove> premoves;
@@ -118,10 +126,12 @@ struct LockedState
     SoundRecord morphRecord;
     bool morphValid = false;
 
-    // The opening name of the game as last looked up, for its game version and ply count.
+    // The opening name of the history as last looked up: a game version, its history's
+    // restarts and the ply count name one history.
     struct OpeningCache
     {
         std::int32_t gameVersion = -1;
+        std::int32_t historyRestarts = -1;
         std::int32_t plyCount = -1;
         juce::String name;
     } opening;
@@ -156,6 +166,15 @@ struct LockedState
     juce::String lastExportFile, lastLoopFile;
 };
 
+// The morph target as the audio thread takes it: a design, or none once the target is
+// cleared. A clear goes through the same buffer as the designs, so it wins over every
+// design published before it and gives way to any published after.
+struct MorphTargetDesign
+{
+    SoundDesign design;
+    bool present = false;
+};
+
 // Lock-free hand-offs into the audio thread. The sounds and phrases are written by
 // whichever thread holds `lock`; every other entry names its writer.
 struct AudioInputs
@@ -163,7 +182,7 @@ struct AudioInputs
     explicit AudioInputs (const ProcessorLock& lock) : soundDesigns (lock), morphDesigns (lock), loopPhrases (lock), melodyPhrases (lock) {}
 
     LockedWriterBuffer<TripleBuffer<SoundDesign>> soundDesigns;
-    LockedWriterBuffer<TripleBuffer<SoundDesign>> morphDesigns;
+    LockedWriterBuffer<TripleBuffer<MorphTargetDesign>> morphDesigns;
     LockedWriterBuffer<TripleBuffer<LoopPhrase>> loopPhrases;
     LockedWriterBuffer<TripleBuffer<PhraseBuffer>> melodyPhrases;
 
@@ -173,7 +192,6 @@ struct AudioInputs
 
     // Requests the audio thread takes at its next block.
     std::atomic<bool> tailOffRequest { false };
-    std::atomic<bool> morphClearRequest { false };
     std::atomic<std::int32_t> fillRequest { noFill };   // a ChessFill
 
     // The on-screen wheels (message thread): pitch -1..1 (x 2 semitones), modulation 0..1.
@@ -303,7 +321,7 @@ struct AudioThreadState
     LoopPlayer loopPlayer;
     PhrasePlayer phrasePlayer;
     double sampleRate = 44100.0;
-    juce::MidiBuffer blockMidi, sliceMidi, passMidi, mergedMidi, loopMidi, phraseMidi;
+    juce::MidiBuffer blockMidi, sliceMidi, passMidi, loopMidi, phraseMidi;
     juce::AudioBuffer<float> renderBuffer;
     std::array<std::int32_t, 128> snapOffset {};   // per played key: the note it started minus the key
     float modWheel = 0.0f;                          // the last controller 1 value / 127

@@ -159,6 +159,16 @@ public:
     // The game's moves as coordinate texts, first ply first.
     juce::StringArray getMoveList();
 
+    // The online game is over as the server decided it (`winner` +1 White, -1 Black, 0
+    // none; `reason` the server's word, empty when unknown): the position stays, ended, and
+    // takes no more moves. A game the board's own rules ended keeps its own ending.
+    void endOnlineGame (int winner, const juce::String& reason);
+
+    // Online play was left or cancelled: the board plays the computer again. An online
+    // game that was still on goes on against the engine from where it stands; one that
+    // has ended makes way for a fresh game.
+    void returnToComputer();
+
     // Ends the save lock of a rated game; after a lost one this game's sounds and the
     // morph target go. Caller holds `lock`.
     void releaseRatedLock();
@@ -169,8 +179,18 @@ public:
     void wakeEngine();
 
     // A move the engine suggests for the user, or the no-move value when the user is not
-    // to move, the game is over or an online game runs. Message thread; searches 350 ms.
+    // to move, the game is over or an online game runs. Searches up to 350 ms.
     ChessMove getHintMove();
+
+    // The same with the position it was searched on, so that a view can tell whether it
+    // still shows that position; the search gives up, with no move, once `cancelled`
+    // returns true. Any thread but the audio thread.
+    struct Hint
+    {
+        ChessMove move;
+        ChessPosition position;
+    };
+    Hint findHint (const std::function<bool()>& cancelled = {});
 
     // ---------------------------------------------------------------- sound records, A/B, morph
     // Appends the current sound to this game's list, unless the sound is pinned (at
@@ -202,6 +222,9 @@ public:
     // Builds the morph target's design and hands it to the audio thread. Caller holds `lock`.
     void buildMorphTargetDesign();
 
+    // Forgets the morph target and hands the audio thread its absence. Caller holds `lock`.
+    void dropMorphTarget();
+
     // Fills the views' copy of the game and the sound, under the lock. Message thread.
     void getUiSnapshot (UiSnapshot& out);
 
@@ -213,9 +236,12 @@ public:
     // or when the file could not be written (the old file is then kept).
     bool savePresetFile (const juce::String& name);
 
-    // Makes the preset the current sound, pinned until the next move; a file that is not
-    // a preset changes nothing (false).
-    bool loadPresetFile (const juce::File& file);
+    // Makes the preset the current sound, pinned until the next move. A file that is not
+    // a whole preset changes nothing: the result says why, in words for the user.
+    juce::Result loadPresetFile (const juce::File& file);
+
+    // The preset loaded last, where previous and next step from; none before the first.
+    juce::File getLoadedPresetFile();
 
     // Loads the preset after (+1) or before (-1) the one loaded last, wrapping round; the
     // first or the last when none was loaded.
@@ -410,10 +436,11 @@ private:
     void takeNewSounds() noexcept;
     // One MIDI event of the slice, at its sample; true when it queued a controller message.
     bool playEvent (const juce::MidiMessageMetadata& event, int length, double blockBeats,
-                    double captureBase, const EngineControls& controls) noexcept;
+                    double captureBase, const EngineControls& controls, SynthEngine::NoteFrom from) noexcept;
     void cutTailIfAsked (juce::AudioBuffer<float>& rendered) noexcept;
     // The output guard over `length` samples of the host's buffer from `offset`.
-    void guardOutput (juce::AudioBuffer<float>& output, int offset, int length, float volumeGain) noexcept;
+    // `silent`: the slice is exactly silent and need not be read.
+    void guardOutput (juce::AudioBuffer<float>& output, int offset, int length, float volumeGain, bool silent) noexcept;
 
     // Tests put faults into the audio thread's synthesizer through this.
     friend struct ProcessorInternals;

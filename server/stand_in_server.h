@@ -31,9 +31,11 @@
 //   a move declines the offer that was made to the mover.
 // - Moves: the promotion letter may be left out (a queen); the rules promote to a queen only,
 //   so another letter is illegal. A move sent again with its old ply is answered 200.
-//   Statuses: 400 for a malformed body or an illegal move, 404 for an unknown room, token, code
-//   or resumable game, 409 for a move out of turn or step, a finished game or a full room, 429
-//   for a second draw offer in one ply. Every failure carries a "message".
+//   Statuses: 400 for a malformed body or an illegal move, 403 for a token that this server gave
+//   for another room or for a seat since taken over (takeOverSeat), 404 for an unknown room,
+//   token, code or resumable game, 409 for a move out of turn or step, a finished game or a full
+//   room, 410 for a removed game (removeRoom), 429 for a second draw offer in one ply. Every
+//   failure carries a "message".
 // - "state" is held until the client lacks something (moves after "since", chat after
 //   "chatSince", an opponent it does not know or whose presence differs from its
 //   "opponentOnline", another "drawOffer", the result) or the hold ends (20 s). A body holding
@@ -60,7 +62,8 @@ namespace tavrel::server
 // A way for an endpoint to misbehave; see setHostility.
 enum class Hostility { none, notJson, nonObjectJson, hugeBody, endlessBody, deepNesting, slowReply,
                        tricklingBody, wrongTypes, outOfRangeNumbers, illegalMoves,
-                       disconnectBeforeBody, disconnectDuringBody, redirect, errorStorm };
+                       disconnectBeforeBody, disconnectDuringBody, redirect, errorStorm,
+                       oddCosmeticFields, inflatedPly, wholeChat };
 
 // A chat line as the server holds it.
 struct ChatLine
@@ -148,6 +151,16 @@ public:
     //   redirect              302 to http://127.0.0.1:<port>/redirected/<word>, which answers
     //                         any method with 200 {"redirected":true} (counted: redirectHits)
     //   errorStorm            500 and 429 (with Retry-After) in turn, on every request
+    //   oddCosmeticFields     the normal reply with every field that only decorates the game odd
+    //                         and those that define it (moves, plies, turn, tokens, rooms,
+    //                         colours, statuses, tickets, the winner) untouched: names of 40
+    //                         characters holding a tab, negative clocks and first-move limits,
+    //                         "claimIn" over a day, ratings, games and pool counts out of range,
+    //                         chat lines whose "text" and "from" are no texts (their "n" kept),
+    //                         flags and words of the wrong type
+    //   inflatedPly           the normal reply with its "ply" 5000 higher
+    //   wholeChat             a "state" reply with every chat line of the room, whatever the
+    //                         client's "chatSince" (other endpoints answer as usual)
     // The modes that do not name a status keep the endpoint's own (200, or its 4xx).
     void setHostility (const std::string& endpoint, Hostility mode);
     void clearHostility();                       // every endpoint back to normal
@@ -162,6 +175,7 @@ public:
     void setTicketExpiryMs (int ms);             // a quick ticket not waited on for this long expires (10000)
     void setSlowReplyMs (int ms);                // slowReply's wait (40000)
     void setTrickleMs (int ms);                  // tricklingBody's pause between bytes (500)
+    void setTokenLength (int characters);        // the length of the seats' tokens given from now on (32)
 
     // ------------------------------------------------------------ driving a player
     // Players driven from here are seats like any other; they count as online until
@@ -192,6 +206,11 @@ public:
     std::string tokenOf (const std::string& room, const std::string& colour) const;
     // A player's profile (created at 1500, 0 games, provisional below 10 rated games).
     void setProfile (const std::string& dev, int rating, int games);
+    // The game is gone: every request naming it is answered 410 from now on.
+    void removeRoom (const std::string& room);
+    // Another player takes the seat over with a new token, which is returned; the old
+    // token is answered 403 from now on. Empty when the seat is free.
+    std::string takeOverSeat (const std::string& room, const std::string& colour);
 
     // ------------------------------------------------------------ reading
     std::vector<std::string> rooms() const;           // room codes, oldest first
@@ -203,6 +222,9 @@ public:
     // The bodies received on an endpoint, oldest first (at most the last 1000), as sent.
     std::vector<std::string> requests (const std::string& endpoint) const;
     int requestCount (const std::string& endpoint) const;
+    // When the requests on an endpoint arrived, oldest first (at most the last 1000), in
+    // milliseconds of the server's own clock since it started.
+    std::vector<int> requestTimesMs (const std::string& endpoint) const;
     int heldPolls() const;                            // "state" and "wait" requests held now
     int queuedPlayers() const;                        // quick-match tickets waiting
 

@@ -181,19 +181,19 @@ BoardFeatures measureBoardFeatures (const ChessPosition& position) noexcept
     return features;
 }
 
-bool buildSoundDesign (const ChessPosition& position, float mutation, int archetype, SoundDesign& out,
-                       int seed, int vibe, int shapeA, int shapeB, int srcA, int srcB, int evolve) noexcept
+bool buildSoundDesign (const ChessPosition& position, const SoundSettings& settings, SoundDesign& out) noexcept
 {
-    out.evolve = std::clamp (evolve, 0, 2);
-    const std::uint64_t h = (std::uint64_t) (std::int64_t) seed * 0x9E3779B97F4A7C15ull;
+    out.evolve = std::clamp (settings.evolve, 0, 2);
+    const std::uint64_t h = (std::uint64_t) (std::int64_t) settings.seed * 0x9E3779B97F4A7C15ull;
 
+    const float mutation = settings.mutation;
     const auto hashWhite = positionGenes (position, white, h ^ 0x57A17E, mutation, out.genesWhite.data(), (int) out.genesWhite.size());
     const auto hashBlack = positionGenes (position, black, h ^ 0xB1ACC, mutation, out.genesBlack.data(), (int) out.genesBlack.size());
     const auto hashBoth = positionGenes (position, 0, h ^ 0x610BA1, mutation, out.genesBoth.data(), (int) out.genesBoth.size());
     out.hash = (hashBlack * 31) ^ (hashBoth * 131) ^ hashWhite;
 
     // A stored or passed index past the table is clamped, never read past it.
-    out.archetype = archetype < 0 ? pickArchetype (vibe, out.genesBoth[0]) : clampArchetype (archetype);
+    out.archetype = settings.archetype < 0 ? pickArchetype (settings.vibe, out.genesBoth[0]) : clampArchetype (settings.archetype);
     const auto& record = soundArchetype (out.archetype);
     out.kind = record.kind;
 
@@ -206,13 +206,13 @@ bool buildSoundDesign (const ChessPosition& position, float mutation, int archet
         out.waveA = waves[(int) (z % (std::uint64_t) waves.size())];
         out.waveB = waves[(int) ((z >> 20) % (std::uint64_t) waves.size())];
     }
-    if (shapeA >= 0)
-        out.waveA = forcedWave (shapeA);
-    if (shapeB >= 0)
-        out.waveB = forcedWave (shapeB);
+    if (settings.shapeA >= 0)
+        out.waveA = forcedWave (settings.shapeA);
+    if (settings.shapeB >= 0)
+        out.waveB = forcedWave (settings.shapeB);
 
-    buildWavetable (out.waveA, srcA, out.evolve, position, out.tables[0], out.tables[1]);
-    buildWavetable (out.waveB, srcB, out.evolve, position, out.tables[2], out.tables[3]);
+    buildWavetable (out.waveA, settings.srcA, out.evolve, position, out.tables[0], out.tables[1]);
+    buildWavetable (out.waveB, settings.srcB, out.evolve, position, out.tables[2], out.tables[3]);
 
     out.features = measureBoardFeatures (position);
     out.inCheck = isInCheck (position);

@@ -65,11 +65,23 @@ constexpr std::uint64_t splitmix64 (std::uint64_t value) noexcept
 std::uint64_t positionGenes (const ChessPosition&, int sideFilter, std::uint64_t seed, float mutation,
                              float* out, int count) noexcept;
 
-// Fills every field of `out` from the position and the sound settings; returns `inCheck`.
-// `archetype` < 0 lets the weighted pick choose, above 32 is clamped; `shapeA`/`shapeB` < 0
-// keep the picked waves; `evolve` is stored clamped to 0..2.
-bool buildSoundDesign (const ChessPosition& position, float mutation, int archetype, SoundDesign& out,
-                       int seed, int vibe, int shapeA, int shapeB, int srcA, int srcB, int evolve) noexcept;
+// What a sound is built from besides its position. The defaults are the instrument's
+// with every parameter at its default.
+struct SoundSettings
+{
+    float mutation = 0.85f;   // 0 smooth, bell-shaped genes .. 1 raw hash genes
+    int archetype = -1;       // < 0 lets the weighted pick choose; above 32 is clamped
+    int seed = 0;
+    int vibe = 0;             // the weighted pick's leaning: 0 Hard, 1 Mixed, 2 Smooth (clamped)
+    int shapeA = -1;          // a Waveform that oscillator A must play; < 0 keeps the pick
+    int shapeB = -1;
+    int srcA = white;         // whose pieces shape oscillator A's table: white, black or 0 for both
+    int srcB = black;
+    int evolve = 1;           // 0 Subtle, 1 Evolve, 2 Wild; stored clamped to 0..2
+};
+
+// Fills every field of `out` from the position and the settings; returns `inCheck`.
+bool buildSoundDesign (const ChessPosition& position, const SoundSettings& settings, SoundDesign& out) noexcept;
 
 // The eight board features of a position.
 BoardFeatures measureBoardFeatures (const ChessPosition&) noexcept;

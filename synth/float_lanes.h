@@ -11,6 +11,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace tavrel
 {
 
@@ -55,6 +59,27 @@ inline FloatLanes magnitude (FloatLanes x) noexcept
 inline FloatLanes withSignOf (FloatLanes x, FloatLanes sign) noexcept
 {
     return std::bit_cast<FloatLanes> ((std::bit_cast<IntLanes> (x) & 0x7fffffff) | (std::bit_cast<IntLanes> (sign) & (int) 0x80000000));
+}
+
+// Each lane rounded toward zero in the vector extension alone, for targets without x86's
+// conversion: the same results as `truncated` below, lane for lane.
+inline FloatLanes truncatedInLanes (FloatLanes x) noexcept
+{
+    // Only lanes below 2^31 go through the integer conversion, which is undefined above.
+    const IntLanes convertible = magnitude (x) < 0x1p31f;
+    const IntLanes whole = __builtin_convertvector (std::bit_cast<FloatLanes> (std::bit_cast<IntLanes> (x) & convertible), IntLanes);
+    return convertible ? __builtin_convertvector (whole, FloatLanes) : lanesOf (-0x1p31f);
+}
+
+// Each lane rounded toward zero, exactly below 2^31 in size. Unlike a C++ conversion it is
+// defined for any float: a larger lane, an infinity or NaN gives -2^31.
+inline FloatLanes truncated (FloatLanes x) noexcept
+{
+#if defined (__SSE2__)
+    return _mm_cvtepi32_ps (_mm_cvttps_epi32 (x));
+#else
+    return truncatedInLanes (x);
+#endif
 }
 
 // The same for one float, so code written once serves one float or four.

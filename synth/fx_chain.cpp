@@ -1,6 +1,7 @@
 #include "synth/fx_chain.h"
 
 #include "sound/archetypes.h"
+#include "synth/phase_steps.h"
 #include "synth/sample_checks.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -53,12 +54,34 @@ namespace
         return 1.0f - std::exp (-(float) n / (seconds * sampleRate));
     }
 
-    void advancePhase (float& phase, float step) noexcept
+    // A mix entering the equaliser below this peak (-120 dB) counts as silence for the
+    // detectors of the dynamic EQ and the width stage.
+    constexpr float detectorFloor = 1.0e-6f;
+
+    // The stages that work in a call, by their amounts; the others keep their lines and
+    // states as they are.
+    struct StagesOn
     {
-        phase += step;
-        if (phase >= 1.0f)
-            phase -= std::floor (phase);
+        bool lofi, drive, chorus, tape, reverb, compressor;
+    };
+
+    StagesOn stagesOn (const FxParams& p) noexcept
+    {
+        return { clampControl (p.lofi, 0.0f, 1.0f) > 0.01f, clampControl (p.drive, 0.0f, 1.0f) > 0.01f, p.chorus > 0.01f,
+                 clampControl (p.wobble, 0.0f, 1.0f) > 0.01f, p.reverbMix > 0.002f, clampControl (p.ott, 0.0f, 1.0f) >= 0.01f };
     }
+
+    template <typename... States>
+    bool faint (States... states) noexcept
+    {
+        return ((std::abs (states) <= restLevel) && ...);
+    }
+
+    // The chorus's and the tape's LFO steps per sample, and the lofi's hold phase step.
+    float chorusStep (float sampleRate) noexcept { return 0.55f / sampleRate; }
+    float wowStep (float sampleRate) noexcept { return 0.55f / sampleRate; }
+    float flutterStep (float sampleRate) noexcept { return 6.3f / sampleRate; }
+    float lofiStep (float amount, float sampleRate) noexcept { return (22000.0f - 14000.0f * amount) / sampleRate; }
 
     // sin (2 pi phase) and cos (2 pi phase) of a slow LFO over one call, turned on by a
     // fixed rotation each sample: two sines per call instead of one per sample.
@@ -202,6 +225,37 @@ float FxChain::Line::behind (float delay) const noexcept
     return samples[(size_t) i0] + fraction * (samples[(size_t) i1] - samples[(size_t) i0]);
 }
 
+bool FxChain::Line::faintAhead (std::int32_t delay, int n) const noexcept
+{
+    const auto size = (std::int32_t) samples.size();
+    const int count = std::min (n, (int) delay);
+    const auto start = next - delay < 0 ? next - delay + size : next - delay;
+    // Compared as bit patterns, which order like magnitudes, so the loop vectorises.
+    const auto faintBits = magnitudeBits (restLevel);
+    std::int32_t loud = 0;
+    const auto scan = [&] (std::int32_t from, std::int32_t to)
+    {
+        for (auto i = from; i < to; ++i)
+            loud |= magnitudeBits (samples[(size_t) i]) > faintBits ? 1 : 0;
+    };
+    const auto end = start + count;
+    scan (start, std::min (end, size));
+    scan (0, end - size);
+    return loud == 0;
+}
+
+void FxChain::Line::pushSilence (int n) noexcept
+{
+    const auto size = (std::int32_t) samples.size();
+    for (int left = n; left > 0;)
+    {
+        const int run = std::min (left, (int) (size - next));
+        std::fill_n (samples.begin() + next, run, 0.0f);
+        next = next + run == size ? 0 : next + run;
+        left -= run;
+    }
+}
+
 FxChain::FxChain()
 {
     prepare (44100.0, 2048);
@@ -249,6 +303,7 @@ void FxChain::clearChorus() noexcept
 {
     chorusL.clear();
     chorusR.clear();
+    chorusFed.settle (chorusL);
     chorusPhase = 0.0f;
 }
 
@@ -256,6 +311,7 @@ void FxChain::clearTape() noexcept
 {
     tapeL.clear();
     tapeR.clear();
+    tapeFed.settle (tapeL);
     wowPhase = flutterPhase = 0.0f;
 }
 
@@ -291,6 +347,7 @@ void FxChain::clearWidth() noexcept
 {
     width = {};
     haasLine.clear();
+    haasFed.settle (haasLine);
 }
 
 void FxChain::process (float* left, float* right, int n, const FxParams& params) noexcept
@@ -298,11 +355,13 @@ void FxChain::process (float* left, float* right, int n, const FxParams& params)
     const juce::ScopedNoDenormals noDenormals;
     const auto p = withFiniteControls (params);
     const int longest = (int) duck.size();
+    bool rested = true;
     for (int offset = 0; offset < n; offset += longest)
-        processPiece (left + offset, right + offset, std::min (longest, n - offset), p);
+        rested = processPiece (left + offset, right + offset, std::min (longest, n - offset), p) && rested;
+    restedLastCall = rested;
 }
 
-bool FxChain::measure (FxStage stage, const float* left, const float* right, int n) noexcept
+float FxChain::measure (FxStage stage, const float* left, const float* right, int n) noexcept
 {
     // The bit patterns of magnitudes order like their values, and those of infinities
     // and NaNs lie above every finite one.
@@ -310,68 +369,197 @@ bool FxChain::measure (FxStage stage, const float* left, const float* right, int
     for (int i = 0; i < n; ++i)
         largest = std::max ({ largest, magnitudeBits (left[i]), magnitudeBits (right[i]) });
     const bool finite = largest < magnitudeBits (std::numeric_limits<float>::infinity());
+    const float peak = finite ? std::bit_cast<float> (largest) : std::numeric_limits<float>::infinity();
     auto& recorded = stagePeak[(size_t) stage];
-    recorded = std::max (recorded, finite ? std::bit_cast<float> (largest) : std::numeric_limits<float>::infinity());
-    return finite;
+    recorded = std::max (recorded, peak);
+    return peak;
 }
 
-void FxChain::processPiece (float* left, float* right, int n, const FxParams& p) noexcept
+bool FxChain::processPiece (float* left, float* right, int n, const FxParams& p) noexcept
 {
-    if (! measure (inputStage, left, right, n))
+    const float inputPeak = measure (inputStage, left, right, n);
+    if (skipsSilence && inputPeak == 0.0f && canRest (n, p))
+    {
+        if (! resting)
+            settleTails (p);
+        keepTime (n, p);
+        resting = true;
+        return true;
+    }
+    resting = false;
+
+    if (! std::isfinite (inputPeak))
     {
         zeroNonFinite (left, n);
         zeroNonFinite (right, n);
     }
 
     // After each stage: a sample that is not finite clears that stage and silences the
-    // call, so it never reaches the next stage or settles in a state.
-    const auto settle = [&] (FxStage stage, auto&& clearStage)
+    // call, so it never reaches the next stage or settles in a state. Gives the peak.
+    const auto checked = [&] (FxStage stage, auto&& clearStage)
     {
-        if (measure (stage, left, right, n))
-            return;
+        const float peak = measure (stage, left, right, n);
+        if (std::isfinite (peak))
+            return peak;
         clearStage();
         silence (left, n);
         silence (right, n);
+        return 0.0f;
     };
 
-    const float lofiAmount = clampControl (p.lofi, 0.0f, 1.0f);
-    if (lofiAmount > 0.01f)
-        runLofi (left, right, n, lofiAmount, p.lofiBits);
-    settle (lofiStage, [this] { lofi = {}; });
+    const auto on = stagesOn (p);
+    if (on.lofi)
+        runLofi (left, right, n, clampControl (p.lofi, 0.0f, 1.0f), p.lofiBits);
+    checked (lofiStage, [this] { lofi = {}; });
 
-    const float driveAmount = clampControl (p.drive, 0.0f, 1.0f);
-    if (driveAmount > 0.01f)
-        runDrive (left, right, n, driveAmount);
-    settle (driveStage, [this] { drive = {}; });
+    if (on.drive)
+        runDrive (left, right, n, clampControl (p.drive, 0.0f, 1.0f));
+    const float chorusFeed = checked (driveStage, [this] { drive = {}; });
 
-    if (p.chorus > 0.01f)
+    if (on.chorus)
+    {
         runChorus (left, right, n, p.chorus);
-    settle (chorusStage, [this] { clearChorus(); });
+        chorusFed.follow (chorusFeed, n);
+    }
+    const float tapeFeed = checked (chorusStage, [this] { clearChorus(); });
 
-    const float wobble = clampControl (p.wobble, 0.0f, 1.0f);
-    if (wobble > 0.01f)
-        runTape (left, right, n, wobble);
-    settle (tapeStage, [this] { clearTape(); });
+    if (on.tape)
+    {
+        runTape (left, right, n, clampControl (p.wobble, 0.0f, 1.0f));
+        tapeFed.follow (tapeFeed, n);
+    }
+    checked (tapeStage, [this] { clearTape(); });
 
     runDelay (left, right, n, p);
-    settle (delayStage, [this] { clearDelay(); });
+    checked (delayStage, [this] { clearDelay(); });
 
-    if (p.reverbMix > 0.002f)
+    if (on.reverb)
         runReverb (left, right, n, p);
-    settle (reverbStage, [this] { clearReverb(); });
+    checked (reverbStage, [this] { clearReverb(); });
 
     compressor.process (left, right, n, p.ott, p.freeze);
-    settle (compressorStage, [this] { compressor.reset(); });
+    const float mixPeak = checked (compressorStage, [this] { compressor.reset(); });
 
-    runEqualiser (left, right, n, p);
-    runWidth (left, right, n, p);
-    settle (widthStage, [this] { clearEqualiser(); clearWidth(); });
+    runEqualiser (left, right, n, mixPeak, p);
+    runWidth (left, right, n, mixPeak, p);
+    checked (widthStage, [this] { clearEqualiser(); clearWidth(); });
 
     const float outputGain = 0.5f * p.outputGain;
     outputStage (left, n, outputGain);
     outputStage (right, n, outputGain);
 
     snapStatesToZero();
+    return false;
+}
+
+// A silent piece can pass without work when nothing that works in it holds anything that
+// could still be heard: no frozen reverb, faint one-pole states and lines fed only faint
+// samples for their whole length, no echo to come in this piece, and faint filters.
+bool FxChain::canRest (int n, const FxParams& p) const noexcept
+{
+    if (p.freeze)
+        return false;   // a frozen reverb sounds on its own
+    const auto on = stagesOn (p);
+    if ((on.lofi && ! faint (lofi.heldL, lofi.heldR, lofi.smoothL, lofi.smoothR))
+        || (on.drive && ! faint (drive.smoothL, drive.smoothR))
+        || (on.chorus && ! chorusFed.covers (chorusL))
+        || (on.tape && ! tapeFed.covers (tapeL)))
+        return false;
+
+    // The delay runs always; its feedback must let an echo die.
+    const auto length = delayLength (p);
+    if (! (std::abs (p.delayFeedback) < 1.0f) || ! faint (delay.lowL, delay.lowR, delay.bassL, delay.bassR)
+        || ! delayL.faintAhead (length, n) || ! delayR.faintAhead (length, n))
+        return false;
+
+    if ((on.reverb && ! (reverb.isAtRest() && faint (sendLowL, sendLowR)))
+        || (on.compressor && ! compressor.isAtRest()))
+        return false;
+
+    // Over silence a band of the dynamic EQ that is not cutting never starts to.
+    const bool cutHigh = dynamicEq.highSetDb < -0.05f, cutLow = dynamicEq.lowSetDb < -0.05f;
+    if ((! p.bassArchetype && ! faint (dipL.z1, dipL.z2, dipR.z1, dipR.z2))
+        || ! faint (highDetector.z1, highDetector.z2, lowDetector.z1, lowDetector.z2)
+        || (cutHigh && ! faint (highBandL.z1, highBandL.z2, highBandR.z1, highBandR.z2))
+        || (cutLow && ! faint (lowBandL.z1, lowBandL.z2, lowBandR.z1, lowBandR.z2)))
+        return false;
+
+    return faint (width.cutL1, width.cutL2, width.cutR1, width.cutR2, width.sideLow, width.haasLow)
+        && (haasDelay (p) < 1 || haasFed.covers (haasLine));
+}
+
+// What is left of the tails when a rest begins lies below the rest level: it is cleared,
+// so the stages start again from silence. Lines and states of stages that do not work
+// now are kept for when they do.
+void FxChain::settleTails (const FxParams& p) noexcept
+{
+    const auto on = stagesOn (p);
+    if (on.lofi)
+        lofi = { lofi.phase };
+    if (on.drive)
+        drive = {};
+    // A line keeps its position: where it is read from rounds with it.
+    const auto clearKeepingPosition = [] (Line& line) { clearLine (line.samples); };
+    if (on.chorus)
+    {
+        clearKeepingPosition (chorusL);
+        clearKeepingPosition (chorusR);
+    }
+    if (on.tape)
+    {
+        clearKeepingPosition (tapeL);
+        clearKeepingPosition (tapeR);
+    }
+    delay = {};
+    if (on.reverb)
+    {
+        reverb.settle();
+        sendLowL = sendLowR = 0.0f;
+    }
+    if (on.compressor)
+        compressor.settle();
+    for (auto* biquad : { &dipL, &dipR, &highDetector, &lowDetector, &highBandL, &highBandR, &lowBandL, &lowBandR })
+        if (faint (biquad->z1, biquad->z2))
+            biquad->reset();
+    width.cutL1 = width.cutL2 = width.cutR1 = width.cutR2 = width.sideLow = width.haasLow = 0.0f;
+    if (haasDelay (p) >= 1)
+        clearKeepingPosition (haasLine);
+}
+
+// A resting piece: what the stages would do over silence that keeps its time.
+void FxChain::keepTime (int n, const FxParams& p) noexcept
+{
+    const auto on = stagesOn (p);
+    if (on.lofi)
+        stepPhase (lofi.phase, lofiStep (clampControl (p.lofi, 0.0f, 1.0f), sampleRate), n);
+    if (on.chorus)
+    {
+        stepPhase (chorusPhase, chorusStep (sampleRate), n);
+        chorusL.pushSilence (n);
+        chorusR.pushSilence (n);
+    }
+    if (on.tape)
+    {
+        stepPhase (wowPhase, wowStep (sampleRate), n);
+        stepPhase (flutterPhase, flutterStep (sampleRate), n);
+        tapeL.pushSilence (n);
+        tapeR.pushSilence (n);
+    }
+
+    // The delay lines take the silence the echoes would have fed back, and the ducking
+    // lets go of the last sound.
+    delayL.pushSilence (n);
+    delayR.pushSilence (n);
+    duckEnvelope *= std::pow (std::exp (-1.0f / (0.22f * sampleRate)), (float) n);
+
+    if (on.reverb)
+        reverb.keepTime (n);
+    if (on.compressor)
+        compressor.keepTime (n);
+    followEqualiser (0.0, 0.0, 0.0, n, p);
+    followWidth (0.0, 0.0, 0.0, n, p);
+    if (haasDelay (p) >= 1)
+        haasLine.pushSilence (n);
 }
 
 void FxChain::snapStatesToZero() noexcept
@@ -399,7 +587,7 @@ void FxChain::runLofi (float* left, float* right, int n, float amount, float bit
 {
     // Past 24 bits the grid is finer than the samples' own.
     const float steps = std::exp2 (clampControl (bits, 1.0f, 24.0f) - 1.0f);
-    const float rate = (22000.0f - 14000.0f * amount) / sampleRate;
+    const float rate = lofiStep (amount, sampleRate);
     const float smoothing = onePole (9000.0f, sampleRate);
     auto s = lofi;
     for (int i = 0; i < n; ++i)
@@ -441,7 +629,7 @@ void FxChain::runDrive (float* left, float* right, int n, float amount) noexcept
 void FxChain::runChorus (float* left, float* right, int n, float amount) noexcept
 {
     const float rate = sampleRate;
-    const float step = 0.55f / rate;
+    const float step = chorusStep (rate);
     const float mix = 0.55f * amount;
     // The right channel's LFO runs a third of a cycle ahead.
     const float aheadSine = std::sin (twoPi * 0.33f), aheadCosine = std::cos (twoPi * 0.33f);
@@ -452,7 +640,7 @@ void FxChain::runChorus (float* left, float* right, int n, float amount) noexcep
         const float delayL = (0.013f + 0.0045f * lfo.sine) * rate;
         const float delayR = (0.013f + 0.0045f * (lfo.sine * aheadCosine + lfo.cosine * aheadSine)) * rate;
         lfo.turn();
-        advancePhase (phase, step);
+        stepPhase (phase, step);
         const float x = left[i], y = right[i];
         const float readL = chorusL.behind (delayL), readR = chorusR.behind (delayR);
         chorusL.push (x);
@@ -467,17 +655,17 @@ void FxChain::runChorus (float* left, float* right, int n, float amount) noexcep
 void FxChain::runTape (float* left, float* right, int n, float amount) noexcept
 {
     const float rate = sampleRate;
-    const float wowStep = 0.55f / rate, flutterStep = 6.3f / rate;
+    const float wowPerSample = wowStep (rate), flutterPerSample = flutterStep (rate);
     const float wowDepth = 0.0042f * amount * rate, flutterDepth = 0.00026f * amount * rate;
-    Rotor wow (wowPhase, wowStep), flutter (flutterPhase, flutterStep);
+    Rotor wow (wowPhase, wowPerSample), flutter (flutterPhase, flutterPerSample);
     float wowAt = wowPhase, flutterAt = flutterPhase;
     for (int i = 0; i < n; ++i)
     {
         const float delay = 0.006f * rate + wowDepth * wow.sine + flutterDepth * flutter.sine;
         wow.turn();
         flutter.turn();
-        advancePhase (wowAt, wowStep);
-        advancePhase (flutterAt, flutterStep);
+        stepPhase (wowAt, wowPerSample);
+        stepPhase (flutterAt, flutterPerSample);
         const float x = left[i], y = right[i];
         left[i] = tapeL.behind (delay);
         right[i] = tapeR.behind (delay + 3.0f);
@@ -498,7 +686,7 @@ void FxChain::runDelay (float* left, float* right, int n, const FxParams& p) noe
     const float mix = clampControl (p.delayMix, 0.0f, 0.8f);
     const float send = mix > 0.001f ? 0.5f : 0.0f;
     const float feedback = p.delayFeedback;
-    const auto length = delaySamples (p.delayBeats, p.bpm, sampleRate, (std::int32_t) delayL.samples.size() - 1);
+    const auto length = delayLength (p);
     const float lowPass = onePole (5000.0f, sampleRate), bassPass = onePole (350.0f, sampleRate);
     auto s = delay;
     float envelope = duckEnvelope;
@@ -553,11 +741,16 @@ void FxChain::runReverb (float* left, float* right, int n, const FxParams& p) no
     }
 }
 
+std::int32_t FxChain::delayLength (const FxParams& p) const noexcept
+{
+    return delaySamples (p.delayBeats, p.bpm, sampleRate, (std::int32_t) delayL.samples.size() - 1);
+}
+
 // The fixed low-mid dip (not for basses), then a dynamic EQ that cuts up to 8 dB around
 // 3300 Hz when that band dominates the mix, and up to 3 dB around 300 Hz (not for
 // basses). The detectors look at the whole call before the bands are set, and the bands
 // are retuned only when their gain has moved by 0.1 dB.
-void FxChain::runEqualiser (float* left, float* right, int n, const FxParams& p) noexcept
+void FxChain::runEqualiser (float* left, float* right, int n, float mixPeak, const FxParams& p) noexcept
 {
     const bool dip = ! p.bassArchetype;
     auto dipLeft = dipL, dipRight = dipR, high = highDetector, low = lowDetector;
@@ -584,7 +777,40 @@ void FxChain::runEqualiser (float* left, float* right, int n, const FxParams& p)
         clearEqualiser();
         return;
     }
+    if (mixPeak <= detectorFloor)
+        sumTotal = sumHigh = sumLow = 0.0;
+    followEqualiser (sumTotal, sumHigh, sumLow, n, p);
 
+    const bool cutHigh = dynamicEq.highSetDb < -0.05f, cutLow = dynamicEq.lowSetDb < -0.05f;
+    if (! cutHigh && ! cutLow)
+        return;
+    auto highLeft = highBandL, highRight = highBandR, lowLeft = lowBandL, lowRight = lowBandR;
+    for (int i = 0; i < n; ++i)
+    {
+        float x = left[i], y = right[i];
+        if (cutHigh)
+        {
+            x = highLeft.process (x);
+            y = highRight.process (y);
+        }
+        if (cutLow)
+        {
+            x = lowLeft.process (x);
+            y = lowRight.process (y);
+        }
+        left[i] = x;
+        right[i] = y;
+    }
+    highBandL = highLeft;
+    highBandR = highRight;
+    lowBandL = lowLeft;
+    lowBandR = lowRight;
+}
+
+// The detectors' energies over a call of n samples, the cuts they ask for and the bands
+// retuned to them.
+void FxChain::followEqualiser (double sumTotal, double sumHigh, double sumLow, int n, const FxParams& p) noexcept
+{
     auto& eq = dynamicEq;
     const double energyStep = smoothingStep (n, 0.25f, sampleRate);
     eq.total += (sumTotal - eq.total) * energyStep;
@@ -611,39 +837,20 @@ void FxChain::runEqualiser (float* left, float* right, int n, const FxParams& p)
         retunePeaking (lowBandR, 300.0f, 1.0f, eq.lowDb, sampleRate);
         eq.lowSetDb = eq.lowDb;
     }
+}
 
-    const bool cutHigh = eq.highSetDb < -0.05f, cutLow = eq.lowSetDb < -0.05f;
-    if (! cutHigh && ! cutLow)
-        return;
-    auto highLeft = highBandL, highRight = highBandR, lowLeft = lowBandL, lowRight = lowBandR;
-    for (int i = 0; i < n; ++i)
-    {
-        float x = left[i], y = right[i];
-        if (cutHigh)
-        {
-            x = highLeft.process (x);
-            y = highRight.process (y);
-        }
-        if (cutLow)
-        {
-            x = lowLeft.process (x);
-            y = lowRight.process (y);
-        }
-        left[i] = x;
-        right[i] = y;
-    }
-    highBandL = highLeft;
-    highBandR = highRight;
-    lowBandL = lowLeft;
-    lowBandR = lowRight;
+std::int32_t FxChain::haasDelay (const FxParams& p) const noexcept
+{
+    const float samples = p.haas * 0.001f * sampleRate;
+    const auto longest = (std::int32_t) haasLine.samples.size() - 1;
+    return samples >= 1.0f ? (samples < (float) longest ? (std::int32_t) samples : longest) : 0;
 }
 
 // A 12 dB/octave high-pass, then mid and side. The side (with the Haas-delayed mid added
 // to it) loses its lows below 140 Hz and is widened by the width; the width narrows
 // itself toward 0.55 when the channels grow anti-correlated, which would cancel in mono.
-void FxChain::runWidth (float* left, float* right, int n, const FxParams& p) noexcept
+void FxChain::runWidth (float* left, float* right, int n, float mixPeak, const FxParams& p) noexcept
 {
-    auto w = width;
     const float cutoff = clampControl (p.lowCut, 10.0f, 0.45f * sampleRate);
     const float damping = 1.414f;
     const float g = std::tan (std::numbers::pi_v<float> * cutoff / sampleRate);
@@ -658,6 +865,7 @@ void FxChain::runWidth (float* left, float* right, int n, const FxParams& p) noe
         return x - damping * v1 - v2;
     };
 
+    auto w = width;
     double sumLR = 0.0, sumLL = 0.0, sumRR = 0.0;
     for (int i = 0; i < n; ++i)
     {
@@ -668,7 +876,44 @@ void FxChain::runWidth (float* left, float* right, int n, const FxParams& p) noe
         sumLL += (double) x * x;
         sumRR += (double) y * y;
     }
+    width = w;
+    if (mixPeak <= detectorFloor)
+        sumLR = sumLL = sumRR = 0.0;
+    const float sideGain = followWidth (sumLR, sumLL, sumRR, n, p);
 
+    const std::int32_t delay = haasDelay (p);
+    const float haasLevel = std::min (0.08f * p.haas, 0.6f);
+    const float spread = p.width < 0.02f ? 0.0f
+                                         : std::min (0.6f * p.chorus + 1.05f * p.width + 0.25f + 0.035f * p.userHaas, 1.3f) * sideGain;
+    const float smoothing = onePole (140.0f, sampleRate);
+    float sideLow = width.sideLow, haasLow = width.haasLow, haasFeed = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float mid = 0.5f * (left[i] + right[i]), side = 0.5f * (left[i] - right[i]);
+        float haas = 0.0f;
+        if (delay >= 1)
+        {
+            haas = haasLevel * haasLine.behind (delay);
+            haasLine.push (mid);
+            haasFeed = std::max (haasFeed, std::abs (mid));
+        }
+        sideLow += (side - sideLow) * smoothing;
+        haasLow += (haas - haasLow) * smoothing;
+        const float added = (haas - haasLow + side - sideLow) * spread;
+        left[i] = mid + added;
+        right[i] = mid - added;
+    }
+    width.sideLow = sideLow;
+    width.haasLow = haasLow;
+    if (delay >= 1)
+        haasFed.follow (haasFeed, n);
+}
+
+// The channels' correlation over a call of n samples and the side gain it allows;
+// returns the side gain.
+float FxChain::followWidth (double sumLR, double sumLL, double sumRR, int n, const FxParams& p) noexcept
+{
+    auto& w = width;
     const double correlationStep = smoothingStep (n, 0.3f, sampleRate);
     w.sumLR += (sumLR - w.sumLR) * correlationStep;
     w.sumLL += (sumLL - w.sumLL) * correlationStep;
@@ -679,30 +924,7 @@ void FxChain::runWidth (float* left, float* right, int n, const FxParams& p) noe
                                          : std::clamp (0.55f + 0.45f * ((float) (w.sumLR / energy) + 0.15f) / 0.3f, 0.55f, 1.0f);
     const float sideTarget = std::max (std::min (p.userHaas / 15.0f + 0.5f * p.chorusBoost, 1.0f), safety);
     w.sideGain += (sideTarget - w.sideGain) * smoothingStep (n, 0.15f, sampleRate);
-
-    const float haasSamples = p.haas * 0.001f * sampleRate;
-    const auto longestHaas = (std::int32_t) haasLine.samples.size() - 1;
-    const std::int32_t haasDelay = haasSamples >= 1.0f ? (haasSamples < (float) longestHaas ? (std::int32_t) haasSamples : longestHaas) : 0;
-    const float haasLevel = std::min (0.08f * p.haas, 0.6f);
-    const float spread = p.width < 0.02f ? 0.0f
-                                         : std::min (0.6f * p.chorus + 1.05f * p.width + 0.25f + 0.035f * p.userHaas, 1.3f) * w.sideGain;
-    const float smoothing = onePole (140.0f, sampleRate);
-    for (int i = 0; i < n; ++i)
-    {
-        const float mid = 0.5f * (left[i] + right[i]), side = 0.5f * (left[i] - right[i]);
-        float haas = 0.0f;
-        if (haasDelay >= 1)
-        {
-            haas = haasLevel * haasLine.behind (haasDelay);
-            haasLine.push (mid);
-        }
-        w.sideLow += (side - w.sideLow) * smoothing;
-        w.haasLow += (haas - w.haasLow) * smoothing;
-        const float added = (haas - w.haasLow + side - w.sideLow) * spread;
-        left[i] = mid + added;
-        right[i] = mid - added;
-    }
-    width = w;
+    return w.sideGain;
 }
 
 } // namespace tavrel

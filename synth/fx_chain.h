@@ -9,11 +9,19 @@
 // A non-finite sample never gets through: the input's are replaced by zeros, and a stage
 // whose output is not finite is cleared and silenced for the call. Either way the stage
 // peak reads as infinite, so the guard still sees the fault.
+//
+// Silence costs next to nothing: once the input is silent and every line and state that
+// could still sound has died away below -160 dB (and the reverb is not frozen), the chain
+// rests. A resting call leaves its output silent and only keeps time: the LFO phases, the
+// lines' positions, the ducking, the compressor's envelopes and the detectors of the
+// equaliser and the width stage run on as they would over silence, so the first sound
+// after a rest comes out as if every silent sample had been processed.
 
 #include "synth/engine_controls.h"
 #include "synth/biquad.h"
 #include "synth/multiband_compressor.h"
 #include "synth/reverb.h"
+#include "synth/sample_checks.h"
 
 #include <array>
 #include <cstdint>
@@ -95,6 +103,12 @@ public:
     // (maxBlock, at least 2048 samples) is taken in pieces of that length.
     void process (float* left, float* right, int n, const FxParams&) noexcept;
 
+    // Whether the chain may rest over silence (on unless a test compares without it).
+    void setSilenceSkipping (bool on) noexcept { skipsSilence = on; }
+
+    // The last call rested throughout: its output is exact silence.
+    bool isResting() const noexcept { return restedLastCall; }
+
 private:
     // A circular line: each push stores one sample; reads look back from the next slot.
     struct Line
@@ -106,6 +120,22 @@ private:
         void push (float x) noexcept;
         float behind (std::int32_t delay) const noexcept;   // delay 1 .. size
         float behind (float delay) const noexcept;          // linear interpolation, 1 .. size - 1
+
+        // Whether the next n reads `delay` behind find only faint samples among those the
+        // line holds now (reads past the first `delay` see what those n pushes write).
+        bool faintAhead (std::int32_t delay, int n) const noexcept;
+        void pushSilence (int n) noexcept;
+    };
+
+    // How long a line has been fed nothing above the rest level: once that covers the
+    // whole line, nothing it holds can be heard.
+    struct QuietRun
+    {
+        std::int64_t samples = 0;
+
+        void follow (float peak, int n) noexcept { samples = peak <= restLevel ? samples + n : 0; }
+        bool covers (const Line& line) const noexcept { return samples >= (std::int64_t) line.samples.size(); }
+        void settle (const Line& line) noexcept { samples = (std::int64_t) line.samples.size(); }
     };
 
     // The one-pole and envelope states of the stages, each cleared at once.
@@ -136,13 +166,26 @@ private:
     DynamicEqState dynamicEq;
     WidthState width;
     Line chorusL, chorusR, tapeL, tapeR, haasLine, delayL, delayR;
+    QuietRun chorusFed, tapeFed, haasFed;
     std::vector<float> sendL, sendR, wetL, wetR, duck;
     Reverb reverb;
     MultibandCompressor compressor;
     float sampleRate = 44100.0f;
+    bool skipsSilence = true;
+    bool resting = false;          // the last piece rested
+    bool restedLastCall = false;
 
-    void processPiece (float* left, float* right, int n, const FxParams&) noexcept;
-    bool measure (FxStage, const float* left, const float* right, int n) noexcept;
+    // Returns true when the piece rested.
+    bool processPiece (float* left, float* right, int n, const FxParams&) noexcept;
+    // Records the stage's peak; returns the call's, infinite when a sample is not finite.
+    float measure (FxStage, const float* left, const float* right, int n) noexcept;
+
+    // Resting: whether nothing left in the chain can sound over a silent piece of n
+    // samples, the clearing of what is left of the tails when a rest begins, and the
+    // time a resting piece keeps.
+    bool canRest (int n, const FxParams&) const noexcept;
+    void settleTails (const FxParams&) noexcept;
+    void keepTime (int n, const FxParams&) noexcept;
 
     void runLofi (float* left, float* right, int n, float amount, float bits) noexcept;
     void runDrive (float* left, float* right, int n, float amount) noexcept;
@@ -150,8 +193,14 @@ private:
     void runTape (float* left, float* right, int n, float amount) noexcept;
     void runDelay (float* left, float* right, int n, const FxParams&) noexcept;
     void runReverb (float* left, float* right, int n, const FxParams&) noexcept;
-    void runEqualiser (float* left, float* right, int n, const FxParams&) noexcept;
-    void runWidth (float* left, float* right, int n, const FxParams&) noexcept;
+    // The equaliser's and the width stage's detectors do not hear a mix whose peak is
+    // below -120 dB: a faint tail and silence leave them in the same state.
+    void runEqualiser (float* left, float* right, int n, float mixPeak, const FxParams&) noexcept;
+    void runWidth (float* left, float* right, int n, float mixPeak, const FxParams&) noexcept;
+    void followEqualiser (double sumTotal, double sumHigh, double sumLow, int n, const FxParams&) noexcept;
+    float followWidth (double sumLR, double sumLL, double sumRR, int n, const FxParams&) noexcept;
+    std::int32_t delayLength (const FxParams&) const noexcept;
+    std::int32_t haasDelay (const FxParams&) const noexcept;
 
     void snapStatesToZero() noexcept;
     void clearChorus() noexcept;

@@ -68,10 +68,32 @@ void MultibandCompressor::prepare (double newSampleRate)
 
 void MultibandCompressor::reset() noexcept
 {
-    for (auto* crossover : { &crossover140, &crossover2600 })
-        clearCrossover (*crossover);
+    settle();
     envelope = lanesOf (0.0f);
     smoothedGainDb = lanesOf (0.0f);
+}
+
+void MultibandCompressor::settle() noexcept
+{
+    for (auto* crossover : { &crossover140, &crossover2600 })
+        clearCrossover (*crossover);
+}
+
+bool MultibandCompressor::isAtRest() const noexcept
+{
+    FloatLanes loudest = envelope > liftAbove ? lanesOf (1.0f) : lanesOf (0.0f);
+    for (const auto* crossover : { &crossover140, &crossover2600 })
+        for (const auto state : { crossover->first1, crossover->first2, crossover->second1, crossover->second2 })
+            loudest = larger (loudest, magnitude (state));
+    return loudest[0] <= restLevel && loudest[1] <= restLevel && loudest[2] <= restLevel && loudest[3] <= restLevel;
+}
+
+// Over silence each envelope falls at its release and each gain, whose target is then
+// 0 dB, at its smoothing, sample by sample; here both in one step.
+void MultibandCompressor::keepTime (int n) noexcept
+{
+    envelope *= std::pow (std::exp (-1.0f / (0.08f * sampleRate)), (float) n);
+    smoothedGainDb *= std::pow (std::exp (-1.0f / (0.004f * sampleRate)), (float) n);
 }
 
 void MultibandCompressor::process (float* left, float* right, int n, float amount, bool freeze) noexcept

@@ -28,6 +28,16 @@ public:
     // A non-finite input or state clears the stage and silences the call.
     void process (float* left, float* right, int n, float amount, bool freeze) noexcept;
 
+    // Nothing left to sound: the crossovers' states are faint (see restLevel) and every
+    // band's envelope lies below the lowest level the gain curve lifts.
+    bool isAtRest() const noexcept;
+
+    // Clears what is left in the crossovers.
+    void settle() noexcept;
+
+    // A resting call of n silent samples: the envelopes fall and the gains return to 0 dB.
+    void keepTime (int n) noexcept;
+
 private:
     CrossoverLanes crossover140, crossover2600;
     // Lane by lane: the low, mid and high band, and a spare lane that nothing reads.

@@ -1,6 +1,7 @@
 #include "synth/reverb.h"
 
 #include "synth/fast_sine.h"
+#include "synth/phase_steps.h"
 #include "synth/sample_checks.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -75,10 +76,20 @@ namespace
         return (write + n) % size;
     }
 
-    // A chunk's samples through one all-pass, which is no shorter than the chunk.
-    void diffuseThrough (std::vector<float>& line, std::int32_t& write, float* signal, int n) noexcept
+    float largestMagnitude (const float* samples, int n) noexcept
+    {
+        float largest = 0.0f;
+        for (int i = 0; i < n; ++i)
+            largest = std::max (largest, std::abs (samples[i]));
+        return largest;
+    }
+
+    // A chunk's samples through one all-pass, which is no shorter than the chunk; returns
+    // the largest magnitude written into the line.
+    float diffuseThrough (std::vector<float>& line, std::int32_t& write, float* signal, int n) noexcept
     {
         float* const cells = line.data();
+        float written = 0.0f;
         write = inRuns ((std::int32_t) line.size(), write, n, [&] (std::int32_t at, int offset, int count)
         {
             for (int i = 0; i < count; ++i)
@@ -88,7 +99,9 @@ namespace
                 cells[at + i] = cell;
                 signal[offset + i] = delayed - allPassGain * cell;
             }
+            written = std::max (written, largestMagnitude (cells + at, count));
         });
+        return written;
     }
 
     // Reads n samples of a comb line `length + sign * modulation[i]` samples behind its
@@ -145,10 +158,25 @@ void Reverb::prepare (double newSampleRate)
     for (size_t k = 0; k < allPassLines.size(); ++k)
         allPassLines[k].assign ((size_t) (allPassMs[k] * sampleRate / 1000.0f) + 1, 0.0f);
     preDelayLine.assign ((size_t) (sampleRate * 0.12f) + 1, 0.0f);
+    longestLine = (std::int64_t) preDelayLine.size();
+    for (const auto& line : combLines)
+        longestLine = std::max (longestLine, (std::int64_t) line.size());
+    for (const auto& line : allPassLines)
+        longestLine = std::max (longestLine, (std::int64_t) line.size());
     reset();
 }
 
 void Reverb::reset() noexcept
+{
+    settle();
+    combWrite.fill (0);
+    allPassWrite.fill (0);
+    preDelayWrite = 0;
+    modulationPhase = 0.0f;
+}
+
+// The lines keep their positions: where a comb is read from rounds with its write index.
+void Reverb::settle() noexcept
 {
     for (auto& line : combLines)
         clearLine (line);
@@ -156,10 +184,28 @@ void Reverb::reset() noexcept
         clearLine (line);
     clearLine (preDelayLine);
     damping.fill (0.0f);
-    combWrite.fill (0);
-    allPassWrite.fill (0);
-    preDelayWrite = 0;
-    modulationPhase = 0.0f;
+    quietSamples = longestLine;
+}
+
+bool Reverb::isAtRest() const noexcept
+{
+    return quietSamples >= longestLine
+        && std::all_of (damping.begin(), damping.end(), [] (float state) { return std::abs (state) <= restLevel; });
+}
+
+void Reverb::keepTime (int n) noexcept
+{
+    stepPhase (modulationPhase, modulationHz / sampleRate, n);
+    const auto advanceBy = [n] (std::int32_t& index, const std::vector<float>& line)
+    {
+        index = (std::int32_t) ((index + (std::int64_t) n) % (std::int64_t) line.size());
+    };
+    for (size_t j = 0; j < combLines.size(); ++j)
+        advanceBy (combWrite[j], combLines[j]);
+    for (size_t k = 0; k < allPassLines.size(); ++k)
+        advanceBy (allPassWrite[k], allPassLines[k]);
+    advanceBy (preDelayWrite, preDelayLine);
+    quietSamples += n;
 }
 
 void Reverb::process (const float* sendL, const float* sendR, float* outL, float* outR, int n,
@@ -171,9 +217,12 @@ void Reverb::process (const float* sendL, const float* sendR, float* outL, float
     if (freeze || (allFinite (sendL, n) && allFinite (sendR, n)))
     {
         const juce::ScopedNoDenormals noDenormals;
-        render (sendL, sendR, outL, outR, n, size, preDelaySeconds, freeze);
+        const float written = render (sendL, sendR, outL, outR, n, size, preDelaySeconds, freeze);
         if (allFinite (outL, n) && allFinite (outR, n))
+        {
+            quietSamples = written <= restLevel ? quietSamples + n : 0;
             return;
+        }
     }
 
     reset();
@@ -182,12 +231,15 @@ void Reverb::process (const float* sendL, const float* sendR, float* outL, float
 }
 
 // The pre-delay and the all-passes: the combs' input, which the combs do not feed back.
-void Reverb::delayAndDiffuse (const float* sendL, const float* sendR, float* diffused, int n,
-                              std::int32_t preDelayRead, bool freeze) noexcept
+float Reverb::delayAndDiffuse (const float* sendL, const float* sendR, float* diffused, int n,
+                               std::int32_t preDelayRead, bool freeze) noexcept
 {
+    float written = 0.0f;
     for (int i = 0; i < n; ++i)
     {
-        preDelayLine[(size_t) preDelayWrite] = freeze ? 0.0f : 0.5f * (sendL[i] + sendR[i]);
+        const float sent = freeze ? 0.0f : 0.5f * (sendL[i] + sendR[i]);
+        written = std::max (written, std::abs (sent));
+        preDelayLine[(size_t) preDelayWrite] = sent;
         auto readIndex = preDelayWrite - preDelayRead;
         if (readIndex < 0)
             readIndex += (std::int32_t) preDelayLine.size();
@@ -195,7 +247,8 @@ void Reverb::delayAndDiffuse (const float* sendL, const float* sendR, float* dif
         advance (preDelayWrite, preDelayLine);
     }
     for (size_t k = 0; k < allPassLines.size(); ++k)
-        diffuseThrough (allPassLines[k], allPassWrite[k], diffused, n);
+        written = std::max (written, diffuseThrough (allPassLines[k], allPassWrite[k], diffused, n));
+    return written;
 }
 
 // The modulated comb reads' offsets over n samples, in samples.
@@ -218,8 +271,8 @@ void Reverb::modulate (float* sine, float* cosine, int n, float phaseStep) noexc
     }
 }
 
-void Reverb::render (const float* sendL, const float* sendR, float* outL, float* outR, int n,
-                     float size, float preDelaySeconds, bool freeze) noexcept
+float Reverb::render (const float* sendL, const float* sendR, float* outL, float* outR, int n,
+                      float size, float preDelaySeconds, bool freeze) noexcept
 {
     size = clampControl (size, 0.0f, 1.0f);
     const float decaySamples = sampleRate * (0.6f + 2.6f * size * size);   // to -60 dB
@@ -249,11 +302,12 @@ void Reverb::render (const float* sendL, const float* sendR, float* outL, float*
 
     // In a local over the block: a store to the chunks could otherwise be taken to change it.
     Lanes lowPassed = damping;
+    float written = 0.0f;
     for (int start = 0; start < n; start += chunk)
     {
         const int count = std::min (chunk, n - start);
         std::array<float, longestChunk> diffused, sine, cosine;
-        delayAndDiffuse (sendL + start, sendR + start, diffused.data(), count, preDelayRead, freeze);
+        written = std::max (written, delayAndDiffuse (sendL + start, sendR + start, diffused.data(), count, preDelayRead, freeze));
         modulate (sine.data(), cosine.data(), count, phaseStep);
 
         // Each line's chunk holds its reads, then their low-passed values, then what
@@ -286,9 +340,13 @@ void Reverb::render (const float* sendL, const float* sendR, float* outL, float*
         }
 
         for (size_t j = 0; j < numCombs; ++j)
+        {
             writeComb (combLines[j], combWrite[j], lines[j].data(), count);
+            written = std::max (written, largestMagnitude (lines[j].data(), count));
+        }
     }
     damping = lowPassed;
+    return written;
 }
 
 } // namespace tavrel

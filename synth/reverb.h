@@ -36,6 +36,16 @@ public:
     void process (const float* sendL, const float* sendR, float* outL, float* outR, int n,
                   float size, float preDelaySeconds, bool freeze) noexcept;
 
+    // Nothing it holds can be heard any more: every line has been written with faint
+    // samples only (see restLevel) for at least its length, and the damping is faint.
+    bool isAtRest() const noexcept;
+
+    // Clears what is left of a faint tail; the modulation keeps its phase.
+    void settle() noexcept;
+
+    // A resting call of n samples: the modulation and the lines' positions run on.
+    void keepTime (int n) noexcept;
+
 private:
     std::array<std::vector<float>, numCombs> combLines;
     std::array<std::vector<float>, numAllPasses> allPassLines;
@@ -46,11 +56,14 @@ private:
     std::int32_t preDelayWrite = 0;
     float modulationPhase = 0.0f;
     float sampleRate = 44100.0f;
+    std::int64_t longestLine = 0;
+    std::int64_t quietSamples = 0;   // since a line was last written above the rest level
 
-    void render (const float* sendL, const float* sendR, float* outL, float* outR, int n,
-                 float size, float preDelaySeconds, bool freeze) noexcept;
-    void delayAndDiffuse (const float* sendL, const float* sendR, float* diffused, int n,
-                          std::int32_t preDelayRead, bool freeze) noexcept;
+    // Return the largest magnitude written into a line.
+    float render (const float* sendL, const float* sendR, float* outL, float* outR, int n,
+                  float size, float preDelaySeconds, bool freeze) noexcept;
+    float delayAndDiffuse (const float* sendL, const float* sendR, float* diffused, int n,
+                           std::int32_t preDelayRead, bool freeze) noexcept;
     void modulate (float* sine, float* cosine, int n, float phaseStep) noexcept;
 };
 

@@ -17,6 +17,10 @@ inline bool allFinite (const float* samples, int n) noexcept
     return true;
 }
 
+// Lines and states of the effects below this magnitude (-160 dB) can no longer be heard:
+// a stage that holds nothing louder may rest over silence.
+inline constexpr float restLevel = 1.0e-8f;
+
 inline void silence (float* samples, int n) noexcept
 {
     if (n > 0)

@@ -48,6 +48,15 @@ struct StateVariableFilter
 
     void clear() noexcept { ic1 = ic2 = 0.0f; }
 
+    // A decaying state this far below audibility ends in silence instead of lingering.
+    void snapToZero() noexcept
+    {
+        ic1 = std::abs (ic1) < 1.0e-15f ? 0.0f : ic1;
+        ic2 = std::abs (ic2) < 1.0e-15f ? 0.0f : ic2;
+    }
+
+    bool isSilent() const noexcept { return ic1 == 0.0f && ic2 == 0.0f; }
+
     Outputs tick (float x) noexcept
     {
         const float v3 = x - ic2;

@@ -27,6 +27,17 @@ namespace
 
     double fraction (double x) noexcept { return x - std::floor (x); }
 
+    // A position in straight steps as swung steps: within each pair of steps the first
+    // lasts 1 + swing straight steps and the second 1 - swing.
+    double swung (double x, double swing) noexcept
+    {
+        if (swing == 0.0)
+            return x;
+        const double pairStart = 2.0 * std::floor (x / 2.0);
+        const double r = x - pairStart;
+        return r < 1.0 + swing ? pairStart + r / (1.0 + swing) : pairStart + 1.0 + (r - 1.0 - swing) / (1.0 - swing);
+    }
+
     // Step `step` of a pattern of `steps` plays when its bit of the mask is set.
     bool stepPlays (std::int64_t step, std::int32_t steps, std::int32_t mask) noexcept
     {
@@ -55,13 +66,7 @@ double SynthEngine::stepSwing() const noexcept
 
 double SynthEngine::swingTime (double x) const noexcept
 {
-    const double s = stepSwing();
-    if (s == 0.0)
-        return x;
-    // Within each pair of steps the first lasts 1 + s straight steps and the second 1 - s.
-    const double pairStart = 2.0 * std::floor (x / 2.0);
-    const double r = x - pairStart;
-    return r < 1.0 + s ? pairStart + r / (1.0 + s) : pairStart + 1.0 + (r - 1.0 - s) / (1.0 - s);
+    return swung (x, stepSwing());
 }
 
 void SynthEngine::moveClockTo (double beats) noexcept
@@ -151,11 +156,30 @@ int SynthEngine::runStepClock (int available, const EngineControls& controls) no
     return slice;
 }
 
-void SynthEngine::applyRhythm (int n, const EngineControls& controls) noexcept
+SynthEngine::RhythmShape SynthEngine::rhythmShape (const EngineControls& controls) const noexcept
 {
+    RhythmShape shape;
     const float depth = clampControl (controls.rhythm, 0.0f, 1.0f) * livePatch.rhythmDepth;
     const std::int32_t mode = livePatch.rhythmMode;
     if (depth < 0.01f || mode < gateRhythm || mode > panRhythm)
+        return shape;
+    shape.mode = mode;
+    shape.depth = depth;
+    shape.length = stepLength();
+    shape.swing = stepSwing();
+    shape.steps = livePatch.steps;
+    shape.mask = livePatch.rhythmMask;
+    shape.gate = livePatch.gate;
+    return shape;
+}
+
+// The rhythm stage over a slice of n samples from the clock's position. A silent slice
+// is not shaped, but the smoothed gain and the Filter mode's cutoff follow it all the
+// same, sample by sample, so the next sound meets them where they would be.
+template <bool shapesSound>
+void SynthEngine::runRhythm (const RhythmShape& shape, int n) noexcept
+{
+    if (shape.mode == rhythmOff)
     {
         rhythmGain = 1.0f;
         return;
@@ -163,23 +187,34 @@ void SynthEngine::applyRhythm (int n, const EngineControls& controls) noexcept
 
     float* left = scratchL.data();
     float* right = scratchR.data();
-    const double length = stepLength();
+    const float depth = shape.depth;
+    // Whether a step plays is looked up once per step, not once per sample.
+    std::int64_t lastStep = std::numeric_limits<std::int64_t>::min();
+    bool lastPlays = false;
     const auto isOpen = [&] (double beat)
     {
-        const double x = swingTime (beat / length);
+        const double x = swung (beat / shape.length, shape.swing);
         const double step = std::floor (x + stepTolerance);
-        return stepPlays ((std::int64_t) step, livePatch.steps, livePatch.rhythmMask) && x - step < livePatch.gate;
+        if ((std::int64_t) step != lastStep)
+        {
+            lastStep = (std::int64_t) step;
+            lastPlays = stepPlays (lastStep, shape.steps, shape.mask);
+        }
+        return lastPlays && x - step < shape.gate;
     };
     const float smoothing = 1.0f - std::exp (-1.0f / (0.003f * sampleRate));
 
-    switch (mode)
+    switch (shape.mode)
     {
         case gateRhythm:
             for (int k = 0; k < n; ++k)
             {
                 rhythmGain += ((isOpen (beatAfter (k)) ? 1.0f : 1.0f - depth) - rhythmGain) * smoothing;
-                left[k] *= rhythmGain;
-                right[k] *= rhythmGain;
+                if constexpr (shapesSound)
+                {
+                    left[k] *= rhythmGain;
+                    right[k] *= rhythmGain;
+                }
             }
             break;
 
@@ -189,8 +224,11 @@ void SynthEngine::applyRhythm (int n, const EngineControls& controls) noexcept
             {
                 const double duck = std::max (0.0, 1.0 - fraction (beatAfter (k)) / 0.6);
                 rhythmGain += (1.0f - 0.9f * depth * (float) (duck * duck) - rhythmGain) * smoothing;
-                left[k] *= rhythmGain;
-                right[k] *= rhythmGain;
+                if constexpr (shapesSound)
+                {
+                    left[k] *= rhythmGain;
+                    right[k] *= rhythmGain;
+                }
             }
             break;
 
@@ -208,25 +246,48 @@ void SynthEngine::applyRhythm (int n, const EngineControls& controls) noexcept
                     rhythmControlCountdown = rhythmControlInterval;
                 }
                 --rhythmControlCountdown;
-                left[k] = rhythmFilterL.lowPass (left[k]);
-                right[k] = rhythmFilterR.lowPass (right[k]);
+                if constexpr (shapesSound)
+                {
+                    left[k] = rhythmFilterL.lowPass (left[k]);
+                    right[k] = rhythmFilterR.lowPass (right[k]);
+                }
             }
+            rhythmFilterL.snapToZero();
+            rhythmFilterR.snapToZero();
             break;
         }
 
         case panRhythm:
             // One sweep from side to side lasts four steps.
-            for (int k = 0; k < n; ++k)
-            {
-                const float v = depth * (float) std::sin (twoPi * beatAfter (k) / (4.0 * length));
-                left[k] *= 1.0f - std::max (v, 0.0f);
-                right[k] *= 1.0f + std::min (v, 0.0f);
-            }
+            if constexpr (shapesSound)
+                for (int k = 0; k < n; ++k)
+                {
+                    const float v = depth * (float) std::sin (twoPi * beatAfter (k) / (4.0 * shape.length));
+                    left[k] *= 1.0f - std::max (v, 0.0f);
+                    right[k] *= 1.0f + std::min (v, 0.0f);
+                }
             break;
 
         default:
             break;
     }
+}
+
+void SynthEngine::applyRhythm (int n, const RhythmShape& shape) noexcept
+{
+    runRhythm<true> (shape, n);
+}
+
+void SynthEngine::followRhythm (int n, const RhythmShape& shape) noexcept
+{
+    runRhythm<false> (shape, n);
+}
+
+bool SynthEngine::voicesMaySound (const RhythmShape& shape) const noexcept
+{
+    // The Filter mode's filters ring on after the voices have stopped.
+    return arpVoice != nullptr || (shape.mode == filterRhythm && ! (rhythmFilterL.isSilent() && rhythmFilterR.isSilent()))
+        || std::any_of (voices.begin(), voices.end(), [] (const SynthVoice& voice) { return voice.isActive(); });
 }
 
 } // namespace tavrel

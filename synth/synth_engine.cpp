@@ -157,6 +157,12 @@ void SynthEngine::reset() noexcept
     fx.reset();
 }
 
+void SynthEngine::setSilenceSkipping (bool on) noexcept
+{
+    skipsSilence = on;
+    fx.setSilenceSkipping (on);
+}
+
 void SynthEngine::beginWavetableCrossfade (SoundDesign& scratch) noexcept
 {
     if (currentDesign == nullptr)
@@ -258,18 +264,23 @@ void SynthEngine::setPitchBend (float semitones) noexcept
     pitchBend = std::isfinite (semitones) ? semitones : 0.0f;
 }
 
-void SynthEngine::noteOn (int note, float newVelocity, const EngineControls& unsafeControls) noexcept
+void SynthEngine::restartFreeClock() noexcept
+{
+    if (playing)
+        return;
+    moveClockTo (0.0);
+    stepIndex = -1;
+}
+
+void SynthEngine::noteOn (int note, float newVelocity, const EngineControls& unsafeControls, NoteFrom from) noexcept
 {
     if (currentDesign == nullptr || note < 0 || note > 127)
         return;
     const auto controls = finiteControls (unsafeControls);
 
     // A free-running clock starts with the first key.
-    if (held.count == 0 && ! playing)
-    {
-        moveClockTo (0.0);
-        stepIndex = -1;
-    }
+    if (from == NoteFrom::key && held.count == 0)
+        restartFreeClock();
 
     // A key pressed again while it is held becomes the newest entry instead of a second
     // one, so one key-up always releases it. A full stack only stops stacking: the key
@@ -446,21 +457,27 @@ void SynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, int startSample
         {
             const int available = std::min (n - done, maxSlice);
             const int length = std::clamp (runStepClock (available, controls), 1, available);
+            const auto rhythm = rhythmShape (controls);
 
-            silence (scratchL.data(), length);
-            silence (scratchR.data(), length);
-            const auto weightAt = [&] (int i) { return weightStart + (weightEnd - weightStart) * (float) i / (float) n; };
-            renderVoices (length, second, weightAt (done), weightAt (done + length), controls);
-
-            // A voice that went non-finite has already stopped itself; its last samples go too.
-            if (! allFinite (scratchL.data(), length) || ! allFinite (scratchR.data(), length))
+            if (skipsSilence && ! voicesMaySound (rhythm))
+                followRhythm (length, rhythm);
+            else
             {
                 silence (scratchL.data(), length);
                 silence (scratchR.data(), length);
+                const auto weightAt = [&] (int i) { return weightStart + (weightEnd - weightStart) * (float) i / (float) n; };
+                renderVoices (length, second, weightAt (done), weightAt (done + length), controls);
+
+                // A voice that went non-finite has already stopped itself; its last samples go too.
+                if (! allFinite (scratchL.data(), length) || ! allFinite (scratchR.data(), length))
+                {
+                    silence (scratchL.data(), length);
+                    silence (scratchR.data(), length);
+                }
+                applyRhythm (length, rhythm);
+                addInto (left == nullptr ? nullptr : left + done, scratchL.data(), length, 1.0f);
+                addInto (right == nullptr ? nullptr : right + done, scratchR.data(), length, 1.0f);
             }
-            applyRhythm (length, controls);
-            addInto (left == nullptr ? nullptr : left + done, scratchL.data(), length, 1.0f);
-            addInto (right == nullptr ? nullptr : right + done, scratchR.data(), length, 1.0f);
 
             if (arpVoice != nullptr)
             {
@@ -473,7 +490,8 @@ void SynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, int startSample
         }
     }
 
-    if (controls.moves > 0.001f)
+    const bool moveSoundsRing = std::any_of (moveVoices.begin(), moveVoices.end(), [] (const MoveSoundVoice& voice) { return voice.isActive(); });
+    if (controls.moves > 0.001f && (moveSoundsRing || ! skipsSilence))
         renderMoveSounds (left, right, n, controls);
 }
 

@@ -6,6 +6,11 @@
 // audio. One instance is used by one thread. After `prepare` nothing here allocates,
 // locks or throws. The engine reads the designs it is given but does not own them: a
 // design must stay alive and unchanged until the next `setSound` (or `setMorphDesign`).
+//
+// Silence costs next to nothing: voices and move sounds that are not sounding are not
+// rendered, and the effect chain rests once its tails have died away. The clock and the
+// rhythm stage's smoothed gain still run through every slice, so nothing that sounds
+// later depends on the skipping.
 
 #include "synth/engine_controls.h"
 #include "synth/fx_chain.h"
@@ -58,7 +63,21 @@ public:
     // Semitones added to every voice's pitch.
     void setPitchBend (float semitones) noexcept;
 
-    void noteOn (int note, float velocity, const EngineControls& controls) noexcept;
+    // Where a note comes from: a key of the player's, or a phrase that plays for the keys
+    // held (the melody, arpeggio and chord phrases, the loop). Only a key restarts a clock
+    // that runs on its own: a phrase's notes, with gaps between them, are no keys.
+    enum class NoteFrom
+    {
+        key,
+        phrase
+    };
+
+    void noteOn (int note, float velocity, const EngineControls& controls, NoteFrom from = NoteFrom::key) noexcept;
+
+    // The player's first key went down: with the transport stopped, the clock starts again
+    // at 0 and fires its first step. A key's note-on does this itself; a phrase mode, whose
+    // keys the engine never sees, calls it at the key's sample.
+    void restartFreeClock() noexcept;
     void noteOff (int note) noexcept;
     void setSustainPedal (bool down) noexcept;
 
@@ -74,6 +93,10 @@ public:
     // Runs the master effect chain over channels 0 and 1 of the whole buffer; leaves a
     // one-channel buffer alone.
     void processMasterFx (juce::AudioBuffer<float>& buffer, const EngineControls& controls) noexcept;
+
+    // Whether silent voices, move sounds and effects skip their work (on unless a test
+    // renders the same without it).
+    void setSilenceSkipping (bool on) noexcept;
 
     const SynthPatch& getTargetPatch() const noexcept { return targetPatch; }
     const SynthPatch& getLivePatch() const noexcept { return livePatch; }
@@ -117,6 +140,19 @@ private:
     float sampleRate = 44100.0f;
     static constexpr int rhythmControlInterval = 16;
     int rhythmControlCountdown = 0;  // samples until the Filter mode's next cutoff, across blocks
+
+    // What the rhythm stage follows over a slice: the mode, its depth and the pattern.
+    struct RhythmShape
+    {
+        std::int32_t mode = rhythmOff;   // rhythmOff too when the depth is too small to shape
+        float depth = 0.0f;
+        double length = 0.25;            // beats per step
+        double swing = 0.0;
+        std::int32_t steps = 16, mask = 0;
+        float gate = 0.0f;
+    };
+
+    bool skipsSilence = true;
     bool takeTargetAtOnce = false;   // the first design's first update does not glide
     std::vector<float> scratchL, scratchR;
     std::vector<float> voiceSignals;   // left and right of each voice rendered together
@@ -133,7 +169,13 @@ private:
     void arpStep (std::int32_t step, const EngineControls& controls) noexcept;
     void endArpNote() noexcept;
     int runStepClock (int available, const EngineControls& controls) noexcept;
-    void applyRhythm (int n, const EngineControls& controls) noexcept;
+    RhythmShape rhythmShape (const EngineControls& controls) const noexcept;
+    template <bool shapesSound>
+    void runRhythm (const RhythmShape&, int n) noexcept;
+    // Shapes the scratch's n samples; or, over a slice the voices skip, only follows it.
+    void applyRhythm (int n, const RhythmShape&) noexcept;
+    void followRhythm (int n, const RhythmShape&) noexcept;
+    bool voicesMaySound (const RhythmShape&) const noexcept;
 
     void renderVoices (int length, const SoundDesign* second, float weightStart, float weightEnd,
                        const EngineControls& controls) noexcept;

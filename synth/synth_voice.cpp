@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 
 namespace tavrel
 {
@@ -109,16 +108,16 @@ namespace
     constexpr size_t lanes = 4;
 
     // wrapUnit over a whole run, four phases at a time: modulated phases leave [0, 1) at
-    // random, where wrapUnit's shortcut mispredicts. The floor truncates through SSE's
-    // conversion, which is exact below 2^31 and, unlike a C++ cast, defined for any float:
-    // a larger or NaN phase wraps to some other value, which cyclePosition then clamps.
+    // random, where wrapUnit's shortcut mispredicts. The floor is built on `truncated`, which
+    // is defined for any float: a phase of 2^31 or more, or NaN, wraps to some other value,
+    // which cyclePosition then clamps.
     void wrapRun (Run& phase) noexcept
     {
         for (size_t s = 0; s < phase.size(); s += lanes)
         {
             const FloatLanes x = loadLanes (phase.data() + s);
-            const FloatLanes truncated = _mm_cvtepi32_ps (_mm_cvttps_epi32 (x));
-            storeLanes (phase.data() + s, x - (x < truncated ? truncated - 1.0f : truncated));
+            const FloatLanes whole = truncated (x);
+            storeLanes (phase.data() + s, x - (x < whole ? whole - 1.0f : whole));
         }
     }
 

@@ -16,6 +16,15 @@ for target in fuzz_fen fuzz_san fuzz_preset fuzz_state fuzz_reply; do
     corpus="$dir/corpus/$target"
     mkdir -p "$corpus"
     cp -n "$root"/tests/fuzz/seeds/"$target"/* "$corpus"/ 2>/dev/null || true
+    # Every truncation of the whole presets among the seeds (those named whole-*): a file
+    # cut short anywhere must be refused, never read as far as it goes.
+    for whole in "$root"/tests/fuzz/seeds/"$target"/whole-*; do
+        [ -f "$whole" ] || continue
+        size=$(stat -c %s "$whole")
+        for ((length = 0; length < size; length++)); do
+            head -c "$length" "$whole" > "$corpus/$(basename "$whole")-cut-$length"
+        done
+    done
     max_len=512
     extra=()
     if [ "$target" = fuzz_preset ]; then

@@ -21,15 +21,10 @@ elif [ "${1:-}" = "--thread" ]; then
     build_tree "$dir" "" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1 -D_GLIBCXX_ASSERTIONS" \
         -DTAVREL_TSAN=ON
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan-suppressions.txt"
-    # The suites whose tests run threads against each other: the engine thread with the
-    # message and audio threads, the clock's take-back race, the lock, the hand-offs, the
-    # A/B slots taken while the user switches them, the render threads of the exports, and
-    # the state a host saves on a thread of its own while the user plays, and the online
-    # client's requests, cancels and posted calls against its pool, watchdog and the
-    # stand-in server's threads, the evaluation bar's scoring thread fed positions faster
-    # than it searches, and the board's move worker playing against the engine.
-    # The other tests are the release and AddressSanitizer builds' to run.
-    filter=(--tests-regex '^(EngineGame|LossOnTime|ChessClockTest|ProcessorLock|LatestGuardTrip|CaptureRing|SoundSlots|RenderThreads|PluginStateThreads|OnlineClientTest|OnlineTransport|OnlineGame|OnlineHooksWithEngine|EvalBarThread|UserMoveThread)\.')
+    # Only the tests that run threads against each other: tests/CMakeLists.txt names their
+    # suites (tavrel_threaded_suites), which labels them "threads". The other tests are the
+    # release and AddressSanitizer builds' to run.
+    filter=(--label-regex '^threads$')
     # This compiler's ThreadSanitizer lays out its shadow memory for at most 28 bits of
     # address randomization; with more (newer kernels) it stops at start with "unexpected
     # memory mapping". ctest and the programs it starts then run with randomization off.

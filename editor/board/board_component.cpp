@@ -6,7 +6,6 @@
 #include "editor/look/fonts.h"
 #include "editor/look/piece_glyphs.h"
 #include "editor/theme/colour_themes.h"
-#include "online/online_client.h"
 #include "processor/tavrel_processor.h"
 
 #include <cmath>
@@ -59,16 +58,50 @@ namespace
                         : theme.accent2.interpolatedWith (theme.accent3, 2.0f * (w - 0.5f));
     }
 
-    void drawArrow (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to)
+    // The hint stands on dark outlines, which carry it over light squares; its arrow is
+    // the accent lifted toward white and stays nearly opaque, which carries it over dark
+    // and middle tones. Only the squares' outlines pulse deeply.
+    constexpr float hintOutlineAlpha = 0.75f;
+    constexpr float hintLowestAlpha = 0.6f;
+    constexpr float hintArrowLift = 0.3f;
+
+    void drawHintArrow (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, juce::Colour colour)
     {
         juce::Path arrow;
         arrow.addArrow ({ from, to }, 5.0f, 18.0f, 16.0f);
+        g.setColour (juce::Colours::black.withAlpha (hintOutlineAlpha));
+        g.strokePath (arrow, juce::PathStrokeType (3.0f, juce::PathStrokeType::mitered));
+        g.setColour (colour);
         g.fillPath (arrow);
     }
 }
 
-GameEndTexts gameEndTexts (int status, int sideToMove, int timeLossSide, int humanSide, bool againstPerson)
+namespace
 {
+    // A game the server decided (resignation, a player gone, abort ...) that the board's
+    // own rules had not ended.
+    GameEndTexts onlineDecisionTexts (const juce::String& reason, int winner, int humanSide)
+    {
+        GameEndTexts texts;
+        const std::pair<const char*, const char*> titles[] { { "resigned", "RESIGNED" }, { "abandoned", "ABANDONED" },
+                                                             { "aborted", "ABORTED" }, { "checkmate", "CHECKMATE" },
+                                                             { "stalemate", "STALEMATE" } };
+        texts.title = "GAME OVER";
+        for (const auto& [word, title] : titles)
+            if (reason == word)
+                texts.title = title;
+        texts.userWon = winner != 0 && winner == humanSide;
+        texts.result = texts.userWon ? "You win" : winner != 0 ? "Your opponent wins" : reason == "aborted" ? "Nobody wins" : "";
+        return texts;
+    }
+}
+
+GameEndTexts gameEndTexts (int status, int sideToMove, int timeLossSide, int humanSide, bool againstPerson,
+                           const juce::String& onlineEndReason, int onlineWinner)
+{
+    if (status == decidedOnline)
+        return onlineDecisionTexts (onlineEndReason, onlineWinner, humanSide);
+
     GameEndTexts texts;
     switch (status)
     {
@@ -89,6 +122,7 @@ BoardComponent::BoardComponent (TavrelAudioProcessor& owner)
     : processor (owner),
       revealRank (centreOutRanks()),
       moveWorker (owner, [this] (bool accepted) { moveAnswered (accepted); }),
+      hintWorker (owner, [this] (const TavrelAudioProcessor::Hint& hint) { hintArrived (hint); }),
       frameAttachment (this, [this] { onFrame(); })
 {
     setOpaque (true);
@@ -178,7 +212,27 @@ void BoardComponent::moveAnswered (bool accepted)
     rebuildDisplayPosition();
     if (reselect >= 0 && colourOf (snapshot.position.board[(size_t) reselect]) == snapshot.humanSide)
         selectSquare (reselect);
+    else
+        followSelection();
     pieceLayerDirty = true;
+    repaint();
+}
+
+void BoardComponent::requestHint()
+{
+    if (hintWorker.isBusy())
+        return;
+    hintAskedFor = snapshot.position;
+    hintWorker.request();
+}
+
+void BoardComponent::hintArrived (const TavrelAudioProcessor::Hint& hint)
+{
+    // Only for the position the user asked about, if the board still shows it: any other
+    // would answer a question nobody asked, or point at the wrong pieces.
+    if (hint.position != hintAskedFor || hint.position != snapshot.position)
+        return;
+    hintMove = hint.move;
     repaint();
 }
 
@@ -280,36 +334,40 @@ void BoardComponent::clearSelection()
     targets.clear();
 }
 
+// The selection's targets are those of the position now shown, and of whoever may move
+// now: a piece picked while the engine thought keeps no target its reply made illegal.
+void BoardComponent::followSelection()
+{
+    if (selectedSquare >= 0 && colourOf (selectionBoard().board[(size_t) selectedSquare]) == snapshot.humanSide)
+        selectSquare (selectedSquare);
+    else
+        clearSelection();
+}
+
 // ---------------------------------------------------------------- snapshots
 void BoardComponent::update (const UiSnapshot& next)
 {
     const bool plyChanged = next.plyCount != snapshot.plyCount;
     const bool newMove = next.plyCount > snapshot.plyCount
                       || (! plyChanged && next.plyCount >= 1 && ! next.lastMove.sameMoveAs (snapshot.lastMove));
-    if (plyChanged)
+    if (plyChanged || next.position != snapshot.position)
         hintMove = {};
 
     snapshot = next;
-    // An online game's end clears the processor's flag before the board shows it.
-    againstPerson = processor.published.onlineGame.load() || processor.getOnlineClient().getPhase() == OnlinePhase::Finished;
 
     if (newMove && next.lastMove.from >= 0)
         noteNewMove (next.lastMove);
     else if (plyChanged)
         slideProgress = 1.0f;
 
-    if (sentMove.active && snapshot.plyCount != sentMove.plyCount)
-    {
-        // The snapshot has caught up with the user's move (or the game moved on).
-        if (sentMove.answered)
-            sentMove = {};
-        else
-            sentMove.plyCount = snapshot.plyCount;
-    }
+    // Once the snapshot has moved on from the ply the user's move was sent at, it holds
+    // that move (or the game went elsewhere): the move is never played on it again, only
+    // the processor's answer is still awaited.
+    if (sentMove.active && sentMove.answered && snapshot.plyCount != sentMove.plyCount)
+        sentMove = {};
 
     rebuildDisplayPosition();
-    if (selectedSquare >= 0 && colourOf (selectionBoard().board[(size_t) selectedSquare]) != snapshot.humanSide)
-        clearSelection();
+    followSelection();
     pieceLayerDirty = true;
     repaint();
 }
@@ -718,11 +776,16 @@ void BoardComponent::paint (juce::Graphics& g)
     if (hintMove.from >= 0 && hintMove.to >= 0)
     {
         const float pulse = std::sin (animTime * 5.0f) * 0.4f + 0.6f;
-        g.setColour (theme.accent3.withAlpha (0.9f * pulse));
         for (const int square : { (int) hintMove.from, (int) hintMove.to })
-            g.drawRoundedRectangle (insetSquareBounds (square).reduced (1.0f), cornerRadius, 2.0f);
-        g.setColour (theme.accent3.withAlpha (0.75f * pulse));
-        drawArrow (g, squareCell (hintMove.from, cell, flipped).getCentre(), squareCell (hintMove.to, cell, flipped).getCentre());
+        {
+            const auto outline = insetSquareBounds (square).reduced (1.0f);
+            g.setColour (juce::Colours::black.withAlpha (hintOutlineAlpha));
+            g.drawRoundedRectangle (outline, cornerRadius, 4.0f);
+            g.setColour (theme.accent3.withAlpha (juce::jmax (hintLowestAlpha, 0.9f * pulse)));
+            g.drawRoundedRectangle (outline, cornerRadius, 2.0f);
+        }
+        drawHintArrow (g, squareCell (hintMove.from, cell, flipped).getCentre(), squareCell (hintMove.to, cell, flipped).getCentre(),
+                       theme.accent3.interpolatedWith (juce::Colours::white, hintArrowLift).withAlpha (0.75f + 0.25f * pulse));
     }
 
     for (const auto& ripple : ripples)
@@ -741,9 +804,11 @@ void BoardComponent::paint (juce::Graphics& g)
     paintCaptions (g);
 }
 
-// The premoves and the trails, under the pieces.
+// The premoves and the trails, under the pieces. The marks' colours end in the saved
+// state: an alpha left set would fade the piece layer drawn next.
 void BoardComponent::paintMarks (juce::Graphics& g)
 {
+    const juce::Graphics::ScopedSaveState saved (g);
     const bool flat = getCurrentTheme().flatBoard;
     for (int i = 0; i < premovesShown; ++i)
     {
@@ -804,7 +869,8 @@ void BoardComponent::paintCaptions (juce::Graphics& g)
     {
         g.setColour (theme.backgroundBottom.withAlpha ((juce::uint8) 204));
         g.fillAll();
-        const auto texts = gameEndTexts (snapshot.status, snapshot.position.sideToMove, snapshot.timeLossSide, snapshot.humanSide, againstPerson);
+        const auto texts = gameEndTexts (snapshot.status, snapshot.position.sideToMove, snapshot.timeLossSide, snapshot.humanSide,
+                                         snapshot.playedOnline, snapshot.onlineEndReason, snapshot.onlineWinner);
         drawTitleText (g, titleFont (52.0f), texts.title, { 0.0f, 0.0f, width, juce::jmax (0.0f, height - 40.0f) },
                        juce::Justification::centred, 18.0f);
         const int w = getWidth(), h = getHeight();

@@ -12,6 +12,7 @@
 // change (a new snapshot, a resize, a theme or scale change, a drag starting or ending).
 // Message thread only, apart from the worker that carries the user's moves.
 
+#include "editor/board/hint_worker.h"
 #include "editor/board/user_move_worker.h"
 #include "processor/snapshot/ui_snapshot.h"
 
@@ -27,13 +28,15 @@ class TavrelAudioProcessor;
 
 // The title and result line a finished game shows over the board ("CHECKMATE",
 // "You win" ...), for the game's status, the side to move, the side that lost on time,
-// the user's side, and whether the opponent is a person (an online game) or the engine.
+// the user's side, whether the opponent is a person (an online game) or the engine, and
+// for an online game the server decided, its reason word and winner.
 struct GameEndTexts
 {
     juce::String title, result;
     bool userWon = false;
 };
-GameEndTexts gameEndTexts (int status, int sideToMove, int timeLossSide, int humanSide, bool againstPerson);
+GameEndTexts gameEndTexts (int status, int sideToMove, int timeLossSide, int humanSide, bool againstPerson,
+                           const juce::String& onlineEndReason = {}, int onlineWinner = 0);
 
 class BoardComponent : public juce::Component
 {
@@ -53,6 +56,11 @@ public:
     bool allLayersDirty = true;
     ChessMove hintMove;
 
+    // Asks the engine for a hint off the message thread; the arrow shows when it arrives,
+    // unless the board shows another position by then. Ignored while one is on its way.
+    void requestHint();
+    bool isHintOnItsWay() const noexcept { return hintWorker.isBusy(); }
+
     // One frame of animation of `seconds`; the display's refresh calls it while the
     // board shows (tests step it themselves).
     void tick (float seconds);
@@ -60,6 +68,7 @@ public:
     // What the board shows, for its owner and tests.
     const UiSnapshot& getShownSnapshot() const noexcept { return snapshot; }
     int getSelectedSquare() const noexcept { return selectedSquare; }
+    const MoveList& getTargets() const noexcept { return targets; }
     const ChessPosition& getDisplayPosition() const noexcept { return displayPosition; }
     int getPremovesShown() const noexcept { return premovesShown; }
     float getSlideProgress() const noexcept { return slideProgress; }
@@ -99,7 +108,6 @@ private:
 
     TavrelAudioProcessor& processor;
     UiSnapshot snapshot;
-    bool againstPerson = false;   // the shown game is (or just was) an online one
     ChessPosition displayPosition, premovePosition;
     int premovesShown = 0;
     int selectedSquare = -1;
@@ -138,7 +146,9 @@ private:
     bool windowMinimised = false;
     double minimisedAskedAt = 0.0;
 
+    ChessPosition hintAskedFor;
     UserMoveWorker moveWorker;
+    HintWorker hintWorker;
     juce::VBlankAttachment frameAttachment;
 
     float cellSize() const noexcept { return (float) getWidth() / 8.0f; }
@@ -152,6 +162,8 @@ private:
     void moveAnswered (bool accepted);
     void selectSquare (int square);
     void clearSelection();
+    void followSelection();
+    void hintArrived (const TavrelAudioProcessor::Hint&);
     void rebuildDisplayPosition();
     void noteNewMove (const ChessMove&);
 

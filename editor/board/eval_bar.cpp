@@ -15,6 +15,8 @@ namespace
     constexpr int mateThreshold = 90000;
     constexpr float easing = 0.12f;
     constexpr float settledShare = 0.001f;
+    // How far the component reaches beyond the bar on each side.
+    constexpr int scoreOverhang = 5;
 }
 
 float whiteShareForScore (int score) noexcept
@@ -42,6 +44,16 @@ bool evalTextAtTop (int score, bool flipped) noexcept
 
 EvalBar::EvalBar() = default;
 
+juce::Rectangle<int> EvalBar::boundsAround (juce::Rectangle<int> bar) noexcept
+{
+    return bar.expanded (scoreOverhang, 0);
+}
+
+juce::Rectangle<int> EvalBar::barArea() const noexcept
+{
+    return getLocalBounds().reduced (scoreOverhang, 0);
+}
+
 void EvalBar::setPosition (const ChessPosition& position, int status, int plyCount)
 {
     evaluator.setPosition (position, status, plyCount);
@@ -59,9 +71,10 @@ void EvalBar::animate()
 void EvalBar::paint (juce::Graphics& g)
 {
     const auto& theme = getCurrentTheme();
-    const float width = juce::jmax (0.0f, (float) getWidth() - 1.0f);
-    const float height = juce::jmax (0.0f, (float) getHeight() - 1.0f);
-    const juce::Rectangle<float> pill { 0.5f, 0.5f, width, height };
+    const auto bar = barArea().toFloat();
+    const float width = juce::jmax (0.0f, bar.getWidth() - 1.0f);
+    const float height = juce::jmax (0.0f, bar.getHeight() - 1.0f);
+    const juce::Rectangle<float> pill { bar.getX() + 0.5f, 0.5f, width, height };
     const float radius = width / 2.0f;
 
     {
@@ -74,24 +87,37 @@ void EvalBar::paint (juce::Graphics& g)
 
         const float share = juce::jmax (0.0f, height * shownShare);
         const float top = flipped ? 0.5f : height + 0.5f - share;
-        g.setGradientFill ({ theme.whitePieceLight, 0.5f, 0.0f, theme.whitePieceShade, width + 0.5f, 0.0f, false });
-        g.fillRect (juce::Rectangle<float> { 0.5f, top, width, share });
+        g.setGradientFill ({ theme.whitePieceLight, pill.getX(), 0.0f, theme.whitePieceShade, pill.getRight(), 0.0f, false });
+        g.fillRect (pill.withY (top).withHeight (share));
 
         const float boundary = flipped ? top + share : top;
         g.setColour (theme.accent.withAlpha ((juce::uint8) 204));
-        g.fillRect (juce::Rectangle<float> { 0.5f, boundary - 1.0f, width, 2.0f });
+        g.fillRect (pill.withY (boundary - 1.0f).withHeight (2.0f));
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 64));
-        g.fillRect (juce::Rectangle<float> { 0.5f, height / 2.0f, width, 1.0f });
+        g.fillRect (pill.withY (height / 2.0f).withHeight (1.0f));
     }
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 36));
     g.drawRoundedRectangle (pill, radius, 1.0f);
 
+    // The score on a tag at least as wide as the bar, in the colour of the share it
+    // stands on, reaching beyond the bar when the text is wider.
     const int score = evaluator.getScore();
+    const auto text = evalScoreText (score);
+    const auto font = uiFont (8.5f, true);
     const float textY = evalTextAtTop (score, flipped) ? 3.5f : height + 0.5f - 16.0f;
+    const float tagWidth = juce::jlimit (width, (float) getWidth(), font.getStringWidthFloat (text) + 4.0f);
+    const auto tag = juce::Rectangle<float> (tagWidth, 12.0f).withCentre ({ pill.getCentreX(), textY + 6.0f });
+    if (score >= 0)
+        g.setGradientFill ({ theme.whitePieceLight, tag.getX(), 0.0f, theme.whitePieceShade, tag.getRight(), 0.0f, false });
+    else
+        g.setColour (theme.blackPieceShade);
+    g.fillRoundedRectangle (tag, 6.0f);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 36));
+    g.drawRoundedRectangle (tag, 6.0f, 1.0f);
+
     g.setColour (score >= 0 ? theme.whitePieceInk : theme.text);
-    g.setFont (uiFont (8.5f, true));
-    g.drawText (evalScoreText (score), juce::Rectangle<float> { -3.5f, textY, width + 8.0f, 12.0f },
-                juce::Justification::centred, false);
+    g.setFont (font);
+    g.drawFittedText (text, tag.toNearestInt(), juce::Justification::centred, 1, 0.7f);
 }
 
 } // namespace tavrel

@@ -25,10 +25,19 @@ juce::String evalScoreText (int score);
 // grows from the bottom, or from the top when flipped); an even score at the bottom.
 bool evalTextAtTop (int score, bool flipped) noexcept;
 
+// The bar stands in the middle of its component, which reaches a few pixels beyond it
+// on each side: a score is often wider than the bar ("18.6", even "0.0"), and is written
+// whole on a tag of the colour it stands on.
 class EvalBar : public juce::Component
 {
 public:
     EvalBar ();
+
+    // The component's bounds for a bar at `bar` in its parent.
+    static juce::Rectangle<int> boundsAround (juce::Rectangle<int> bar) noexcept;
+
+    // The bar inside the component.
+    juce::Rectangle<int> barArea() const noexcept;
 
     // The game's position, as each new snapshot brings it.
     void setPosition (const ChessPosition&, int status, int plyCount);

@@ -2,10 +2,9 @@
 
 // Hands the user's moves to the processor on a thread of its own ("Tavrel move"): the
 // processor judges a move's quality with a search of up to about 0.6 s before it commits
-// it, which must not stall the message thread (nor a host's window around it). The
-// answer comes back on the message thread.
+// it. The answer comes back on the message thread.
 
-#include <juce_events/juce_events.h>
+#include "editor/board/board_worker.h"
 
 #include <atomic>
 #include <functional>
@@ -15,15 +14,14 @@ namespace tavrel
 
 class TavrelAudioProcessor;
 
-class UserMoveWorker : private juce::Thread, private juce::AsyncUpdater
+class UserMoveWorker
 {
 public:
     // `onAnswer` runs on the message thread with the processor's answer to each move.
     UserMoveWorker (TavrelAudioProcessor&, std::function<void (bool accepted)> onAnswer);
-    ~UserMoveWorker() override;
 
     // Message thread. A move is on its way until its answer has been delivered.
-    bool isBusy() const noexcept { return busy; }
+    bool isBusy() const noexcept { return worker.isBusy(); }
 
     // Message thread: sends a move; ignored while another is on its way.
     void send (int from, int to);
@@ -31,13 +29,10 @@ public:
 private:
     TavrelAudioProcessor& processor;
     std::function<void (bool)> onAnswer;
-    juce::WaitableEvent wakeUp;
-    bool busy = false;                       // message thread
     std::atomic<int> moveFrom { -1 }, moveTo { -1 };
-    std::atomic<bool> moveWaiting { false }, accepted { false };
-
-    void run() override;
-    void handleAsyncUpdate() override;
+    std::atomic<bool> accepted { false };
+    // Last, so that its thread stops before the rest goes.
+    BoardWorker worker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserMoveWorker)
 };

@@ -33,6 +33,33 @@ namespace
         arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, from, to, true);
         return arc;
     }
+
+    constexpr int tooltipMaxWidth = 320;
+    constexpr float tooltipTextInset = 12.0f;
+
+    juce::Font tooltipFont()
+    {
+        return uiFont (12.0f, true);
+    }
+
+    // The tooltip's text broken into lines at words, as wide as a tooltip of that width holds.
+    juce::TextLayout tooltipLayout (const juce::String& text, int tooltipWidth)
+    {
+        juce::AttributedString lines;
+        lines.append (text, tooltipFont(), uiColours().text);
+        lines.setJustification (juce::Justification::centredLeft);
+        lines.setWordWrap (juce::AttributedString::byWord);
+        juce::TextLayout layout;
+        layout.createLayout (lines, juce::jmax (1.0f, (float) tooltipWidth - 2.0f * tooltipTextInset));
+        return layout;
+    }
+
+    // 30 pixels for the first line, and the lines' own height for each further one.
+    int tooltipHeight (const juce::TextLayout& layout)
+    {
+        const int lines = juce::jmax (1, layout.getNumLines());
+        return 30 + (int) std::ceil (layout.getHeight() * (float) (lines - 1) / (float) lines);
+    }
 }
 
 TavrelLookAndFeel::TavrelLookAndFeel()
@@ -318,11 +345,12 @@ void TavrelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
 juce::Rectangle<int> TavrelLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> mouse,
                                                           juce::Rectangle<int> parent)
 {
-    const int w = juce::jmin ((int) uiFont (12.0f, true).getStringWidthFloat (tipText) + 28, 320);
+    const int w = juce::jmin ((int) tooltipFont().getStringWidthFloat (tipText) + 28, tooltipMaxWidth);
+    const int h = tooltipHeight (tooltipLayout (tipText, w));
     int x = mouse.x > parent.getCentreX() ? mouse.x - w - 12 : mouse.x + 14;
     x = juce::jlimit (parent.getX(), parent.getX() + juce::jmax (parent.getWidth() - w, 0), x);
-    const int y = juce::jlimit (parent.getY(), juce::jmax (parent.getY(), parent.getBottom() - 30), mouse.y + 18);
-    return { x, y, juce::jmin (parent.getWidth(), w), juce::jmin (parent.getHeight(), 30) };
+    const int y = juce::jlimit (parent.getY(), juce::jmax (parent.getY(), parent.getBottom() - h), mouse.y + 18);
+    return { x, y, juce::jmin (parent.getWidth(), w), juce::jmin (parent.getHeight(), h) };
 }
 
 void TavrelLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
@@ -334,9 +362,9 @@ void TavrelLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text
                          colours.accent.withAlpha ((juce::uint8) 0xCC), (float) width, 0.0f, false });
     g.drawRoundedRectangle (0.5f, 0.5f, (float) width - 1.0f, (float) height - 1.0f, 8.0f, 1.0f);
 
-    g.setColour (colours.text);
-    g.setFont (uiFont (12.0f, true));
-    g.drawFittedText (text, { 12, 0, width - 24, height }, juce::Justification::centredLeft, 1);
+    const auto layout = tooltipLayout (text, width);
+    const float top = ((float) height - layout.getHeight()) * 0.5f;
+    layout.draw (g, { tooltipTextInset, top, (float) width - 2.0f * tooltipTextInset, layout.getHeight() });
 }
 
 } // namespace tavrel

@@ -1,5 +1,6 @@
 #include "editor/midi_learn/midi_learn_menu.h"
 
+#include "editor/look/window_menus.h"
 #include "processor/tavrel_processor.h"
 
 namespace tavrel
@@ -71,11 +72,9 @@ void showMidiLearnMenu (TavrelAudioProcessor& processor, juce::Component& target
                         const juce::String& label, juce::RangedAudioParameter* parameter)
 {
     auto built = buildMidiLearnMenu (processor, targetId, label, parameter != nullptr);
-    built.menu.setLookAndFeel (&target.getLookAndFeel());
-    built.menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                              [&processor, targetId, parameter, armedHere = built.armedHere] (int result) {
-                                  applyMidiLearnChoice (processor, targetId, parameter, armedHere, result);
-                              });
+    showWindowMenu (std::move (built.menu), target, [&processor, targetId, parameter, armedHere = built.armedHere] (int result) {
+        applyMidiLearnChoice (processor, targetId, parameter, armedHere, result);
+    });
 }
 
 MidiLearnHook::MidiLearnHook (TavrelAudioProcessor& owner, juce::Component& control, const juce::String& id,

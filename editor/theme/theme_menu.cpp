@@ -1,6 +1,7 @@
 #include "editor/theme/theme_menu.h"
 
 #include "editor/look/drawing.h"
+#include "editor/look/window_menus.h"
 #include "editor/theme/colour_themes.h"
 
 namespace tavrel
@@ -47,12 +48,9 @@ void applyThemeMenuResult (int result, juce::Component* target)
 
 void showThemeMenu (juce::Component& target)
 {
-    auto menu = buildThemeMenu();
-    menu.setLookAndFeel (&target.getLookAndFeel());
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                        [safeTarget = juce::Component::SafePointer<juce::Component> (&target)] (int result) {
-                            applyThemeMenuResult (result, safeTarget.getComponent());
-                        });
+    showWindowMenu (buildThemeMenu(), target, [safeTarget = juce::Component::SafePointer<juce::Component> (&target)] (int result) {
+        applyThemeMenuResult (result, safeTarget.getComponent());
+    });
 }
 
 } // namespace tavrel

@@ -83,6 +83,18 @@ juce::String ExportChip::chipText() const
     return "Export";
 }
 
+bool ExportChip::followExport()
+{
+    const auto state = gameExport.exportState();
+    auto text = chipText();
+    if (state != GameExport::running && state == followedState && text == followedText)
+        return false;
+    followedState = state;
+    followedText = std::move (text);
+    repaint();
+    return true;
+}
+
 juce::File ExportChip::exportedFile() const
 {
     const auto path = gameExport.getExportedGameFile();

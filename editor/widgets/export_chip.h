@@ -76,6 +76,11 @@ public:
     // The chip's text as the export stands now.
     juce::String chipText() const;
 
+    // For the owner's frame timer: repaints while an export runs (its bar moves on) and
+    // once whenever what the chip shows changes otherwise (the export ended or failed, the
+    // lock came or went). Returns whether it repainted.
+    bool followExport();
+
     void paint (juce::Graphics&) override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -94,6 +99,10 @@ private:
     // be a drag, and whether this gesture handed the file to a drag.
     bool moved = false;
     bool dragging = false;
+
+    // What followExport saw last.
+    GameExport::State followedState = GameExport::idle;
+    juce::String followedText;
 
     // The exported file when it exists and is no folder.
     juce::File exportedFile() const;

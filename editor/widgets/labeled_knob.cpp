@@ -8,6 +8,12 @@
 namespace tavrel
 {
 
+namespace
+{
+    // Beside the knob: room for the widest value texts ("16.0 kHz") at their font.
+    constexpr int besideTextWidth = 58;
+}
+
 LabeledKnob::LabeledKnob (juce::AudioProcessorValueTreeState& tree, const juce::String& id, const juce::String& caption,
                           Formatter valueFormatter)
     : state (tree), processor (dynamic_cast<TavrelAudioProcessor*> (&tree.processor))
@@ -63,23 +69,54 @@ juce::String LabeledKnob::valueText()
     return slider.getTextFromValue (slider.getValue());
 }
 
+void LabeledKnob::setTextPlacement (TextPlacement placement)
+{
+    textPlacement = placement;
+    resized();
+    repaint();
+}
+
 void LabeledKnob::resized()
 {
+    if (textPlacement == TextPlacement::beside)
+    {
+        // The knob as tall as the cell; the two lines of text fill what is left of it.
+        const int size = juce::jmax (0, juce::jmin (getHeight(), getWidth() - besideTextWidth, 78));
+        slider.setBounds (0, (getHeight() - size) / 2, size, size);
+        return;
+    }
     const int size = juce::jmin (getHeight() - 30, getWidth(), 78);
     slider.setBounds ((getWidth() - size) / 2, 0, size, size);
+}
+
+juce::Rectangle<int> LabeledKnob::captionArea() const
+{
+    if (textPlacement == TextPlacement::beside)
+        return { slider.getRight() + 4, getHeight() / 2 - 15, juce::jmax (0, getWidth() - slider.getRight() - 4), 13 };
+    return { 0, slider.getBottom() - 2, getWidth(), 13 };
+}
+
+juce::Rectangle<int> LabeledKnob::valueArea() const
+{
+    if (textPlacement == TextPlacement::beside)
+        return captionArea().translated (0, 14).withHeight (16);
+    return { 0, slider.getBottom() + 11, getWidth(), 16 };
 }
 
 void LabeledKnob::paint (juce::Graphics& g)
 {
     const auto& colours = uiColours();
-    const int w = getWidth(), bottom = slider.getBottom();
+    const auto justification = textPlacement == TextPlacement::beside ? juce::Justification::centredLeft
+                                                                       : juce::Justification::centred;
 
-    drawCaption (g, label, { 0, bottom - 2, w, 13 }, juce::Justification::centred,
-                 colours.text.withAlpha ((juce::uint8) 0x99), 8.5f);
+    // Beside the knob, "Move a control" takes the caption's place while the knob learns.
+    const bool learning = processor != nullptr && processor->getArmedMidiLearnTarget() == parameterId;
+    if (! (learning && textPlacement == TextPlacement::beside))
+        drawCaption (g, label, captionArea(), justification, colours.text.withAlpha ((juce::uint8) 0x99), 8.5f);
 
     g.setColour (slider.isMouseOverOrDragging() ? juce::Colours::white : colours.text);
     g.setFont (uiFont (12.0f, true));
-    g.drawText (valueText(), juce::Rectangle<int> (0, bottom + 11, w, 16), juce::Justification::centred, true);
+    g.drawText (valueText(), valueArea(), justification, true);
 
     if (processor != nullptr)
         paintMidiLearnMarks (g);
@@ -95,8 +132,11 @@ void LabeledKnob::paintMidiLearnMarks (juce::Graphics& g)
         g.setColour (accent.withAlpha ((juce::uint8) 0xE6));
         g.drawEllipse (knob.getX() + 4.0f, knob.getY() + 4.0f, juce::jmax (knob.getWidth() - 8.0f, 0.0f),
                        juce::jmax (knob.getHeight() - 8.0f, 0.0f), 2.0f);
-        drawCaption (g, "Move a control", { 0, juce::jmax (0, slider.getY() - 2), getWidth(), 12 },
-                     juce::Justification::centredTop, accent, 7.0f);
+        if (textPlacement == TextPlacement::beside)
+            drawCaption (g, "Move a control", captionArea(), juce::Justification::centredLeft, accent, 7.0f);
+        else
+            drawCaption (g, "Move a control", { 0, juce::jmax (0, slider.getY() - 2), getWidth(), 12 },
+                         juce::Justification::centredTop, accent, 7.0f);
         return;
     }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// A rotary knob bound to one parameter, with its caption and value text below it. A
-// right click opens the MIDI-learn menu for the parameter; while the parameter is the
-// armed target the knob shows a ring and "Move a control", and once it has a controller
-// a "CC n" badge. A knob that has moved since it was bound glows ("spark").
+// A rotary knob bound to one parameter, with its caption and value text below it (or
+// beside it, in a cell too low for both). A right click opens the MIDI-learn menu for
+// the parameter; while the parameter is the armed target the knob shows a ring and
+// "Move a control", and once it has a controller a "CC n" badge. A knob that has moved
+// since it was bound glows ("spark").
 
 #include "editor/midi_learn/learnable_slider.h"
 
@@ -38,6 +39,19 @@ public:
     // The value text as drawn.
     juce::String valueText();
 
+    // The caption and value text under the knob, or beside it: a cell too low to hold a
+    // knob with its body above two lines of text takes them at the knob's right.
+    enum class TextPlacement
+    {
+        below,
+        beside
+    };
+    void setTextPlacement (TextPlacement);
+
+    // Where the layout puts the caption and the value text.
+    juce::Rectangle<int> captionArea() const;
+    juce::Rectangle<int> valueArea() const;
+
     const juce::String& getParameterId() const { return parameterId; }
     const juce::String& getLabel() const { return label; }
     juce::Slider& getSlider() { return slider; }
@@ -59,6 +73,7 @@ private:
     std::function<juce::String()> textOverride;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     bool binding = false;   // the slider takes the bound parameter's value: no spark
+    TextPlacement textPlacement = TextPlacement::below;
 
     void paintMidiLearnMarks (juce::Graphics&);
 };

@@ -1,5 +1,6 @@
 #include "editor/window/main_menu.h"
 
+#include "editor/look/window_menus.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 #include "sound/scales.h"
@@ -23,12 +24,6 @@ juce::PopupMenu choiceMenu (const std::array<const char*, size>& choices, int fi
     for (int i = 0; i < (int) choices.size(); ++i)
         menu.addItem (firstItem + i, i == 0 ? followTheBoard : choices[(size_t) i], true, i == chosen);
     return menu;
-}
-
-float realValueOf (TavrelAudioProcessor& processor, const char* id)
-{
-    const auto& parameter = *processor.parameters.getParameter (id);
-    return parameter.convertFrom0to1 (parameter.getValue());
 }
 }
 
@@ -89,7 +84,7 @@ void applyKeyScaleChoice (TavrelAudioProcessor& processor, int item)
 {
     if (item == scaleLockItem)
     {
-        setParameterValue (processor, ParamIds::snap, realValueOf (processor, ParamIds::snap) > 0.5f ? 0.0f : 1.0f);
+        setParameterValue (processor, ParamIds::snap, processor.values.isOn (ParamIds::snap) ? 0.0f : 1.0f);
         return;
     }
     if (item < firstKeyItem)
@@ -104,15 +99,14 @@ void applyKeyScaleChoice (TavrelAudioProcessor& processor, int item)
 void showKeyScaleMenu (juce::Component& target, TavrelAudioProcessor& processor)
 {
     juce::Component::SafePointer<juce::Component> alive (&target);
-    buildKeyScaleMenu (realValueOf (processor, ParamIds::snap) > 0.5f, (int) realValueOf (processor, ParamIds::root),
-                       (int) realValueOf (processor, ParamIds::scale))
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                        [alive, &processor] (int item)
-                        {
-                            // The processor outlives its views; the control tells whether the view still stands.
-                            if (alive != nullptr)
-                                applyKeyScaleChoice (processor, item);
-                        });
+    showWindowMenu (buildKeyScaleMenu (processor.values.isOn (ParamIds::snap), processor.values.integer (ParamIds::root),
+                                       processor.values.integer (ParamIds::scale)),
+                    target, [alive, &processor] (int item)
+                    {
+                        // The processor outlives its views; the control tells whether the view still stands.
+                        if (alive != nullptr)
+                            applyKeyScaleChoice (processor, item);
+                    });
 }
 
 juce::String scaleLockLabel (bool snapOn, const juce::String& keyText, bool shortForm)

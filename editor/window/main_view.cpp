@@ -2,6 +2,7 @@
 
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
+#include "editor/look/window_menus.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/theme/theme_menu.h"
 #include "editor/window/main_menu.h"
@@ -32,47 +33,19 @@ constexpr float fadeRisePixels = 10.0f;
 constexpr const char* ratedRunningText = "Rated game: sounds can't be saved until it's over - the winner keeps them";
 constexpr const char* ratedLostText = "You lost this rated game, so its sounds go to the winner. Start a new game to save sounds again";
 
-// The sound edits "Reset sound edits" puts back, in the order they are reset.
-constexpr std::array<const char*, 46> soundEditIds {
-    "shapeA", "shapeB", "srcA", "srcB", "octA", "octB", "octL", "semiA", "semiB", "semiL", "detuneA", "fineB",
-    "levelA", "levelB", "layerAdd", "filterType", "res", "decay", "sustain", "fenvAmt", "fdecay", "pitchAmt",
-    "pitchTime", "fxChorus", "fxDelay", "fxReverb", "fxDist", "fxComp", "chorusAmt", "delayFb", "size", "lofiAdd",
-    "wobbleAdd", "ottAmt", "haasAdd", "lfoTarget", "lfoRate", "lfoDepth", "vibrato", "glide", "voiceMode", "tone",
-    "attack", "release", "drive", "width"
-};
+// The key held with Z for undo and redo, as this platform's keyboards name it.
+#if JUCE_MAC
+constexpr const char* commandKeyName = "Cmd";
+#else
+constexpr const char* commandKeyName = "Ctrl";
+#endif
 
-struct InfluenceRowSetting
-{
-    const char* parameterId;
-    const char* label;
-    int pieceType;
-};
-
-constexpr std::array<InfluenceRowSetting, 6> influenceRowSettings { {
-    { "infMaterial", "Material", 4 },
-    { "infSpace", "Space", 1 },
-    { "infKing", "King safety", 6 },
-    { "infMobility", "Mobility", 2 },
-    { "infCenter", "Center control", 3 },
-    { "infActivity", "Piece activity", 5 },
-} };
+// The load-position field holds the FEN of a busy middle game on one line.
+constexpr int fenFieldWidth = 520;
 
 bool isStandalone (const TavrelAudioProcessor& processor)
 {
     return processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
-}
-
-juce::RangedAudioParameter& parameterOf (TavrelAudioProcessor& processor, const char* id)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    jassert (parameter != nullptr);
-    return *parameter;
-}
-
-float realValueOf (TavrelAudioProcessor& processor, const char* id)
-{
-    const auto& parameter = parameterOf (processor, id);
-    return parameter.convertFrom0to1 (parameter.getValue());
 }
 
 // A preset file's name as the views compare it with a sound's name.
@@ -88,7 +61,7 @@ MainView::MainView (TavrelAudioProcessor& owner)
     : processor (owner),
       soundsPanel (owner),
       presetBrowser (owner),
-      playAsSwitch (parameterOf (owner, ParamIds::playAs), { "White", "Black" }),
+      playAsSwitch (owner.values.parameter (ParamIds::playAs), { "White", "Black" }),
       exportChip (owner),
       board (owner),
       instrumentBar (owner, 7),
@@ -186,8 +159,8 @@ void MainView::addHeader()
     presetButton.setTooltip ("Browse presets: search, tags, favourites");
     favouriteButton.setTooltip ("Favourite this sound (saves it as a preset)");
     soundListButton.setTooltip ("Every sound this game made");
-    undoButton.setTooltip ("Undo the last sound edit (Cmd+Z)");
-    redoButton.setTooltip ("Redo (Cmd+Shift+Z)");
+    undoButton.setTooltip ("Undo the last sound edit (" + juce::String (commandKeyName) + "+Z)");
+    redoButton.setTooltip ("Redo (" + juce::String (commandKeyName) + "+Shift+Z)");
     tailOffButton.setTooltip ("Tail off: stop every note, echo and reverb tail dead");
     abStrip.setTooltip ("A / B compare. Right-click to copy one onto the other.");
 }
@@ -219,9 +192,9 @@ void MainView::addPlayPage()
     strengthAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, ParamIds::elo, strengthSlider);
     strengthSlider.onValueChange = [this] { repaint (20, 72, 376, 210); };
 
-    for (const auto& setting : influenceRowSettings)
+    for (const auto& definition : influenceRowDefinitions)
     {
-        auto row = std::make_unique<InfluenceRow> (processor.parameters, setting.parameterId, setting.label, setting.pieceType);
+        auto row = std::make_unique<InfluenceRow> (processor.parameters, definition.parameterId, definition.label, definition.pieceType);
         addToPlayPage (*row);
         influenceRows.push_back (std::move (row));
     }
@@ -238,11 +211,7 @@ void MainView::addPlayPage()
     addChildComponent (onlinePanel);
     takeBackButton.onClick = [this] { processor.takeBack(); };
     takeBackButton.setTooltip ("Undo your last move");
-    hintButton.onClick = [this]
-    {
-        board.hintMove = processor.getHintMove();
-        board.repaint();
-    };
+    hintButton.onClick = [this] { board.requestHint(); };
     hintButton.setTooltip ("Show the engine's suggestion");
     flipButton.onClick = [this]
     {
@@ -391,7 +360,7 @@ void MainView::resized()
 
     boardCard.setBounds (408, 72, 568, 588);
     board.setBounds (452, 113, 500, 500);
-    evalBar.setBounds (432, 113, 14, 500);
+    evalBar.setBounds (EvalBar::boundsAround ({ 432, 113, 14, 500 }));
 
     patchCard.setBounds (988, 72, 312, 248);
     abStrip.setBounds (1124, 80, 64, 24);
@@ -531,7 +500,7 @@ void MainView::advancePageFade()
 
 void MainView::resetSoundEdits()
 {
-    for (const auto* id : soundEditIds)
+    for (const auto* id : SoundEditParameterIds)
         if (auto* parameter = processor.parameters.getParameter (id))
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
 }
@@ -671,12 +640,17 @@ void MainView::showChanges()
         }
     }
 
-    snapButton.setButtonText (scaleLockLabel (realValueOf (processor, ParamIds::snap) > 0.5f, snapshot.keyText, true));
-    const int clockChoice = juce::jlimit (0, 4, (int) realValueOf (processor, ParamIds::clock));
+    snapButton.setButtonText (scaleLockLabel (processor.values.isOn (ParamIds::snap), snapshot.keyText, true));
+    const int clockChoice = juce::jlimit (0, 4, processor.values.integer (ParamIds::clock));
     const auto clockText = clockButtonText (clockChoice);
     if (clockButton.getButtonText() != clockText)
         clockButton.setButtonText (clockText);
-    clockButton.setToggleState (realValueOf (processor, ParamIds::clock) > 0.5f, juce::dontSendNotification);
+    clockButton.setToggleState (processor.values.isOn (ParamIds::clock), juce::dontSendNotification);
+
+    // Each influence row's second bar: how much of it the sound's position holds.
+    const auto amounts = influenceAmounts (snapshot.features);
+    for (size_t i = 0; i < influenceRows.size(); ++i)
+        influenceRows[i]->setBoardAmount (amounts[i]);
 
     repaint (0, 0, fullBaseSize.width, 66);
     if (currentPage == playPage)
@@ -718,7 +692,9 @@ void MainView::advanceAnimations()
     }
 
     patchView.tick();
-    const bool eco = realValueOf (processor, ParamIds::eco) > 0.5f;
+    if (currentPage == playPage)
+        exportChip.followExport();
+    const bool eco = processor.values.isOn (ParamIds::eco);
     if (currentPage == playPage && frame % (eco ? 6 : 2) == 0)
     {
         patchArt.tick();
@@ -733,7 +709,7 @@ void MainView::advanceAnimations()
     }
 
     // The Opponent card's tier word flashes when the strength crosses into another tier.
-    const int tier = strengthTier ((int) realValueOf (processor, ParamIds::elo));
+    const int tier = strengthTier (processor.values.integer (ParamIds::elo));
     if (tier != lastTier)
     {
         lastTier = tier;
@@ -849,6 +825,8 @@ void MainView::updateControlStates()
                                       : ratedLock != noRatedLock ? "No take backs after losing a rated game" : "Undo your last move");
     hintButton.setEnabled (! online);
     hintButton.setTooltip (online ? "No engine help against a person" : "Show the engine's suggestion");
+    // The computer's strength means nothing against a person; a stray click must not move it.
+    strengthSlider.setEnabled (! online);
     favouriteButton.setTooltip (ratedLock == ratedGameRunning ? ratedRunningText
                                 : ratedLock == ratedGameLost ? ratedLostText
                                 : ratedLock != noRatedLock   ? ""
@@ -955,12 +933,11 @@ void MainView::showOverlay (juce::Component& overlay)
 void MainView::showMainMenu()
 {
     juce::Component::SafePointer<MainView> view (this);
-    buildMainMenu (panelsCollapsed).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuButton),
-                                                   [view] (int item)
-                                                   {
-                                                       if (view != nullptr)
-                                                           view->runMainMenuItem (item);
-                                                   });
+    showWindowMenu (buildMainMenu (panelsCollapsed), menuButton, [view] (int item)
+                    {
+                        if (view != nullptr)
+                            view->runMainMenuItem (item);
+                    });
 }
 
 void MainView::runMainMenuItem (int item)
@@ -983,28 +960,25 @@ void MainView::runMainMenuItem (int item)
 void MainView::showClockMenu()
 {
     juce::Component::SafePointer<MainView> view (this);
-    buildClockMenu ((int) realValueOf (processor, ParamIds::clock))
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&clockButton),
-                        [view] (int item)
-                        {
-                            if (view != nullptr && item >= firstClockItem)
-                                setParameterValue (view->processor, ParamIds::clock, (float) (item - firstClockItem));
-                        });
+    showWindowMenu (buildClockMenu (processor.values.integer (ParamIds::clock)), clockButton, [view] (int item)
+                    {
+                        if (view != nullptr && item >= firstClockItem)
+                            setParameterValue (view->processor, ParamIds::clock, (float) (item - firstClockItem));
+                    });
 }
 
 void MainView::showAbMenu()
 {
     juce::Component::SafePointer<MainView> view (this);
-    buildAbMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&abStrip),
-                                 [view] (int item)
-                                 {
-                                     if (view == nullptr || item == 0)
-                                         return;
-                                     if (item == 1)
-                                         view->processor.copyAbSlot (0, 1);
-                                     else
-                                         view->processor.copyAbSlot (1, 0);
-                                 });
+    showWindowMenu (buildAbMenu(), abStrip, [view] (int item)
+                    {
+                        if (view == nullptr || item == 0)
+                            return;
+                        if (item == 1)
+                            view->processor.copyAbSlot (0, 1);
+                        else
+                            view->processor.copyAbSlot (1, 0);
+                    });
 }
 
 void MainView::exportGame()
@@ -1018,17 +992,11 @@ void MainView::exportGame()
 
 // A dialog in the window's look, modal, deleting itself when dismissed; `onClose` gets the
 // button's result while the dialog still stands, and only while the view does.
-juce::AlertWindow& MainView::openDialog (const juce::String& title, const juce::String& message,
-                                         std::function<void (int, juce::AlertWindow&)> onClose,
-                                         juce::MessageBoxIconType icon)
+WindowDialog& MainView::openDialog (const juce::String& title, const juce::String& message,
+                                    std::function<void (int, juce::AlertWindow&)> onClose,
+                                    juce::MessageBoxIconType icon)
 {
-    auto* dialog = new juce::AlertWindow (title, message, icon, this);
-    dialog->setLookAndFeel (&lookAndFeel);
-    const auto& theme = getCurrentTheme();
-    dialog->setColour (juce::AlertWindow::backgroundColourId, theme.cardTop);
-    dialog->setColour (juce::AlertWindow::textColourId, theme.text);
-    dialog->setColour (juce::AlertWindow::outlineColourId, theme.accent2);
-
+    auto* dialog = new WindowDialog (title, message, icon, *this, lookAndFeel);
     openDialogs.emplace_back (dialog);
     juce::Component::SafePointer<MainView> view (this);
     juce::Component::SafePointer<juce::AlertWindow> window (dialog);
@@ -1056,7 +1024,7 @@ void MainView::showSaveDialog()
         if (result == 1 && processor.savePresetFile (window.getTextEditorContents ("name")))
             refreshPresetFiles();
     });
-    dialog.addTextEditor ("name", snapshot.soundName);
+    dialog.addField ("name", snapshot.soundName);
     dialog.addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 }
@@ -1070,7 +1038,7 @@ void MainView::showLoadPositionDialog()
         if (result == 1)
             loadPosition (window.getTextEditorContents ("fen"));
     });
-    dialog.addTextEditor ("fen", processor.getFen());
+    dialog.addField ("fen", processor.getFen(), fenFieldWidth);
     dialog.addButton ("Load", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 }

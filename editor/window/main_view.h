@@ -15,6 +15,7 @@
 #include "editor/keyboard/key_picker.h"
 #include "editor/keyboard/keys.h"
 #include "editor/look/tavrel_look_and_feel.h"
+#include "editor/midi_learn/learnable_slider.h"
 #include "editor/midi_learn/midi_learn_menu.h"
 #include "editor/panels/influence_row.h"
 #include "editor/panels/instrument_bar.h"
@@ -31,6 +32,7 @@
 #include "editor/widgets/wheel.h"
 #include "editor/window/paint_layer.h"
 #include "editor/window/strip_layers.h"
+#include "editor/window/window_dialog.h"
 #include "pages/edit_page.h"
 #include "pages/fx_rack.h"
 #include "pages/melody_panel.h"
@@ -46,6 +48,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,6 +59,16 @@ namespace tavrel
 {
 
 class TavrelAudioProcessor;
+
+// A caption under a control of the keyboard row: its text, and its box's left edge and
+// width in the view's base coordinates.
+struct KeyboardRowCaption
+{
+    const char* text;
+    int x, width;
+};
+
+const std::array<KeyboardRowCaption, 4>& keyboardRowCaptions() noexcept;
 
 class MainView : public juce::Component, private juce::Timer
 {
@@ -109,8 +122,6 @@ public:
 
     // Hides or shows the sound panels; the processor keeps the choice.
     void setPanelsCollapsed (bool collapsed);
-
-    // The variation parameter `delta` steps on, wrapping within 0..7.
 
     // Every sound edit back to its default.
     void resetSoundEdits();
@@ -201,7 +212,7 @@ private:
 
     // ---------------------------------------------------------------- the Play page
     Panel opponentCard { "Opponent" }, playAsCard { "Play as" }, influenceCard { "Position influence" };
-    juce::Slider strengthSlider { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
+    LearnableSlider strengthSlider { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
     Segmented playAsSwitch;
     juce::TextButton newGameButton { "New game" }, playOnlineButton { "Play online" }, takeBackButton { "Take back" },
         hintButton { "Hint" }, flipButton { "Flip" }, clockButton { "Clock" };
@@ -298,9 +309,9 @@ private:
     void showSaveDialog();
     void showLoadPositionDialog();
     void showRefusal (const juce::String& title, const juce::String& text);
-    juce::AlertWindow& openDialog (const juce::String& title, const juce::String& message,
-                                   std::function<void (int, juce::AlertWindow&)> onClose,
-                                   juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon);
+    WindowDialog& openDialog (const juce::String& title, const juce::String& message,
+                              std::function<void (int, juce::AlertWindow&)> onClose,
+                              juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon);
     void closeDialogs();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)

@@ -29,14 +29,6 @@ struct Sparkle
 
 constexpr std::array<Sparkle, 5> sparkles { { { 1307, 66, 9 }, { 12, 660, 11 }, { 1310, 668, 13 }, { 402, 662, 7 }, { 984, 690, 9 } } };
 
-struct Caption
-{
-    const char* text;
-    int x, width;
-};
-
-constexpr std::array<Caption, 4> keyboardCaptions { { { "Pitch", 14, 38 }, { "Mod", 46, 38 }, { "Scale lock", 1222, 84 },
-                                                       { "Tail off", 1170, 72 } } };
 
 constexpr std::array<const char*, 12> monthNames { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
@@ -64,16 +56,20 @@ void addGrain (juce::Image& image)
 void drawKeyboardCaptions (juce::Graphics& g, int y)
 {
     const auto colour = uiColours().text.withAlpha (0.5f);
-    for (const auto& caption : keyboardCaptions)
+    for (const auto& caption : keyboardRowCaptions())
         drawCaption (g, caption.text, { caption.x, y, caption.width, 12 }, juce::Justification::centred, colour, 7.5f);
 }
-
-float realValueOf (TavrelAudioProcessor& processor, const char* id)
-{
-    const auto& parameter = *processor.parameters.getParameter (id);
-    return parameter.convertFrom0to1 (parameter.getValue());
-}
 } // namespace
+
+const std::array<KeyboardRowCaption, 4>& keyboardRowCaptions() noexcept
+{
+    // Each box centred under its control. The tail-off and scale-lock buttons stand only
+    // 10 apart: their captions' boxes are narrower than the words, which are narrowed into
+    // them, so that more blank lies between the two captions than between their words.
+    static constexpr std::array<KeyboardRowCaption, 4> captions { { { "Pitch", 14, 38 }, { "Mod", 46, 38 },
+                                                                      { "Scale lock", 1239, 50 }, { "Tail off", 1186, 40 } } };
+    return captions;
+}
 
 juce::String buildStampText()
 {
@@ -210,7 +206,7 @@ void MainView::paintOverlay (juce::Graphics& g)
     {
         g.setFont (uiFont (13.0f, true));
         g.setColour (colours.text);
-        g.drawText (juce::String ((int) realValueOf (processor, ParamIds::variation) + 1) + " / 8", variationText,
+        g.drawText (juce::String (processor.values.integer (ParamIds::variation) + 1) + " / 8", variationText,
                     juce::Justification::centred, true);
     }
 
@@ -223,7 +219,7 @@ void MainView::paintOverlay (juce::Graphics& g)
 // The computer's strength in numbers, its tier with dots, and bars of the output spectrum.
 void MainView::paintOpponentCard (juce::Graphics& g)
 {
-    const int elo = (int) realValueOf (processor, ParamIds::elo);
+    const int elo = processor.values.integer (ParamIds::elo);
     if (elo != figuresElo || tierFlash != figuresFlash)
     {
         figuresElo = elo;

@@ -51,6 +51,20 @@ juce::String identityName (const juce::String& name, const char* whenEmpty)
     return name.isEmpty() ? juce::String (whenEmpty) : name;
 }
 
+// An online game the server decided, as the user's strip says it.
+juce::String onlineDecisionLine (const StripFacts& facts)
+{
+    const bool won = facts.onlineWinner != 0 && facts.onlineWinner == facts.humanSide;
+    const bool lost = facts.onlineWinner != 0 && ! won;
+    if (facts.onlineEndReason == "resigned" && (won || lost))
+        return won ? "They resigned" : "You resigned";
+    if (facts.onlineEndReason == "abandoned" && (won || lost))
+        return won ? "They left - you win" : "You were gone - they win";
+    if (facts.onlineEndReason == "aborted")
+        return "Game aborted";
+    return won ? "You win" : lost ? "You lose" : "Game over";
+}
+
 juce::String stateLine (const StripFacts& facts)
 {
     switch (facts.status)
@@ -62,6 +76,7 @@ juce::String stateLine (const StripFacts& facts)
             if (facts.timeLossSide == facts.humanSide)
                 return "Out of time";
             return facts.person ? "They ran out of time" : "Computer flagged";
+        case decidedOnline: return onlineDecisionLine (facts);
         default: break;
     }
     if (facts.toMove)
@@ -131,7 +146,10 @@ juce::String barsClockText (double beatsLeft)
 StripTexts stripTexts (const StripFacts& facts)
 {
     StripTexts texts;
-    if (facts.person && facts.onlineClockMs >= 0)
+    // Once an online game is over the user's strip says how it ended, as after a game
+    // against the computer, instead of a clock that no longer runs.
+    const bool userSeesTheEnd = facts.user && facts.status != ongoing;
+    if (facts.person && facts.onlineClockMs >= 0 && ! userSeesTheEnd)
     {
         texts.main = onlineClockText (facts.onlineClockMs);
         texts.clockShown = true;
@@ -161,6 +179,13 @@ StripTexts stripTexts (const StripFacts& facts)
             texts.main = "Starting position";
     }
 
+    // Our own connection is down: said on the user's side, the opponent not blamed.
+    if (facts.user && facts.onlineGameActive && facts.reconnecting)
+    {
+        texts.second = OnlineTexts::reconnecting;
+        texts.disconnected = true;
+    }
+
     if (! facts.user && facts.onlineGameActive && facts.claimSecondsLeft > 0)
     {
         texts.main = "Disconnected";
@@ -177,17 +202,18 @@ StripFacts currentStripFacts (TavrelAudioProcessor& processor, const UiSnapshot&
 {
     auto& client = processor.getOnlineClient();
     const bool online = processor.published.onlineGame.load();
-    const int phase = client.getPhase();
 
     StripFacts facts;
     facts.user = user;
     facts.side = user ? snapshot.humanSide : -snapshot.humanSide;
-    facts.person = online || phase == OnlinePhase::Finished;
+    facts.person = snapshot.playedOnline;
     facts.status = snapshot.status;
     facts.sideToMove = snapshot.position.sideToMove;
     facts.toMove = snapshot.status == ongoing && snapshot.position.sideToMove == facts.side;
     facts.humanSide = snapshot.humanSide;
     facts.timeLossSide = snapshot.timeLossSide;
+    facts.onlineEndReason = snapshot.onlineEndReason;
+    facts.onlineWinner = snapshot.onlineWinner;
     const int king = kingSquare (snapshot.position, snapshot.position.sideToMove);
     facts.sideToMoveInCheck = king >= 0 && isSquareAttacked (snapshot.position, king, -snapshot.position.sideToMove);
     if (facts.person)
@@ -201,12 +227,13 @@ StripFacts currentStripFacts (TavrelAudioProcessor& processor, const UiSnapshot&
         facts.recentMoves = recentMovesText (snapshot);
     facts.openingName = snapshot.openingName;
     facts.onlineGameActive = online;
+    facts.reconnecting = online && client.getSession().reconnecting;
     facts.claimSecondsLeft = online && ! user ? client.getClaimSecondsLeft() : 0;
     facts.plyCount = snapshot.plyCount;
     return facts;
 }
 
-// ---------------------------------------------------------------- drawing
+// ---------------------------------------------------------------- layout
 namespace
 {
 struct Identity
@@ -238,8 +265,7 @@ Identity identityOf (TavrelAudioProcessor& processor, const StripFacts& facts)
         }
         return identity;
     }
-    const auto& parameter = *processor.parameters.getParameter (ParamIds::elo);
-    const int elo = (int) parameter.convertFrom0to1 (parameter.getValue());
+    const int elo = processor.values.integer (ParamIds::elo);
     const int tier = strengthTier (elo);
     identity.name = "Computer";
     identity.rating = elo;
@@ -248,33 +274,168 @@ Identity identityOf (TavrelAudioProcessor& processor, const StripFacts& facts)
     return identity;
 }
 
+// Everything one strip draws, worked out once per paint.
+struct StripDrawing
+{
+    StripFacts facts;
+    int piece = king;
+    StripContents contents;
+};
+
+StripDrawing stripDrawingOf (TavrelAudioProcessor& processor, const UiSnapshot& snapshot, bool user)
+{
+    StripDrawing drawing;
+    drawing.facts = currentStripFacts (processor, snapshot, user);
+    const auto identity = identityOf (processor, drawing.facts);
+    drawing.piece = identity.piece;
+    auto& contents = drawing.contents;
+    contents.name = identity.name;
+    if (identity.rating >= 1)
+        contents.rating = "(" + juce::String (identity.rating) + (identity.provisional ? "?" : "") + ")";
+    contents.subtitle = identity.subtitle;
+    contents.captured = capturedPieces (snapshot.position, -drawing.facts.side);
+    if (const int lead = materialLead (snapshot.position, drawing.facts.side); lead > 0)
+        contents.lead = "+" + juce::String (lead);
+    contents.texts = stripTexts (drawing.facts);
+    return drawing;
+}
+
+struct StripFonts
+{
+    juce::Font name, rating, lead, main, second;
+};
+
+StripFonts stripFonts (float height, bool clockShown)
+{
+    const auto name = uiFont (juce::jlimit (12.5f, 15.0f, 0.42f * height), true);
+    return { name, uiFont (0.9f * name.getHeight()), uiFont (12.5f, true), uiFont (clockShown ? 17.0f : 12.0f, true),
+             uiFont (10.5f, true) };
+}
+
+float capturedGlyphSize (float stripHeight)
+{
+    return juce::jmin (0.62f * stripHeight, 20.0f);
+}
+
+// From one captured piece to the next: closer after one of the same type.
+float capturedAdvance (const std::vector<int>& pieces, size_t i, float glyph)
+{
+    return (pieces[i] == pieces[i - 1] ? 0.45f : 0.8f) * glyph;
+}
+} // namespace
+
+StripContents currentStripContents (TavrelAudioProcessor& processor, const UiSnapshot& snapshot, bool user)
+{
+    return stripDrawingOf (processor, snapshot, user).contents;
+}
+
+StripLayout layOutStrip (juce::Rectangle<int> r, const StripContents& contents)
+{
+    constexpr float gapBeforeTexts = 8.0f, shortestName = 28.0f, closestCapturedStep = 0.3f;
+    const auto area = r.toFloat();
+    const float height = area.getHeight(), middle = area.getCentreY();
+    const auto fonts = stripFonts (height, contents.texts.clockShown);
+    const auto& texts = contents.texts;
+
+    StripLayout layout;
+    const float tileSize = height - 8.0f;
+    layout.tile = { area.getX() + 4.0f, area.getY() + 4.0f, tileSize, tileSize };
+
+    // What each part takes where there is room enough.
+    float nameWidth = juce::jmin (fonts.name.getStringWidthFloat (contents.name) + 2.0f, 0.26f * area.getWidth());
+    const float ratingWidth = contents.rating.isEmpty() ? 0.0f : fonts.rating.getStringWidthFloat (contents.rating) + 2.0f;
+    const float subtitleWidth = contents.subtitle.isEmpty() ? 0.0f : (float) ((int) (7.2f * (float) contents.subtitle.length()) + 4);
+    const float glyph = capturedGlyphSize (height);
+    float advances = 0.0f;
+    for (size_t i = 1; i < contents.captured.size(); ++i)
+        advances += capturedAdvance (contents.captured, i, glyph);
+    const auto capturedWidth = [&] (float step) { return contents.captured.empty() ? 0.0f : glyph + step * advances; };
+    const float leadWidth = contents.lead.isEmpty() ? 0.0f : fonts.lead.getStringWidthFloat (contents.lead) + 2.0f;
+
+    const float textsRight = area.getRight() - 10.0f;
+    const float textsBox = (float) (int) (0.4f * area.getWidth());
+    const float mainWidth = fonts.main.getStringWidthFloat (texts.main) + 2.0f;
+    float textsWidth = juce::jmin (textsBox, juce::jmax (mainWidth, fonts.second.getStringWidthFloat (texts.second) + 2.0f));
+    // A clock may be squeezed as the fitted line squeezes it, never cut.
+    const float leastTextsWidth = texts.clockShown ? juce::jmin (textsWidth, 0.8f * mainWidth + 1.0f) : 0.0f;
+
+    const float start = layout.tile.getRight() + 10.0f;
+    float step = 1.0f;
+    const auto overrun = [&]
+    {
+        float end = start + nameWidth + 5.0f;
+        if (ratingWidth > 0.0f)
+            end += ratingWidth + 7.0f;
+        if (subtitleWidth > 0.0f)
+            end += subtitleWidth + 6.0f;
+        if (! contents.captured.empty())
+            end += capturedWidth (step) + 7.0f;
+        return end + leadWidth + gapBeforeTexts - (textsRight - textsWidth);
+    };
+    if (const float over = overrun(); over > 0.0f)
+        textsWidth -= juce::jmin (over, textsWidth - leastTextsWidth);
+    if (const float over = overrun(); over > 0.0f)
+        nameWidth -= juce::jmin (over, juce::jmax (0.0f, nameWidth - shortestName));
+    if (const float over = overrun(); over > 0.0f && advances > 0.0f)
+        step = juce::jmax (closestCapturedStep, 1.0f - over / advances);
+    layout.capturedStep = step;
+
+    float cursor = start;
+    const auto place = [&] (float width, float top, float boxHeight, float after)
+    {
+        const juce::Rectangle<float> box { cursor, top, width, boxHeight };
+        cursor += width + after;
+        return box;
+    };
+    layout.name = place (nameWidth, middle - 10.0f, 20.0f, 5.0f);
+    if (ratingWidth > 0.0f)
+        layout.rating = place (ratingWidth, middle - 10.0f, 20.0f, 7.0f);
+    if (subtitleWidth > 0.0f)
+        layout.subtitle = place (subtitleWidth, (float) (int) middle - 7.0f, 14.0f, 6.0f);
+    if (! contents.captured.empty())
+        layout.captured = place (capturedWidth (step), middle - glyph / 2.0f, glyph, 7.0f);
+    if (leadWidth > 0.0f)
+        layout.lead = place (leadWidth, middle - 10.0f, 20.0f, 0.0f);
+    layout.leftEnd = cursor;
+
+    const int textsLeft = juce::jmax ((int) (textsRight - textsBox), (int) std::ceil (cursor + gapBeforeTexts));
+    const int lineHeight = (r.getHeight() - 6) / 2;
+    layout.mainText = { textsLeft, r.getY() + 3, juce::jmax (0, (int) textsRight - textsLeft), lineHeight };
+    layout.secondText = layout.mainText.translated (0, lineHeight);
+    return layout;
+}
+
+StripLayout playerStripLayout (juce::Rectangle<int> r, TavrelAudioProcessor& processor, const UiSnapshot& snapshot, bool user)
+{
+    return layOutStrip (r, currentStripContents (processor, snapshot, user));
+}
+
+// ---------------------------------------------------------------- drawing
+namespace
+{
 void drawFittedLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, const juce::Font& font,
                      juce::Colour colour)
 {
+    if (box.isEmpty())
+        return;
     g.setFont (font);
     g.setColour (colour);
     g.drawFittedText (text, box, juce::Justification::centredRight, 1, 0.8f);
 }
 
-float drawCapturedPieces (juce::Graphics& g, const std::vector<int>& pieces, float cursor, float middle, float height,
-                          int side)
+void drawCapturedPieces (juce::Graphics& g, const std::vector<int>& pieces, juce::Rectangle<float> area, float step, int side)
 {
-    const float glyph = juce::jmin (0.62f * height, 20.0f);
-    float width = 0.0f;
-    for (size_t i = 1; i < pieces.size(); ++i)
-        width += (pieces[i] == pieces[i - 1] ? 0.45f : 0.8f) * glyph;
-    width += glyph;
-    const juce::Rectangle<float> pill { cursor - 3.0f, middle - glyph / 2.0f - 2.0f, width + 6.0f, glyph + 4.0f };
+    const float glyph = area.getHeight();
+    const auto pill = area.expanded (3.0f, 2.0f);
     g.setColour (juce::Colour (side > 0 ? 0xFFD9D3C6 : 0xFF2A2D33).withAlpha (0.55f));
     g.fillRoundedRectangle (pill, pill.getHeight() / 2.0f);
-    float x = cursor;
+    float x = area.getX();
     for (size_t i = 0; i < pieces.size(); ++i)
     {
         if (i > 0)
-            x += (pieces[i] == pieces[i - 1] ? 0.45f : 0.8f) * glyph;
-        drawPieceGlyph (g, pieces[i], { x, middle - glyph / 2.0f, glyph, glyph }, false);
+            x += step * capturedAdvance (pieces, i, glyph);
+        drawPieceGlyph (g, pieces[i], { x, area.getY(), glyph, glyph }, false);
     }
-    return cursor + width + 7.0f;
 }
 
 void drawChatBubble (juce::Graphics& g, juce::Rectangle<int> r, float cursor, const juce::String& text, float age,
@@ -326,72 +487,52 @@ void drawPlayerStripContents (juce::Graphics& g, juce::Rectangle<int> r, TavrelA
                               const UiSnapshot& snapshot, bool user)
 {
     const auto& colours = uiColours();
-    const auto facts = currentStripFacts (processor, snapshot, user);
-    const auto identity = identityOf (processor, facts);
-    const auto area = r.toFloat();
-    const float height = area.getHeight(), middle = area.getCentreY();
+    const auto drawing = stripDrawingOf (processor, snapshot, user);
+    const auto& facts = drawing.facts;
+    const auto& contents = drawing.contents;
+    const auto layout = layOutStrip (r, contents);
+    const auto fonts = stripFonts ((float) r.getHeight(), contents.texts.clockShown);
 
-    const float tileSize = height - 8.0f;
-    const juce::Rectangle<float> tile { area.getX() + 4.0f, area.getY() + 4.0f, tileSize, tileSize };
     g.setColour (facts.side < 1 ? colours.lightSquare : colours.darkSquare);
-    g.fillRoundedRectangle (tile, 5.0f);
+    g.fillRoundedRectangle (layout.tile, 5.0f);
     g.setColour (juce::Colours::white.withAlpha (0.12f));
-    g.drawRoundedRectangle (tile, 5.0f, 1.0f);
-    drawPieceGlyph (g, identity.piece, tile.reduced (0.08f * tileSize), false);
+    g.drawRoundedRectangle (layout.tile, 5.0f, 1.0f);
+    drawPieceGlyph (g, drawing.piece, layout.tile.reduced (0.08f * layout.tile.getWidth()), false);
 
-    const auto nameFont = uiFont (juce::jlimit (12.5f, 15.0f, 0.42f * height), true);
-    float cursor = tile.getRight() + 10.0f;
-    const float nameWidth = juce::jmin (nameFont.getStringWidthFloat (identity.name) + 2.0f, 0.26f * area.getWidth());
-    g.setFont (nameFont);
+    g.setFont (fonts.name);
     g.setColour (colours.text);
-    g.drawText (identity.name, juce::Rectangle<float> { cursor, middle - 10.0f, nameWidth, 20.0f },
-                juce::Justification::centredLeft, true);
-    cursor += nameWidth + 5.0f;
+    g.drawText (contents.name, layout.name, juce::Justification::centredLeft, true);
 
-    if (identity.rating >= 1)
+    if (contents.rating.isNotEmpty())
     {
-        const auto ratingFont = uiFont (0.9f * nameFont.getHeight());
-        const auto rating = "(" + juce::String (identity.rating) + (identity.provisional ? "?" : "") + ")";
-        const float width = ratingFont.getStringWidthFloat (rating) + 2.0f;
-        g.setFont (ratingFont);
+        g.setFont (fonts.rating);
         g.setColour (colours.text.withAlpha (0.6f));
-        g.drawText (rating, juce::Rectangle<float> { cursor, middle - 10.0f, width, 20.0f }, juce::Justification::centredLeft, false);
-        cursor += width + 7.0f;
+        g.drawText (contents.rating, layout.rating, juce::Justification::centredLeft, false);
     }
 
-    if (identity.subtitle.isNotEmpty())
-    {
-        const int width = (int) (7.2f * (float) identity.subtitle.length()) + 4;
-        drawCaption (g, identity.subtitle, { (int) cursor, (int) middle - 7, width, 14 }, juce::Justification::centredLeft,
-                     colours.accentSoft, 7.5f);
-        cursor += (float) width + 6.0f;
-    }
+    if (contents.subtitle.isNotEmpty())
+        drawCaption (g, contents.subtitle, layout.subtitle.toNearestInt(), juce::Justification::centredLeft, colours.accentSoft, 7.5f);
 
-    const auto captured = capturedPieces (snapshot.position, -facts.side);
-    if (! captured.empty())
-        cursor = drawCapturedPieces (g, captured, cursor, middle, height, facts.side);
+    if (! contents.captured.empty())
+        drawCapturedPieces (g, contents.captured, layout.captured, layout.capturedStep, facts.side);
 
-    if (const int lead = materialLead (snapshot.position, facts.side); lead > 0)
+    if (contents.lead.isNotEmpty())
     {
-        g.setFont (uiFont (12.5f, true));
+        g.setFont (fonts.lead);
         g.setColour (colours.text.withAlpha (0.8f));
-        g.drawText ("+" + juce::String (lead), juce::Rectangle<float> { cursor, middle - 10.0f, 40.0f, 20.0f },
-                    juce::Justification::centredLeft, false);
+        g.drawText (contents.lead, layout.lead, juce::Justification::centredLeft, false);
     }
 
-    const auto texts = stripTexts (facts);
-    const int boxWidth = (int) (0.4f * area.getWidth());
-    const juce::Rectangle<int> mainBox { r.getRight() - 10 - boxWidth, r.getY() + 3, boxWidth, (r.getHeight() - 6) / 2 };
-    drawFittedLine (g, texts.main, mainBox, uiFont (texts.clockShown ? 17.0f : 12.0f, true),
-                    texts.alarm ? alarmRed : colours.text);
-    drawFittedLine (g, texts.second, mainBox.translated (0, mainBox.getHeight()), uiFont (10.5f, true),
+    const auto& texts = contents.texts;
+    drawFittedLine (g, texts.main, layout.mainText, fonts.main, texts.alarm ? alarmRed : colours.text);
+    drawFittedLine (g, texts.second, layout.secondText, fonts.second,
                     texts.disconnected ? colours.accent.withAlpha ((juce::uint8) 204)
                                        : colours.accentSoft.withAlpha ((juce::uint8) 217));
 
     juce::String chat;
     float age = 0.0f, duration = 0.0f;
     if (chatBubbleState (processor, user ? 1 : 0, chat, age, duration))
-        drawChatBubble (g, r, cursor, chat, age, duration, user);
+        drawChatBubble (g, r, layout.leftEnd, chat, age, duration, user);
 }
 
 void drawPlayerStrip (juce::Graphics& g, juce::Rectangle<int> r, TavrelAudioProcessor& processor,

@@ -49,6 +49,8 @@ struct StripFacts
     int sideToMove = white;
     int humanSide = white;
     int timeLossSide = 0;
+    juce::String onlineEndReason;   // how the server decided an online game, when it did
+    int onlineWinner = 0;
     bool sideToMoveInCheck = false;
     int onlineClockMs = -1;         // -1: no online clock for this side
     int firstMoveMsLeft = -1;       // -1: no first-move countdown running
@@ -57,6 +59,7 @@ struct StripFacts
     juce::String recentMoves;
     juce::String openingName;
     bool onlineGameActive = false;
+    bool reconnecting = false;      // our own requests to the server fail
     int claimSecondsLeft = 0;
     int plyCount = 0;
 };
@@ -66,13 +69,42 @@ struct StripTexts
     juce::String main, second;
     bool clockShown = false;        // the main line is a clock: drawn larger
     bool alarm = false;             // "Disconnected" or an online clock running low: red
-    bool disconnected = false;
+    bool disconnected = false;      // the second line is a warning ("Disconnected", "Reconnecting...")
 };
 
 StripTexts stripTexts (const StripFacts&);
 
 // The facts of one strip as the processor and the snapshot have them now.
 StripFacts currentStripFacts (TavrelAudioProcessor&, const UiSnapshot&, bool user);
+
+// What one strip shows, as texts and pieces.
+struct StripContents
+{
+    juce::String name, rating, subtitle;   // rating "(1500?)" or empty
+    std::vector<int> captured;             // in drawing order, as capturedPieces gives them
+    juce::String lead;                     // "+3" or empty
+    StripTexts texts;
+};
+
+// Where the parts of one strip go, left to right: the piece tile, the name, the rating,
+// the subtitle, the captured pieces and the lead, then the right-hand texts in the room
+// they leave. Where the room is short, the right-hand texts are shortened first (a clock
+// never below what it needs), then the player's name, then the captured pieces close up:
+// nothing in a strip overlaps. Empty parts have empty rectangles.
+struct StripLayout
+{
+    juce::Rectangle<float> tile, name, rating, subtitle, captured, lead;
+    juce::Rectangle<int> mainText, secondText;
+    float capturedStep = 1.0f;   // share of the usual advance from one captured piece to the next
+    float leftEnd = 0.0f;        // where the left-hand parts end
+};
+
+StripLayout layOutStrip (juce::Rectangle<int> r, const StripContents&);
+
+// The contents of one strip as the processor and the snapshot have them now, and where
+// they go in r.
+StripContents currentStripContents (TavrelAudioProcessor&, const UiSnapshot&, bool user);
+StripLayout playerStripLayout (juce::Rectangle<int> r, TavrelAudioProcessor&, const UiSnapshot&, bool user);
 
 // One player row in r; `pulse` (0..1) breathes the outline of the side to move. It is
 // its frame (the row's fill and that outline) with its contents over it.

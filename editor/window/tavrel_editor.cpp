@@ -85,9 +85,47 @@ void TavrelEditor::applyLayout()
 
     laidOutBounds = windowBounds (base, scale);
     setSize (laidOutBounds.getWidth(), laidOutBounds.getHeight());
-    processor.published.uiScale = scale;
+    processor.published.uiScale = keepWindowOnScreen (base, scale);
     // The size may not have changed, and the view must follow the final width.
     resized();
+}
+
+// The standalone program's window stays on its screen when a view switch, a page or a
+// new scale makes it larger: moved in, and scaled down within the window's range where it
+// cannot fit. Returns the scale the window has now. A host places a plug-in's window.
+float TavrelEditor::keepWindowOnScreen (BaseSize base, float scale)
+{
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return scale;
+    auto* window = getTopLevelComponent();
+    auto* peer = window->getPeer();
+    if (peer == nullptr || ! usableScreenArea)
+        return scale;
+    const auto frameSize = peer->getFrameSizeIfPresent();
+    const auto border = frameSize ? *frameSize : juce::BorderSize<int>();
+    const auto outer = border.addedTo (window->getScreenBounds());
+    const auto usable = usableScreenArea (outer);
+    if (usable.isEmpty())
+        return scale;
+
+    const juce::Point<int> frame { outer.getWidth() - getWidth(), outer.getHeight() - getHeight() };
+    const auto placement = placeWindowInside (base, scale, frame, outer, usable);
+    if (placement.scale != scale)
+    {
+        laidOutBounds = windowBounds (base, placement.scale);
+        setSize (laidOutBounds.getWidth(), laidOutBounds.getHeight());
+    }
+    const auto topLeft = placement.outer.getTopLeft() + juce::Point<int> (border.getLeft(), border.getTop());
+    if (topLeft != window->getScreenPosition())
+        window->setTopLeftPosition (topLeft);
+    return placement.scale;
+}
+
+juce::Rectangle<int> TavrelEditor::usableAreaOfDesktop (juce::Rectangle<int> window)
+{
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window))
+        return display->userArea;
+    return {};
 }
 
 void TavrelEditor::resized()

@@ -13,6 +13,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace tavrel
 {
 
@@ -25,7 +27,8 @@ public:
     ~TavrelEditor() override;
 
     // Shows the view the processor chooses and sizes the window from its canvas and the
-    // processor's scale (held within the window's range).
+    // processor's scale (held within the window's range). The standalone program's window
+    // then keeps to the usable area of its screen.
     void applyLayout();
 
     // Each gives a view its callback into the window: a new scale, the compact view asked
@@ -37,6 +40,11 @@ public:
 
     // The canvas the window shows now.
     BaseSize currentBaseSize() const noexcept;
+
+    // The usable area (without task bars and docks) of the screen a window with these
+    // outer bounds is on: the desktop's, unless a test puts in a screen of its own.
+    std::function<juce::Rectangle<int> (juce::Rectangle<int>)> usableScreenArea = usableAreaOfDesktop;
+    static juce::Rectangle<int> usableAreaOfDesktop (juce::Rectangle<int> window);
 
     MainView& getMainView() noexcept { return mainView; }
     CompactView& getCompactView() noexcept { return compactView; }
@@ -58,6 +66,7 @@ private:
     juce::Rectangle<int> laidOutBounds;
 
     static TavrelAudioProcessor& withSavedTheme (TavrelAudioProcessor&);
+    float keepWindowOnScreen (BaseSize, float scale);
     void selectSoftwareRenderer();
     void scaleShownView();
 };

@@ -31,4 +31,17 @@ WindowLimits windowLimits (BaseSize base) noexcept
              scaledLength (base.width, maxUiScale), scaledLength (base.height, maxUiScale) };
 }
 
+WindowPlacement placeWindowInside (BaseSize base, float scale, juce::Point<int> frame, juce::Rectangle<int> outerNow,
+                                   juce::Rectangle<int> usable) noexcept
+{
+    const float widest = (float) (usable.getWidth() - frame.x) / (float) base.width;
+    const float tallest = (float) (usable.getHeight() - frame.y) / (float) base.height;
+    const float fitted = juce::jmax (minUiScale, juce::jmin (scale, widest, tallest));
+    const auto canvas = windowBounds (base, fitted);
+    const int width = canvas.getWidth() + frame.x, height = canvas.getHeight() + frame.y;
+    const int x = juce::jlimit (usable.getX(), juce::jmax (usable.getX(), usable.getRight() - width), outerNow.getX());
+    const int y = juce::jlimit (usable.getY(), juce::jmax (usable.getY(), usable.getBottom() - height), outerNow.getY());
+    return { fitted, { x, y, width, height } };
+}
+
 } // namespace tavrel

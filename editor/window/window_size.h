@@ -42,4 +42,21 @@ struct WindowLimits
 
 WindowLimits windowLimits (BaseSize) noexcept;
 
+// Where a window goes on a screen: its scale, and its bounds with the frame the system
+// draws around the canvas.
+struct WindowPlacement
+{
+    float scale = 0.0f;
+    juce::Rectangle<int> outer;
+
+    bool operator== (const WindowPlacement&) const = default;
+};
+
+// A window showing `base` at `scale`, whose frame adds `frame` (width, height) to the
+// canvas, with its outer bounds now at `outerNow`: the largest scale up to `scale`, but
+// not below the smallest, at which it fits into the usable area, and the place nearest
+// to its own inside that area (its top left corner kept in it when it cannot fit).
+WindowPlacement placeWindowInside (BaseSize, float scale, juce::Point<int> frame, juce::Rectangle<int> outerNow,
+                                   juce::Rectangle<int> usable) noexcept;
+
 } // namespace tavrel

@@ -5,6 +5,7 @@
 #include "sound/scales.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tavrel
@@ -34,6 +35,29 @@ namespace
         transport.playing = host->getIsPlaying();
         return transport;
     }
+
+    // Calls visit (event, fromPlayers) for the events of the three buffers in time order:
+    // the host's (and the on-screen keys'), then the loop's, then the phrase's at one sample.
+    // `fromPlayers` is false for the host's.
+    template <typename Visit>
+    void forEachInTimeOrder (const juce::MidiBuffer& host, const juce::MidiBuffer& loop, const juce::MidiBuffer& phrase,
+                             Visit&& visit)
+    {
+        std::array<juce::MidiBufferIterator, 3> next { host.begin(), loop.begin(), phrase.begin() };
+        const std::array<juce::MidiBufferIterator, 3> end { host.end(), loop.end(), phrase.end() };
+        for (;;)
+        {
+            int earliest = -1;
+            for (int i = 0; i < 3; ++i)
+                if (next[(size_t) i] != end[(size_t) i]
+                    && (earliest < 0 || (*next[(size_t) i]).samplePosition < (*next[(size_t) earliest]).samplePosition))
+                    earliest = i;
+            if (earliest < 0)
+                return;
+            visit (*next[(size_t) earliest], earliest > 0);
+            ++next[(size_t) earliest];
+        }
+    }
 }
 
 void TavrelAudioProcessor::prepareToPlay (double newSampleRate, int)
@@ -46,7 +70,7 @@ void TavrelAudioProcessor::prepareToPlay (double newSampleRate, int)
     keyboardState.reset();
     toAudio.screenKeyFifo.drain ([] (const KeyEvent&) {});
 
-    for (auto* buffer : { &audio.blockMidi, &audio.sliceMidi, &audio.passMidi, &audio.mergedMidi, &audio.loopMidi, &audio.phraseMidi })
+    for (auto* buffer : { &audio.blockMidi, &audio.sliceMidi, &audio.passMidi, &audio.loopMidi, &audio.phraseMidi })
         buffer->ensureSize (midiBytes);
     audio.renderBuffer.setSize (2, maxSliceSamples);
     audio.loopPlayer.forgetNotes();
@@ -154,11 +178,6 @@ void TavrelAudioProcessor::processSlice (juce::AudioBuffer<float>& output, int o
     fromAudio.phraseActive = audio.phrasePlayer.isRunning();
     fromAudio.phrasePosition = audio.phrasePlayer.position();
 
-    audio.mergedMidi.clear();
-    for (const auto* part : { &audio.sliceMidi, &audio.loopMidi, &audio.phraseMidi })
-        if (! part->isEmpty())
-            audio.mergedMidi.addEvents (*part, 0, -1, 0);
-
     const double captureBase = transport.playing ? transport.ppq : audio.captureBeat;
     audio.captureBeat += blockBeats;
 
@@ -166,39 +185,64 @@ void TavrelAudioProcessor::processSlice (juce::AudioBuffer<float>& output, int o
     rendered.clear();
     bool controllersQueued = false;
     int renderedSamples = 0;
-    for (const auto event : audio.mergedMidi)
+    const auto renderTo = [&] (int sample)
+    {
+        audio.synth.renderBlock (rendered, renderedSamples, sample - renderedSamples, controls);
+        renderedSamples = sample;
+    };
+    // In a phrase mode the keys only start the phrase: their first press restarts a clock
+    // running on its own, at its sample, and the phrase's notes never do.
+    int clockStart = std::min (audio.phrasePlayer.keysStartedAt(), length);
+    const auto restartClockBy = [&] (int sample)
+    {
+        if (clockStart < 0 || clockStart > sample)
+            return;
+        renderTo (clockStart);
+        audio.synth.restartFreeClock();
+        clockStart = -1;
+    };
+    forEachInTimeOrder (audio.sliceMidi, audio.loopMidi, audio.phraseMidi,
+                        [&] (const juce::MidiMessageMetadata& event, bool fromPlayers)
     {
         const int at = std::clamp (event.samplePosition, 0, length);
-        audio.synth.renderBlock (rendered, renderedSamples, at - renderedSamples, controls);
-        renderedSamples = at;
-        controllersQueued |= playEvent (event, length, blockBeats, captureBase, controls);
-    }
+        restartClockBy (at);
+        renderTo (at);
+        controllersQueued |= playEvent (event, length, blockBeats, captureBase, controls,
+                                        fromPlayers ? SynthEngine::NoteFrom::phrase : SynthEngine::NoteFrom::key);
+    });
+    restartClockBy (length);
     if (controllersQueued)
         requestUpdate();
-    audio.synth.renderBlock (rendered, renderedSamples, length - renderedSamples, controls);
+    renderTo (length);
     audio.synth.processMasterFx (rendered, controls);
+    // A resting effect chain leaves the slice exactly silent, as the output already is.
+    const bool silent = audio.synth.getFxChain().isResting();
 
     cutTailIfAsked (rendered);
 
     // A mono output gets the left channel of the processed stereo signal.
-    for (int channel = 0; channel < std::min (output.getNumChannels(), 2); ++channel)
-        std::copy_n (rendered.getReadPointer (channel), length, output.getWritePointer (channel, offset));
-    guardOutput (output, offset, length, controls.volume);
+    if (! silent)
+        for (int channel = 0; channel < std::min (output.getNumChannels(), 2); ++channel)
+            std::copy_n (rendered.getReadPointer (channel), length, output.getWritePointer (channel, offset));
+    guardOutput (output, offset, length, controls.volume, silent);
 
     fromAudio.uiRhythmStep = audio.synth.getPatternStep();
-    if (output.getNumChannels() > 0)
+    if (silent)
+        fromAudio.spectrum.feedSilence (length);
+    else if (output.getNumChannels() > 0)
     {
         const auto* left = output.getReadPointer (0, offset);
         fromAudio.spectrum.feed (left, output.getNumChannels() > 1 ? output.getReadPointer (1, offset) : left, length);
     }
 }
 
-void TavrelAudioProcessor::guardOutput (juce::AudioBuffer<float>& output, int offset, int length, float volumeGain) noexcept
+void TavrelAudioProcessor::guardOutput (juce::AudioBuffer<float>& output, int offset, int length, float volumeGain,
+                                        bool silent) noexcept
 {
     // The host's channels over this slice; up to 32 channels need no allocation.
     juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), offset, length);
     auto& stagePeaks = audio.synth.getFxChain().stagePeak;
-    if (audio.guard.measure (block, stagePeaks, volumeGain))
+    if (silent ? audio.guard.measureSilence (length, stagePeaks, volumeGain) : audio.guard.measure (block, stagePeaks, volumeGain))
     {
         audio.synth.reset();
         fromAudio.latestGuardTrip.publish (audio.guard.lastTrip());
@@ -206,7 +250,10 @@ void TavrelAudioProcessor::guardOutput (juce::AudioBuffer<float>& output, int of
         requestUpdate();
     }
     stagePeaks.fill (0.0f);
-    audio.guard.applyGain (block);
+    if (silent)
+        audio.guard.passSilence (length);
+    else
+        audio.guard.applyGain (block);
 }
 
 void TavrelAudioProcessor::takeNewSounds() noexcept
@@ -219,14 +266,16 @@ void TavrelAudioProcessor::takeNewSounds() noexcept
         audio.synth.setSound (toAudio.soundDesigns.acquireLatest());
         audio.synthHasSound = true;
     }
-    if (toAudio.morphClearRequest.exchange (false))
-        audio.synth.setMorphDesign (nullptr);
+    // The newest of the targets set and cleared since the last block is the one that counts.
     if (toAudio.morphDesigns.hasFresh())
-        audio.synth.setMorphDesign (toAudio.morphDesigns.acquireLatest());
+    {
+        const auto* target = toAudio.morphDesigns.acquireLatest();
+        audio.synth.setMorphDesign (target->present ? &target->design : nullptr);
+    }
 }
 
 bool TavrelAudioProcessor::playEvent (const juce::MidiMessageMetadata& event, int length, double blockBeats,
-                                      double captureBase, const EngineControls& controls) noexcept
+                                      double captureBase, const EngineControls& controls, SynthEngine::NoteFrom from) noexcept
 {
     const int sample = std::clamp (event.samplePosition, 0, length);
     const auto captureAt = [&] (int note, float velocity, bool isNoteOn)
@@ -245,7 +294,7 @@ bool TavrelAudioProcessor::playEvent (const juce::MidiMessageMetadata& event, in
                 note = snapToScale (note, published.keyRoot.load(), published.scaleIndex.load());
             audio.snapOffset[(size_t) key] = note - key;
             const float velocity = message.second / 127.0f;
-            audio.synth.noteOn (note, velocity, controls);
+            audio.synth.noteOn (note, velocity, controls, from);
             captureAt (note, velocity, true);
             return false;
         }

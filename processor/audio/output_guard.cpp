@@ -58,6 +58,17 @@ bool OutputGuard::measure (const juce::AudioBuffer<float>& block, const std::arr
         }
     }
 
+    return judge (n, channels, blockPeak, sumSquares, stagePeaks, volumeGain);
+}
+
+bool OutputGuard::measureSilence (int n, const std::array<float, numFxStages>& stagePeaks, float volumeGain) noexcept
+{
+    return judge (n, 2, 0.0f, 0.0, stagePeaks, volumeGain);
+}
+
+bool OutputGuard::judge (int n, int channels, float blockPeak, double sumSquares,
+                         const std::array<float, numFxStages>& stagePeaks, float volumeGain) noexcept
+{
     const float rms = (float) std::sqrt (sumSquares / std::max (n * channels, 1));
     const float gain = std::isfinite (volumeGain) ? volumeGain : 1.0f;
     const float blockLevel = rms / std::max (gain, quietVolume);
@@ -105,16 +116,7 @@ void OutputGuard::applyGain (juce::AudioBuffer<float>& block) noexcept
         for (int i = 0; i < n; ++i)
         {
             const float x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
-            if (muteLeft >= 1)
-            {
-                --muteLeft;
-                mute *= muteFall;
-            }
-            else
-            {
-                mute = std::min (mute + fadeStep, 1.0f);
-            }
-            fade = std::min (fade + fadeStep, 1.0f);
+            stepGains (fade, mute, muteLeft);
             samples[i] = std::clamp (x * fade * mute, -outputLimit, outputLimit);
         }
     }
@@ -124,6 +126,27 @@ void OutputGuard::applyGain (juce::AudioBuffer<float>& block) noexcept
 
     for (int channel = 2; channel < block.getNumChannels(); ++channel)
         block.clear (channel, 0, n);
+}
+
+void OutputGuard::passSilence (int n) noexcept
+{
+    // Once faded in and recovered, the gains stay at 1.
+    for (int i = 0; i < n && (fadeGain < 1.0f || muteGain < 1.0f || muteSamples > 0); ++i)
+        stepGains (fadeGain, muteGain, muteSamples);
+}
+
+void OutputGuard::stepGains (float& fade, float& mute, std::int32_t& muteLeft) const noexcept
+{
+    if (muteLeft >= 1)
+    {
+        --muteLeft;
+        mute *= muteFall;
+    }
+    else
+    {
+        mute = std::min (mute + fadeStep, 1.0f);
+    }
+    fade = std::min (fade + fadeStep, 1.0f);
 }
 
 } // namespace tavrel

@@ -62,9 +62,16 @@ public:
     bool measure (const juce::AudioBuffer<float>& block, const std::array<float, numFxStages>& stagePeaks,
                   float volumeGain) noexcept;
 
+    // The same for a block of n samples that are all zero, without reading them.
+    bool measureSilence (int n, const std::array<float, numFxStages>& stagePeaks, float volumeGain) noexcept;
+
     // Applies the fade-in and the mute and limits channels 0 and 1 to +-0.5, in place;
     // samples that are not finite become 0 and channels from 2 on are silenced.
     void applyGain (juce::AudioBuffer<float>& block) noexcept;
+
+    // The same for n samples that are all zero: they stay so, and the fade-in and the
+    // mute run on over them.
+    void passSilence (int n) noexcept;
 
     bool isMuting() const noexcept { return muteSamples > 0; }
     const GuardTrip& lastTrip() const noexcept { return trip; }
@@ -79,6 +86,11 @@ private:
     float level = 0.0f;              // smoothed over 100 ms
     bool invalidSample = false;
     GuardTrip trip;
+
+    bool judge (int n, int channels, float blockPeak, double sumSquares, const std::array<float, numFxStages>& stagePeaks,
+                float volumeGain) noexcept;
+    // One sample's step of the fade-in and the mute.
+    void stepGains (float& fade, float& mute, std::int32_t& muteLeft) const noexcept;
 };
 
 } // namespace tavrel

@@ -52,11 +52,15 @@ void PhrasePlayer::process (juce::MidiBuffer& midi, juce::MidiBuffer& pass, cons
                             const PhraseBlock& block, juce::MidiBuffer& out) noexcept
 {
     const bool modeOn = block.playMode != playModeOff;
+    startSample = -1;
     if (modeOn)
     {
         const int firstPress = trackKeys (midi, pass);
         if (heldKeyCount > 0 && ! phraseRunning)
+        {
             start (firstPress, block);
+            startSample = std::max (firstPress, 0);
+        }
         if (heldKeyCount == 0 && phraseRunning)
         {
             releaseHeldNotes (out);

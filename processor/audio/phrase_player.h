@@ -60,6 +60,10 @@ public:
 
     bool isRunning() const noexcept { return phraseRunning; }
 
+    // The sample of the last block at which the keys started the phrase (the first key
+    // going down while none was held), or -1 when it did not start in that block.
+    int keysStartedAt() const noexcept { return startSample; }
+
     // Position inside the phrase in beats, 0 while not running.
     double position() const noexcept { return phrasePosition; }
 
@@ -70,6 +74,7 @@ private:
     std::array<std::int32_t, maxHeldKeys> heldKeys {};
     int heldKeyCount = 0;
     bool phraseRunning = false;
+    int startSample = -1;
     bool phraseModeWasOn = false;
     double phraseBeat = 0.0;
     double phraseDelay = 0.0;

@@ -42,6 +42,7 @@ SpectrumMeter::SpectrumMeter() noexcept
 void SpectrumMeter::prepare (double sampleRate) noexcept
 {
     fftFill = 0;
+    frameSounded = false;
     viewed.store (true, std::memory_order_relaxed);
     const double binHz = sampleRate / fftSize;
     const auto binOf = [binHz] (int edge) { return (int) (lowestBandHz * std::pow (bandSpan, edge / (double) numBands) / binHz); };
@@ -57,14 +58,38 @@ void SpectrumMeter::feed (const float* left, const float* right, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
+        frameSounded = true;
         fftData[(size_t) fftFill] = (left[i] + right[i]) * 0.5f * fftWindow[(size_t) fftFill];
         if (++fftFill == fftSize)
-        {
-            fftFill = 0;
-            if (viewed.exchange (false, std::memory_order_relaxed))
-                transformAndPublish();
-        }
+            completeFrame();
     }
+}
+
+void SpectrumMeter::feedSilence (int n) noexcept
+{
+    for (int left = n; left > 0;)
+    {
+        const int run = std::min (left, fftSize - fftFill);
+        std::fill_n (fftData.begin() + fftFill, run, 0.0f);
+        fftFill += run;
+        left -= run;
+        if (fftFill == fftSize)
+            completeFrame();
+    }
+}
+
+void SpectrumMeter::completeFrame() noexcept
+{
+    fftFill = 0;
+    if (viewed.exchange (false, std::memory_order_relaxed))
+    {
+        if (frameSounded)
+            transformAndPublish();
+        else
+            for (auto& band : spectrumBands)
+                band.store (0.0f, std::memory_order_relaxed);   // the floor, as the transform of silence gives
+    }
+    frameSounded = false;
 }
 
 void SpectrumMeter::transformAndPublish() noexcept

@@ -29,6 +29,10 @@ public:
     // channel again for a mono output. Updates the bands after every 1024 samples.
     void feed (const float* left, const float* right, int n) noexcept;
 
+    // Collects n samples of silence; a frame of silence publishes the bands' floor
+    // without a transform.
+    void feedSilence (int n) noexcept;
+
     // Band j in 0..1; read by the views without a lock. Reading asks for the next frame.
     float band (int j) const noexcept
     {
@@ -46,7 +50,9 @@ private:
     std::array<int, fftSize> bitReversed {};
     std::array<int, numBands> bandLow {}, bandHigh {};
     int fftFill = 0;
+    bool frameSounded = false;   // the frame being collected holds more than silence
 
+    void completeFrame() noexcept;
     void transformAndPublish() noexcept;
 };
 

@@ -62,7 +62,10 @@ enum class RenderEnd
 
 // A synthesizer of a render's own at the render rate, playing slice by slice in the
 // order the audio thread plays a block: transport, patch, then the slice's events, then
-// voices and effects. Every sample it hands out is finite and within +-0.5.
+// voices and effects. So a render sounds as the instrument plays live, and a note that
+// starts with a new sound takes that sound's patch: a voice keeps the engine, unison and
+// filter it starts with, and started before the patch update it would play the bar
+// before's. Every sample it hands out is finite and within +-0.5.
 class OfflineSynth
 {
 public:

@@ -83,20 +83,25 @@ void TavrelAudioProcessor::wakeEngine()
 
 ChessMove TavrelAudioProcessor::getHintMove()
 {
-    if (published.onlineGame.load())
-        return {};
+    return findHint().move;
+}
 
-    ChessPosition copy;
+TavrelAudioProcessor::Hint TavrelAudioProcessor::findHint (const std::function<bool()>& cancelled)
+{
+    Hint hint;
     {
         const ProcessorLock::ScopedLockType held (lock);
-        if (locked.status != ongoing || locked.position.sideToMove != getHumanSide())
-            return {};
-        copy = locked.position;
+        hint.position = locked.position;
+        if (published.onlineGame.load() || locked.status != ongoing || locked.position.sideToMove != getHumanSide())
+            return hint;
     }
 
     EngineSearch search;
     std::uint32_t random = hintSeed;
-    return searchRoot (search, copy, hintDepth, hintMilliseconds, 0.0f, random, {}).move;
+    hint.move = searchRoot (search, hint.position, hintDepth, hintMilliseconds, 0.0f, random, cancelled).move;
+    if (cancelled && cancelled())
+        hint.move = {};
+    return hint;
 }
 
 } // namespace tavrel

@@ -47,6 +47,7 @@ void TavrelAudioProcessor::commitMove (const ChessMove& move, float velocity, in
         // The history is full: it restarts from here, without this move.
         locked.plyCount = 0;
         locked.positionHistory[0] = locked.position;
+        ++locked.historyRestarts;
     }
     locked.status = gameStatus (locked.position);
 
@@ -246,6 +247,8 @@ void TavrelAudioProcessor::resetGame (const ChessPosition& start)
     locked.status = gameStatus (start);
     locked.moveQuality.fill (0);
     locked.timeLossSide = 0;
+    locked.onlineEndReason.clear();
+    locked.onlineWinner = 0;
     ++published.gameVersion;
 
     derivePatch();
@@ -326,6 +329,55 @@ bool TavrelAudioProcessor::applyOpponentMove (const juce::String& text)
     return true;
 }
 
+void TavrelAudioProcessor::endOnlineGame (int winner, const juce::String& reason)
+{
+    published.onlineGame = false;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        if (locked.status == ongoing && published.onlineGameOnBoard.load())
+        {
+            locked.premoves.clear();
+            const bool aborted = reason == "aborted";
+            if (reason == "timeout" && winner != 0)
+            {
+                locked.status = lostOnTime;
+                locked.timeLossSide = -winner;
+            }
+            else if (winner == 0 && reason.isNotEmpty() && ! aborted)
+            {
+                locked.status = draw;
+            }
+            else
+            {
+                locked.status = decidedOnline;
+                locked.onlineEndReason = reason;
+                locked.onlineWinner = aborted ? 0 : juce::jlimit (-1, 1, winner);
+            }
+            publishGameState();
+            ++published.uiVersion;
+        }
+    }
+    wakeEngine();
+}
+
+void TavrelAudioProcessor::returnToComputer()
+{
+    published.onlineGame = false;
+    // A game left while it ran goes on against the engine from where it stands; one that
+    // has ended makes way for a fresh game.
+    bool ended = false;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        ended = published.onlineGameOnBoard.load() && locked.status != ongoing;
+        if (! ended && published.onlineGameOnBoard.exchange (false))
+            ++published.uiVersion;
+    }
+    if (ended)
+        newGame();
+    else
+        wakeEngine();
+}
+
 juce::StringArray TavrelAudioProcessor::getMoveList()
 {
     juce::StringArray moves;
@@ -346,8 +398,7 @@ void TavrelAudioProcessor::releaseRatedLock()
         locked.gameSounds.clear();
         for (auto& slot : locked.abSlots)
             slot.valid = false;
-        locked.morphValid = false;
-        toAudio.morphClearRequest = true;
+        dropMorphTarget();
     }
     published.ratedLock = noRatedLock;
 }

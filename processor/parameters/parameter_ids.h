@@ -192,6 +192,20 @@ inline constexpr std::array<const char*, 80> PresetParameterIds {
     ParamIds::velDrive, ParamIds::modTarget, ParamIds::glideMode, ParamIds::evolve
 };
 
+// The edits of the sound pages that "Reset all sound edits" puts back to their defaults,
+// in the order it resets them.
+inline constexpr std::array<const char*, 46> SoundEditParameterIds {
+    ParamIds::shapeA, ParamIds::shapeB, ParamIds::srcA, ParamIds::srcB, ParamIds::octA, ParamIds::octB,
+    ParamIds::octL, ParamIds::semiA, ParamIds::semiB, ParamIds::semiL, ParamIds::detuneA, ParamIds::fineB,
+    ParamIds::levelA, ParamIds::levelB, ParamIds::layerAdd, ParamIds::filterType, ParamIds::res,
+    ParamIds::decay, ParamIds::sustain, ParamIds::fenvAmt, ParamIds::fdecay, ParamIds::pitchAmt,
+    ParamIds::pitchTime, ParamIds::fxChorus, ParamIds::fxDelay, ParamIds::fxReverb, ParamIds::fxDist,
+    ParamIds::fxComp, ParamIds::chorusAmt, ParamIds::delayFb, ParamIds::size, ParamIds::lofiAdd,
+    ParamIds::wobbleAdd, ParamIds::ottAmt, ParamIds::haasAdd, ParamIds::lfoTarget, ParamIds::lfoRate,
+    ParamIds::lfoDepth, ParamIds::vibrato, ParamIds::glide, ParamIds::voiceMode, ParamIds::tone,
+    ParamIds::attack, ParamIds::release, ParamIds::drive, ParamIds::width
+};
+
 // What an A/B slot stores: the preset's parameters and eight more ("volume" and "moves"
 // are among the preset's already, so a slot holds 86 distinct values).
 inline constexpr auto AbSlotParameterIds = []

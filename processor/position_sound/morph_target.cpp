@@ -19,8 +19,16 @@ void TavrelAudioProcessor::buildMorphTargetDesign()
     // The target takes its instrument from its own "category" ("Auto" lets the design
     // choose), not from the instrument bar.
     const auto& keys = locked.morphRecord.keyValues;
-    auto& design = toAudio.morphDesigns.writeSlot();
-    designSound (locked.morphRecord.position, keys, (int) keys[2] - 1, values.integer (ParamIds::evolve), design);
+    auto& target = toAudio.morphDesigns.writeSlot();
+    designSound (locked.morphRecord.position, keys, (int) keyValue (keys, ParamIds::category) - 1, values.integer (ParamIds::evolve), target.design);
+    target.present = true;
+    toAudio.morphDesigns.publishLatest();
+}
+
+void TavrelAudioProcessor::dropMorphTarget()
+{
+    locked.morphValid = false;
+    toAudio.morphDesigns.writeSlot().present = false;
     toAudio.morphDesigns.publishLatest();
 }
 
@@ -28,9 +36,8 @@ void TavrelAudioProcessor::clearMorphTarget()
 {
     {
         const ProcessorLock::ScopedLockType held (lock);
-        locked.morphValid = false;
+        dropMorphTarget();
     }
-    toAudio.morphClearRequest = true;
     values.setFromProcessor (ParamIds::morph, 0.0f);
     ++published.uiVersion;
 }

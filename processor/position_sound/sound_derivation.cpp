@@ -22,18 +22,30 @@ namespace
     {
         out = std::copy (genes.begin(), genes.end(), out);
     }
+
+    // The shape choices count from "Board" (0), which keeps the archetype's waves.
+    SoundSettings settingsOf (const SoundKeyValues& keys, int archetype, int evolve) noexcept
+    {
+        return { .mutation = keyValue (keys, ParamIds::mutation),
+                 .archetype = archetype,
+                 .seed = soundSeed (keys),
+                 .vibe = (int) keyValue (keys, ParamIds::vibe),
+                 .shapeA = (int) keyValue (keys, ParamIds::shapeA) - 1,
+                 .shapeB = (int) keyValue (keys, ParamIds::shapeB) - 1,
+                 .srcA = sideOfSource ((int) keyValue (keys, ParamIds::srcA)),
+                 .srcB = sideOfSource ((int) keyValue (keys, ParamIds::srcB)),
+                 .evolve = evolve };
+    }
 }
 
 int soundSeed (const SoundKeyValues& keys) noexcept
 {
-    return (int) keys[1] * 1013 + (int) keys[0];
+    return (int) keyValue (keys, ParamIds::variation) * 1013 + (int) keyValue (keys, ParamIds::seed);
 }
 
 void designSound (const ChessPosition& position, const SoundKeyValues& keys, int archetype, int evolve, SoundDesign& out) noexcept
 {
-    // keys: seed, variation, category, vibe, mutation, shapeA, shapeB, srcA, srcB.
-    buildSoundDesign (position, keys[4], archetype, out, soundSeed (keys), (int) keys[3], (int) keys[5] - 1, (int) keys[6] - 1,
-                      sideOfSource ((int) keys[7]), sideOfSource ((int) keys[8]), evolve);
+    buildSoundDesign (position, settingsOf (keys, archetype, evolve), out);
 }
 
 void deriveSoundDesign (const ChessPosition& position, const SoundKeyValues& keys, std::uint64_t categoryMask, int evolve, SoundDesign& out) noexcept

@@ -28,6 +28,29 @@ inline constexpr std::array<ParamKey, 9> SoundKeyParameters {
 // The key values of a sound in SoundKeyParameters order, as real values.
 using SoundKeyValues = std::array<float, SoundKeyParameters.size()>;
 
+// One of the SoundKeyParameters named at compile time: `keyValue (keys, ParamIds::vibe)`
+// finds its slot while compiling, and a parameter that is not among them does not compile.
+struct SoundKey
+{
+    size_t slot;
+
+    consteval SoundKey (const char* id) : slot (slotOf (ParamKey (id))) {}
+
+private:
+    static consteval size_t slotOf (ParamKey parameter)
+    {
+        for (size_t i = 0; i < SoundKeyParameters.size(); ++i)
+            if (SoundKeyParameters[i].index == parameter.index)
+                return i;
+        throw "not a key parameter of a sound";
+    }
+};
+
+constexpr float keyValue (const SoundKeyValues& keys, SoundKey key) noexcept
+{
+    return keys[key.slot];
+}
+
 struct SoundRecord
 {
     std::int32_t ply = 0;                 // the game's ply count when the sound was made

@@ -119,6 +119,8 @@ namespace
             parts.add (patch.reverbSize > 0.84f ? "Hall" : (patch.reverbSize > 0.65f ? "Room" : "Plate"));
         if (patch.ott > 0.15f)
             parts.add ("OTT " + juce::String (juce::roundToInt (patch.ott * 100.0f)));
+        // A word two rules give (the tape character and its wobble) is named once.
+        parts.removeDuplicates (false);
         return parts.joinIntoString ("  /  ");
     }
 

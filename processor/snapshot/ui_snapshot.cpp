@@ -61,6 +61,9 @@ void TavrelAudioProcessor::getUiSnapshot (UiSnapshot& out)
     out.clockLeftWhite = clock.timeLeft (white);
     out.clockLeftBlack = clock.timeLeft (black);
     out.timeLossSide = game.timeLossSide;
+    out.playedOnline = published.onlineGameOnBoard.load();
+    out.onlineEndReason = game.onlineEndReason;
+    out.onlineWinner = game.onlineWinner;
     out.waveA = game.viewDesign->waveA;
     out.waveB = game.viewDesign->waveB;
     out.kind = game.viewDesign->kind;
@@ -86,10 +89,10 @@ void TavrelAudioProcessor::getUiSnapshot (UiSnapshot& out)
     // The game's opening from its own positions, looked up again only when it changed.
     auto& opening = locked.opening;
     const int version = published.gameVersion.load();
-    if (opening.gameVersion != version || opening.plyCount != game.plyCount)
+    if (opening.gameVersion != version || opening.historyRestarts != game.historyRestarts || opening.plyCount != game.plyCount)
     {
         const auto name = openingName (game.positionHistory.data(), game.plyCount);
-        opening = { version, game.plyCount, juce::String::fromUTF8 (name.data(), (int) name.size()) };
+        opening = { version, game.historyRestarts, game.plyCount, juce::String::fromUTF8 (name.data(), (int) name.size()) };
     }
     out.openingName = opening.name;
 }

@@ -44,6 +44,11 @@ struct UiSnapshot
     double clockLeftWhite = 0.0, clockLeftBlack = 0.0;   // beats
     double clockLength = 0.0;
     std::int32_t timeLossSide = 0;
+    // The game on the board was played online (during the game and after it ended), and
+    // how the server decided it when the board's own rules did not.
+    bool playedOnline = false;
+    juce::String onlineEndReason;
+    std::int32_t onlineWinner = 0;
     SynthPatch patch;                                 // the sound as the synthesizer plays it
     std::int32_t waveA = 0, waveB = 0, kind = 0;
     juce::String presetName;

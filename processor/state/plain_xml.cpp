@@ -1,6 +1,7 @@
 #include "processor/state/plain_xml.h"
 
 #include <array>
+#include <vector>
 
 namespace tavrel
 {
@@ -64,6 +65,31 @@ namespace
             return at == text.size();
         }
 
+        // A whole document: comments and processing instructions (the declaration among
+        // them) around one element, which holds elements, text, comments, instructions
+        // and CDATA at any depth, each closed, and closed in order.
+        bool scanWhole()
+        {
+            if (! misc())
+                return false;
+            std::vector<std::string_view> open;
+            do
+            {
+                if (! take ('<'))
+                    return false;
+                const auto tag = name();
+                bool selfClosed = false;
+                if (tag.empty() || ! attributes (selfClosed))
+                    return false;
+                if (! selfClosed)
+                    open.push_back (tag);
+                if (! contentUpToStartTag (open))
+                    return false;
+            }
+            while (! open.empty());
+            return misc() && at == text.size();
+        }
+
     private:
         static constexpr int maxOpenElements = 64;
 
@@ -81,6 +107,107 @@ namespace
         }
 
         bool startsWith (std::string_view prefix) const noexcept { return text.substr (at).starts_with (prefix); }
+
+        // Moves past the first `end` from here; false when the text ends before one.
+        bool skipPast (std::string_view end) noexcept
+        {
+            const auto found = text.find (end, at);
+            if (found == std::string_view::npos)
+                return false;
+            at = found + end.size();
+            return true;
+        }
+
+        // Blanks, comments and processing instructions, each closed.
+        bool misc() noexcept
+        {
+            for (;;)
+            {
+                skipBlanks();
+                if (startsWith ("<!--"))
+                {
+                    at += 4;
+                    if (! skipPast ("-->"))
+                        return false;
+                }
+                else if (startsWith ("<?"))
+                {
+                    at += 2;
+                    if (name().empty() || ! skipPast ("?>"))
+                        return false;
+                }
+                else
+                {
+                    return true;
+                }
+            }
+        }
+
+        // The content of the open elements up to the next start tag's "<" (true, with the
+        // "<" not taken) or until the last of them is closed (true, `open` empty). False
+        // when the text ends first or holds what no content may.
+        bool contentUpToStartTag (std::vector<std::string_view>& open)
+        {
+            while (! open.empty())
+            {
+                if (! characterData())
+                    return false;
+                if (startsWith ("</"))
+                {
+                    at += 2;
+                    if (name() != open.back())
+                        return false;
+                    skipBlanks();
+                    if (! take ('>'))
+                        return false;
+                    open.pop_back();
+                }
+                else if (startsWith ("<!--") || startsWith ("<?"))
+                {
+                    if (! misc())
+                        return false;
+                }
+                else if (startsWith ("<![CDATA["))
+                {
+                    at += 9;
+                    if (! skipPast ("]]>"))
+                        return false;
+                }
+                else
+                {
+                    return true;
+                }
+            }
+            return true;
+        }
+
+        // Text up to the next "<": complete references, Unicode in UTF-8, no "]]>".
+        bool characterData()
+        {
+            while (at < text.size() && text[at] != '<')
+            {
+                const auto byte = (unsigned char) text[at];
+                if (byte == '&')
+                {
+                    if (! reference())
+                        return false;
+                }
+                else if (byte >= 0x80)
+                {
+                    if (! character())
+                        return false;
+                }
+                else if (byte == 0 || startsWith ("]]>"))
+                {
+                    return false;
+                }
+                else
+                {
+                    ++at;
+                }
+            }
+            return at < text.size();
+        }
 
         void skipBlanks() noexcept
         {
@@ -232,6 +359,11 @@ namespace
 bool isPlainXml (std::string_view text, int maxDepth)
 {
     return PlainXmlScanner (text).scan (maxDepth);
+}
+
+bool isWholeXml (std::string_view text)
+{
+    return PlainXmlScanner (text).scanWhole();
 }
 
 } // namespace tavrel

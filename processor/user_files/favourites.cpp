@@ -47,7 +47,7 @@ juce::Result toggleFavourite (const juce::File& preset)
         return juce::Result::fail ("favourites.txt is too large to be a favourites file");
 
     auto lines = readFavouriteKeys();
-    lines.removeEmptyStrings (false);   // a line of blanks is an entry, however odd
+    lines.removeEmptyStrings (true);   // a line of blanks names no preset
 
     const auto key = favouriteKey (preset);
     if (lines.contains (key))

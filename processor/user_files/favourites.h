@@ -22,7 +22,7 @@ juce::StringArray readFavouriteKeys();
 bool isFavourite (const juce::File& preset);
 
 // Adds the preset when it is not marked, else removes every line that marks it, drops
-// empty lines and rewrites the file; a failed write leaves the file as it was, and so
+// empty lines and lines of blanks and rewrites the file; a failed write leaves the file as it was, and so
 // does a file too large to be read.
 juce::Result toggleFavourite (const juce::File& preset);
 

@@ -101,17 +101,17 @@ juce::File presetFileFor (const juce::File& folder, const juce::String& name)
 juce::Result readPresetFile (const juce::File& file, PresetContents& out)
 {
     if (! file.existsAsFile())
-        return juce::Result::fail ("No such preset: " + file.getFileName());
+        return juce::Result::fail ("This preset file is no longer there.");
     if (file.getSize() > largestPresetBytes)
-        return juce::Result::fail ("Not a Tavrel preset (too large): " + file.getFileName());
+        return juce::Result::fail ("This file is too large to be a Tavrel preset.");
     return parsePresetText (file.loadFileAsString(), file.getFileName(), out);
 }
 
-bool readPresetSound (const juce::File& file, const ParameterValues& values, SoundRecord& out)
+juce::Result readPresetSound (const juce::File& file, const ParameterValues& values, SoundRecord& out)
 {
     PresetContents preset;
-    if (readPresetFile (file, preset).failed())
-        return false;
+    if (const auto read = readPresetFile (file, preset); read.failed())
+        return read;
 
     out.position = preset.position;
     for (size_t i = 0; i < SoundKeyParameters.size(); ++i)
@@ -122,9 +122,9 @@ bool readPresetSound (const juce::File& file, const ParameterValues& values, Sou
         out.keyValues[i] = stored.has_value() && values.accepts (id, *stored) ? *stored : keyValueDefaults[i];
     }
     out.name = preset.name;
-    const int category = (int) out.keyValues[2];
+    const int category = (int) keyValue (out.keyValues, ParamIds::category);
     out.category = category >= 1 && category <= numArchetypes ? juce::String (archetypeName (category - 1)) : juce::String ("Auto");
-    return true;
+    return juce::Result::ok();
 }
 
 } // namespace tavrel

@@ -39,8 +39,9 @@ juce::File presetFileFor (const juce::File& folder, const juce::String& name);
 juce::Result readPresetFile (const juce::File& file, PresetContents& out);
 
 // A preset read into a sound record without touching the processor (the morph target,
-// the views); false when the file is not a preset. Missing key values take their
-// defaults; every value is held to its parameter's range.
-bool readPresetSound (const juce::File& file, const ParameterValues& values, SoundRecord& out);
+// the views); when the file is not a whole preset, `out` is left as it was and the result
+// says why. Missing key values take their defaults; every value is held to its
+// parameter's range.
+juce::Result readPresetSound (const juce::File& file, const ParameterValues& values, SoundRecord& out);
 
 } // namespace tavrel

@@ -37,11 +37,11 @@ bool TavrelAudioProcessor::savePresetFile (const juce::String& name)
     return writeTextFileChecked (file, makePresetText (name, soundTags (*snapshot), position, stored)).wasOk();
 }
 
-bool TavrelAudioProcessor::loadPresetFile (const juce::File& file)
+juce::Result TavrelAudioProcessor::loadPresetFile (const juce::File& file)
 {
     PresetContents preset;
-    if (readPresetFile (file, preset).failed())
-        return false;
+    if (const auto read = readPresetFile (file, preset); read.failed())
+        return read;
 
     // A value the preset lacks, or holds as something this instrument never writes (not
     // finite, out of range), leaves its parameter as it is.
@@ -51,7 +51,13 @@ bool TavrelAudioProcessor::loadPresetFile (const juce::File& file)
             if (const auto& value = preset.values[i]; value.has_value() && values.accepts (PresetParameterIds[i], *value))
                 values.setStoredValue (PresetParameterIds[i], *value);
     });
-    return true;
+    return juce::Result::ok();
+}
+
+juce::File TavrelAudioProcessor::getLoadedPresetFile()
+{
+    const ProcessorLock::ScopedLockType held (lock);
+    return locked.presetFile;
 }
 
 void TavrelAudioProcessor::stepPreset (int delta)
@@ -60,14 +66,9 @@ void TavrelAudioProcessor::stepPreset (int delta)
     if (files.isEmpty())
         return;
 
-    juce::File current;
-    {
-        const ProcessorLock::ScopedLockType held (lock);
-        current = locked.presetFile;
-    }
     // Steps from the file loaded last, not from a name: names and files need not match.
     const int count = files.size();
-    const int index = files.indexOf (current);
+    const int index = files.indexOf (getLoadedPresetFile());
     const int target = index < 0 ? (delta > 0 ? 0 : count - 1) : ((index + delta) % count + count) % count;
     loadPresetFile (files[target]);
 }

@@ -1,6 +1,7 @@
 #include "processor/user_files/preset_text.h"
 
 #include "chess/notation.h"
+#include "processor/state/plain_xml.h"
 #include "processor/support/number_text.h"
 
 namespace tavrel
@@ -24,32 +25,25 @@ namespace
                 valid += c;
         return valid;
     }
-
-    // Texts the framework's XML parser mishandles, none of which a preset ever is: one
-    // with a document type (some entity definitions there make it recurse until the stack
-    // runs out), and one ending in an unfinished hexadecimal character reference such as
-    // "&#x4F" (it reads on past the end of the text).
-    bool isUnsafeForParser (const juce::String& text)
-    {
-        if (text.contains ("<!DOCTYPE"))
-            return true;
-        const int reference = text.lastIndexOfIgnoreCase ("&#x");
-        return reference >= 0 && text.length() - (reference + 3) <= 8
-            && text.substring (reference + 3).containsOnly ("0123456789abcdefABCDEF");
-    }
 }
 
 juce::Result parsePresetText (const juce::String& text, const juce::String& fileName, PresetContents& out)
 {
+    // A file cut short, or otherwise not whole, is refused whole: the parser would hand
+    // back what it read of it as if it were complete. Only whole documents reach the
+    // parser, so it never meets a document type or an unfinished reference either.
+    if (! isWholeXml (text.toStdString()))
+        return juce::Result::fail (text.containsIgnoreCase (juce::String ("<") + rootTag) ? damagedPresetText : notAPresetText);
+
     // Only the root element and its attributes are parsed: a preset has nothing inside it,
     // and the parser can loop forever on some content (text around a processing instruction).
-    const auto xml = isUnsafeForParser (text) ? nullptr : juce::XmlDocument (text).getDocumentElement (true);
+    const auto xml = juce::XmlDocument (text).getDocumentElement (true);
     if (xml == nullptr || ! xml->hasTagName (rootTag))
-        return juce::Result::fail ("Not a Tavrel preset: " + fileName);
+        return juce::Result::fail (notAPresetText);
 
     PresetContents read;
     if (! positionFromFen (read.position, attributeText (*xml, "fen").toStdString()))
-        return juce::Result::fail ("The preset has no valid position: " + fileName);
+        return juce::Result::fail (badPositionText);
 
     read.hasName = xml->hasAttribute ("name");
     read.name = read.hasName ? attributeText (*xml, "name") : juce::File (fileName).getFileNameWithoutExtension();

@@ -29,9 +29,14 @@ struct PresetContents
     std::array<std::optional<float>, PresetParameterIds.size()> values;   // in PresetParameterIds order
 };
 
-// The preset in `text`; an error naming why it is not one (not XML, another root, no
-// valid position, too large). Only the root element's attributes are read, and what is
-// no Unicode is left out of them.
+// Why a file is refused, in words for the user.
+inline constexpr const char* notAPresetText = "This file is not a Tavrel preset.";
+inline constexpr const char* damagedPresetText = "This preset is cut short or damaged.";
+inline constexpr const char* badPositionText = "This preset's position is not a legal chess position.";
+
+// The preset in `text`; an error saying why it is not one (not XML, another root, not a
+// whole document, no valid position). Only the root element's attributes are read, and
+// what is no Unicode is left out of them.
 juce::Result parsePresetText (const juce::String& text, const juce::String& fileName, PresetContents& out);
 
 // The text savePresetFile writes: the XML declaration, then TavrelPreset with "name",

@@ -1,6 +1,7 @@
 // The play surface off-screen: the board's geometry, moves by click and by drag judged off
 // the message thread, premoves, slides and its pictures; the evaluation bar's texts and
-// pictures; the on-screen keyboard and the key picker.
+// pictures; the board and the bar as each view of the window shows them; the on-screen
+// keyboard and the key picker.
 
 #include "tests/chess/chess_fixtures.h"
 #include "tests/editor/harness/editor_harness.h"
@@ -11,11 +12,14 @@
 #include "editor/keyboard/key_picker.h"
 #include "editor/keyboard/keys.h"
 #include "editor/theme/colour_themes.h"
+#include "editor/window/main_view.h"
+#include "pages/compact_view.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace tavrel
@@ -345,7 +349,7 @@ TEST (EvalBarPicture, AMateFillsTheBarForTheWinnerWithTheTextAtItsEnd)
     test::ScopedTheme theme (defaultThemeIndex);
     test::Stage stage (30, 300);
     EvalBar bar;
-    stage.place (bar, { 8, 0, 14, 300 });
+    stage.place (bar, EvalBar::boundsAround ({ 8, 0, 14, 300 }));
     bar.setPosition (fromFen ("R6k/6pp/8/8/8/8/8/6K1 b - - 0 1"), checkmate, 41);
     for (int frame = 0; frame < 200; ++frame)
         bar.animate();
@@ -368,6 +372,175 @@ TEST (EvalBarPicture, AMateFillsTheBarForTheWinnerWithTheTextAtItsEnd)
     EXPECT_TRUE (evalTextAtTop (-300, false));
     EXPECT_FALSE (evalTextAtTop (-300, true));
     EXPECT_FALSE (evalTextAtTop (0, false));
+}
+
+// ---------------------------------------------------------------- the board and the bar in the views
+// Each view of the window on a real processor, painted as the window shows it.
+struct ViewOfTheWindow
+{
+    const char* name;
+    std::function<std::unique_ptr<juce::Component> (TavrelAudioProcessor&)> make;
+};
+
+const ViewOfTheWindow viewsOfTheWindow[] {
+    { "full", [] (TavrelAudioProcessor& p) -> std::unique_ptr<juce::Component> { return std::make_unique<MainView> (p); } },
+    { "compact", [] (TavrelAudioProcessor& p) -> std::unique_ptr<juce::Component> { return std::make_unique<CompactView> (p); } },
+};
+
+BoardComponent& boardOf (juce::Component& view) { return dynamic_cast<BoardComponent&> (*view.findChildWithID ("board")); }
+EvalBar& evalBarOf (juce::Component& view) { return dynamic_cast<EvalBar&> (*view.findChildWithID ("evalBar")); }
+
+// A square's cell in a picture of the view at scale 1.
+juce::Rectangle<int> cellInView (const BoardComponent& board, const char* square)
+{
+    return squareCell (sq (square), (float) board.getWidth() / 8.0f, board.flipped).translated ((float) board.getX(), (float) board.getY())
+        .toNearestInt();
+}
+
+// While a premove waits for the engine's reply, its squares are marked and every piece is
+// drawn as it always is: fully opaque, the same with the premove queued as without it.
+TEST (BoardInTheViews, APremoveMarksItsSquaresAndLeavesEveryPieceOpaque)
+{
+    const test::ScopedTheme theme (defaultThemeIndex);
+    for (const auto& v : viewsOfTheWindow)
+    {
+        SCOPED_TRACE (v.name);
+        auto processor = std::make_unique<TavrelAudioProcessor>();
+        auto view = v.make (*processor);
+        auto& board = boardOf (*view);
+
+        // After 1. e4 the engine thinks; the user queues Ng1-f3.
+        auto waiting = gameSnapshot ("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", "e2", "e4", ongoing, 1);
+        waiting.engineThinking = true;
+        board.update (waiting);
+        board.tick (2.0f);
+        const auto plain = test::paintComponent (*view);
+
+        auto queued = waiting;
+        queued.premoves[0] = { (std::int8_t) sq ("g1"), (std::int8_t) sq ("f3"), knight };
+        queued.premoveCount = 1;
+        ++queued.uiVersion;
+        board.update (queued);
+        ASSERT_EQ (board.getPremovesShown(), 1);
+        const auto withPremove = test::paintComponent (*view);
+        test::savePicture (withPremove.getClippedImage (board.getBounds()), juce::String ("premove-board-") + v.name);
+
+        EXPECT_TRUE (test::imagesDiffer (plain.getClippedImage (cellInView (board, "f3")), withPremove.getClippedImage (cellInView (board, "f3"))));
+        for (const char* square : { "a1", "d1", "c2", "a8", "e8", "h7" })   // none beside the premove
+            EXPECT_FALSE (test::imagesDiffer (plain.getClippedImage (cellInView (board, square)),
+                                              withPremove.getClippedImage (cellInView (board, square))))
+                << "the piece on " << square << " changed while a premove waits";
+    }
+}
+
+// The hint stands out on every theme, on its light squares and on its dark ones, even at
+// the weakest moment of its pulse: many of its pixels differ clearly in brightness (by a
+// fifth of the scale) from the square beneath.
+TEST (BoardInTheViews, TheHintStandsOutOnTheLightAndDarkSquaresOfEveryTheme)
+{
+    auto processor = std::make_unique<TavrelAudioProcessor>();
+    MainView view (*processor);
+    auto& board = boardOf (view);
+    board.update (gameSnapshot ("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2", "e2", ongoing, 0));
+    board.tick (0.3f * juce::MathConstants<float>::pi);   // the pulse at its lowest: sin (5 t) = -1
+
+    // The arrow runs from e2 (a light square) over e3 (a dark one) to e4 (light).
+    const ChessMove e2e4 { (std::int8_t) sq ("e2"), (std::int8_t) sq ("e4"), pawn };
+    const auto standsOut = [] (const juce::Image& plain, const juce::Image& hinted)
+    {
+        int count = 0;
+        for (int y = 0; y < plain.getHeight(); ++y)
+            for (int x = 0; x < plain.getWidth(); ++x)
+                count += std::abs (plain.getPixelAt (x, y).getPerceivedBrightness() - hinted.getPixelAt (x, y).getPerceivedBrightness()) > 0.2f;
+        return count;
+    };
+    for (int index = 0; index < getThemeCount(); ++index)
+    {
+        const test::ScopedTheme theme (index);
+        SCOPED_TRACE (getCurrentTheme().name);
+        board.hintMove = {};
+        const auto plain = test::paintComponent (board);
+        board.hintMove = e2e4;
+        const auto hinted = test::paintComponent (board);
+        test::savePicture (hinted.getClippedImage ({ 187, 187, 250, 313 }), "hint-theme" + juce::String (index));
+
+        const auto cell = [&board] (const char* square) { return squareCell (sq (square), (float) board.getWidth() / 8.0f, false).toNearestInt(); };
+        for (const char* square : { "e2", "e3", "e4" })
+            EXPECT_GT (standsOut (plain.getClippedImage (cell (square)), hinted.getClippedImage (cell (square))), 150) << square;
+    }
+}
+
+// A renderer that counts the glyphs drawn beyond the clip they were drawn in: text cut off
+// by its component's edge.
+class GlyphClipCheck : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawGlyph (int glyph, const juce::AffineTransform& placement) override
+    {
+        const auto& font = getFont();
+        juce::Path outline;
+        font.getTypefacePtr()->getOutlineForGlyph (glyph, outline);
+        const auto bounds = outline.getBoundsTransformed (
+            juce::AffineTransform::scale (font.getHeight() * font.getHorizontalScale(), font.getHeight()).followedBy (placement));
+        ++glyphs;
+        if (! bounds.isEmpty() && ! getClipBounds().toFloat().expanded (0.25f).contains (bounds))
+            ++cut;
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, placement);
+    }
+
+    int glyphs = 0, cut = 0;
+};
+
+// The score is written whole at every scale of the window, even where it is wider than the
+// bar: a drawn game's "0.0" and a score of two digits before the point.
+TEST (BoardInTheViews, TheEvaluationIsWrittenWholeAtEveryScale)
+{
+    const test::ScopedTheme theme (defaultThemeIndex);
+    const struct
+    {
+        const char* name;
+        const char* fen;
+        int status;
+    } evaluations[] {
+        { "drawn", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", stalemate },
+        { "winning", "4k3/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBN1 w Q - 0 1", ongoing },
+    };
+    for (const auto& v : viewsOfTheWindow)
+    {
+        auto processor = std::make_unique<TavrelAudioProcessor>();
+        auto view = v.make (*processor);
+        auto& bar = evalBarOf (*view);
+        for (const auto& e : evaluations)
+        {
+            SCOPED_TRACE (juce::String (v.name) + " " + e.name);
+            bar.setPosition (fromFen (e.fen), e.status, 30);
+            ASSERT_TRUE (test::pumpUntil ([&bar] { return bar.isSettled(); }, 10000));
+            for (int frame = 0; frame < 200; ++frame)
+                bar.animate();
+            const auto text = evalScoreText (bar.getScore());
+            if (e.status == stalemate)
+                EXPECT_EQ (text, "0.0");
+            else
+                EXPECT_EQ (text.length(), 4) << text;
+
+            for (const float scale : { 0.55f, 1.4f })
+            {
+                juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) bar.getWidth() * scale), juce::roundToInt ((float) bar.getHeight() * scale), true);
+                GlyphClipCheck renderer (image);
+                juce::Graphics g (renderer);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                bar.paintEntireComponent (g, true);
+                EXPECT_EQ (renderer.glyphs, text.length()) << scale;
+                EXPECT_EQ (renderer.cut, 0) << text << " at " << scale;
+
+                const auto around = bar.getBounds().expanded (24, 0).withTop (bar.getBottom() - 40).withBottom (bar.getBottom() + 4);
+                test::savePicture (view->createComponentSnapshot (around, true, scale),
+                                   "eval-bar-" + juce::String (v.name) + "-" + text + "-x" + juce::String (scale, 2));
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------- the keyboard and the key picker

@@ -4,6 +4,7 @@
 
 #include "tests/editor/harness/editor_harness.h"
 
+#include "editor/theme/colour_themes.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/main_view.h"
 #include "processor/tavrel_processor.h"
@@ -195,6 +196,43 @@ TEST_F (ViewOnScreen, TheSaveDialogNamesTheSoundAndSavesItUnderTheTypedName)
     dynamic_cast<juce::Button&> (child ("save")).triggerClick();
     test::pumpMessages (50);
     EXPECT_EQ (openDialog(), nullptr);
+}
+
+// The save dialog's name field wears the theme, as the dialog around it does: its well
+// is the dialog's card darkened, never the framework's own grey-green, and the name is
+// written in the theme's text colour. Looked at in two themes.
+TEST_F (ViewOnScreen, TheSaveDialogsFieldWearsTheTheme)
+{
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    const juce::LookAndFeel_V4 framework;
+    for (const int theme : { 0, 1 })
+    {
+        SCOPED_TRACE (theme);
+        const test::ScopedTheme scoped (theme);
+        view->advanceFrame();
+        dynamic_cast<juce::Button&> (child ("save")).triggerClick();
+        ASSERT_TRUE (test::pumpUntil ([] { return openDialog() != nullptr; }));
+        auto* dialog = openDialog();
+        auto* field = dialog->getTextEditor ("name");
+        ASSERT_NE (field, nullptr);
+        field->setText ("IIIIIIIIIIII");
+        const auto picture = test::paintComponent (*dialog);
+        test::savePicture (picture, "save-dialog-theme" + juce::String (theme));
+
+        const auto well = picture.getClippedImage (field->getBounds().reduced (3));
+        const auto& colours = getCurrentTheme();
+        const auto frameworkWell = framework.findColour (juce::TextEditor::backgroundColourId);
+        // The well's own colour: at its right end, past the text.
+        const auto wellColour = well.getPixelAt (well.getWidth() - 2, well.getHeight() / 2);
+        const auto distance = [] (juce::Colour a, juce::Colour b)
+        {
+            return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+        };
+        EXPECT_GT (distance (wellColour, frameworkWell), 24) << wellColour.toDisplayString (true);
+        EXPECT_LT (wellColour.getPerceivedBrightness(), colours.cardTop.getPerceivedBrightness() + 0.02f);
+        EXPECT_GT (test::countPixelsNear (well, colours.text, 40), 0) << "no text in the theme's colour";
+        answer (0);
+    }
 }
 
 TEST_F (ViewOnScreen, TheClockAndABMenusSetTheClockAndCopySlots)

@@ -3,6 +3,7 @@
 // a rated game holds the sounds.
 
 #include "tests/editor/harness/editor_harness.h"
+#include "tests/editor/repaint_recorder.h"
 
 #include "editor/board/board_component.h"
 #include "editor/look/drawing.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace tavrel
@@ -168,6 +170,14 @@ TEST_F (Commands, GameButtonsActOnTheGameAndTheBoard)
     test::pumpMessages (20);
     EXPECT_EQ (processor->getFen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
 
+    // "Hint" searches off the message thread; the arrow comes with the answer.
+    view->advanceFrame();
+    button ("hint").onClick();
+    EXPECT_TRUE (board.isHintOnItsWay());
+    EXPECT_TRUE (board.hintMove.isNone());
+    ASSERT_TRUE (test::pumpUntil ([&board] { return ! board.isHintOnItsWay(); }));
+    EXPECT_FALSE (board.hintMove.isNone());
+
     // The snap button only locks to the scale: its tooltip promises nothing else.
     EXPECT_EQ (button ("snap").getTooltip(), "Lock to scale: every note you play lands in this key");
 
@@ -175,6 +185,58 @@ TEST_F (Commands, GameButtonsActOnTheGameAndTheBoard)
     view->advanceFrame();
     EXPECT_FALSE (button ("lock").isEnabled());
     EXPECT_FALSE (button ("takeBack").isEnabled());
+}
+
+// The captions of the keyboard row read as separate captions at every scale the window
+// offers: drawn each alone in its box, the blank between two neighbours is wider than
+// any blank inside one of them (the space between its words).
+TEST_F (Commands, TheKeyboardRowCaptionsDoNotRunIntoEachOther)
+{
+    struct Ink
+    {
+        int start = 0, end = 0, widestGap = 0;
+    };
+    for (const float scale : { 0.645f, 0.75f, 0.86f, 1.0f, 1.29f })
+    {
+        SCOPED_TRACE (scale);
+        std::vector<Ink> inks;
+        for (const auto& caption : keyboardRowCaptions())
+        {
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (1320 * scale), juce::roundToInt (14 * scale), true);
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                drawCaption (g, caption.text, { caption.x, 1, caption.width, 12 }, juce::Justification::centred, juce::Colours::white, 7.5f);
+            }
+            Ink ink { -1, -1, 0 };
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                bool inked = false;
+                for (int y = 0; y < image.getHeight() && ! inked; ++y)
+                    inked = image.getPixelAt (x, y).getAlpha() > 40;
+                if (! inked)
+                    continue;
+                if (ink.start < 0)
+                    ink.start = x;
+                else
+                    ink.widestGap = std::max (ink.widestGap, x - ink.end - 1);
+                ink.end = x;
+            }
+            ASSERT_GE (ink.start, 0) << caption.text;
+            inks.push_back (ink);
+        }
+        std::sort (inks.begin(), inks.end(), [] (const Ink& a, const Ink& b) { return a.start < b.start; });
+        for (size_t i = 1; i < inks.size(); ++i)
+        {
+            const int between = inks[i].start - inks[i - 1].end - 1;
+            EXPECT_GT (between, std::max (inks[i - 1].widestGap, inks[i].widestGap)) << "before the caption at " << inks[i].start;
+        }
+    }
+
+    view->showPage (MainView::settingsPage);
+    view->advanceFrame();
+    const auto row = (juce::Rectangle<float> (1120.0f, 940.0f, 200.0f, 50.0f) * 0.75f).toNearestInt();
+    test::savePicture (test::paintComponent (*view, 0.75f).getClippedImage (row), "keyboard-row-captions-x0.75");
 }
 
 // ---------------------------------------------------------------- pictures
@@ -207,6 +269,127 @@ TEST_F (Commands, TheWholeViewIsPicturedInEveryTheme)
         view->advanceFrame();
     const juce::Rectangle<int> banner { 432, 52, 388, 14 };
     EXPECT_TRUE (test::imagesDiffer (pictures[1].getClippedImage (banner), test::paintComponent (*view, 1.0f).getClippedImage (banner), 24));
+}
+
+// Undo and redo name the keys of this platform's keyboards.
+TEST_F (Commands, UndoAndRedoNameTheControlKey)
+{
+    EXPECT_EQ (button ("undo").getTooltip(), "Undo the last sound edit (Ctrl+Z)");
+    EXPECT_EQ (button ("redo").getTooltip(), "Redo (Ctrl+Shift+Z)");
+}
+
+// Both export chips follow the game's export by themselves: repainted on every frame
+// while it runs, and once when it ends, so that none stays at "0%" or "Export" until the
+// mouse passes over it.
+TEST_F (Commands, TheExportChipsFollowTheExportWhileItRunsAndOnceWhenItEnds)
+{
+    juce::Component* settingsChip = nullptr;
+    for (auto* child : view->findChildWithID ("settingsPage")->getChildren())
+        if (dynamic_cast<ExportChip*> (child) != nullptr)
+            settingsChip = child;
+    ASSERT_NE (settingsChip, nullptr);
+    const struct
+    {
+        int page;
+        juce::Component& chip;
+    } chips[] { { MainView::playPage, *view->findChildWithID ("exportChip") }, { MainView::settingsPage, *settingsChip } };
+    auto& game = processor->renders.game;
+    for (const auto& c : chips)
+    {
+        SCOPED_TRACE (c.page);
+        game.status = renderNeverRun;
+        view->showPage (c.page);
+        for (int frame = 0; frame < 30; ++frame)   // the page has faded in
+            view->advanceFrame();
+        auto& recorder = test::RepaintRecorder::attach (c.chip);
+        const auto repaintedInAFrame = [&]
+        {
+            recorder.areas.clear();
+            view->advanceFrame();
+            return recorder.touched (c.chip.getLocalBounds());
+        };
+        EXPECT_FALSE (repaintedInAFrame());
+
+        game.status = renderRunning;
+        game.progress = 0.0f;
+        EXPECT_TRUE (repaintedInAFrame());
+        game.progress = 0.5f;
+        EXPECT_TRUE (repaintedInAFrame());
+        game.status = renderFinished;
+        EXPECT_TRUE (repaintedInAFrame());
+        EXPECT_FALSE (repaintedInAFrame());
+        game.status = renderFailed;
+        EXPECT_TRUE (repaintedInAFrame());
+        test::RepaintRecorder::detach (c.chip);
+    }
+}
+
+// The view's tooltip window wraps a tooltip longer than a line onto more lines: every
+// word is drawn (the lines of ink add up to the whole text's width), none cut off. A
+// short one stays on one line.
+TEST_F (Commands, ALongTooltipWrapsOntoMoreLinesInsteadOfLosingItsEnd)
+{
+    view->setVisible (true);   // the view keeps a tooltip window while it shows
+    juce::TooltipWindow* tooltip = nullptr;
+    for (auto* child : view->getChildren())
+        if (auto* window = dynamic_cast<juce::TooltipWindow*> (child))
+            tooltip = window;
+    ASSERT_NE (tooltip, nullptr);
+
+    // The lines of text: bands of rows holding the text's colour, each as wide as its ink.
+    const auto inkLines = [] (const juce::Image& image)
+    {
+        const auto text = getCurrentTheme().text;
+        std::vector<int> widths;
+        bool inBand = false;
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            int left = image.getWidth(), right = -1;
+            for (int x = 6; x < image.getWidth() - 6; ++x)
+                if (test::countPixelsNear (image, { x, y, 1, 1 }, text, 90) > 0)
+                {
+                    left = juce::jmin (left, x);
+                    right = x;
+                }
+            if (right < 0)
+            {
+                inBand = false;
+                continue;
+            }
+            if (! inBand)
+                widths.push_back (0);
+            inBand = true;
+            widths.back() = juce::jmax (widths.back(), right - left + 1);
+        }
+        return widths;
+    };
+
+    const struct
+    {
+        const char* id;
+        bool wraps;
+    } cases[] { { "instrumentBar", true }, { "flip", false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto& owner = *view->findChildWithID (c.id);
+        const auto text = dynamic_cast<juce::TooltipClient&> (owner).getTooltip();
+        tooltip->displayTip (owner.getScreenBounds().getCentre(), text);
+        ASSERT_TRUE (tooltip->isVisible());
+        EXPECT_LE (tooltip->getWidth(), 320);
+        EXPECT_TRUE (view->getLocalBounds().contains (tooltip->getBounds()));
+
+        const auto image = test::paintComponent (*tooltip);
+        test::savePicture (image, juce::String ("tooltip-") + c.id);
+        const auto lines = inkLines (image);
+        ASSERT_FALSE (lines.empty());
+        EXPECT_EQ (lines.size() > 1, c.wraps) << lines.size() << " lines";
+        int inked = 0;
+        for (const int width : lines)
+            inked += width;
+        EXPECT_GT ((float) inked, 0.9f * uiFont (12.0f, true).getStringWidthFloat (text));
+        tooltip->hideTip();
+    }
 }
 
 TEST_F (Commands, TheBackgroundIsDrawnAgainOnlyForANewThemeOrScreenScale)

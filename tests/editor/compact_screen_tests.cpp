@@ -1,10 +1,12 @@
 // The compact view on the test display: a new window opens in it, its "Full view" button
-// and the full view's way back switch views without the size drifting, and the
-// Randomize page's morph menu opens on "Choose B" and outlives its page harmlessly.
+// and the full view's way back switch views without the size drifting, the standalone
+// program's window stays on a small screen when it switches, and the Randomize page's
+// morph menu opens on "Choose B" and outlives its page harmlessly.
 
 #include "tests/editor/harness/editor_harness.h"
 
 #include "editor/window/tavrel_editor.h"
+#include "editor/window/window_size.h"
 #include "pages/random_page.h"
 #include "processor/tavrel_processor.h"
 
@@ -44,6 +46,53 @@ TEST (CompactViewOnScreen, ANewWindowOpensCompactAndSwitchesToTheFullViewAndBack
         editor->getMainView().onCompactView();
         EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (842, 505));
         EXPECT_TRUE (processor->published.compactView.load());
+    }
+}
+
+// The window as the standalone program holds it, in a window with a title bar, on a
+// 1366 x 768 screen (less a panel): "Full view" at the default scale would reach below the
+// screen. The standalone program's window is scaled down and moved onto the screen; a
+// plug-in's window is left where and as large as the host has it.
+TEST (CompactViewOnScreen, TheFullViewStaysOnASmallScreenOnlyInTheStandaloneProgram)
+{
+    const juce::Rectangle<int> screen { 0, 28, 1366, 740 };
+    for (const auto wrapper : { juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_VST3 })
+    {
+        const bool standalone = wrapper == juce::AudioProcessor::wrapperType_Standalone;
+        SCOPED_TRACE (standalone ? "standalone" : "plug-in");
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        auto processor = std::make_unique<TavrelAudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        std::unique_ptr<TavrelEditor> editor (dynamic_cast<TavrelEditor*> (processor->createEditor()));
+        ASSERT_NE (editor, nullptr);
+        editor->usableScreenArea = [screen] (juce::Rectangle<int>) { return screen; };
+
+        juce::DocumentWindow window ("Tavrel", juce::Colours::black, juce::DocumentWindow::closeButton);
+        window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (400, 150);
+        window.addToDesktop();
+        window.setVisible (true);
+        test::pumpMessages (50);
+        ASSERT_TRUE (screen.contains (window.getScreenBounds()));
+
+        editor->getCompactView().onFullView();
+        test::pumpMessages (50);
+        ASSERT_TRUE (editor->getMainView().isVisible());
+        const float scale = processor->published.uiScale.load();
+        if (standalone)
+        {
+            EXPECT_TRUE (screen.contains (window.getScreenBounds())) << window.getScreenBounds().toString();
+            EXPECT_LT (scale, 0.86f);
+            EXPECT_GE (scale, 0.55f);
+            EXPECT_EQ (sizeOf (*editor), windowBounds (fullBaseSize, scale));
+        }
+        else
+        {
+            EXPECT_EQ (window.getScreenPosition(), juce::Point<int> (400, 150));
+            EXPECT_FLOAT_EQ (scale, 0.86f);
+            EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (1135, 851));
+        }
+        window.clearContentComponent();
     }
 }
 

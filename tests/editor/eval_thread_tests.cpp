@@ -1,17 +1,20 @@
 // The editor's own threads against the message thread: the evaluation bar's scoring thread
 // (a score is never one of an older position, a finished game's score stands, forced
-// replies are played through) and the board's move worker, which plays the user's moves
-// while the engine answers and the audio thread renders. Run in the ThreadSanitizer build.
+// replies are played through), the board's move worker, which plays the user's moves
+// while the engine answers and the audio thread renders, and its hint worker, asked while
+// those moves are made. Run in the ThreadSanitizer build.
 
 #include "tests/chess/chess_fixtures.h"
 
 #include "editor/board/eval_bar.h"
+#include "editor/board/hint_worker.h"
 #include "editor/board/position_evaluator.h"
 #include "editor/board/user_move_worker.h"
 #include "processor/tavrel_processor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -184,6 +187,52 @@ TEST (UserMoveThread, TheWorkersMovesMeetTheEngineAndTheAudioThread)
     stop = true;
     audio.join();
     processor->releaseResources();
+    processor.reset();
+    pumpMessagesUntil ([] { return false; }, 20);
+}
+
+// Hints asked for just before each of the user's moves, while the engine answers the
+// moves before: each hint delivered is a legal move of the position it names (or none),
+// and a worker closed in the middle of a search stops it.
+TEST (HintThread, HintsAskedWhileTheGameMovesOnEachNameTheirPosition)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    auto processor = std::make_unique<TavrelAudioProcessor>();
+    int hints = 0, illegal = 0, answers = 0;
+    {
+        HintWorker hinter (*processor, [&] (const TavrelAudioProcessor::Hint& hint)
+        {
+            ++hints;
+            MoveList legal;
+            generateLegalMoves (hint.position, legal);
+            if (! hint.move.isNone()
+                && std::none_of (legal.begin(), legal.end(), [&hint] (const ChessMove& m) { return m.sameMoveAs (hint.move); }))
+                ++illegal;
+        });
+        UserMoveWorker mover (*processor, [&] (bool) { ++answers; });
+        UiSnapshot snapshot;
+        const auto usersTurn = [&]
+        {
+            processor->getUiSnapshot (snapshot);
+            return snapshot.status == ongoing && snapshot.position.sideToMove == snapshot.humanSide
+                && ! processor->published.engineThinking.load();
+        };
+        constexpr int moves = 3;
+        for (int i = 0; i < moves; ++i)
+        {
+            ASSERT_TRUE (pumpMessagesUntil (usersTurn, 60000)) << i;
+            hinter.request();
+            MoveList legal;
+            generateLegalMoves (snapshot.position, legal);
+            ASSERT_GT (legal.count, 0);
+            mover.send (legal.moves[0].from, legal.moves[0].to);
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return answers == i + 1 && ! hinter.isBusy(); }, 60000)) << i;
+        }
+        ASSERT_TRUE (pumpMessagesUntil (usersTurn, 60000));
+        hinter.request();   // closed while it searches
+    }
+    EXPECT_EQ (hints, 3);
+    EXPECT_EQ (illegal, 0);
     processor.reset();
     pumpMessagesUntil ([] { return false; }, 20);
 }

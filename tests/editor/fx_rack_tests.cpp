@@ -241,7 +241,7 @@ TEST_F (EffectsRack, Pictures)
     {
         test::Stage stage (1300, height + 20);
         stage.place (rack, { 10, 10, 1280, height });
-        test::paintLooks (stage, "fx-rack-" + juce::String (height));
+        EXPECT_TRUE (test::drawnOnlyInside (test::paintLooks (stage, "fx-rack-" + juce::String (height)), { rack.getBounds() }));
         stage.removeChildComponent (&rack);
     }
 }

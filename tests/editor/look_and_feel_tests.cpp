@@ -145,7 +145,8 @@ TEST (Tooltips, StayBesideTheMouseAndInsideTheWindow)
     const auto right = look.getTooltipBounds (longText, { 900, 790 }, parent);
     EXPECT_EQ (right.getWidth(), 320);
     EXPECT_EQ (right.getX(), 900 - 320 - 12);   // opens to the left in the right half
-    EXPECT_EQ (right.getY(), 770);              // held above the bottom
+    EXPECT_EQ (right.getBottom(), 800);         // held above the bottom
+    EXPECT_GT (right.getHeight(), 30);          // on more lines than one
 
     const auto nearEdge = look.getTooltipBounds (longText, { 501, 10 }, { 0, 0, 300, 200 });
     EXPECT_EQ (nearEdge.getX(), 0);

@@ -283,15 +283,14 @@ TEST_F (MelodyPanelTest, IsLookedAtInFullAndCompactForm)
         MelodyPanel panel (*processor, false);
         stage.place (panel, { 10, 10, 1280, 176 });
         panel.tick();
-        const auto images = test::paintLooks (stage, "melody-panel-full");
-        EXPECT_TRUE (test::imagesDiffer (images[0], images[2]));   // the themes
+        EXPECT_TRUE (test::drawnOnlyInside (test::paintLooks (stage, "melody-panel-full"), { panel.getBounds() }));
     }
     {
         test::Stage stage (514, 118);
         MelodyPanel panel (*processor, true);
         stage.place (panel, { 10, 10, 494, 98 });
         panel.tick();
-        test::paintLooks (stage, "melody-panel-compact");
+        EXPECT_TRUE (test::drawnOnlyInside (test::paintLooks (stage, "melody-panel-compact"), { panel.getBounds() }));
     }
 }
 

@@ -229,8 +229,8 @@ TEST_F (OnlinePanelTest, EachPhaseShowsItsOwnControls)
         const char* drawOffer;
         const char* shown;
     } cases[] {
-        { OnlinePhase::Idle, "", "", "closeButton codeEditor createButton joinButton findButton ratedButton casualButton" },
-        { OnlinePhase::Error, "", "", "closeButton codeEditor createButton joinButton findButton ratedButton casualButton" },
+        { OnlinePhase::Idle, "", "", "closeButton codeEditor createButton joinButton findButton ratedButton casualButton nameButton" },
+        { OnlinePhase::Error, "", "", "closeButton codeEditor createButton joinButton findButton ratedButton casualButton nameButton" },
         { OnlinePhase::Idle, "ROOK-1", "", "closeButton rejoinButton abandonButton" },
         { OnlinePhase::Error, "ROOK-1", "", "closeButton rejoinButton abandonButton" },
         { OnlinePhase::Connecting, "", "", "closeButton cancelButton" },
@@ -518,6 +518,155 @@ TEST_F (OnlinePanelTest, TheNameRowStopsBeforeTheRatedButtons)
     panel->refresh();
     EXPECT_FALSE (test::imagesDiffer (shortName, paintPanelAlone().getClippedImage (rated), 8));
     look ("lobby-long-name");
+}
+
+// The footer's word on the user's offer lives as long as the offer can: it goes at the next
+// ply, at the game's end, and never reaches the lobby or the next game.
+TEST_F (OnlinePanelTest, TheDrawNoticeGoesAtTheNextPlyAndAtTheGamesEnd)
+{
+    const auto room = playWhiteAgainstBob();
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing; }));
+    const juce::String offered = "Draw offered - it lapses when a move is made.";
+
+    ASSERT_TRUE (userPlays ("e2e4"));
+    ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 1; }));
+    click ("offerDrawButton");
+    EXPECT_EQ (panel->getNotice(), offered);
+    ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
+    ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
+    EXPECT_TRUE (tickUntil ([&] { return client().ply.load() == 2 && panel->getNotice().isEmpty(); })) << panel->getNotice();
+
+    ASSERT_TRUE (tickUntil ([&] { return button ("offerDrawButton").isEnabled(); }));
+    click ("offerDrawButton");
+    EXPECT_EQ (panel->getNotice(), offered);
+    ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
+    ASSERT_TRUE (server.resign (room, "black"));
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Finished; }));
+    EXPECT_TRUE (panel->getNotice().isEmpty()) << panel->getNotice();
+
+    click ("backButton");
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Idle; }));
+    EXPECT_TRUE (panel->getNotice().isEmpty());
+}
+
+// A declined offer no longer stands: the footer stops saying it does, and the line under the
+// opponent tells the user instead.
+TEST_F (OnlinePanelTest, TheDrawNoticeGoesWhenTheOfferIsDeclined)
+{
+    const auto room = playWhiteAgainstBob();
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing; }));
+    ASSERT_TRUE (userPlays ("e2e4"));
+    ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 1; }));
+    ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
+    ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 2 && button ("offerDrawButton").isEnabled(); }));
+
+    click ("offerDrawButton");
+    EXPECT_EQ (panel->getNotice(), "Draw offered - it lapses when a move is made.");
+    ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
+    // Bob takes a moment to answer, as a person does.
+    test::pumpMessagesFor (400);
+    ASSERT_TRUE (server.answerDraw (room, "black", false));
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().statusText == "Your draw offer was declined."; }));
+    EXPECT_TRUE (panel->getNotice().isEmpty()) << panel->getNotice();
+}
+
+// The line under the opponent (away, reconnecting, a refused offer) and the opponent's draw
+// offer each keep their own row.
+TEST_F (OnlinePanelTest, TheAbsenceLineAndTheDrawOfferRowDoNotOverlap)
+{
+    setSession ([] (OnlineSession& s)
+    {
+        s.phase = OnlinePhase::Playing;
+        s.opponentName = "Bob";
+        s.room = "ROOK-4411";
+        s.opponentOnline = false;
+        s.drawOffer = "them";
+        s.claimInSeconds = 75;
+    });
+    OnlineClientInternals::setOpponentSeen (client(), juce::Time::getMillisecondCounter());
+    panel->refresh();
+    const auto card = panel->getCardBounds();
+    const auto line = juce::Rectangle<int> (card.getX() + 28, card.getY() + 114, card.getWidth() - 56, 18);
+    for (const auto* id : { "acceptDrawButton", "declineButton" })
+        EXPECT_FALSE (button (id).getBounds().intersects (line)) << id << " " << button (id).getBounds().toString();
+    look ("playing-away-offer");
+
+    // Without the offer the chat box starts below the line too: nothing of the box's fill
+    // lies beside the line's text.
+    setSession ([] (OnlineSession& s) { s.drawOffer = {}; });
+    panel->refresh();
+    const auto image = paintPanelAlone();
+    const auto besideTheLine = juce::Rectangle<int> (card.getRight() - 44, line.getY(), 8, line.getHeight());
+    const auto emptyCard = image.getPixelAt (besideTheLine.getX(), line.getY() - 8);
+    EXPECT_EQ (test::countPixelsNear (image, besideTheLine, emptyCard, 12), besideTheLine.getWidth() * besideTheLine.getHeight());
+    look ("playing-away");
+}
+
+// The lobby shows the name others see, with a small editor: the name rule keeps what the
+// editor lets through, the name is stored in the user's file and sent at once.
+TEST_F (OnlinePanelTest, TheNameEditorStoresAndSendsANewName)
+{
+    panel->open();
+    ASSERT_NE (panel->findChildWithID ("nameButton"), nullptr);
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().username == "Ann"; }));
+    EXPECT_FALSE (editor ("nameEditor").isVisible());
+
+    click ("nameButton");
+    auto& name = editor ("nameEditor");
+    EXPECT_TRUE (name.isVisible());
+    EXPECT_EQ (name.getText(), "Ann");
+    name.selectAll();
+    name.insertTextAtCaret ("  Zoe!! B.  ");
+    look ("lobby-name-editor");
+    pressReturn ("nameEditor");
+    EXPECT_FALSE (name.isVisible());
+    EXPECT_EQ (OnlineClient::getDisplayNameFile().loadFileAsString(), "Zoe B.");
+    EXPECT_EQ (OnlineClient::getDisplayName(), "Zoe B.");
+
+    // The profile is asked for again with the new name, and the server calls the user so.
+    ASSERT_TRUE (tickUntil ([&]
+    {
+        const auto sent = server.requests ("me");
+        return ! sent.empty() && juce::JSON::parse (juce::String (sent.back())).getProperty ("name", {}).toString() == "Zoe B.";
+    }));
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().username == "Zoe B."; }));
+    look ("lobby-renamed");
+
+    // Escape leaves the name as it was.
+    click ("nameButton");
+    name.selectAll();
+    name.insertTextAtCaret ("Nobody");
+    name.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    test::pumpMessagesFor (30);
+    EXPECT_FALSE (name.isVisible());
+    EXPECT_EQ (OnlineClient::getDisplayName(), "Zoe B.");
+}
+
+// Without a server address the lobby says at once what online play needs, the controls that
+// need a server are off, and the user's own name shows instead of "...".
+TEST_F (OnlinePanelTest, WithoutAServerTheLobbySaysSoAndShowsTheLocalName)
+{
+    setSession ([] (OnlineSession& s) { s.username = "Ann"; });
+    panel->refresh();
+    const auto withServer = paintPanelAlone();
+
+    client().setServerAddress ("");
+    setSession ([] (OnlineSession& s) { s = {}; });
+    panel->open();
+    for (const auto* id : { "createButton", "joinButton", "findButton" })
+        EXPECT_FALSE (button (id).isEnabled()) << id;
+    EXPECT_FALSE (editor ("codeEditor").isEnabled());
+    EXPECT_TRUE (button ("ratedButton").isEnabled());
+
+    const auto withoutServer = paintPanelAlone();
+    const auto card = panel->getCardBounds();
+    const auto nameRow = juce::Rectangle<int> (card.getX() + 28, card.getY() + 88, 200, 30);
+    EXPECT_FALSE (test::imagesDiffer (withServer.getClippedImage (nameRow), withoutServer.getClippedImage (nameRow), 8));
+    const auto lineRow = juce::Rectangle<int> (card.getX() + 28, card.getY() + 392, card.getWidth() - 56, 40);
+    EXPECT_TRUE (test::imagesDiffer (withServer.getClippedImage (lineRow), withoutServer.getClippedImage (lineRow), 40));
+    look ("lobby-no-server");
 }
 
 TEST_F (OnlinePanelTest, PicturesOfThePhasesDrawnFromTestSessions)

@@ -271,7 +271,9 @@ TEST_F (PatchArtTest, PicturesOfThreeSeeds)
         const auto art = makeArt (seed);
         art->setPiece (seed == 1 ? 6 : seed == 4242 ? -2 : 5);
         ticks (*art, 30);
-        test::paintLooks (*art, "patch-art-" + juce::String ((juce::int64) seed));
+        test::Stage stage (308, 146);
+        stage.place (*art, { 10, 10, 288, 126 });
+        EXPECT_TRUE (test::drawnOnlyInside (test::paintLooks (stage, "patch-art-" + juce::String ((juce::int64) seed)), { art->getBounds() }));
     }
 }
 

@@ -291,7 +291,10 @@ TEST_F (Spinner, Pictures)
             s.advance (0.5f, 1.0 / 30.0);
         stage.place (s, { 10 + 158 * (piece - 1), 10, 148, 128 });
     }
-    test::paintLooks (stage, "piece-spinners");
+    std::vector<juce::Rectangle<int>> cells;
+    for (const auto& s : spinners)
+        cells.push_back (s->getBounds());
+    EXPECT_TRUE (test::drawnOnlyInside (test::paintLooks (stage, "piece-spinners"), cells));
 
     bool clicks = true, childClicks = true;
     spinners[0]->getInterceptsMouseClicks (clicks, childClicks);

@@ -6,6 +6,7 @@
 #include "pages/preset_browser.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
+#include "processor/user_files/factory_presets.h"
 #include "processor/user_files/favourites.h"
 #include "processor/user_files/preset_files.h"
 
@@ -109,11 +110,37 @@ protected:
         return -1;
     }
 
+    // As the list does it: the row is selected, then its model hears of the click.
     void clickRow (int row, int x)
     {
         const auto event = test::mouseEventFor (browser->list, { (float) x, 10.0f }, { (float) x, 10.0f },
                                                 juce::ModifierKeys::leftButtonModifier);
+        browser->list.selectRow (row);
         browser->listBoxItemClicked (row, event);
+    }
+
+    void clickLoad (int row) { clickRow (row, browser->list.getVisibleRowWidth() - 50); }
+
+    // The rows of the list's first screen that are drawn as the loaded one: their card's
+    // left edge is tinted by the accents, an unmarked card's only faintly lightened.
+    std::vector<int> rowsDrawnMarked()
+    {
+        browser->list.scrollToEnsureRowIsOnscreen (0);
+        const auto picture = test::paintComponent (*browser);
+        const auto listArea = browser->list.getBounds();
+        std::vector<int> marked;
+        const int rows = std::min ((int) browser->getShownEntries().size(), listArea.getHeight() / 54);
+        for (int row = 0; row < rows; ++row)
+        {
+            const int y = listArea.getY() + 54 * row + 27;
+            const auto outside = picture.getPixelAt (listArea.getX() + 1, y);
+            const auto card = picture.getPixelAt (listArea.getX() + 10, y);
+            const int difference = std::abs (card.getRed() - outside.getRed()) + std::abs (card.getGreen() - outside.getGreen())
+                                 + std::abs (card.getBlue() - outside.getBlue());
+            if (difference > 40)
+                marked.push_back (row);
+        }
+        return marked;
     }
 
     juce::File writePreset (const juce::String& name, const juce::String& text)
@@ -259,6 +286,108 @@ TEST_F (Browser, ARowLoadsItsPresetOrMakesItTheMorphTarget)
     EXPECT_TRUE (browser->isVisible());
 }
 
+// A file the reader refuses changes nothing, the browser says why, and the row that is
+// marked stays the one loaded before, though the list selected the clicked row.
+TEST_F (Browser, ARefusedPresetSaysWhyAndTheLoadedRowStaysMarked)
+{
+    const juce::String fen ("8/8/8/8/8/8/8/K6k w - - 0 1");
+    const auto& factoryText = factoryPresets().front().text;
+    const struct
+    {
+        const char* name;
+        juce::String text;
+        const char* message;
+    } refused[] {
+        { "A empty", "", "This file is not a Tavrel preset." },
+        { "A other root", "<OtherPreset fen=\"" + fen + "\"/>", "This file is not a Tavrel preset." },
+        { "A bad position", "<TavrelPreset fen=\"8/8/8 w - - 0 1\" tone=\"3000\"/>", "This preset's position is not a legal chess position." },
+        { "A cut short", juce::String::fromUTF8 (factoryText.data(), 700), "This preset is cut short or damaged." },
+    };
+    for (const auto& file : refused)
+        writePreset (file.name, file.text);
+    browser->rescan();
+    browser->setVisible (true);
+
+    const int good = rowOf ("Air Pad - Neon Majority" + juce::String (presetExtension));
+    ASSERT_GE (good, 0);
+    clickLoad (good);
+    EXPECT_EQ (loadedPresetName(), browser->getShownEntries()[(size_t) good].file.getFileName());
+    EXPECT_TRUE (browser->getRefusal().isEmpty());
+    const auto markedGood = rowsDrawnMarked();
+    EXPECT_EQ (markedGood, std::vector<int> { good });
+
+    const auto tone = processor->parameters.getParameter (ParamIds::tone)->getValue();
+    for (const auto& file : refused)
+    {
+        SCOPED_TRACE (file.name);
+        const int row = rowOf (file.name + juce::String (presetExtension));
+        ASSERT_GE (row, 0);
+        clickLoad (row);
+        EXPECT_EQ (browser->getRefusal(), file.message);
+        EXPECT_EQ (loadedPresetName(), "Air Pad - Neon Majority" + juce::String (presetExtension));
+        EXPECT_EQ (processor->parameters.getParameter (ParamIds::tone)->getValue(), tone);
+        EXPECT_EQ (browser->list.getSelectedRow(), row);   // the list's own selection...
+        EXPECT_EQ (rowsDrawnMarked(), markedGood);          // ...is not what is drawn
+        test::savePicture (test::paintComponent (*browser), "preset-browser-refused-" + juce::File::createLegalFileName (file.name).replaceCharacter (' ', '-'));
+    }
+    for (const auto& image : test::paintLooks (*browser, "preset-browser-refused"))
+        EXPECT_TRUE (image.isValid());
+
+    // The message goes with the next load, and with the next opening.
+    clickLoad (good);
+    EXPECT_TRUE (browser->getRefusal().isEmpty());
+    clickLoad (rowOf ("A empty" + juce::String (presetExtension)));
+    EXPECT_TRUE (browser->getRefusal().isNotEmpty());
+    browser->rescan();
+    EXPECT_TRUE (browser->getRefusal().isEmpty());
+}
+
+// The mark follows the loaded file when a search or a chip moves the rows, and no row
+// is marked while the loaded one is filtered out.
+TEST_F (Browser, TheMarkFollowsTheLoadedFileThroughFilters)
+{
+    browser->setVisible (true);
+    const auto loaded = juce::String ("Choir - Bright Battery") + presetExtension;   // Vocal, Hard, Bright, Wide
+    const int row = rowOf (loaded);
+    ASSERT_GE (row, 2);
+    clickLoad (row);
+    EXPECT_EQ (rowsDrawnMarked(), std::vector<int> { row });
+
+    const auto chip = [this] (const char* tag)
+    {
+        const auto centre = browser->tagChipBounds()[(size_t) getPresetTagList().indexOf (tag)].getCentre();
+        browser->mouseDown (test::mouseEventFor (*browser, centre, centre, juce::ModifierKeys::leftButtonModifier));
+    };
+    chip ("Hard");   // the two smooth pads above it go
+    ASSERT_EQ (rowOf (loaded), row - 2);
+    EXPECT_EQ (rowsDrawnMarked(), std::vector<int> { row - 2 });
+    test::savePicture (test::paintComponent (*browser), "preset-browser-filtered-hard");
+
+    chip ("Smooth");   // Hard and Smooth: nothing is both
+    EXPECT_TRUE (rowsDrawnMarked().empty());
+    chip ("Hard");
+    ASSERT_EQ (rowOf (loaded), -1);   // Smooth alone: the loaded preset is filtered out
+    EXPECT_TRUE (rowsDrawnMarked().empty());
+    test::savePicture (test::paintComponent (*browser), "preset-browser-filtered-out");
+    chip ("Smooth");
+
+    browser->searchBox.setText ("bright", true);
+    EXPECT_TRUE (test::pumpUntil ([this, &loaded] { return rowOf (loaded) >= 0 && browser->getShownEntries().size() < 38u; }));
+    EXPECT_EQ (rowsDrawnMarked(), std::vector<int> { rowOf (loaded) });
+    for (const auto& image : test::paintLooks (*browser, "preset-browser-filtered"))
+        EXPECT_TRUE (image.isValid());
+}
+
+// A line of blanks in a hand-written favourites file is no entry: the star drops it.
+TEST_F (Browser, TheStarDropsLinesOfBlanks)
+{
+    const auto first = browser->getShownEntries()[0].file, second = browser->getShownEntries()[1].file;
+    getFavouritesFile().replaceWithText ("   \r\n" + favouriteKey (first) + "\r\n\t\r\n\r\n", false, false, nullptr);
+    browser->rescan();
+    clickRow (1, 10);
+    EXPECT_EQ (getFavouritesFile().loadFileAsString(), favouriteKey (first) + "\r\n" + favouriteKey (second));
+}
+
 // A preset of 50 MB and one nested a hundred thousand elements deep are listed like any
 // other file: neither takes the browser down nor changes another row.
 TEST_F (Browser, CraftedPresetFilesChangeOnlyTheirOwnRows)
@@ -301,8 +430,9 @@ TEST_F (Browser, IsLookedAtInTwoThemesAndScales)
     browser->list.selectRow (2);
     const auto chip = browser->tagChipBounds()[9].getCentre();
     browser->mouseDown (test::mouseEventFor (*browser, chip, chip, juce::ModifierKeys::leftButtonModifier));
-    for (const auto& image : test::paintLooks (*browser, "preset-browser"))
-        EXPECT_TRUE (image.isValid());
+    test::Stage stage (1340, 1010);
+    stage.place (*browser, { 10, 10, 1320, 990 });
+    EXPECT_TRUE (test::drawnOnlyInside (test::paintLooks (stage, "preset-browser"), { browser->getBounds() }));
 }
 
 } // namespace

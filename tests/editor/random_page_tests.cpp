@@ -274,6 +274,38 @@ TEST (RandomPage, TitlesFitTheirWidthAndChipsListTheInstrumentThenTheTags)
     EXPECT_EQ (morphCaption (1.0f, true), "100% B");
 }
 
+// Each word shows once among the chips: a sound of the tape character, whose wobble is
+// named as well, and an instrument whose name is one of its sound's words.
+TEST (RandomPage, EachChipShowsOnce)
+{
+    TavrelAudioProcessor processor;
+    auto& seed = *processor.parameters.getParameter (ParamIds::seed);
+    UiSnapshot snapshot;
+    bool tape = false;
+    for (int value = 0; value < 400 && ! tape; ++value)
+    {
+        seed.setValueNotifyingHost (seed.convertTo0to1 ((float) value));
+        processor.passOnUpdateRequests();
+        processor.handleUpdateNowIfNeeded();
+        processor.getUiSnapshot (snapshot);
+        tape = snapshot.patch.characterA == 5 || snapshot.patch.characterB == 5;
+    }
+    ASSERT_TRUE (tape);
+    const auto words = soundChipWords (snapshot.categoryText, snapshot.fxText);
+    auto once = words;
+    once.removeDuplicates (false);
+    EXPECT_EQ (words, once) << words.joinIntoString (" | ");
+    EXPECT_TRUE (words.contains ("Tape")) << words.joinIntoString (" | ");
+    EXPECT_EQ (soundChipWords ("Stab", "Stab  /  Tape  /  Tape  /  Chorus"), (juce::StringArray { "Stab", "Tape", "Chorus" }));
+
+    test::Stage stage (1280, 808);
+    RandomPage page (processor);
+    stage.place (page, { 0, 0, 1280, 808 });
+    page.getPatchArt().millisecondClock = [] { return 1000.0; };
+    page.update (snapshot);
+    test::paintLooks (stage, "random-page-tape");
+}
+
 TEST (RandomPage, ThePlayingInstrumentIsMarkedAndThePageIsLookedAt)
 {
     TavrelAudioProcessor processor;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <memory>
 
 namespace tavrel
@@ -292,6 +293,41 @@ TEST_F (SequencePageTest, AnUpdateRepaintsTheGrooveTextAndCaptionWhenTheyChange)
     EXPECT_TRUE (recorder.covered (SequencePage::loopCaptionArea));
     EXPECT_FALSE (recorder.touched (SequencePage::grooveTextArea));
     test::RepaintRecorder::detach (*page);
+}
+
+// Holding a key with hold-to-play on "Melody", the transport stopped, the step wheel goes
+// round the whole pattern as the processor's clock runs, as it does with hold-to-play off.
+TEST_F (SequencePageTest, TheWheelGoesRoundWhileAMelodyPlaysForAHeldKey)
+{
+    for (const float playMode : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE (playMode);
+        processor->prepareToPlay (48000.0, 512);
+        setReal ("playMode", playMode);
+        setReal ("rhythmMode", 1.0f);   // Gate
+        setReal ("rhythmRate", 1.0f);   // 1/16: 16 steps a bar
+        processor->passOnUpdateRequests();
+        processor->handleUpdateNowIfNeeded();
+        UiSnapshot live;
+        processor->getUiSnapshot (live);
+        page->update (live);
+        ASSERT_EQ (page->getWheel().steps, 16);
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        std::set<int> shown;
+        for (int block = 0; block < 2 * 4 * 24000 / 512; ++block)   // two bars at 120 bpm
+        {
+            processor->processBlock (buffer, midi);
+            midi.clear();
+            page->tick();
+            shown.insert (page->getWheel().lastStep);
+        }
+        EXPECT_EQ (shown.size(), 16u);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+        processor->processBlock (buffer, midi);
+    }
 }
 
 TEST_F (SequencePageTest, IsLookedAtWithTheRhythmOnAndOff)

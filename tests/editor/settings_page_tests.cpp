@@ -5,7 +5,10 @@
 #include "tests/editor/harness/editor_harness.h"
 
 #include "editor/theme/colour_themes.h"
+#include "editor/window/main_view.h"
+#include "editor/window/player_strip.h"
 #include "pages/settings_page.h"
+#include "processor/game/engine_thread.h"
 #include "processor/exports/export_names.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
@@ -279,6 +282,52 @@ TEST_F (Settings, TheClockTilesAndKnobsAreBoundToTheirParameters)
     EXPECT_EQ (page->octaveKnob.valueText(), "0");
 }
 
+// In the full view, the clock's dials read the processor's clock on every frame: a newly
+// chosen length at once, and a running clock as it runs, the time the player strips
+// show. Pictured at two moments of the clock, in two themes and at two scales.
+TEST (SettingsClock, TheDialsFollowTheClockEveryFrame)
+{
+    auto processor = std::make_unique<TavrelAudioProcessor>();
+    processor->engineThread->signalThreadShouldExit();   // the moves here are the test's
+    processor->engineThread->notify();
+    processor->engineThread->stopThread (4000);
+    processor->prepareToPlay (48000.0, 512);
+    auto view = std::make_unique<MainView> (*processor);
+    auto& page = dynamic_cast<SettingsPage&> (*view->findChildWithID ("settingsPage"));
+    view->showPage (MainView::settingsPage);
+    for (int frame = 0; frame < 4; ++frame)
+        view->advanceFrame();
+    EXPECT_EQ (page.getDialText (0), "--");
+
+    auto& clock = *processor->parameters.getParameter (ParamIds::clock);
+    clock.setValueNotifyingHost (clock.convertTo0to1 (2.0f));   // 16 bars a side
+    processor->passOnUpdateRequests();                            // the processor's own timer, then its update
+    processor->handleUpdateNowIfNeeded();
+    view->advanceFrame();
+    EXPECT_EQ (page.getDialText (0), "16:1");
+    EXPECT_EQ (page.getDialText (1), "16:1");
+
+    ASSERT_TRUE (processor->tryUserMove (12, 28));   // e2-e4: Black's clock runs
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    const auto tray = (juce::Rectangle<int> (40, 46, 338, 142) + page.getPosition());
+    std::vector<juce::Image> dials;
+    for (const int blocks : { 200, 300 })
+    {
+        for (int block = 0; block < blocks; ++block)
+            processor->processBlock (buffer, midi);
+        view->advanceFrame();
+        UiSnapshot now;
+        processor->getUiSnapshot (now);
+        EXPECT_EQ (page.getDialText (1), barsClockText (now.clockLeftBlack));
+        EXPECT_NE (page.getDialText (1), "16:1");
+        EXPECT_EQ (page.getDialText (0), "16:1");
+        const auto pictures = test::paintLooks (*view, "settings-clock-running-" + juce::String (dials.size() + 1));
+        dials.push_back (pictures[0].getClippedImage ((tray.toFloat() * test::looksToCheck()[0].scale).toNearestInt()));
+    }
+    EXPECT_TRUE (test::imagesDiffer (dials[0], dials[1]));
+}
+
 // The CPU bar is full at a quarter of the time and never narrower than 4 pixels; the
 // clock's dials and the guard's line follow the snapshot.
 TEST_F (Settings, IsLookedAtInTwoThemesAndScales)
@@ -313,10 +362,9 @@ TEST_F (Settings, IsLookedAtInTwoThemesAndScales)
     for (int frame = 0; frame < 6; ++frame)
         page->spectrumBars.ease (bands);
 
-    test::Stage stage (1280, 808);
-    stage.place (*page, { 0, 0, 1280, 808 });
-    for (const auto& image : test::paintLooks (stage, "settings-page"))
-        EXPECT_TRUE (image.isValid());
+    test::Stage stage (1300, 828);
+    stage.place (*page, { 10, 10, 1280, 808 });
+    EXPECT_TRUE (test::drawnOnlyInside (test::paintLooks (stage, "settings-page"), { page->getBounds() }));
 
     // A fresh game: no moves, no clock, no incidents.
     page->update (UiSnapshot {});

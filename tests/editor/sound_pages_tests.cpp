@@ -109,7 +109,7 @@ TEST (LfoDrawing, Pictures)
     for (const auto& [target, depth, name] : { std::tuple { 0, 0.0f, "lfo-view-off" }, std::tuple { 2, 0.12f, "lfo-view-filter" } })
     {
         view.setLfo (target, 20.0f, depth);
-        test::paintLooks (view, name);
+        EXPECT_TRUE (test::drawnOnlyInside (test::paintLooks (stage, name), { view.getBounds() }));
     }
 }
 
@@ -378,19 +378,22 @@ TEST_F (EditPageTest, TheWaveStackEasesToTheFrameOfTheMorph)
 
 TEST_F (EditPageTest, Pictures)
 {
-    test::Stage stage (1280, 808);
-    stage.place (page, { 0, 0, 1280, 808 });
+    test::Stage stage (1300, 828);
+    stage.place (page, { 10, 10, 1280, 808 });
     UiSnapshot live;
     processor->getUiSnapshot (live);
     page.update (live);
     for (int i = 0; i < 60; ++i)
         page.tick();
-    test::paintLooks (stage, "edit-page");
+    const auto board = test::paintLooks (stage, "edit-page");
+    EXPECT_TRUE (test::drawnOnlyInside (board, { page.getBounds() }));
     page.getTile (2).onClick();
     page.rebuildEnvSection (1);
     for (int i = 0; i < 60; ++i)
         page.tick();
-    test::paintLooks (stage, "edit-page-sub-layer");
+    const auto subLayer = test::paintLooks (stage, "edit-page-sub-layer");
+    EXPECT_TRUE (test::drawnOnlyInside (subLayer, { page.getBounds() }));
+    EXPECT_TRUE (test::imagesDiffer (board[1], subLayer[1]));   // another oscillator and envelope shown
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // The player strips' texts for every game state, the clocks, the move line and the
-// Opponent card's tiers, read from the pure functions the strips draw with.
+// Opponent card's tiers, read from the pure functions the strips draw with; and where
+// each part of a strip goes when it is crowded.
 
 #include "editor/window/player_strip.h"
 
 #include "chess/notation.h"
+#include "editor/look/fonts.h"
+#include "tests/editor/strip_layout_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +192,54 @@ TEST (StripTexts, TiersCapturedPiecesAndClockTexts)
     EXPECT_EQ (barsClockText (3.9), "0:4");
     EXPECT_EQ (barsClockText (64.0), "16:1");
     EXPECT_EQ (onlineClockText (-5), "0:00");
+}
+
+// The strip: every piece taken, a lead of +18 and a long opening name, in the
+// compact view's strip and in the full view's; then more crowded ones. Whatever a strip
+// holds, nothing in it overlaps: the opening's name or the state line gives way first
+// (a clock only as far as it can be squeezed), then the player's name, then the captured
+// pieces close up.
+TEST (StripLayout, NothingInACrowdedStripOverlaps)
+{
+    const std::vector<int> allOfThem { -queen, -rook, -rook, -bishop, -bishop, -knight, -knight, -pawn, -pawn,
+                                       -pawn, -pawn, -pawn, -pawn, -pawn, -pawn };
+    const auto opening = [] (const char* main, const char* second) { StripTexts t; t.main = main; t.second = second; return t; };
+    StripTexts clock;
+    clock.main = "12:34";
+    clock.second = "to move";
+    clock.clockShown = true;
+    const struct
+    {
+        const char* what;
+        StripContents contents;
+    } cases[] {
+        { "computer, all taken", { "Computer", "(1200)", "Club", allOfThem, "+18", opening ("B01", "Scandinavian Defense") } },
+        { "you, a long move line", { "You", "", "", allOfThem, "+39", opening ("Your move - check", "23. Qxe7+?? Kxe7 24. Rd1+ Ke8 ") } },
+        { "a person with a clock", { "AVeryLongOnlineNameIndeed", "(1500?)", "Casual", allOfThem, "+39", clock } },
+        { "a person, nothing taken", { "Magnus_the_Second", "(2150)", "Rated", {}, "", clock } },
+        { "the start", { "Computer", "(1200)", "Club", {}, "", opening ("Starting position", "") } },
+    };
+    for (const auto& strip : { juce::Rectangle<int> { 18, 54, 416, 30 }, juce::Rectangle<int> { 420, 76, 544, 34 } })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.what) + " in a strip " + juce::String (strip.getWidth()) + " wide");
+            const auto layout = layOutStrip (strip, c.contents);
+            test::expectNothingInTheStripOverlaps (layout, strip);
+            if (c.contents.texts.clockShown)
+            {
+                // The fitted line squeezes to 0.8 of its width, and no further without cutting.
+                EXPECT_GE ((float) layout.mainText.getWidth(), 0.8f * uiFont (17.0f, true).getStringWidthFloat (c.contents.texts.main));
+            }
+        }
+    }
+
+    // With room enough nothing gives way: the texts keep their box of 0.4 of the strip.
+    const juce::Rectangle<int> full { 420, 76, 544, 34 };
+    const auto roomy = layOutStrip (full, cases[4].contents);
+    EXPECT_EQ (roomy.mainText, juce::Rectangle<int> (964 - 10 - 217, 79, 217, 14));
+    EXPECT_NEAR (roomy.name.getWidth(), uiFont (0.42f * 34.0f, true).getStringWidthFloat ("Computer") + 2.0f, 0.01f);
+    EXPECT_EQ (roomy.capturedStep, 1.0f);
 }
 
 } // namespace

@@ -227,13 +227,16 @@ TEST_F (SoundPanels, ThePanelInPictures)
     panel.update (currentSnapshot());
     for (int frame = 0; frame < 60; ++frame)
         panel.tick();
-    test::paintLooks (stage, "synth-panel");
+    const auto first = test::paintLooks (stage, "synth-panel");
+    EXPECT_TRUE (test::drawnOnlyInside (first, { panel.getBounds() }));
 
     panel.selectOscillator (2);
     panel.selectEnvelope (1);
     for (int frame = 0; frame < 60; ++frame)
         panel.tick();
-    test::paintLooks (stage, "synth-panel-layer-filter-envelope");
+    const auto layer = test::paintLooks (stage, "synth-panel-layer-filter-envelope");
+    EXPECT_TRUE (test::drawnOnlyInside (layer, { panel.getBounds() }));
+    EXPECT_TRUE (test::imagesDiffer (first[1], layer[1]));
 }
 
 // ---------------------------------------------------------------- envelope and filter editors

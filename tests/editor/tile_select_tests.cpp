@@ -232,7 +232,7 @@ TEST_F (Tiles, Pictures)
     for (int frame = 0; frame < 40; ++frame)
         for (auto* tiles : { rhythm.get(), &vibe, &clocks })
             tiles->tick();
-    test::paintLooks (stage, "tile-select");
+    EXPECT_TRUE (test::drawnOnlyInside (test::paintLooks (stage, "tile-select"), { rhythm->getBounds(), vibe.getBounds(), clocks.getBounds() }));
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // The window: its sizes at every scale and view, the full view's layout and pages, the
 // keys it leaves to a host, the patch view's title, and pictures of the whole window.
 
+#include "tests/chess/chess_fixtures.h"
 #include "tests/editor/harness/editor_harness.h"
 
 #include "editor/board/board_component.h"
+#include "editor/board/board_geometry.h"
 #include "editor/look/fonts.h"
+#include "editor/panels/influence_row.h"
 #include "editor/panels/patch_view.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/icon_button.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -69,6 +73,46 @@ TEST_F (Window, ANewInstanceOpensTheCompactViewAt842By505WithinItsLimits)
     EXPECT_TRUE (editor->getCompactView().isVisible());
     EXPECT_FALSE (editor->getMainView().isVisible());
     EXPECT_EQ (processor->published.uiScale.load(), defaultUiScale);
+}
+
+// On a 1366 x 768 screen less a 28 pixel panel: the full view at the default scale is too
+// tall and is scaled down and moved in; the compact view fits and is only moved in; on a
+// screen too small even at the smallest scale the window keeps its top left corner on it.
+TEST (WindowPlacement, AWindowIsScaledDownAndMovedIntoTheUsableArea)
+{
+    const juce::Rectangle<int> laptop { 0, 28, 1366, 740 }, tiny { 0, 0, 640, 480 };
+    const juce::Point<int> frame { 8, 34 };
+    const struct
+    {
+        const char* what;
+        BaseSize base;
+        juce::Point<int> at;
+        juce::Rectangle<int> usable;
+        bool scaledDown, fits;
+    } cases[] {
+        { "full view from the middle", fullBaseSize, { 300, 200 }, laptop, true, true },
+        { "full view off the right", fullBaseSize, { 900, 0 }, laptop, true, true },
+        { "collapsed play page", collapsedBaseSize, { 100, 100 }, laptop, false, true },
+        { "compact view off the corner", compactBaseSize, { 1200, 700 }, laptop, false, true },
+        { "full view on a tiny screen", fullBaseSize, { 300, 200 }, tiny, true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto canvas = windowBounds (c.base, 0.86f);
+        const juce::Rectangle<int> now { c.at.x, c.at.y, canvas.getWidth() + frame.x, canvas.getHeight() + frame.y };
+        const auto placed = placeWindowInside (c.base, 0.86f, frame, now, c.usable);
+        EXPECT_EQ (placed.scale < 0.86f, c.scaledDown);
+        EXPECT_GE (placed.scale, minUiScale);
+        EXPECT_EQ (placed.outer.getWidth(), scaledLength (c.base.width, placed.scale) + frame.x);
+        EXPECT_EQ (placed.outer.getHeight(), scaledLength (c.base.height, placed.scale) + frame.y);
+        EXPECT_EQ (c.usable.contains (placed.outer), c.fits);
+        EXPECT_TRUE (c.usable.contains (placed.outer.getTopLeft()));
+    }
+    // Scaled down only as far as the screen needs: the full view fills the usable height.
+    const auto full = placeWindowInside (fullBaseSize, 0.86f, frame, { 300, 200, 1143, 885 }, laptop);
+    EXPECT_EQ (full.outer.getBottom(), laptop.getBottom());
+    EXPECT_EQ (full.outer.getX(), 300);
 }
 
 TEST_F (Window, TheFullViewAndItsCollapsedPlayPageTakeTheirOwnSizes)
@@ -211,7 +255,8 @@ TEST_F (Window, EveryChildSitsWhereTheFullViewPlacesIt)
         { "influenceRow5", { 36, 525, 344, 30 } }, { "newGame", { 20, 572, 150, 40 } }, { "playOnline", { 178, 572, 106, 40 } },
         { "takeBack", { 292, 572, 104, 40 } }, { "hint", { 20, 620, 88, 40 } }, { "flip", { 116, 620, 88, 40 } },
         { "clock", { 212, 620, 88, 40 } }, { "exportChip", { 308, 620, 88, 40 } }, { "boardCard", { 408, 72, 568, 588 } },
-        { "board", { 452, 113, 500, 500 } }, { "evalBar", { 432, 113, 14, 500 } }, { "patchCard", { 988, 72, 312, 248 } },
+        { "board", { 452, 113, 500, 500 } }, { "evalBar", EvalBar::boundsAround ({ 432, 113, 14, 500 }) },
+        { "patchCard", { 988, 72, 312, 248 } },
         { "abStrip", { 1124, 80, 64, 24 } }, { "lock", { 1196, 80, 58, 24 } }, { "secondFavourite", { 1262, 79, 26, 26 } },
         { "patchView", { 1004, 108, 280, 42 } }, { "instrumentBar", { 1000, 154, 288, 156 } },
         { "patchArtCard", { 988, 328, 312, 158 } }, { "patchArt", { 1000, 352, 288, 126 } },
@@ -581,6 +626,91 @@ TEST_F (FrameTimer, ACheckGlowsFortyFramesAndAMateRingsAHundredAndSixty)
     processor->clearPremoves();   // a new version, the game still mated
     frames (4);
     EXPECT_EQ (view->getMateRing(), 0.0f);
+}
+
+// The Position influence card's second bars show the board after each move: taking the
+// queen gives White all the material and takes the black queen's moves off the board.
+TEST_F (FrameTimer, TheInfluenceRowsShowTheBoardAfterEachMove)
+{
+    const auto rows = [this]
+    {
+        std::array<InfluenceRow*, 6> found {};
+        for (int i = 0; i < 6; ++i)
+            found[(size_t) i] = dynamic_cast<InfluenceRow*> (&child (*editor, "influenceRow" + juce::String (i)));
+        return found;
+    }();
+    const auto amounts = [&rows]
+    {
+        std::array<float, 6> shown {};
+        for (size_t i = 0; i < rows.size(); ++i)
+            shown[i] = rows[i]->boardAmount;
+        return shown;
+    };
+    // The Material row's bar as the window draws it: its opaque pixels along the track.
+    const auto materialBarPixels = [&] (const char* pictureName)
+    {
+        const auto window = test::paintComponent (*view);
+        test::savePicture (window.getClippedImage ({ 20, 332, 376, 232 }), pictureName);
+        const auto bar = rows[0]->getBoundsInParent().withTrimmedLeft (130).withTrimmedRight (48).withTrimmedTop (22);
+        return test::countPixelsNear (window, bar, getCurrentTheme().accent3, 8);
+    };
+    const int material = 0, mobility = 3;
+
+    ASSERT_TRUE (processor->loadFen ("4k3/8/8/3q4/8/8/8/3QK3 w - - 0 1"));
+    frames (2);
+    const auto even = amounts();
+    const auto evenBoard = measureBoardFeatures (fromFen ("4k3/8/8/3q4/8/8/8/3QK3 w - - 0 1"));
+    EXPECT_NEAR (even[material], 0.0f, 0.01f);
+    EXPECT_NEAR (even[mobility], evenBoard.mobility, 0.005f);
+    const int evenBar = materialBarPixels ("influence-rows-even");
+
+    ASSERT_TRUE (processor->tryUserMove (3, 35));   // Qxd5
+    frames (2);
+    const auto taken = amounts();
+    const auto takenBoard = measureBoardFeatures (fromFen ("4k3/8/8/3Q4/8/8/8/4K3 b - - 0 1"));
+    EXPECT_NEAR (taken[material], std::tanh (9.0f / 8.0f), 0.005f);
+    EXPECT_NEAR (taken[mobility], takenBoard.mobility, 0.005f);
+    EXPECT_LT (taken[mobility], even[mobility] - 0.1f);
+    EXPECT_GT (materialBarPixels ("influence-rows-queen-taken"), evenBar + 100);
+}
+
+// A piece picked while the engine thinks shows targets that follow the position: after
+// the reply every target is a legal move, and the one the reply changed plays when clicked.
+TEST_F (FrameTimer, ASelectedPiecesTargetsFollowTheEnginesReply)
+{
+    const auto clickOn = [this] (int square)
+    {
+        const auto at = squareCell (square, (float) board->getWidth() / 8.0f, board->flipped).getCentre();
+        board->mouseDown (test::mouseEventFor (*board, at, at, juce::ModifierKeys::leftButtonModifier));
+        board->mouseUp (test::mouseEventFor (*board, at, at, {}));
+    };
+    const int b1 = 1, b5 = 33, b6 = 41;
+    // Black's one move, b6-b5, blocks the rook's way to b6 and puts a pawn on b5.
+    ASSERT_TRUE (processor->loadFen ("7k/5K2/1p4P1/8/8/8/8/1R6 b - - 0 1"));
+    ASSERT_TRUE (test::pumpUntil ([this] { frames (1); return board->getShownSnapshot().engineThinking; }, 3000));
+    clickOn (b1);
+    ASSERT_EQ (board->getSelectedSquare(), b1);
+    ASSERT_TRUE (test::pumpUntil ([this] { frames (1); return board->getShownSnapshot().plyCount == 1; }, 5000));
+
+    ASSERT_EQ (board->getSelectedSquare(), b1);
+    MoveList legal;
+    generateLegalMoves (board->getShownSnapshot().position, legal);
+    const auto isLegal = [&legal] (const ChessMove& target)
+    {
+        return std::any_of (legal.begin(), legal.end(), [&target] (const ChessMove& m) { return m.from == target.from && m.to == target.to; });
+    };
+    bool capturesOnB5 = false;
+    for (const auto& target : board->getTargets())
+    {
+        EXPECT_TRUE (isLegal (target)) << "target " << (int) target.to;
+        EXPECT_NE ((int) target.to, b6);
+        capturesOnB5 = capturesOnB5 || (target.to == b5 && target.captured != 0);
+    }
+    EXPECT_TRUE (capturesOnB5);
+
+    clickOn (b5);
+    ASSERT_TRUE (test::pumpUntil ([this] { frames (1); return board->getShownSnapshot().plyCount == 2; }, 5000));
+    EXPECT_EQ (board->getShownSnapshot().position.board[(size_t) b5], rook);
 }
 
 TEST (UiPolling, ChatBubblesStayByTheirLengthAndAgesAreSigned)

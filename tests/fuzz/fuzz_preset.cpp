@@ -1,6 +1,6 @@
 // Arbitrary bytes into the preset reader. Whatever it accepts must hold a playable board,
-// finite values a float can carry, name and tags that are sound text, and must read back
-// the same after being written again.
+// finite values a float can carry, name and tags that are sound text, must read back the
+// same after being written again, and must be refused once cut before its last ">".
 
 #include "processor/user_files/preset_text.h"
 #include "chess/notation.h"
@@ -72,6 +72,11 @@ void readText (const juce::String& text)
     }
     checkContents (read);
     checkRoundTrip (read);
+
+    // A file cut short is refused whole, never read as far as it goes.
+    PresetContents cut;
+    if (parsePresetText (text.substring (0, text.lastIndexOfChar ('>')), fileName, cut).wasOk())
+        std::abort();
 }
 } // namespace
 

@@ -2,7 +2,9 @@
 // them. Whatever it accepts must be an object within the size limit, and every field
 // reader must give either a failure or a value within the bounds it was asked for:
 // clean text of the capped length, an int in range, a capped list of move texts. The
-// whole-reply readers of the lobby and the game give a whole record or nothing.
+// readers of decoration never fail a reply but give cleaned, cut and clamped values. The
+// whole-reply readers of the lobby and the game give a whole record or nothing, and what
+// they keep of decoration is clean and in range.
 
 #include "online/game_replies.h"
 #include "online/move_lists.h"
@@ -31,7 +33,16 @@ void readEveryField (const juce::var& reply)
         if (const auto number = readInt (reply, field, -1000, 100000000))
             check (*number >= -1000 && *number <= 100000000);
     for (const auto* field : { "online", "rated", "provisional" })
+    {
         readBool (reply, field);
+        readOptionalBool (reply, field);
+    }
+    for (const auto* field : { "name", "opponent", "username", "text", "from", "running", "kind" })
+        if (const auto text = readCleanedText (reply, field, TextCaps::name))
+            check (isCleanText (*text, TextCaps::name) && *text == text->trim());
+    for (const auto* field : { "rating", "claimIn", "white", "black", "firstMoveIn", "n", "games" })
+        if (const auto number = readClampedInt (reply, field, 0, 86400))
+            check (*number >= 0 && *number <= 86400);
     if (const auto moves = readMoveList (reply, "moves"))
     {
         check (moves->size() <= ReplyLimits::maxMoves);
@@ -43,7 +54,7 @@ void readEveryField (const juce::var& reply)
     }
 
     // Nested objects are read with the same readers.
-    for (const auto* field : { "clock", "opponent", "result" })
+    for (const auto* field : { "clock", "opponent", "result", "me", "rating" })
         if (const auto* object = reply.getDynamicObject())
             if (const auto& inner = object->getProperty (field); isJsonObject (inner))
                 readEveryField (inner);
@@ -60,14 +71,17 @@ void readWholeReplies (const juce::var& reply)
 {
     if (const auto match = readMatchReply (reply))
     {
-        check (match->token.isNotEmpty() && isCleanText (match->token, TextCaps::code));
+        check (match->token.isNotEmpty() && isCleanText (match->token, TextCaps::identifier));
+        check (isCleanText (match->room, TextCaps::identifier));
         check (isCleanText (match->opponent, TextCaps::name) && match->opponentRating >= 0);
         checkMoves (match->moves);
     }
     if (const auto queue = readQueueReply (reply))
-        check (queue->samePool >= 0 && queue->otherPool >= 0 && isCleanText (queue->ticket, TextCaps::code));
+        check (queue->samePool >= 0 && queue->otherPool >= 0 && isCleanText (queue->ticket, TextCaps::identifier));
     check (isCleanText (readFailureMessage (reply), TextCaps::message));
-    readResumeReply (reply);
+    if (const auto resume = readResumeReply (reply))
+        check (isCleanText (resume->opponent, TextCaps::name) && isCleanText (resume->kind, TextCaps::code)
+               && isCleanText (resume->token, TextCaps::identifier));
     if (const auto resync = readResyncReply (reply))
         checkMoves (resync->moves);
     if (const auto ply = readMoveReply (reply, 7))
@@ -77,9 +91,18 @@ void readWholeReplies (const juce::var& reply)
         checkMoves (state->moves);
         check (state->drawOffer.isEmpty() || state->drawOffer == "you" || state->drawOffer == "them");
         for (const auto& line : state->chat)
-            check (isCleanText (line.text, TextCaps::chat));
+        {
+            check (isCleanText (line.text, TextCaps::chat) && line.text.isNotEmpty());
+            check (isCleanText (line.from, TextCaps::code));
+            check (! line.n || (*line.n >= 0 && state->lastChatNumber && *line.n <= *state->lastChatNumber));
+        }
         if (state->clock)
-            check (state->clock->whiteMs >= 0 && state->clock->blackMs >= 0 && state->clock->firstMoveInMs >= -1);
+            check (state->clock->whiteMs.value_or (0) >= 0 && state->clock->blackMs.value_or (0) >= 0
+                   && state->clock->firstMoveInMs >= -1 && isCleanText (state->clock->running, TextCaps::code));
+        if (const auto& opponent = state->opponent)
+            check (isCleanText (opponent->name.value_or (""), TextCaps::name) && opponent->rating.value_or (0) >= 0
+                   && opponent->claimInSeconds.value_or (0) >= 0 && opponent->claimInSeconds.value_or (0) <= 86400);
+        check (state->myRating >= 0);
         if (state->result)
         {
             const auto end = describeGameEnd (*state->result, true, "Bob");

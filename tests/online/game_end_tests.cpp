@@ -65,7 +65,7 @@ TEST (GameReplies, AMatchNeedsATokenAndAColour)
         { R"({"token":"t1"})", false },
         { R"({"token":"t1","colour":"purple"})", false },
         { R"({"token":"t1","colour":"white","moves":["e2e4","zz"]})", false },
-        { R"({"token":"t1","colour":"white","opponentRating":1e300})", false },
+        { R"({"token":"t1","colour":"white","opponentRating":1e300})", true },   // a rating is decoration
         { R"([1,2])", false },
     };
     for (const auto& c : cases)
@@ -86,10 +86,11 @@ TEST (GameReplies, OnlyASayingFullListReplacesTheBoard)
         { R"({"since":0})", true, false },
         { R"({"since":2,"moves":["e2e4"],"ply":3})", true, false },
         { R"({"since":"0","moves":[]})", false, false },
-        { R"({"chat":[{"n":"x"}]})", false, false },
-        { R"({"clock":{"white":-5,"black":1}})", false, false },
+        // Decoration that cannot be read is passed over; a result without its winner is no result.
+        { R"({"chat":[{"n":"x"}]})", true, false },
+        { R"({"clock":{"white":-5,"black":1}})", true, false },
         { R"({"result":{"winner":"nobody"}})", false, false },
-        { R"({"opponent":[]})", false, false },
+        { R"({"opponent":[]})", true, false },
     };
     for (const auto& c : cases)
     {
@@ -118,6 +119,63 @@ TEST (GameReplies, AClockWithoutAFirstMoveLimitReadsMinusOne)
     EXPECT_EQ (state->clock->firstMoveInMs, 2500);
     EXPECT_TRUE (state->clock->running.isEmpty());
     EXPECT_TRUE (state->drawOffer.isEmpty());
+}
+
+} // namespace tavrel
+
+namespace tavrel
+{
+
+// A state reply is refused only for what defines the game; each odd decoration is read
+// clean, and a chat line that cannot be read is passed over while its number counts.
+TEST (GameReplies, AStateReplyIsRefusedOnlyForWhatDefinesTheGame)
+{
+    const struct { const char* json; bool good; } cases[] {
+        { R"({"moves":["e2e4","zz"]})", false },
+        { R"({"ply":-1})", false },
+        { R"({"ply":10001})", false },
+        { R"({"turn":"purple"})", false },
+        { R"({"since":"0","moves":[]})", false },
+        { R"({"result":{"winner":"nobody"}})", false },
+        { R"({"result":7})", false },
+        { R"({"opponent":{"name":"Wolfgang Amadeus Mozart\tof Salzburg","claimIn":90061,"rating":123456,"online":"yes"}})", true },
+        { R"({"clock":{"white":-1500,"black":"soon","firstMoveIn":-20,"running":3}})", true },
+        { R"({"chat":[{"n":1,"from":42,"text":{"not":"text"}},{"n":2,"from":"white","text":"gl\thf"}]})", true },
+        { R"({"me":{"rating":1e300},"rated":"yes","drawOffer":12,"opponent":[],"clock":"late"})", true },
+        { R"({"result":{"winner":"","reason":7,"rating":{"white":{"before":"x"}}}})", true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (readStateReply (parse (c.json)).has_value(), c.good) << c.json;
+
+    const auto odd = readStateReply (parse (R"({"opponent":{"name":"Wolfgang Amadeus Mozart\tof Salzburg xx","claimIn":90061,"rating":123456,"online":"yes"},
+        "clock":{"white":-1500,"black":"soon","firstMoveIn":-20},
+        "chat":[{"n":1,"from":42,"text":{"not":"text"}},{"n":2,"from":"white","text":"gl\thf"},{"text":"no number"}]})"));
+    ASSERT_TRUE (odd && odd->opponent && odd->clock);
+    EXPECT_EQ (odd->opponent->name, std::optional<juce::String> ("Wolfgang Amadeus Mozart of Salzb"));
+    EXPECT_EQ (odd->opponent->claimInSeconds, std::optional<int> (86400));
+    EXPECT_EQ (odd->opponent->rating, std::optional<int> (10000));
+    EXPECT_FALSE (odd->opponent->online);
+    EXPECT_EQ (odd->clock->whiteMs, std::optional<int> (0));
+    EXPECT_FALSE (odd->clock->blackMs);
+    EXPECT_EQ (odd->clock->firstMoveInMs, 0);
+    ASSERT_EQ (odd->chat.size(), 2u);
+    EXPECT_EQ (odd->chat[0].text, "gl hf");
+    EXPECT_EQ (odd->chat[0].n, std::optional<int> (2));
+    EXPECT_EQ (odd->chat[1].text, "no number");
+    EXPECT_EQ (odd->lastChatNumber, std::optional<int> (2));
+}
+
+TEST (GameReplies, AMatchKeepsItsLongTokenAndCleansItsDecoration)
+{
+    const auto token = juce::String::repeatedString ("ab", 50);
+    const auto match = readMatchReply (parse (("{\"token\":\"" + token + "\",\"colour\":\"white\",\"room\":\"R\","
+                                               "\"opponent\":\"Wolfgang Amadeus Mozart\\tof Salzburg\",\"opponentRating\":-7,\"rated\":\"yes\"}").toRawUTF8()));
+    ASSERT_TRUE (match);
+    EXPECT_EQ (match->token, token);
+    EXPECT_EQ (match->opponent, "Wolfgang Amadeus Mozart of Salzb");
+    EXPECT_EQ (match->opponentRating, 0);
+    EXPECT_FALSE (match->rated);
+    EXPECT_FALSE (readMatchReply (parse (("{\"token\":\"" + juce::String::repeatedString ("a", 1025) + "\",\"colour\":\"white\"}").toRawUTF8())));
 }
 
 } // namespace tavrel

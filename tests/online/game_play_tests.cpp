@@ -215,11 +215,10 @@ TEST_F (OnlineGame, ADrawIsOfferedOnceAMoveAndAnsweredEitherWay)
     ASSERT_TRUE (waitFor ([&] { return c.getSession().statusText == "You already offered a draw this move."; }));
     EXPECT_GT (c.changeCounter.load(), changes);
     EXPECT_EQ (c.getSession().drawOffer, "you");
-    // The text stays for the panel while the game goes on.
+    // The text speaks of this move: it goes at the next ply.
     ASSERT_TRUE (userPlays ("e2e4"));
     ASSERT_TRUE (waitFor ([&] { return c.ply.load() == 1; }));
-    pumpMessagesFor (400);
-    EXPECT_EQ (c.getSession().statusText, "You already offered a draw this move.");
+    EXPECT_TRUE (waitFor ([&] { return c.getSession().statusText.isEmpty(); })) << c.getSession().statusText;
 
     // Bob's offer, declined, then accepted.
     server.playMove (code, "black", "e7e5");

@@ -435,7 +435,9 @@ TEST_F (OnlineGame, HostileStateRepliesAreFailuresThatLeaveTheBoardAlone)
     }
     server.setHostility ("state", Hostility::errorStorm);
     ASSERT_TRUE (waitFor ([&] { return c.getSession().statusText == "Reconnecting..."; }));
-    EXPECT_FALSE (c.getSession().opponentOnline);
+    // Our own failures say nothing of the opponent, who stays as the server last said.
+    EXPECT_TRUE (c.getSession().reconnecting);
+    EXPECT_TRUE (c.getSession().opponentOnline);
     server.clearHostility();
     ASSERT_TRUE (waitFor ([&] { return c.getSession().statusText.isEmpty(); }));
     EXPECT_EQ (localMoves(), juce::StringArray { "e2e4" });

@@ -120,3 +120,32 @@ TEST (ReplyReader, AProfileIsReadWholeOrNotAtAll)
 }
 
 } // namespace tavrel::test
+
+namespace tavrel::test
+{
+
+// Decoration is never a reason to refuse a reply: a text is cleaned and cut, a whole number
+// held to its range, and anything else left out for the caller to keep what it had.
+TEST (ReplyReader, DecorationIsCleanedCutOrClampedAndNeverRefused)
+{
+    const std::string body = R"({"tab":"gl\thf","bell":"a\u0007b ","long":"abcdefghijklmnop","num":-1500,"big":123456,
+                                 "frac":1.5,"huge":1e300,"int64":123456789012345678,"text42":"42","flag":true,"word":"yes"})";
+    const auto reply = parseReplyBody (body.data(), body.size());
+    ASSERT_TRUE (isJsonObject (reply));
+
+    EXPECT_EQ (readCleanedText (reply, "tab", 32), std::optional<juce::String> ("gl hf"));
+    EXPECT_EQ (readCleanedText (reply, "bell", 32), std::optional<juce::String> ("a b"));
+    EXPECT_EQ (readCleanedText (reply, "long", 10), std::optional<juce::String> ("abcdefghij"));
+    EXPECT_FALSE (readCleanedText (reply, "num", 10));
+    EXPECT_FALSE (readCleanedText (reply, "missing", 10));
+
+    EXPECT_EQ (readClampedInt (reply, "num", 0, 100), std::optional<int> (0));
+    EXPECT_EQ (readClampedInt (reply, "big", 0, 10000), std::optional<int> (10000));
+    for (const auto* unreadable : { "frac", "huge", "int64", "text42", "flag", "missing" })
+        EXPECT_FALSE (readClampedInt (reply, unreadable, 0, 100)) << unreadable;
+
+    EXPECT_EQ (readOptionalBool (reply, "flag"), std::optional<bool> (true));
+    EXPECT_FALSE (readOptionalBool (reply, "word"));
+}
+
+} // namespace tavrel::test

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <set>
 #include <vector>
 
 namespace tavrel
@@ -182,6 +183,48 @@ TEST_F (AudioTest, PhraseNotesFollowTheHeldKey)
 
         run (1, 512, single (juce::MidiMessage::noteOff (1, 60)));
         EXPECT_FALSE (processor->fromAudio.phraseActive.load());
+    }
+}
+
+// With the transport stopped the step clock starts at step 0 when the first key goes down
+// and runs on while a key stays down, whatever plays: the notes a phrase mode plays for
+// the held key, with gaps between them, are not keys. Two bars of a 16-step pattern
+// pass every step; a key pressed again after all were let go starts over at step 0.
+TEST_F (AudioTest, TheStepClockRunsOnWhileAKeyIsHeld)
+{
+    constexpr int blocksPerBar = (int) (4 * 24000 / 512);   // 120 bpm
+    for (const float playMode : { 0.0f, 1.0f, 2.0f, 3.0f })
+    {
+        SCOPED_TRACE (playMode);
+        processor = std::make_unique<TavrelAudioProcessor>();
+        prepare();
+        set (ParamIds::playMode, playMode);
+        set (ParamIds::rhythmMode, 1.0f);   // Gate
+        set (ParamIds::rhythmRate, 1.0f);   // 1/16: 16 steps a bar
+        set (ParamIds::loop, 1.0f);         // the loop plays its own notes beside the key's
+        processor->toAudio.internalLoopClock = true;
+
+        // A key below the loop's pitches, so the two never share a note.
+        run (1, 512, single (juce::MidiMessage::noteOn (1, 20, (juce::uint8) 100), 40));
+        std::set<int> steps;
+        int wraps = 0, last = processor->fromAudio.uiRhythmStep.load();
+        EXPECT_EQ (last, 0);
+        for (int block = 0; block < 2 * blocksPerBar; ++block)
+        {
+            run (1);
+            const int step = processor->fromAudio.uiRhythmStep.load();
+            steps.insert (step);
+            wraps += step < last ? 1 : 0;
+            last = step;
+        }
+        EXPECT_EQ (steps.size(), 16u);
+        EXPECT_EQ (wraps, 1);   // round once, never back to the start between
+
+        run (1, 512, single (juce::MidiMessage::noteOff (1, 20)));
+        set (ParamIds::loop, 0.0f);
+        run (blocksPerBar / 2);
+        run (1, 512, single (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100)));
+        EXPECT_EQ (processor->fromAudio.uiRhythmStep.load(), 0);
     }
 }
 

@@ -309,7 +309,7 @@ TEST_F (GameFlow, RatedLockMessagesAndRelease)
     processor->newGame();
     EXPECT_EQ (processor->published.ratedLock.load(), noRatedLock);
     EXPECT_TRUE (processor->locked.lastGameSounds.empty());
-    EXPECT_TRUE (processor->toAudio.morphClearRequest.load());
+    EXPECT_FALSE (processor->toAudio.morphDesigns.acquireLatest()->present);
 }
 
 } // namespace

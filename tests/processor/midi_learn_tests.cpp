@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace tavrel
@@ -160,44 +161,73 @@ TEST_F (MidiLearn, AMappedControllerMovesItsParameterInsideAGesture)
 // Each action, mapped to a controller, runs once each time the controller rises through
 // 64: a button's press (0 then 127) and a knob turned slowly past the middle alike, and
 // never while the controller stays up or comes down. What each action changes is read
-// as a text that changes each time it runs.
+// as a text, and each run must give that action's own result from the text before it.
 TEST_F (MidiLearn, EachActionRunsOnceEachTimeItsControllerRisesThrough64)
 {
     int tailOffs = 0;
-    processor->getPresetFiles();   // the factory presets to step through
+    const auto files = processor->getPresetFiles();   // the factory presets to step through
+    ASSERT_GT (files.size(), 2);
+    const auto stepped = [&files] (const juce::String& name, int delta)
+    {
+        int index = -1;
+        for (int i = 0; i < files.size(); ++i)
+            if (files[i].getFileNameWithoutExtension() == name)
+                index = i;
+        return files[index < 0 ? (delta > 0 ? 0 : files.size() - 1) : (index + delta + files.size()) % files.size()]
+            .getFileNameWithoutExtension();
+    };
+    const auto number = [] (const juce::String& text) { return text.getIntValue(); };
+    const auto toggled = [number] (const juce::String& before) { return juce::String (1 - number (before)); };
+    const juce::String startFen ("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     set (ParamIds::variation, 3.0f);
-    const std::vector<std::pair<const char*, std::function<juce::String()>>> actions {
-        { "nextVariation", [this] { return juce::String (raw (ParamIds::variation)); } },
-        { "prevVariation", [this] { return juce::String (raw (ParamIds::variation)); } },
-        { "reroll",        [this] { return juce::String (ear.changesOf (ParamIds::seed)); } },
-        { "nextPreset",    [this] { UiSnapshot s; processor->getUiSnapshot (s); return s.presetName; } },
-        { "prevPreset",    [this] { UiSnapshot s; processor->getUiSnapshot (s); return s.presetName; } },
-        { "tailOff",       [this, &tailOffs] { tailOffs += processor->toAudio.tailOffRequest.exchange (false); return juce::String (tailOffs); } },
-        { "loop",          [this] { return juce::String (raw (ParamIds::loop)); } },
-        { "freeze",        [this] { return juce::String (raw (ParamIds::freeze)); } },
-        { "lock",          [this] { return juce::String (raw (ParamIds::lock)); } },
-        { "ab",            [this] { return juce::String (activeSlot()); } },
-        { "newGame",       [this] { return juce::String (processor->published.gameVersion.load()); } },
-        { "regenerate",    [this] { const ProcessorLock::ScopedLockType held (processor->lock); return juce::String (processor->locked.loopCounter); } },
+
+    struct Action
+    {
+        const char* name;
+        std::function<juce::String()> state;
+        std::function<juce::String (const juce::String&)> after;   // the state one run makes of the state before
+    };
+    const std::vector<Action> actions {
+        { "nextVariation", [this] { return juce::String ((int) raw (ParamIds::variation)); },
+          [number] (const juce::String& v) { return juce::String ((number (v) + 1) % 8); } },
+        { "prevVariation", [this] { return juce::String ((int) raw (ParamIds::variation)); },
+          [number] (const juce::String& v) { return juce::String ((number (v) + 7) % 8); } },
+        { "reroll",        [this] { return juce::String (ear.changesOf (ParamIds::seed)); },
+          [number] (const juce::String& heard) { return juce::String (number (heard) + 1); } },
+        { "nextPreset",    [this] { UiSnapshot s; processor->getUiSnapshot (s); return s.presetName; },
+          [stepped] (const juce::String& name) { return stepped (name, +1); } },
+        { "prevPreset",    [this] { UiSnapshot s; processor->getUiSnapshot (s); return s.presetName; },
+          [stepped] (const juce::String& name) { return stepped (name, -1); } },
+        { "tailOff",       [this, &tailOffs] { tailOffs += processor->toAudio.tailOffRequest.exchange (false); return juce::String (tailOffs); },
+          [number] (const juce::String& count) { return juce::String (number (count) + 1); } },
+        { "loop",          [this] { return juce::String ((int) raw (ParamIds::loop)); }, toggled },
+        { "freeze",        [this] { return juce::String ((int) raw (ParamIds::freeze)); }, toggled },
+        { "lock",          [this] { return juce::String ((int) raw (ParamIds::lock)); }, toggled },
+        { "ab",            [this] { return juce::String (activeSlot()); }, toggled },
+        { "newGame",       [this] { return juce::String (processor->published.gameVersion.load()) + " " + processor->getFen(); },
+          [number, startFen] (const juce::String& before) { return juce::String (number (before) + 1) + " " + startFen; } },
+        { "regenerate",    [this] { const ProcessorLock::ScopedLockType held (processor->lock); return juce::String (processor->locked.loopCounter); },
+          [number] (const juce::String& count) { return juce::String (number (count) + 1); } },
     };
 
-    for (const auto& [action, state] : actions)
+    for (const auto& action : actions)
     {
-        SCOPED_TRACE (action);
-        learn (juce::String ("action:") + action, 40, 0);
+        SCOPED_TRACE (action.name);
+        learn (juce::String ("action:") + action.name, 40, 0);
         // A press, held, released; then a knob turned up slowly past 64, down, and up again.
         const std::vector<std::pair<int, bool>> moves {
             { 127, true }, { 127, false }, { 100, false }, { 0, false },
             { 62, false }, { 63, false }, { 64, true }, { 65, false }, { 90, false },
             { 63, false }, { 64, true }
         };
-        auto before = state();
         for (const auto& [value, runs] : moves)
         {
+            // A game under way, so that a new game is one.
+            if (runs && std::string_view (action.name) == "newGame")
+                processor->tryUserMove (squareAt (4, 1), squareAt (4, 3));
+            const auto before = action.state();
             controller (40, value);
-            const auto after = state();
-            EXPECT_EQ (after != before, runs) << "value " << value;
-            before = after;
+            EXPECT_EQ (action.state(), runs ? action.after (before) : before) << "value " << value;
         }
     }
 }

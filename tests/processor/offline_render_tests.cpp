@@ -1,6 +1,8 @@
 #include "processor/exports/game_render.h"
 #include "processor/exports/loop_render.h"
+#include "sound/archetypes.h"
 #include "sound/scales.h"
+#include "sound/synth_patch.h"
 #include "tests/processor/game_fixture.h"
 
 #include <vector>
@@ -111,6 +113,38 @@ TEST_F (GameRender, AGameRendersTheMoveSoundsItsMovesPlayed)
         }
     }
     EXPECT_EQ (planGameBar (job, 0, *design).moveSoundCount, 0) << "the start position has no move";
+}
+
+// A render plays each slice as the audio thread plays a block: the slice's transport and
+// patch first, then its events. A chord started where a bar's new sound begins therefore
+// takes that sound's patch, whose engine, unison and filter its voices keep for as long
+// as they sound; started before the patch update, it would play the bar before's.
+TEST (OfflineSynth, ASlicesEventsSeeThatSlicesPatch)
+{
+    const auto designs = std::make_unique<SoundDesign[]> (2);
+    SynthPatch first, second;
+    int archetype = 1;
+    buildSoundDesign (startPosition(), { .archetype = 0 }, designs[0]);
+    buildPatch (designs[0], 1.0f, first);
+    for (; archetype < numArchetypes && second.engine == first.engine; ++archetype)
+    {
+        buildSoundDesign (startPosition(), { .archetype = archetype }, designs[1]);
+        buildPatch (designs[1], 1.0f, second);
+    }
+    ASSERT_NE (second.engine, first.engine) << "every instrument plays one engine: the test shows nothing";
+
+    RenderSound sound;
+    OfflineSynth synth (sound, 512);
+    synth.engine().setSound (&designs[0]);
+    synth.render (512, 0.0, [] (SynthEngine&) {});
+    synth.engine().setSound (&designs[1]);
+    int engineAtNoteOn = -1;
+    synth.render (512, 512.0 / renderSamplesPerBeat (sound.tempo), [&] (SynthEngine& engine)
+    {
+        engine.noteOn (48, 0.8f, synth.controls());
+        engineAtNoteOn = engine.getTargetPatch().engine;
+    });
+    EXPECT_EQ (engineAtNoteOn, second.engine);
 }
 
 // One note from beat 2 to beat 3 at 120 bpm: silence before it, then its sound.

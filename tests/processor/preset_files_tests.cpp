@@ -288,6 +288,54 @@ TEST_F (PresetFiles, BrokenFilesAreRefusedOrReadSanely)
     EXPECT_GT (huge.getSize(), 50 << 20);
 }
 
+// A preset cut short anywhere before its last ">" (a copy that stopped, a disk that
+// filled) is refused whole: nothing of it reaches the sound, and the reader says why.
+// Only the line end after the last ">" may go missing.
+TEST_F (PresetFiles, EveryTruncationOfARealPresetIsRefusedWhole)
+{
+    juce::Random random (3);
+    for (const auto* id : PresetParameterIds)
+        parameter (id).setValueNotifyingHost (random.nextFloat());
+    ASSERT_TRUE (processor->savePresetFile (juce::CharPointer_UTF8 ("Cut \xc3\xa9t\xc3\xa9")));
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (folder.getChildFile (juce::CharPointer_UTF8 ("Cut \xc3\xa9t\xc3\xa9.tavrelpreset")).loadFileAsData (saved));
+    const auto& factoryText = factoryPresets().front().text;
+
+    // The sound the refused files must leave as it is.
+    for (const auto* id : PresetParameterIds)
+        parameter (id).setValueNotifyingHost (random.nextFloat());
+    update();
+    const auto before = presetParameters();
+    const auto name = currentPresetName();
+
+    const auto cut = folder.getChildFile ("cut.tavrelpreset");
+    for (const auto whole : { std::string_view (static_cast<const char*> (saved.getData()), saved.getSize()),
+                              std::string_view (factoryText.data(), factoryText.size()) })
+    {
+        const auto lastBracket = whole.find_last_of ('>');
+        ASSERT_NE (lastBracket, std::string_view::npos);
+        ASSERT_EQ (whole.find_first_not_of ("\r\n", lastBracket + 1), std::string_view::npos);
+        for (size_t length = 0; length <= whole.size(); ++length)
+        {
+            ASSERT_TRUE (cut.replaceWithData (whole.data(), length));
+            PresetContents contents;
+            const auto read = readPresetFile (cut, contents);
+            if (length > lastBracket)
+            {
+                EXPECT_TRUE (read.wasOk()) << length << ": " << read.getErrorMessage();
+                continue;
+            }
+            EXPECT_TRUE (read.failed()) << "cut after " << length << " of " << whole.size() << " bytes";
+            EXPECT_TRUE (read.getErrorMessage().isNotEmpty());
+            EXPECT_FALSE (processor->loadPresetFile (cut)) << length;
+        }
+    }
+    update();
+    EXPECT_EQ (presetParameters(), before);
+    EXPECT_EQ (currentPresetName(), name);
+    EXPECT_EQ (raw (ParamIds::lock), 0.0f);
+}
+
 // A program change loads the preset of that number in the list; one beyond it nothing.
 TEST_F (PresetFiles, ProgramChangesLoadPresetsByNumber)
 {

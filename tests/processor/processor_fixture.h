@@ -24,6 +24,8 @@ namespace tavrel
 struct ProcessorInternals
 {
     static FxChain& effects (TavrelAudioProcessor& processor) { return processor.audio.synth.getFxChain(); }
+    static const SynthEngine& synth (const TavrelAudioProcessor& processor) { return processor.audio.synth; }
+    static SynthEngine& synth (TavrelAudioProcessor& processor) { return processor.audio.synth; }
 };
 
 } // namespace tavrel
@@ -68,6 +70,7 @@ protected:
             stopEngine (*processor);
     }
 
+public:
     static void stopEngine (TavrelAudioProcessor& p)
     {
         auto& engine = *p.engineThread;
@@ -75,6 +78,8 @@ protected:
         engine.notify();
         engine.stopThread (4000);
     }
+
+protected:
 
     juce::RangedAudioParameter& parameter (const char* id) const
     {

@@ -248,12 +248,16 @@ TEST (SoundTexts, EffectsAndRhythm)
     other.rhythmMode = pumpRhythm;
     other.rhythmRate = 3;
     EXPECT_EQ (describeSound (other, design[0]).rhythmText, "Pump  1/4");
+
+    // The tape character, whose wobble is named too, is named once.
+    other.characterA = 5;
+    EXPECT_EQ (describeSound (other, design[0]).fxText, "Tape  /  Lofi 8bit  /  Chorus  /  Delay 1/8T  /  Room");
 }
 
 TEST (SoundTexts, PreviewsDrawEachEngine)
 {
     const auto design = makeSoundDesignPair();
-    buildSoundDesign (startPosition(), 0.85f, 27, design[0], 0, 0, -1, -1, 1, -1, 1);
+    buildSoundDesign (startPosition(), { .archetype = 27 }, design[0]);
     SynthPatch patch;
     buildPatch (design[0], 1.0f, patch);
     WavePreview preview {};

@@ -111,7 +111,7 @@ protected:
 std::unique_ptr<SoundDesign> startDesign (int seed)
 {
     auto design = std::make_unique<SoundDesign>();
-    buildSoundDesign (startPosition(), 0.3f, 0, *design, seed, 1, -1, -1, 0, 0, 1);
+    buildSoundDesign (startPosition(), { .mutation = 0.3f, .archetype = 0, .seed = seed, .vibe = 1, .srcA = 0, .srcB = 0 }, *design);
     return design;
 }
 

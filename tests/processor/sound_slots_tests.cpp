@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -193,7 +194,7 @@ TEST_F (SoundSlots, ALostRatedGameTakesTheSlotsAndTheMorphTarget)
     UiSnapshot snapshot;
     processor->getUiSnapshot (snapshot);
     EXPECT_TRUE (snapshot.morphTargetName.isEmpty());
-    EXPECT_TRUE (processor->toAudio.morphClearRequest.load());
+    EXPECT_FALSE (processor->toAudio.morphDesigns.acquireLatest()->present);
 }
 
 // The state writer takes the slots on another thread while the user switches them: it
@@ -229,57 +230,119 @@ TEST_F (SoundSlots, SlotsTakenOnAnotherThreadAreNeverTorn)
 
 class MorphTarget : public test::AudioTest
 {
+protected:
+    // Another position, and an instrument of its own choosing.
+    SoundRecord targetSound() const
+    {
+        auto target = processor->getCurrentSound();
+        target.position = afterMoves ({ "e4", "e5", "Nf3", "Nc6", "Bb5" });
+        target.keyValues[2] = 12.0f;   // "category": archetype 11
+        target.name = "Target";
+        return target;
+    }
+
+    // The held note's left channel with "morph" at this value, once the patch has glided there.
+    std::vector<float> heldNoteAt (float morph)
+    {
+        set (ParamIds::morph, morph);
+        run (200);
+        left.clear();
+        recording = true;
+        run (20);
+        recording = false;
+        return left;
+    }
+
+    // How far the held note moves with "morph" all the way up, against its level.
+    double morphShare()
+    {
+        run (1, 512, single (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100)));
+        const auto plain = heldNoteAt (0.0f);
+        const auto morphed = heldNoteAt (1.0f);
+        double difference = 0.0, level = 0.0;
+        for (size_t i = 0; i < plain.size(); ++i)
+        {
+            difference += std::abs (plain[i] - morphed[i]);
+            level += std::abs (plain[i]);
+        }
+        EXPECT_GT (level, 1.0);
+        return difference / level;
+    }
+
+    // Whether "morph" all the way up moves the patch the synthesizer plays: only toward a
+    // target it holds.
+    bool morphMovesThePatch()
+    {
+        set (ParamIds::morph, 0.0f);
+        run (1);
+        const auto own = ProcessorInternals::synth (*processor).getTargetPatch();
+        set (ParamIds::morph, 1.0f);
+        run (1);
+        const auto& morphed = ProcessorInternals::synth (*processor).getTargetPatch();
+        return std::memcmp (&own, &morphed, sizeof (SynthPatch)) != 0;
+    }
 };
 
 TEST_F (MorphTarget, TheSynthesizerMorphsTowardTheTargetAsMorphMoves)
 {
-    // The target: another position, and an instrument of its own choosing.
-    auto target = processor->getCurrentSound();
-    target.position = afterMoves ({ "e4", "e5", "Nf3", "Nc6", "Bb5" });
-    target.keyValues[2] = 12.0f;   // "category": archetype 11
-    target.name = "Target";
+    auto target = targetSound();
     processor->setMorphTarget (target);
-    EXPECT_EQ (processor->toAudio.morphDesigns.acquireLatest()->archetype, 11);
+    EXPECT_EQ (processor->toAudio.morphDesigns.acquireLatest()->design.archetype, 11);
 
     // An "Auto" target lets the design choose, as it would for the position alone.
     target.keyValues[2] = 0.0f;
     processor->setMorphTarget (target);
     auto own = std::make_unique<SoundDesign>();
     designSound (target.position, target.keyValues, -1, processor->values.integer (ParamIds::evolve), *own);
-    EXPECT_EQ (processor->toAudio.morphDesigns.acquireLatest()->archetype, own->archetype);
-    EXPECT_EQ (processor->toAudio.morphDesigns.acquireLatest()->hash, own->hash);
+    EXPECT_EQ (processor->toAudio.morphDesigns.acquireLatest()->design.archetype, own->archetype);
+    EXPECT_EQ (processor->toAudio.morphDesigns.acquireLatest()->design.hash, own->hash);
 
     UiSnapshot snapshot;
     processor->getUiSnapshot (snapshot);
     EXPECT_EQ (snapshot.morphTargetName, "Target");
 
     // Held notes sound otherwise with "morph" up, and as before once the target is gone.
-    const auto render = [this] (float morph)
-    {
-        set (ParamIds::morph, morph);
-        run (200);   // the live patch glides to its target
-        left.clear();
-        recording = true;
-        run (20);
-        recording = false;
-        return left;
-    };
-    run (1, 512, single (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100)));
-    const auto plain = render (0.0f);
-    const auto morphed = render (1.0f);
-    double difference = 0.0, level = 0.0;
-    for (size_t i = 0; i < plain.size(); ++i)
-    {
-        difference += std::abs (plain[i] - morphed[i]);
-        level += std::abs (plain[i]);
-    }
-    EXPECT_GT (level, 1.0);
-    EXPECT_GT (difference, 0.1 * level);
+    EXPECT_GT (morphShare(), 0.1);
 
     processor->clearMorphTarget();
     EXPECT_EQ (raw (ParamIds::morph), 0.0f);
     processor->getUiSnapshot (snapshot);
     EXPECT_TRUE (snapshot.morphTargetName.isEmpty());
+}
+
+// A clear wins over every target set before it, however the audio thread's blocks fall
+// between them, and a target set after a clear is the one the synthesizer morphs toward.
+TEST_F (MorphTarget, AClearWinsOverEveryTargetSetBeforeIt)
+{
+    enum Step { setTarget, clearTarget, block };
+    const struct
+    {
+        const char* order;
+        std::vector<Step> steps;
+        bool morphs;
+    } cases[] {
+        { "set, clear, block", { setTarget, clearTarget, block }, false },
+        { "set, block, clear, block", { setTarget, block, clearTarget, block }, false },
+        { "set, clear, set, block", { setTarget, clearTarget, setTarget, block }, true },
+        { "clear, set, block", { clearTarget, setTarget, block }, true },
+        { "set, clear, set, clear, block", { setTarget, clearTarget, setTarget, clearTarget, block }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.order);
+        processor = std::make_unique<TavrelAudioProcessor>();
+        prepare();
+        for (const auto step : c.steps)
+        {
+            if (step == setTarget)
+                processor->setMorphTarget (targetSound());
+            else if (step == clearTarget)
+                processor->clearMorphTarget();
+            else
+                run (1);
+        }
+        EXPECT_EQ (morphMovesThePatch(), c.morphs);
+    }
 }
 
 } // namespace

@@ -111,6 +111,33 @@ TEST_F (UiSnapshotTest, CarriesAtMostThreePremovesAndTheArmedTarget)
     EXPECT_EQ (snapshot.learnTarget, "tone");
 }
 
+// A full history starts again from the position of its 512th ply, with the ply count back
+// at 0 and the game version where it was: the opening named earlier in that game, at the
+// same ply count, is not the name of the history that follows.
+TEST_F (UiSnapshotTest, TheOpeningNameFollowsAHistoryThatStartedAgain)
+{
+    auto snapshot = std::make_unique<UiSnapshot>();
+    ASSERT_TRUE (userMove ("e2", "e4"));
+    processor->getUiSnapshot (*snapshot);
+    ASSERT_EQ (snapshot->openingName, "King's Pawn Opening");
+
+    // As after 510 plies more (the positions between play no part here), then one more
+    // ply that fills the history and one that starts it again.
+    {
+        const ProcessorLock::ScopedLockType held (processor->lock);
+        processor->locked.plyCount = maxPlies - 2;
+        processor->locked.positionHistory[(size_t) processor->locked.plyCount] = processor->locked.position;
+    }
+    opponentMove ("e5");
+    ASSERT_EQ (processor->locked.plyCount, maxPlies - 1);
+    ASSERT_TRUE (userMove ("g1", "f3"));
+    ASSERT_EQ (processor->locked.plyCount, 0);
+    opponentMove ("Nc6");
+    processor->getUiSnapshot (*snapshot);
+    ASSERT_EQ (snapshot->plyCount, 1);
+    EXPECT_TRUE (snapshot->openingName.isEmpty()) << snapshot->openingName;
+}
+
 // The views fill their snapshot on every other tick even when nothing changed: such a
 // fill shares every text and allocates nothing.
 TEST_F (UiSnapshotTest, AFillOfAnUnchangedGameAllocatesNothing)

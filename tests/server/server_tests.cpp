@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <future>
@@ -414,6 +415,66 @@ TEST_F (StandIn, MalformedRequestsAreRefusedAndTheServerGoesOn)
     EXPECT_TRUE (server.playMove (next, "white", "e2e4"));
 }
 
+// A game that is gone answers as a real server would: 410 once removed, 403 for a seat
+// that another player has taken over or a token of another game, 404 for what it never knew.
+TEST_F (StandIn, GoneGamesAreRefusedAs410Or403AndHeldPollsWakeWithIt)
+{
+    Player ann (server, "aaaa", "Ann"), bo (server, "bbbb", "Bo");
+    const auto first = server.createRoom ("Robot");
+    bo.take (bo.post ("join", bo.identity ({ { "room", first } })));
+    const auto second = server.createRoom ("Robot");
+    ann.take (ann.post ("join", ann.identity ({ { "room", second } })));
+
+    // Bo's token names another room: not his game.
+    EXPECT_EQ (bo.post ("state", json { { "room", second }, { "token", bo.token }, { "since", 0 } }).status, 403);
+
+    // Taken over while Bo's poll is held: the poll wakes with the refusal, and so is every
+    // later request of the old token; the new one plays.
+    server.setLongPollHoldMs (15000);
+    auto held = std::async (std::launch::async, [&] { return bo.poll (0); });
+    ASSERT_TRUE (eventually ([&] { return server.heldPolls() == 1; }));
+    const auto newToken = server.takeOverSeat (first, "black");
+    ASSERT_FALSE (newToken.empty());
+    ASSERT_EQ (held.wait_for (3s), std::future_status::ready);
+    EXPECT_EQ (held.get().status, 403);
+    for (const char* word : { "move", "chat", "draw", "resign" })
+        EXPECT_EQ (bo.post (word, bo.game ({ { "ply", 0 }, { "move", "e7e5" }, { "text", "x" }, { "action", "offer" } })).status, 403) << word;
+    EXPECT_EQ (Player (server, "bbbb", "Bo").post ("state", json { { "room", first }, { "token", newToken }, { "since", 0 },
+                                                                     { "knowsResult", true } }).status, 200);
+
+    // Removed while Ann's poll is held: 410, also for tokens it never knew.
+    held = std::async (std::launch::async, [&] { return ann.poll (0); });
+    ASSERT_TRUE (eventually ([&] { return server.heldPolls() == 1; }));
+    server.removeRoom (second);
+    ASSERT_EQ (held.wait_for (3s), std::future_status::ready);
+    EXPECT_EQ (held.get().status, 410);
+    EXPECT_EQ (ann.move (0, "e2e4").status, 410);
+    EXPECT_EQ (ann.post ("state", json { { "room", second }, { "token", "forged" } }).status, 410);
+    EXPECT_FALSE (server.room (second).exists);
+    EXPECT_EQ (ann.post ("state", json { { "room", "NOPE-0000" }, { "token", "forged" } }).status, 404);
+    EXPECT_FALSE (server.playMove (second, "white", "e2e4"));
+}
+
+TEST_F (StandIn, TokensTakeTheirSetLengthAndRequestsKeepTheServersTimeOfArrival)
+{
+    server.setTokenLength (100);
+    Player bo (server, "bbbb", "Bo");
+    const auto room = server.createRoom ("Robot");
+    bo.take (bo.post ("join", bo.identity ({ { "room", room } })));
+    EXPECT_EQ (bo.token.size(), 100u);
+    EXPECT_EQ (bo.move (1, "e7e5").status, 409) << "the long token is the seat's: only the turn is wrong";
+
+    for (int i = 0; i < 3; ++i)
+    {
+        bo.post ("me", bo.identity());
+        std::this_thread::sleep_for (60ms);
+    }
+    const auto times = server.requestTimesMs ("me");
+    ASSERT_EQ (times.size(), 3u);
+    EXPECT_GE (times[2] - times[0], 120);
+    EXPECT_TRUE (std::is_sorted (times.begin(), times.end()));
+}
+
 // ---------------------------------------------------------------- where games end
 
 ChessPosition withPieces (std::initializer_list<std::pair<const char*, int>> pieces, int side)
@@ -618,6 +679,47 @@ TEST_F (StandIn, EachHostileModeMisbehavesAsNamed)
     server.setHostility ("", Hostility::none);
     EXPECT_EQ (bo.post ("me", bo.identity()).status, 200);
     EXPECT_EQ (server.requestCount ("me"), (int) server.requests ("me").size());
+}
+
+// The modes that bend some fields of a whole reply: odd decoration, and a "ply" beyond the
+// moves. What defines the game stays as it is.
+TEST_F (StandIn, OddDecorationAndAnInflatedPlyLeaveWhatDefinesTheGame)
+{
+    const auto room = server.createRoom ("Robot");
+    Player bo (server, "bbbb", "Bo");
+    bo.take (bo.post ("join", bo.identity ({ { "room", room } })));
+    ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
+    EXPECT_EQ (bo.move (1, "e7e5").status, 200);
+    ASSERT_TRUE (server.chat (room, "white", "hello"));
+    const auto poll = bo.game ({ { "since", 0 }, { "chatSince", 0 }, { "knowsOpponent", false } });
+
+    server.setHostility ("state", Hostility::oddCosmeticFields);
+    auto answer = bo.post ("state", poll);
+    ASSERT_TRUE (answer.body.is_object()) << answer.text;
+    EXPECT_EQ (answer.body["moves"], json ({ "e2e4", "e7e5" }));
+    EXPECT_EQ (answer.body["ply"], 2);
+    EXPECT_EQ (answer.body["turn"], "white");
+    const auto oddName = answer.body["opponent"]["name"].get<std::string>();
+    EXPECT_EQ (oddName.size(), 40u);
+    EXPECT_EQ (oddName.substr (0, 6), "Robot\t");
+    EXPECT_LT (answer.body["clock"]["white"].get<int>(), 0);
+    EXPECT_GT (answer.body["opponent"]["claimIn"].get<int>(), 86400);
+    ASSERT_EQ (answer.body["chat"].size(), 1u);
+    EXPECT_FALSE (answer.body["chat"][0]["text"].is_string());
+    EXPECT_EQ (answer.body["chat"][0]["n"], 1);
+    EXPECT_TRUE (answer.body["rated"].is_string());
+
+    server.setHostility ("state", Hostility::inflatedPly);
+    answer = bo.post ("state", poll);
+    EXPECT_EQ (answer.body["ply"], 5002);
+    EXPECT_EQ (answer.body["moves"], json ({ "e2e4", "e7e5" }));
+
+    server.setHostility ("state", Hostility::wholeChat);
+    auto knowsTheLine = poll;
+    knowsTheLine["chatSince"] = 1;
+    answer = bo.post ("state", knowsTheLine);
+    ASSERT_EQ (answer.body["chat"].size(), 1u);
+    EXPECT_EQ (answer.body["chat"][0]["text"], "hello");
 }
 
 TEST (StandInLifetime, DestructionIsPromptWithPollsAndEndlessRepliesHeld)

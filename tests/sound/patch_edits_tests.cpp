@@ -391,8 +391,8 @@ TEST (PatchPipeline, RandomPositionsAndEditsKeepEveryFieldFiniteAndInRange)
     {
         const auto position = randomPosition (rng, (int) (rng() % 150));
         const int archetype = (int) (rng() % 40) - 6;   // the weighted pick, every archetype, and past the table
-        buildSoundDesign (position, unit (rng), archetype, *design, (int) rng(), (int) (rng() % 3),
-                          -1, -1, 1, -1, (int) (rng() % 3));
+        buildSoundDesign (position, { .mutation = unit (rng), .archetype = archetype, .seed = (int) rng(), .vibe = (int) (rng() % 3),
+                                      .evolve = (int) (rng() % 3) }, *design);
 
         // One round in four has faulty edits and controls.
         const bool faulty = round % 4 == 3;

@@ -43,7 +43,7 @@ struct DesignSettings
 inline std::unique_ptr<SoundDesign> designOf (const ChessPosition& position, const DesignSettings& s = {})
 {
     auto design = std::make_unique<SoundDesign>();
-    buildSoundDesign (position, s.mutation, s.archetype, *design, s.seed, 1, -1, -1, 1, -1, s.evolve);
+    buildSoundDesign (position, { .mutation = s.mutation, .archetype = s.archetype, .seed = s.seed, .vibe = 1, .evolve = s.evolve }, *design);
     return design;
 }
 

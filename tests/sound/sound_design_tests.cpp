@@ -22,7 +22,8 @@ ChessPosition fromFen (const char* fen)
     return position;
 }
 
-// The sound settings of one build; -1 lets the picks choose.
+// The settings of the builds below, where a test gives no others: a gentler mutation than
+// the instrument's, the mixed vibe, and the whole board shaping both oscillators.
 struct Settings
 {
     float mutation = 0.3f;
@@ -34,11 +35,16 @@ struct Settings
     int evolve = 1;
 };
 
+SoundSettings soundSettings (const Settings& s)
+{
+    return { s.mutation, s.archetype, s.seed, s.vibe, s.shapeA, s.shapeB, s.srcA, s.srcB, s.evolve };
+}
+
 // Designs live on the heap: one is far too large for a test thread's stack.
 std::unique_ptr<SoundDesign> build (const ChessPosition& position, const Settings& s = {})
 {
     auto design = std::make_unique<SoundDesign>();
-    buildSoundDesign (position, s.mutation, s.archetype, *design, s.seed, s.vibe, s.shapeA, s.shapeB, s.srcA, s.srcB, s.evolve);
+    buildSoundDesign (position, soundSettings (s), *design);
     return design;
 }
 
@@ -58,8 +64,7 @@ TEST (SoundDesign, EqualInputsGiveByteIdenticalRecords)
 
     // The second record first holds another position's design: nothing of it may remain.
     auto second = build (startPosition(), { 0.9f, 5, 99, 0, 1, 2, -1, 1, 0 });
-    buildSoundDesign (position, settings.mutation, settings.archetype, *second, settings.seed, settings.vibe,
-                      settings.shapeA, settings.shapeB, settings.srcA, settings.srcB, settings.evolve);
+    buildSoundDesign (position, soundSettings (settings), *second);
     EXPECT_TRUE (sameBytes (*first, *second));
 }
 

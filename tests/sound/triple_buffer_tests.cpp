@@ -102,7 +102,7 @@ TEST (TripleBuffer, HoldsSoundDesignsOnTheHeap)
     EXPECT_EQ (buffer->acquireLatest()->evolve, 1);
 
     auto& slot = buffer->writeSlot();
-    buildSoundDesign (startPosition(), 0.5f, 3, slot, 0, 1, -1, -1, 0, 0, 2);
+    buildSoundDesign (startPosition(), { .mutation = 0.5f, .archetype = 3, .vibe = 1, .srcA = 0, .srcB = 0, .evolve = 2 }, slot);
     buffer->publishLatest();
 
     const SoundDesign* live = buffer->acquireLatest();

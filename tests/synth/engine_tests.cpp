@@ -63,7 +63,7 @@ TEST (SynthEngine, EveryInstrumentOfARealPositionPlays)
     for (int archetype = 0; archetype < 33; ++archetype)
     {
         auto design = std::make_unique<SoundDesign>();
-        buildSoundDesign (position, 0.3f, archetype, *design, 7, 1, -1, -1, 0, 0, 2);
+        buildSoundDesign (position, { .mutation = 0.3f, .archetype = archetype, .seed = 7, .vibe = 1, .srcA = 0, .srcB = 0, .evolve = 2 }, *design);
         EngineControls controls;
         controls.edits.rhythmMode = rhythmOff;
         Rig rig (std::move (design), controls);

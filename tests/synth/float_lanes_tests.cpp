@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 
 namespace tavrel
 {
@@ -56,6 +60,34 @@ TEST (FloatLanes, LogAndExpAreWithinAFloatRounding)
     };
     for (const auto& c : cases)
         EXPECT_LE (worstSteps (c.approximate, c.exact, c.from, c.to, c.geometric), 1.5) << c.name;
+}
+
+TEST (FloatLanes, TruncationIsDefinedForEveryFloat)
+{
+    // Toward zero below 2^31 in size; beyond, and for infinities and NaN, -2^31. Each form
+    // gives the same bits, four different values at a time.
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const float belowLimit = std::nextafter (0x1p31f, 0.0f);
+    const float cases[] = { 0.0f, -0.0f, 0.25f, -0.75f,
+                            1.0f, -1.0f, 2.5f, -2.5f,
+                            1.0e-40f, -1.0e-40f, 8388607.5f, -8388609.0f,
+                            belowLimit, -belowLimit, -0x1p31f, 0x1p31f,
+                            3.0e9f, -3.0e9f, infinity, -infinity,
+                            nan, -nan, 123456.789f, -0.5f };
+    for (size_t i = 0; i < std::size (cases); i += 4)
+    {
+        const FloatLanes x { cases[i], cases[i + 1], cases[i + 2], cases[i + 3] };
+        const FloatLanes native = truncated (x);
+        const FloatLanes plain = truncatedInLanes (x);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const float value = x[lane];
+            const float expected = std::abs (value) < 0x1p31f ? std::trunc (value) : -0x1p31f;
+            EXPECT_EQ (native[lane], expected) << value;
+            EXPECT_EQ (std::bit_cast<std::uint32_t> (plain[lane]), std::bit_cast<std::uint32_t> (native[lane])) << value;
+        }
+    }
 }
 
 TEST (FloatLanes, LoadsAndStoresAtAnyOffset)

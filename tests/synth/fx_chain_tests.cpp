@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace tavrel
@@ -488,6 +490,112 @@ TEST (FxChain, LongTailEndsInExactZeros)
     }
     EXPECT_GT (lastNonZero, samplesFor (3.0));
     EXPECT_LT (lastNonZero, totalBlocks * blockSize - samplesFor (1.0));
+}
+
+// A session of blocks through two chains, one that rests over silence and one that never
+// does; the case gives each sample's input and each block's parameters. The resting
+// chain must be resting at `restingAt` (before a sound comes back), and the block at
+// `soundsAgain` must be heard.
+struct RestCase
+{
+    const char* name;
+    std::function<float (int sample)> input;
+    std::function<FxParams (int block)> params;
+    int blocks, restingAt, soundsAgain;
+};
+
+struct RestedSession
+{
+    float largestDifference = 0.0f;
+    std::vector<bool> resting;
+    std::vector<float> peaks;   // of the chain that never rests
+};
+
+RestedSession renderWithAndWithoutRests (const RestCase& c)
+{
+    auto resting = preparedChain(), working = preparedChain();
+    working.setSilenceSkipping (false);
+    RestedSession session;
+    Stereo a (blockSize), b (blockSize);
+    for (int block = 0; block < c.blocks; ++block)
+    {
+        for (int i = 0; i < blockSize; ++i)
+            a.left[(size_t) i] = a.right[(size_t) i] = b.left[(size_t) i] = b.right[(size_t) i] = c.input (block * blockSize + i);
+        const auto params = c.params (block);
+        resting.process (a.left.data(), a.right.data(), blockSize, params);
+        working.process (b.left.data(), b.right.data(), blockSize, params);
+        for (int i = 0; i < blockSize; ++i)
+            session.largestDifference = std::max ({ session.largestDifference, std::abs (a.left[(size_t) i] - b.left[(size_t) i]),
+                                                    std::abs (a.right[(size_t) i] - b.right[(size_t) i]) });
+        session.resting.push_back (resting.isResting());
+        session.peaks.push_back (std::max (peak (b.left, 0, blockSize), peak (b.right, 0, blockSize)));
+    }
+    return session;
+}
+
+TEST (FxChain, RestingOverSilenceSoundsTheSameAsWorkingThroughIt)
+{
+    const auto noiseBurst = [] (int from, int length)
+    {
+        return [from, length] (int sample)
+        {
+            std::uint32_t x = 12345u + (std::uint32_t) sample * 2654435761u;
+            x ^= x >> 13;
+            return sample >= from && sample < from + length ? 0.4f * ((float) (x % 20001u) / 10000.0f - 1.0f) : 0.0f;
+        };
+    };
+    const int second = samplesFor (1.0) / blockSize;
+
+    auto longTails = everyEffectOn();
+    longTails.delayFeedback = 0.7f;
+    longTails.reverbSize = 1.0f;
+    auto echoOnly = plain();
+    echoOnly.delayMix = 0.5f;
+    echoOnly.delayFeedback = 0.0f;
+    echoOnly.delayBeats = 0.5;   // 12000 samples at 120 bpm, 36000 at 40 bpm
+    auto chorusOnly = plain();
+    chorusOnly.chorus = 0.8f;
+
+    const RestCase cases[] {
+        // Every effect with long tails: the rest waits for the echoes and the reverb to die.
+        { "long tails", [&] (int s) { return noiseBurst (0, samplesFor (0.3)) (s) + noiseBurst (25 * second * blockSize, samplesFor (0.2)) (s); },
+          [&] (int) { return longTails; }, 30 * second, 25 * second - 1, 25 * second },
+        // A single echo, heard long ago, comes back when the tempo slows to a third and
+        // the delay reaches back to it.
+        { "slower tempo", [] (int s) { return s == 0 ? 0.5f : 0.0f; }, [&] (int block)
+          {
+              auto p = echoOnly;
+              p.bpm = block < 50 ? 120.0 : 40.0;
+              return p;
+          }, 3 * second, 60, 36000 / blockSize },
+        // A reverb frozen while the sound fills it holds its tail and sounds on its own
+        // until it is let go.
+        { "frozen reverb", noiseBurst (0, samplesFor (0.3)), [&] (int block)
+          {
+              auto p = longTails;
+              p.freeze = block >= 20 && block < 5 * second;
+              return p;
+          }, 20 * second, 19 * second, 5 * second - 1 },
+        // The chorus switched off keeps its line; switched on again during a rest, it plays it.
+        { "chorus back on", noiseBurst (0, samplesFor (0.3)), [&] (int block)
+          {
+              auto p = chorusOnly;
+              p.chorus = block >= 20 && block < 2 * second ? 0.0f : 0.8f;
+              return p;
+          }, 3 * second, 2 * second - 1, 2 * second },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto session = renderWithAndWithoutRests (c);
+        EXPECT_LT (session.largestDifference, 1.0e-6f) << c.name;   // -120 dB
+        EXPECT_TRUE (session.resting[(size_t) c.restingAt]) << c.name;
+        EXPECT_GT (session.peaks[(size_t) c.soundsAgain], 1.0e-3f) << c.name;
+    }
+
+    // Nothing rests while the reverb is frozen.
+    const auto frozen = renderWithAndWithoutRests (cases[2]);
+    EXPECT_TRUE (std::none_of (frozen.resting.begin() + 20, frozen.resting.begin() + 5 * second, [] (bool rested) { return rested; }));
 }
 
 TEST (FxChain, ProcessAllocatesNothing)

@@ -136,6 +136,50 @@ bool imagesDiffer (const juce::Image& a, const juce::Image& b, int tolerance)
     return false;
 }
 
+::testing::AssertionResult drawnOnlyInside (const std::vector<juce::Image>& looks, const std::vector<juce::Rectangle<int>>& areas)
+{
+    const auto& lookList = looksToCheck();
+    if (looks.size() != lookList.size())
+        return ::testing::AssertionFailure() << "not the pictures of every look";
+    if (! imagesDiffer (looks[0], looks[2]))
+        return ::testing::AssertionFailure() << "the two themes look the same";
+
+    for (size_t i = 0; i < looks.size(); ++i)
+    {
+        const auto& image = looks[i];
+        const auto& theme = getTheme (lookList[i].theme);
+        std::vector<juce::Rectangle<int>> scaled;
+        std::vector<int> inkIn (areas.size(), 0);
+        for (const auto& area : areas)
+            scaled.push_back ((area.toFloat() * lookList[i].scale).getSmallestIntegerContainer().expanded (1));
+
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            // The stage's background: its gradient from the top to the bottom.
+            const auto background = theme.backgroundTop.interpolatedWith (theme.backgroundBottom, ((float) y + 0.5f) / (float) image.getHeight());
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                if (near (pixels.getPixelColour (x, y), background, 8))
+                    continue;
+                bool inside = false;
+                for (size_t a = 0; a < scaled.size(); ++a)
+                    if (scaled[a].contains (x, y))
+                    {
+                        inside = true;
+                        ++inkIn[a];
+                    }
+                if (! inside)
+                    return ::testing::AssertionFailure() << "ink outside the areas at " << x << ", " << y << " in look " << i;
+            }
+        }
+        for (size_t a = 0; a < areas.size(); ++a)
+            if (inkIn[a] < juce::jmax (20, scaled[a].getWidth() * scaled[a].getHeight() / 100))
+                return ::testing::AssertionFailure() << "area " << areas[a].toString() << " holds almost no ink in look " << i;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // ---------------------------------------------------------------- menus
 std::vector<MenuLine> readMenu (const juce::PopupMenu& menu)
 {

@@ -8,6 +8,7 @@
 
 #include "editor/look/tavrel_look_and_feel.h"
 
+#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -86,6 +87,11 @@ juce::Rectangle<int> inkBounds (const juce::Image&, juce::Colour background, int
 
 // True when the two images differ in some pixel by more than the tolerance.
 bool imagesDiffer (const juce::Image&, const juce::Image&, int tolerance = 2);
+
+// What a looker checks first in the pictures paintLooks took of a stage: the two themes
+// differ, each area (in stage coordinates) holds ink, and nothing is drawn outside the
+// areas. Ink is whatever differs from the stage's own background.
+::testing::AssertionResult drawnOnlyInside (const std::vector<juce::Image>& looks, const std::vector<juce::Rectangle<int>>& areas);
 
 // ---------------------------------------------------------------- menus
 // One line of a popup menu as a reader sees it.

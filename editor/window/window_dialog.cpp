@@ -1,0 +1,62 @@
+#include "editor/window/window_dialog.h"
+
+#include "editor/look/fonts.h"
+#include "editor/theme/colour_themes.h"
+
+namespace tavrel
+{
+
+namespace
+{
+    // The field's text starts this far in and needs a little room after its end.
+    constexpr int fieldTextMargins = 24;
+
+    juce::Font fieldFont()
+    {
+        return uiFont (14.0f, false);
+    }
+}
+
+WindowDialog::WindowDialog (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
+                            juce::Component& associatedComponent, juce::LookAndFeel& lookAndFeel)
+    : juce::AlertWindow (title, message, icon, &associatedComponent)
+{
+    setLookAndFeel (&lookAndFeel);
+    const auto& theme = getCurrentTheme();
+    setColour (backgroundColourId, theme.cardTop);
+    setColour (textColourId, theme.text);
+    setColour (outlineColourId, theme.accent2);
+}
+
+WindowDialog::~WindowDialog()
+{
+    // The row is a member: the dialog lets go of it before it is destroyed.
+    for (int i = getNumCustomComponents(); --i >= 0;)
+        if (getCustomComponent (i) == &fieldWidthRow)
+            removeCustomComponent (i);
+    setLookAndFeel (nullptr);
+}
+
+void WindowDialog::addField (const juce::String& name, const juce::String& text, int minimumWidth)
+{
+    const int width = juce::jmax (minimumWidth, fieldWidthRow.getWidth(),
+                                  juce::roundToInt (fieldFont().getStringWidthFloat (text)) + fieldTextMargins);
+    fieldWidthRow.setSize (width, 0);
+    if (fieldWidthRow.getParentComponent() == nullptr)
+        addCustomComponent (&fieldWidthRow);
+
+    addTextEditor (name, text);
+    auto& field = *getTextEditor (name);
+    const auto& theme = getCurrentTheme();
+    field.setColour (juce::TextEditor::backgroundColourId, theme.cardBottom);
+    field.setColour (juce::TextEditor::textColourId, theme.text);
+    field.setColour (juce::TextEditor::highlightColourId, theme.accent2.withAlpha (0.55f));
+    field.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
+    field.setColour (juce::TextEditor::outlineColourId, juce::Colours::white.withAlpha ((juce::uint8) 0x1F));
+    field.setColour (juce::TextEditor::focusedOutlineColourId, theme.accent);
+    field.setColour (juce::CaretComponent::caretColourId, theme.text);
+    field.applyFontToAllText (fieldFont());
+    field.applyColourToAllText (theme.text);
+}
+
+} // namespace tavrel

@@ -1,0 +1,412 @@
+// Online games where they meet the play view: the board a user plays on and the strips
+// around it, fed the processor's snapshots as the views' frame timers feed them, against
+// the stand-in server on 127.0.0.1. The user's move, the processor's answer to it, the
+// snapshots and the opponent's reply arrive in every order the threads can deliver; a game
+// the server ends shows on the board, which then takes no more moves; leaving hands the
+// board back to the computer; an outage of our own is not blamed on the opponent.
+
+#include "tests/online/stand_in_game.h"
+
+#include "chess/notation.h"
+#include "editor/board/board_component.h"
+#include "editor/board/board_geometry.h"
+#include "editor/window/player_strip.h"
+#include "pages/online_panel.h"
+#include "pages/online_panel_texts.h"
+
+namespace tavrel::test
+{
+namespace
+{
+
+int squareNamed (const juce::String& name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+
+// One user's board as the play view holds it: given the processor's snapshot whenever the
+// test lets the view's frame timer run, and clicked square by square.
+class BoardSeat
+{
+public:
+    explicit BoardSeat (TavrelAudioProcessor& owner, bool seenFromBlack = false) : processor (owner), board (owner)
+    {
+        board.setBounds (0, 0, 8 * cell, 8 * cell);
+        board.flipped = seenFromBlack;
+    }
+
+    // The view's frame timer hands the board the game as it stands.
+    void showGame()
+    {
+        processor.getUiSnapshot (snapshot);
+        board.update (snapshot);
+    }
+
+    void click (const juce::String& square)
+    {
+        const auto at = squareCell (squareNamed (square), (float) cell, board.flipped).getCentre();
+        const auto now = juce::Time::getCurrentTime();
+        const auto event = [&] (juce::ModifierKeys buttons)
+        {
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, buttons,
+                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                     juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                     juce::MouseInputSource::defaultTiltY, &board, &board, now, at, now, 1, false);
+        };
+        board.mouseDown (event (juce::ModifierKeys::leftButtonModifier));
+        board.mouseUp (event ({}));
+    }
+
+    // A move as "e2e4": its piece clicked, then its target.
+    void play (const juce::String& move)
+    {
+        click (move.substring (0, 2));
+        click (move.substring (2, 4));
+    }
+
+    // The position the board draws, against the game the processor holds.
+    ::testing::AssertionResult showsTheGame() const
+    {
+        ChessPosition game;
+        if (! positionFromFen (game, processor.getFen().toStdString()))
+            return ::testing::AssertionFailure() << "no game";
+        const auto& shown = board.getDisplayPosition();
+        if (shown.board != game.board || shown.sideToMove != game.sideToMove)
+            return ::testing::AssertionFailure() << "the board shows another position than " << processor.getFen();
+        return ::testing::AssertionSuccess();
+    }
+
+    StripTexts strip (bool user) { return stripTexts (currentStripFacts (processor, snapshot, user)); }
+    GameEndTexts endTexts() const
+    {
+        const auto& s = board.getShownSnapshot();
+        return gameEndTexts (s.status, s.position.sideToMove, s.timeLossSide, s.humanSide, s.playedOnline,
+                             s.onlineEndReason, s.onlineWinner);
+    }
+
+    static constexpr int cell = 50;
+    TavrelAudioProcessor& processor;
+    BoardComponent board;
+    UiSnapshot snapshot;
+};
+
+class OnlineBoard : public OnlineGame
+{
+protected:
+    BoardSeat seat { *processor };
+
+    // A game the server holds for this device with `moves` played, rejoined onto the board.
+    std::string rejoinAt (const std::vector<std::string>& moves)
+    {
+        const auto room = serverHeldGame (false, moves);
+        client().resumeGame();
+        EXPECT_TRUE (waitFor ([&] { return onlineGame() && client().getPhase() == OnlinePhase::Playing
+                                        && client().getRoom() == juce::String (room) && localMoves().size() == (int) moves.size(); }));
+        seat.showGame();
+        return room;
+    }
+
+    // The processor has taken the move the board handed its worker (no message delivered).
+    bool committed (int plies)
+    {
+        for (int i = 0; i < 500 && processor->published.plyCountAtomic.load() != plies; ++i)
+            juce::Thread::sleep (10);
+        return processor->published.plyCountAtomic.load() == plies;
+    }
+
+    std::vector<std::string> serverMoves (const std::string& room) { return server.moves (room); }
+    static std::vector<std::string> asStrings (const juce::StringArray& moves)
+    {
+        std::vector<std::string> out;
+        for (const auto& m : moves)
+            out.push_back (m.toStdString());
+        return out;
+    }
+
+    ~OnlineBoard() override { client().leaveGame(); }
+};
+
+// ---------------------------------------------------------------- the user's move in every order
+TEST_F (OnlineBoard, ShowsExactlyTheGamesPositionWhateverOrderTheAnswersArriveIn)
+{
+    struct MoveKind
+    {
+        const char* what;
+        std::vector<std::string> before;
+        const char* move;    // the user's, White's
+        const char* reply;   // the opponent's
+    };
+    const MoveKind kinds[] {
+        { "a knight's move", { "e2e4", "e7e5" }, "g1f3", "b8c6" },
+        { "castling", { "e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "f8c5" }, "e1g1", "d7d6" },
+        { "en passant", { "e2e4", "a7a6", "e4e5", "d7d5" }, "e5d6", "g8f6" },
+        { "a promotion", { "h2h4", "g7g5", "h4g5", "h7h6", "g5h6", "f8g7", "h6g7", "a7a6" }, "g7h8", "a6a5" },
+    };
+
+    // What reaches the board after the click: the processor's answer to the move, a
+    // snapshot holding the move, and the opponent's reply (with the snapshot holding it).
+    // A view's timer may miss the snapshot in between, and the reply may reach the game
+    // before the answer's message reaches the board.
+    enum Arrival { answer, ownMoveShown, reply };
+    const std::vector<Arrival> orders[] {
+        { answer, ownMoveShown, reply }, { ownMoveShown, answer, reply }, { ownMoveShown, reply, answer },
+        { answer, reply }, { reply, answer },
+    };
+    const char* const names[] { "answer", "own move shown", "reply" };
+
+    for (const auto& kind : kinds)
+    {
+        for (const auto& order : orders)
+        {
+            juce::String trace (kind.what);
+            for (const auto step : order)
+                trace << ", " << names[step];
+            SCOPED_TRACE (trace);
+
+            const auto room = rejoinAt (kind.before);
+            const int plies = (int) kind.before.size();
+            seat.play (kind.move);
+            ASSERT_TRUE (seat.board.isMoveOnItsWay());
+            ASSERT_TRUE (committed (plies + 1));
+            EXPECT_TRUE (seat.showsTheGame()) << "sent";
+
+            for (const auto step : order)
+            {
+                if (step == answer)
+                {
+                    ASSERT_TRUE (waitFor ([&] { return ! seat.board.isMoveOnItsWay(); }));
+                }
+                else if (step == reply && seat.board.isMoveOnItsWay())
+                {
+                    // The state handler's step, taken ahead of the answer's message: the
+                    // server holds both moves, and the reply is played on the board's game.
+                    server.playMove (room, "white", localMoves()[plies].toStdString());
+                    ASSERT_TRUE (server.playMove (room, "black", kind.reply));
+                    ASSERT_TRUE (processor->applyOpponentMove (kind.reply));
+                }
+                else if (step == reply)
+                {
+                    ASSERT_TRUE (waitFor ([&] { return (int) serverMoves (room).size() == plies + 1; }));
+                    ASSERT_TRUE (server.playMove (room, "black", kind.reply));
+                    ASSERT_TRUE (waitFor ([&] { return localMoves().size() == plies + 2; }));
+                }
+                if (step != answer)
+                    seat.showGame();
+                EXPECT_TRUE (seat.showsTheGame()) << names[step];
+            }
+
+            // The client and the server settle on one game, which the board shows.
+            ASSERT_TRUE (waitFor ([&] { return serverMoves (room) == asStrings (localMoves()) && client().ply.load() == plies + 2; }));
+            seat.showGame();
+            EXPECT_TRUE (seat.showsTheGame()) << "settled";
+            EXPECT_EQ (localMoves().size(), plies + 2);
+            client().leaveGame();
+        }
+    }
+}
+
+// The opponent's first move reaches the joiner in a reply holding the whole game (every
+// poll before it asks for everything): it is played with its move sound, as every later
+// reply is, not replayed silently.
+TEST_F (OnlineBoard, TheOpponentsFirstMoveIsHeardOnTheJoinersBoard)
+{
+    const auto room = joinDrivensGame (false);
+    processor->toAudio.moveSoundFifo.drain ([] (const MoveSoundEvent&) {});
+    ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
+    ASSERT_TRUE (waitFor ([&] { return localMoves().size() == 1; }));
+    std::vector<float> velocities;
+    processor->toAudio.moveSoundFifo.drain ([&] (const MoveSoundEvent& e) { velocities.push_back (e.velocity); });
+    ASSERT_EQ (velocities.size(), 1u);
+    EXPECT_GT (velocities[0], 0.0f);
+    seat.showGame();
+    EXPECT_TRUE (seat.showsTheGame());
+}
+
+// ---------------------------------------------------------------- the end of a game
+// Two instruments in one process play a friend game through their boards; Bob resigns from
+// his panel while Ann's is closed. Ann's play view shows the end, and her board takes no
+// more moves.
+TEST_F (OnlineBoard, AResignationShowsOnTheBoardOfAClosedPanelWhichTakesNoMoreMoves)
+{
+    auto bobsInstrument = std::make_unique<TavrelAudioProcessor>();
+    auto& bob = bobsInstrument->getOnlineClient();
+    bob.setTimeoutLimit (requestTimeoutMs);
+    bob.setServerAddress (server.baseUrl());
+    {
+        BoardSeat bobsSeat (*bobsInstrument, true);
+        OnlinePanel annsPanel (*processor), bobsPanel (*bobsInstrument);
+        bool annsPanelPolled = false;
+
+        client().createGame();
+        ASSERT_TRUE (waitForPhase (OnlinePhase::WaitingForFriend));
+        bob.joinGame (client().getRoom());
+        ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Playing && bob.getPhase() == OnlinePhase::Playing
+                                        && bobsInstrument->published.onlineGame.load(); }));
+
+        const char* moves[] { "e2e4", "e7e5", "g1f3", "b8c6" };
+        for (int i = 0; i < 4; ++i)
+        {
+            auto& mover = i % 2 == 0 ? seat : bobsSeat;
+            ASSERT_TRUE (waitFor ([&] { return mover.processor.getMoveList().size() == i; })) << moves[i];
+            mover.showGame();
+            mover.play (moves[i]);
+            ASSERT_TRUE (waitFor ([&] { return ! mover.board.isMoveOnItsWay(); }));
+            EXPECT_EQ (mover.processor.getMoveList()[i], moves[i]);
+        }
+        ASSERT_TRUE (waitFor ([&] { return localMoves().size() == 4 && client().ply.load() == 4; }));
+
+        bobsPanel.open();
+        auto* resign = dynamic_cast<juce::Button*> (bobsPanel.findChildWithID ("resignButton"));
+        ASSERT_NE (resign, nullptr);
+        ASSERT_TRUE (resign->isVisible());
+        resign->triggerClick();
+
+        // Ann's view goes on with its frames: its panel closed, the board fed.
+        ASSERT_TRUE (waitFor ([&]
+        {
+            annsPanel.poll (annsPanelPolled);
+            seat.showGame();
+            bobsSeat.showGame();
+            return seat.snapshot.status != ongoing && bobsSeat.snapshot.status != ongoing;
+        }));
+        EXPECT_FALSE (annsPanel.isVisible());
+        EXPECT_EQ (seat.endTexts().title, "RESIGNED");
+        EXPECT_EQ (seat.endTexts().result, "You win");
+        EXPECT_EQ (seat.strip (true).main, "They resigned");
+        EXPECT_NE (seat.strip (false).second, "to move");
+        EXPECT_EQ (bobsSeat.endTexts().result, "Your opponent wins");
+        EXPECT_EQ (bobsSeat.strip (true).main, "You resigned");
+
+        // The board of the finished game plays nothing more, and no sound changes.
+        const auto soundBefore = seat.snapshot.soundHash;
+        seat.play ("d2d4");
+        EXPECT_FALSE (seat.board.isMoveOnItsWay());
+        pumpMessagesFor (300);
+        seat.showGame();
+        EXPECT_EQ (localMoves().size(), 4);
+        EXPECT_EQ (seat.snapshot.soundHash, soundBefore);
+        EXPECT_TRUE (seat.showsTheGame());
+    }
+    pumpMessagesUntil ([&] { return OnlineClientInternals::jobsQueuedOrRunning (bob) == 0; }, longWaitMs);
+    bobsInstrument.reset();
+    pumpMessagesFor (20);
+}
+
+// Every way the server ends a game that the board's own rules did not: the board's title
+// and result, the user's strip, and no claim that a computer is thinking.
+TEST_F (OnlineBoard, EveryEndTheServerGivesShowsOnTheBoardAndTheStrip)
+{
+    struct Case
+    {
+        int winner;
+        const char* reason;
+        const char* title;
+        const char* result;
+        const char* strip;
+    };
+    const Case cases[] {
+        { white, "resigned", "RESIGNED", "You win", "They resigned" },
+        { black, "resigned", "RESIGNED", "Your opponent wins", "You resigned" },
+        { white, "abandoned", "ABANDONED", "You win", "They left - you win" },
+        { black, "abandoned", "ABANDONED", "Your opponent wins", "You were gone - they win" },
+        { white, "aborted", "ABORTED", "Nobody wins", "Game aborted" },
+        { black, "timeout", "TIME", "Your opponent wins", "Out of time" },
+        { white, "timeout", "TIME", "You win", "They ran out of time" },
+        { 0, "agreement", "DRAW", "Nobody wins", "Draw" },
+        { 0, "timeout-insufficient", "DRAW", "Nobody wins", "Draw" },
+        { 0, "", "GAME OVER", "", "Game over" },   // the server no longer holds the game
+        { white, "flagged", "GAME OVER", "You win", "You win" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.reason) + " " + juce::String (c.winner));
+        processor->beginOnlineGame (true, false);
+        ASSERT_TRUE (processor->replayOnlineMoves ({ "e2e4", "e7e5" }));
+        processor->endOnlineGame (c.winner, c.reason);
+        seat.showGame();
+        EXPECT_NE (seat.snapshot.status, ongoing);
+        EXPECT_EQ (seat.endTexts().title, c.title);
+        EXPECT_EQ (seat.endTexts().result, c.result);
+        EXPECT_EQ (seat.strip (true).main, c.strip);
+        EXPECT_FALSE (processor->tryUserMove (squareNamed ("d2"), squareNamed ("d4")));
+        EXPECT_FALSE (processor->published.onlineGame.load());
+    }
+}
+
+// After an online game the board plays the computer again: a game left while it ran goes
+// on against the engine from where it stands, one that ended makes way for a fresh game;
+// either way the engine moves when its turn comes.
+TEST_F (OnlineBoard, LeavingAGameHandsTheBoardBackToTheComputerWhichPlays)
+{
+    for (const bool endedFirst : { false, true })
+    {
+        SCOPED_TRACE (endedFirst ? "ended, then back to the computer" : "left while it ran");
+        const auto room = joinDrivensGame (false);   // the user plays Black
+        ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
+        ASSERT_TRUE (waitFor ([&] { return localMoves().size() == 1; }));
+        ASSERT_TRUE (userPlays ("e7e5"));
+        ASSERT_TRUE (waitFor ([&] { return (int) server.moves (room).size() == 2; }));
+        ASSERT_TRUE (server.playMove (room, "white", "g1f3"));
+        ASSERT_TRUE (waitFor ([&] { return localMoves().size() == 3; }));
+        if (endedFirst)
+        {
+            ASSERT_TRUE (server.resign (room, "white"));
+            ASSERT_TRUE (waitFor ([&] { return ! onlineGame(); }));
+            seat.showGame();
+            EXPECT_EQ (seat.strip (true).main, "They resigned");
+        }
+
+        client().leaveGame();
+        seat.showGame();
+        EXPECT_FALSE (seat.snapshot.playedOnline);
+        if (endedFirst)
+        {
+            EXPECT_EQ (seat.snapshot.plyCount, 0);
+            EXPECT_TRUE (waitFor ([&] { return localMoves().size() == 1; }, 20000)) << "the engine never moved";
+        }
+        else
+        {
+            EXPECT_EQ (seat.snapshot.plyCount, 3);
+            EXPECT_EQ (seat.strip (true).main, "Your move");
+            ASSERT_TRUE (userPlays ("b8c6"));
+            EXPECT_TRUE (waitFor ([&] { return localMoves().size() == 5; }, 20000)) << "the engine never moved";
+        }
+        seat.showGame();
+        EXPECT_EQ (seat.strip (true).main, "Your move");
+    }
+}
+
+// ---------------------------------------------------------------- our own outage
+// With the server out of reach the user's strip and the panel say the connection is being
+// made again; the opponent is shown gone only when the server says so.
+TEST_F (OnlineBoard, AnOutageOfOursSaysReconnectingAndBlamesNoOne)
+{
+    const auto room = playWhiteAgainstBob();
+    ASSERT_TRUE (waitFor ([&] { return client().getSession().opponentOnline; }));
+    int closedPort = 0;
+    {
+        server::StandInServer gone;
+        closedPort = gone.port();
+    }
+
+    client().setServerAddress ("http://127.0.0.1:" + juce::String (closedPort));
+    ASSERT_TRUE (waitFor ([&] { return client().getSession().reconnecting; }));
+    auto session = client().getSession();
+    seat.showGame();
+    EXPECT_TRUE (session.opponentOnline);
+    EXPECT_FALSE (opponentLineText (session).contains ("disconnected"));
+    EXPECT_EQ (seat.strip (true).second, OnlineTexts::reconnecting);
+    EXPECT_NE (seat.strip (false).main, "Disconnected");
+
+    client().setServerAddress (server.baseUrl());
+    ASSERT_TRUE (waitFor ([&] { return ! client().getSession().reconnecting; }));
+    seat.showGame();
+    EXPECT_NE (seat.strip (true).second, OnlineTexts::reconnecting);
+
+    // The server's own word that the opponent has gone is shown as such.
+    server.setOnline (room, "black", false);
+    ASSERT_TRUE (waitFor ([&] { return client().getClaimSecondsLeft() > 0; }));
+    seat.showGame();
+    EXPECT_EQ (seat.strip (false).main, "Disconnected");
+    EXPECT_TRUE (opponentLineText (client().getSession()).contains ("disconnected"));
+}
+
+} // namespace
+} // namespace tavrel::test
