@@ -7,6 +7,7 @@
 #include "editor/widgets/value_formatters.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/player_strip.h"
+#include "editor/window/strip_layers.h"
 #include "editor/window/ui_polling.h"
 #include "online/online_client.h"
 #include "pages/fitted_title.h"
@@ -270,41 +271,55 @@ void CompactView::resized()
 }
 
 // ---------------------------------------------------------------- painting
+namespace
+{
+// The background: the theme's gradient with a glow from the top, a grid of dots and the
+// header's rule, at `scale` pixels per unit.
+juce::Image renderBackgroundArt (float scale)
+{
+    const auto& colours = uiColours();
+    auto background = makeSoftwareImage (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (canvasWidth * scale)),
+                                         juce::jmax (1, juce::roundToInt (canvasHeight * scale)));
+    juce::Graphics image (background);
+    image.addTransform (juce::AffineTransform::scale (scale));
+    image.setGradientFill ({ colours.backgroundTop, 0.0f, 0.0f, colours.backgroundBottom, 0.0f, (float) canvasHeight, false });
+    image.fillAll();
+    image.setGradientFill ({ colours.accent2.withAlpha ((juce::uint8) 56), 490.0f, -40.0f, colours.accent2.withAlpha ((juce::uint8) 0),
+                             490.0f, 360.0f, true });
+    image.fillRect (0, 0, canvasWidth, 400);
+    image.setColour (juce::Colours::white.withAlpha ((juce::uint8) 11));
+    for (int y = 12; y < canvasHeight; y += 22)
+        for (int x = 12; x < canvasWidth; x += 22)
+            image.fillEllipse ((float) x - 0.8f, (float) y - 0.8f, 1.6f, 1.6f);
+    juce::ColourGradient rule { juce::Colours::white.withAlpha (0.0f), 0.0f, 0.0f, juce::Colours::white.withAlpha (0.0f),
+                                (float) canvasWidth, 0.0f, false };
+    rule.addColour (0.5, juce::Colours::white.withAlpha ((juce::uint8) 36));
+    image.setGradientFill (rule);
+    image.fillRect (0, 55, canvasWidth, 1);
+    return background;
+}
+} // namespace
+
+// Everything under the children that never moves, kept as the screen shows it: the
+// background art (made at a density of at least 1), the logo, the title and the cards.
 void CompactView::paint (juce::Graphics& g)
 {
-    const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const float scale = juce::jmax (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor());
     if (background.isNull() || backgroundTheme != themeVersion() || std::abs (scale - backgroundScale) > 0.01f)
     {
-        const auto& colours = uiColours();
-        background = makeSoftwareImage (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (canvasWidth * scale)),
-                                        juce::jmax (1, juce::roundToInt (canvasHeight * scale)));
+        const float artScale = juce::jmax (1.0f, scale);
+        background = atScreenDensity (renderBackgroundArt (artScale), artScale, scale);
         juce::Graphics image (background);
         image.addTransform (juce::AffineTransform::scale (scale));
-        image.setGradientFill ({ colours.backgroundTop, 0.0f, 0.0f, colours.backgroundBottom, 0.0f, (float) canvasHeight, false });
-        image.fillAll();
-        image.setGradientFill ({ colours.accent2.withAlpha ((juce::uint8) 56), 490.0f, -40.0f, colours.accent2.withAlpha ((juce::uint8) 0),
-                                 490.0f, 360.0f, true });
-        image.fillRect (0, 0, canvasWidth, 400);
-        image.setColour (juce::Colours::white.withAlpha ((juce::uint8) 11));
-        for (int y = 12; y < canvasHeight; y += 22)
-            for (int x = 12; x < canvasWidth; x += 22)
-                image.fillEllipse ((float) x - 0.8f, (float) y - 0.8f, 1.6f, 1.6f);
-        juce::ColourGradient rule { juce::Colours::white.withAlpha (0.0f), 0.0f, 0.0f, juce::Colours::white.withAlpha (0.0f),
-                                    (float) canvasWidth, 0.0f, false };
-        rule.addColour (0.5, juce::Colours::white.withAlpha ((juce::uint8) 36));
-        image.setGradientFill (rule);
-        image.fillRect (0, 55, canvasWidth, 1);
+        drawLogo (image, { 14.0f, 10.0f, 30.0f, 30.0f });
+        drawTitleText (image, titleFont (24.0f), "TAVREL", { 50.0f, 4.0f, 180.0f, 42.0f }, juce::Justification::centredLeft, 8.0f);
+        for (const auto& card : { juce::Rectangle<float> { 10, 50, 432, 440 }, { 452, 50, 518, 70 }, soundCardArea.toFloat() })
+            drawCard (image, card);
         backgroundTheme = themeVersion();
         backgroundScale = scale;
     }
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImage (background, { 0.0f, 0.0f, (float) canvasWidth, (float) canvasHeight });
+    drawPixelForPixel (g, background, scale, {});
     g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-
-    drawLogo (g, { 14.0f, 10.0f, 30.0f, 30.0f });
-    drawTitleText (g, titleFont (24.0f), "TAVREL", { 50.0f, 4.0f, 180.0f, 42.0f }, juce::Justification::centredLeft, 8.0f);
-    for (const auto& card : { juce::Rectangle<float> { 10, 50, 432, 440 }, { 452, 50, 518, 70 }, soundCardArea.toFloat() })
-        drawCard (g, card);
 }
 
 void CompactView::paintOverChildren (juce::Graphics& g)
@@ -325,7 +340,8 @@ void CompactView::paintOverChildren (juce::Graphics& g)
                      colours.text.withAlpha ((juce::uint8) 140), 7.5f);
     drawCaption (g, "Hold to play", { 600, 366, 112, 14 }, juce::Justification::centredRight, colours.text.withAlpha ((juce::uint8) 140), 7.5f);
 
-    drawPlayerStrips (g, topStrip, bottomStrip, processor, snapshot, board.flipped, (double) frame * frameMilliseconds / 1000.0);
+    strips.draw (g, topStrip, bottomStrip, processor, snapshot, board.flipped, (double) frame * frameMilliseconds / 1000.0,
+                 stripContentKey (snapshot, lastFingerprint, board.flipped, lastClaimSeconds));
 }
 
 // ---------------------------------------------------------------- the frame timer
@@ -336,10 +352,12 @@ void CompactView::visibilityChanged()
         // The first frame after showing takes a fresh snapshot, whatever the version.
         snapshot.uiVersion = -1;
         startTimer (frameMilliseconds);
+        tooltipWindow.emplace (this);
     }
     else
     {
         stopTimer();
+        tooltipWindow.reset();
     }
 }
 
@@ -449,6 +467,9 @@ void CompactView::followOnlineRules()
     {
         evalBar.flipped = board.flipped;
         evalBar.repaint();
+        // The strips change places with the board's sides.
+        repaint (topStrip.expanded (2));
+        repaint (bottomStrip.expanded (2));
     }
     if (evalBar.isVisible() == online)
         evalBar.setVisible (! online);
@@ -474,10 +495,7 @@ void CompactView::followOnlineRules()
         repaint (topStrip);
     }
     if (snapshot.status == ongoing && frame % 4 == 0)
-    {
-        repaint (topStrip);
-        repaint (bottomStrip);
-    }
+        repaintTurnPulse (*this, topStrip, bottomStrip, processor, snapshot, board.flipped);
     onlinePanel.poll (onlinePanelPolled);
 }
 

@@ -18,6 +18,7 @@
 #include "editor/widgets/labeled_knob.h"
 #include "editor/widgets/segmented.h"
 #include "editor/widgets/tab_strip.h"
+#include "editor/window/strip_layers.h"
 #include "pages/melody_panel.h"
 #include "pages/online_panel.h"
 #include "pages/piece_spinner.h"
@@ -31,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tavrel
@@ -68,7 +70,8 @@ public:
 private:
     TavrelAudioProcessor& processor;
     TavrelLookAndFeel lookAndFeel;
-    juce::TooltipWindow tooltipWindow { this };
+    // While the view shows: its timer asks where the mouse is a few times a second.
+    std::optional<juce::TooltipWindow> tooltipWindow;
     UiSnapshot snapshot;
 
     juce::Image background;
@@ -86,6 +89,7 @@ private:
     int snapshotsTaken = 0;
 
     const juce::Rectangle<int> topStrip { 18, 54, 416, 30 }, bottomStrip { 18, 456, 416, 30 };
+    PlayerStripLayers strips;
 
     juce::TextButton previousPreset { "<" }, nextPreset { ">" }, presetButton, fullViewButton { "Full view" };
     IconButton themeButton { IconButton::theme };

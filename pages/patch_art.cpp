@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tavrel
 {
@@ -92,6 +93,88 @@ namespace
         fast += (energy - fast) * std::min (energy > fast ? 0.6f * p : 0.15f * p, 1.0f);
         slow += (energy - slow) * std::min (0.03f * p, 1.0f);
         return onset;
+    }
+
+    // The centre the scene is seen around: the middle, shaken on bass onsets the same way
+    // for the same moment.
+    juce::Point<float> sceneCentre (const PatchArt::LayoutState& s, float w, float h)
+    {
+        juce::Random shake ((juce::int64) (s.time * 1000.0f));
+        const float centreY = 0.5f * h + (shake.nextFloat() - 0.5f) * 3.0f * s.pulse;
+        const float centreX = 0.5f * w + (shake.nextFloat() - 0.5f) * 3.0f * s.pulse;
+        return { centreX, centreY };
+    }
+
+    // Where a piece floats: its place, the spring's push and its gentle bob.
+    MeshPoint itemCentre (const PatchArtItem& item, float time)
+    {
+        return { item.x + item.offsetX, item.y + item.offsetY + 0.1f * std::sin (1.1f * time + item.phase), item.z + item.offsetZ };
+    }
+
+    // The large piece swells with the bass, every piece with its glow.
+    float itemScale (const PatchArtItem& item, const PatchArt::LayoutState& s)
+    {
+        return item.size * (1.0f + 0.1f * item.glow + (item.isMain ? 0.06f * s.fast[0] : 0.0f));
+    }
+
+    juce::Point<float> mainGlowCentre (const PatchArt::LayoutState& s, const PieceCamera& camera)
+    {
+        const auto& main = s.items.front();
+        const float mainScale = camera.focalLength / (main.z + main.offsetZ + eyeDistance);
+        return { camera.centre.x + mainScale * (main.x + main.offsetX), camera.centre.y - mainScale * (main.y + main.offsetY) };
+    }
+
+    void poseOf (const PatchArt::LayoutState& s, float w, float h, PatchArtPose& pose)
+    {
+        const PieceCamera camera { 1.3f * h, sceneCentre (s, w, h), eyeDistance };
+        pose.pieces.resize (s.items.size());
+        for (size_t i = 0; i < s.items.size(); ++i)
+        {
+            const auto& item = s.items[i];
+            const auto centre = itemCentre (item, s.time);
+            const float swell = itemScale (item, s);
+            // A point of a piece lies at most 0.8 of its scale from its origin; a turn moves
+            // it on screen by at most 1.2 times that over its distance from the eye.
+            const float nearest = juce::jmax (0.5f, centre.z + eyeDistance - 0.8f * swell);
+            pose.pieces[i] = { item.piece, camera.project (centre), 1.2f * swell * camera.focalLength / nearest,
+                               item.yaw, item.pitch, item.roll, swell };
+        }
+        pose.particles.resize (s.particles.size());
+        for (size_t i = 0; i < s.particles.size(); ++i)
+            pose.particles[i] = camera.project ({ s.particles[i].x, s.particles[i].y, s.particles[i].z });
+        pose.glowCentre = mainGlowCentre (s, camera);
+        pose.glowSize = (0.2f + 0.08f * s.fast[0]) * h;
+        pose.glowAlpha = 255.0f * juce::jlimit (0.0f, 1.0f, 0.25f + 0.45f * s.level + 0.4f * s.flash);
+        pose.mainLight = 255.0f * (0.18f * s.level + 0.15f * s.flash);
+        pose.particleAlpha = 255.0f * 0.2f * s.level;
+    }
+
+    // How far a piece's points moved on screen at most, in units of the component.
+    float pieceMovement (const PatchArtPose::Piece& p, const PatchArtPose::Piece& q)
+    {
+        if (p.type != q.type)
+            return std::numeric_limits<float>::infinity();
+        // The yaw turns a piece about its upright axis, from which it reaches 0.41.
+        const float turned = 0.41f * std::abs (p.yaw - q.yaw)
+                           + 0.8f * (std::abs (p.pitch - q.pitch) + std::abs (p.roll - q.roll)
+                                     + std::abs (p.swell - q.swell) / juce::jmin (p.swell, q.swell));
+        return p.centre.getDistanceFrom (q.centre) + juce::jmax (p.reach, q.reach) * turned;
+    }
+
+    // How far one picture lies from another: the largest shift of anything in it, in
+    // screen pixels, or of a strength, in steps of colour.
+    float movement (const PatchArtPose& a, const PatchArtPose& b, float pixelScale)
+    {
+        if (a.pieces.size() != b.pieces.size() || a.particles.size() != b.particles.size())
+            return std::numeric_limits<float>::infinity();
+        float pixels = a.glowCentre.getDistanceFrom (b.glowCentre) + std::abs (a.glowSize - b.glowSize);
+        for (size_t i = 0; i < a.pieces.size(); ++i)
+            pixels = juce::jmax (pixels, pieceMovement (a.pieces[i], b.pieces[i]));
+        for (size_t i = 0; i < a.particles.size(); ++i)
+            pixels = juce::jmax (pixels, a.particles[i].getDistanceFrom (b.particles[i]));
+        const float colour = juce::jmax (std::abs (a.glowAlpha - b.glowAlpha), std::abs (a.mainLight - b.mainLight),
+                                         std::abs (a.particleAlpha - b.particleAlpha));
+        return juce::jmax (pixels * pixelScale, colour);
     }
 
     // One tick's step: its seconds, the same in frames of 1/30 s, the running time and the flash.
@@ -288,7 +371,13 @@ void PatchArt::tick()
         if (std::abs (particle.x) > 4.5f)
             particle.x = (particleRandom.nextFloat() - 0.5f) * 2.0f;
     }
-    repaint();
+
+    poseOf (s, (float) getWidth(), (float) getHeight(), tickPose);
+    if (movement (drawnPose, tickPose, frame.getPixelScale()) >= 1.0f)
+    {
+        frame.markStale();
+        repaint();
+    }
 }
 
 void PatchArt::rebuildImages (int width, int height, float pixelScale)
@@ -324,6 +413,8 @@ void PatchArt::rebuildImages (int width, int height, float pixelScale)
     }
 
     s.glow = makeGlowImage (juce::Colours::white.withAlpha (0.5f), juce::Colours::white.withAlpha (0.12f));
+    s.backgroundOnScreen = {};
+    s.vignetteOnScreen = {};
     s.cacheWidth = width;
     s.cacheHeight = height;
     s.cacheTheme = themeVersion();
@@ -332,77 +423,146 @@ void PatchArt::rebuildImages (int width, int height, float pixelScale)
 
 void PatchArt::paint (juce::Graphics& g)
 {
+    frame.draw (g, getLocalBounds(), [this] (juce::Graphics& picture) { paintFrame (picture); });
+}
+
+void PatchArt::paintFrame (juce::Graphics& g)
+{
     auto& s = *state;
     const int width = getWidth(), height = getHeight();
+    poseOf (s, (float) width, (float) height, drawnPose);
     const float w = (float) width, h = (float) height;
-    const float pixelScale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const float screenScale = juce::jmax (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const float pixelScale = juce::jmax (1.0f, screenScale);
     if (s.background.isNull() || width != s.cacheWidth || height != s.cacheHeight || themeVersion() != s.cacheTheme
         || std::abs (pixelScale - s.cacheScale) > 0.01f)
         rebuildImages (width, height, pixelScale);
+    if (s.backgroundOnScreen.isNull() || std::abs (screenScale - s.screenScale) > 0.001f)
+    {
+        s.backgroundOnScreen = atScreenDensity (s.background, pixelScale, screenScale);
+        s.vignetteOnScreen = atScreenDensity (s.vignette, pixelScale, screenScale);
+        s.screenScale = screenScale;
+    }
 
-    paintClipped (g, w, h);
+    paintClipped (g, w, h, screenScale);
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 20));
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 10.0f, 1.0f);
 }
 
-void PatchArt::paintClipped (juce::Graphics& g, float w, float h)
+void PatchArt::paintClipped (juce::Graphics& g, float w, float h, float screenScale)
 {
     auto& s = *state;
-    const juce::Rectangle<float> area { 0.0f, 0.0f, w, h };
+    paintScene (w, h, screenScale);
+
     const juce::Graphics::ScopedSaveState saved (g);
     juce::Path clip;
-    clip.addRoundedRectangle (area, 10.0f);
+    clip.addRoundedRectangle (juce::Rectangle<float> { 0.0f, 0.0f, w, h }, 10.0f);
     g.reduceClipRegion (clip);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (1.0f);
-    g.drawImage (s.background, area);
+    drawPixelForPixel (g, s.backgroundOnScreen, screenScale, {});
+    drawPixelForPixel (g, s.scene, screenScale, {});
+    drawPixelForPixel (g, s.vignetteOnScreen, screenScale, {});
+}
 
-    // A shake on bass onsets, the same for the same moment.
-    juce::Random shake ((juce::int64) (s.time * 1000.0f));
-    const float centreY = 0.5f * h + (shake.nextFloat() - 0.5f) * 3.0f * s.pulse;
-    const float centreX = 0.5f * w + (shake.nextFloat() - 0.5f) * 3.0f * s.pulse;
-    const PieceCamera camera { 1.3f * h, { centreX, centreY }, eyeDistance };
+// One piece as the scene shows it now, in the scene's pixels around it.
+void PatchArt::drawPieceImage (size_t index, const PieceCamera& camera, float screenScale)
+{
+    auto& s = *state;
+    const auto& theme = getCurrentTheme();
+    const auto& item = s.items[index];
+    const PieceTurn turn { itemScale (item, s), item.yaw, item.pitch, item.roll, itemCentre (item, s.time) };
+    const float level = s.level, flash = s.flash, depth = item.z;
+    s.canvas.clear();
+    if (item.isMain)
+        s.canvas.addMesh (getPieceMesh (item.piece, true), turn, camera,
+                          [&theme, level, flash] (const FaceLighting& lit) { return mainPieceShade (lit, theme, level, flash); }, 0.15f);
+    else
+        s.canvas.addMesh (getPieceMesh (item.piece, false), turn, camera,
+                          [&theme, depth] (const FaceLighting& lit) { return satelliteShade (lit, theme, depth); }, 0.15f);
+
+    auto& piece = s.pieceImages[index];
+    piece.drawn = drawnPose.pieces[index];
+    piece.light = item.isMain ? drawnPose.mainLight : 0.0f;
+    piece.valid = true;
+    juce::Rectangle<float> bounds;
+    for (int i = 0; i < s.canvas.getFaceCount(); ++i)
+        bounds = bounds.isEmpty() ? s.canvas.getFace (i).path.getBounds() : bounds.getUnion (s.canvas.getFace (i).path.getBounds());
+    const auto pixels = (bounds * screenScale).getSmallestIntegerContainer().expanded (1).getIntersection (s.scene.getBounds());
+    if (pixels.isEmpty())
+    {
+        piece.image = {};
+        return;
+    }
+    piece.image = makeSoftwareImage (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight());
+    piece.origin = pixels.getPosition();
+    juce::Graphics g (piece.image);
+    g.addTransform (juce::AffineTransform::scale (screenScale).translated ((float) -pixels.getX(), (float) -pixels.getY()));
+    s.canvas.paint (g);
+}
+
+void PatchArt::paintScene (float w, float h, float screenScale)
+{
+    auto& s = *state;
+    const int pixelWidth = juce::jmax (1, (int) std::ceil (w * screenScale));
+    const int pixelHeight = juce::jmax (1, (int) std::ceil (h * screenScale));
+    if (s.scene.isNull() || s.scene.getWidth() != pixelWidth || s.scene.getHeight() != pixelHeight)
+        s.scene = makeSoftwareImage (juce::Image::ARGB, pixelWidth, pixelHeight);
+    else
+        s.scene.clear (s.scene.getBounds());
+    juce::Graphics g (s.scene);
+    g.addTransform (juce::AffineTransform::scale (screenScale));
+
+    const juce::Rectangle<float> area { 0.0f, 0.0f, w, h };
+    const PieceCamera camera { 1.3f * h, sceneCentre (s, w, h), eyeDistance };
 
     const auto& theme = getCurrentTheme();
     for (const auto& particle : s.particles)
     {
         const float alpha = juce::jlimit (0.0f, 0.6f, 0.25f * (1.0f - 0.25f * particle.z) + 0.12f + 0.2f * s.level);
+        const auto dot = juce::Rectangle<float> (particle.size, particle.size)
+                             .withCentre (camera.project ({ particle.x, particle.y, particle.z }));
+        // Within its own bounds, as the faces are (see PieceCanvas::paint).
+        const juce::Graphics::ScopedSaveState dotOnly (g);
+        if (! g.reduceClipRegion (dot.getSmallestIntegerContainer().expanded (1)))
+            continue;
         g.setColour (theme.accentSoft.withAlpha (alpha));
-        const auto at = camera.project ({ particle.x, particle.y, particle.z });
-        g.fillEllipse (juce::Rectangle<float> (particle.size, particle.size).withCentre (at));
+        g.fillEllipse (dot);
     }
 
-    s.canvas.clear();
-    for (const auto& item : s.items)
+    // The pieces, the farthest first, each from its own image.
+    if (s.pieceImages.size() != s.items.size() || s.pieceImagesTheme != themeVersion()
+        || std::abs (s.pieceImagesScale - screenScale) > 0.001f)
     {
-        const MeshPoint centre { item.x + item.offsetX, item.y + item.offsetY + 0.1f * std::sin (1.1f * s.time + item.phase),
-                                 item.z + item.offsetZ };
+        s.pieceImages.assign (s.items.size(), {});
+        s.pieceImagesTheme = themeVersion();
+        s.pieceImagesScale = screenScale;
+    }
+    depthOrder.resize (s.items.size());
+    for (size_t i = 0; i < depthOrder.size(); ++i)
+        depthOrder[i] = i;
+    std::sort (depthOrder.begin(), depthOrder.end(), [&s] (size_t a, size_t b)
+               { return s.items[a].z + s.items[a].offsetZ > s.items[b].z + s.items[b].offsetZ; });
+    for (const auto index : depthOrder)
+    {
+        const auto& item = s.items[index];
+        const auto centre = itemCentre (item, s.time);
         const float reach = 0.9f * item.size * camera.focalLength / (item.z + eyeDistance);
         if (! juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (camera.project (centre)).intersects (area))
             continue;
-
-        const float swell = item.isMain ? 0.06f * s.fast[0] : 0.0f;
-        const PieceTurn turn { item.size * (1.0f + 0.1f * item.glow + swell), item.yaw, item.pitch, item.roll, centre };
-        const float level = s.level, flash = s.flash, depth = item.z;
-        if (item.isMain)
-            s.canvas.addMesh (getPieceMesh (item.piece, true), turn, camera,
-                              [&theme, level, flash] (const FaceLighting& lit) { return mainPieceShade (lit, theme, level, flash); },
-                              0.15f);
-        else
-            s.canvas.addMesh (getPieceMesh (item.piece, false), turn, camera,
-                              [&theme, depth] (const FaceLighting& lit) { return satelliteShade (lit, theme, depth); }, 0.15f);
+        auto& piece = s.pieceImages[index];
+        const float light = item.isMain ? drawnPose.mainLight : 0.0f;
+        if (! piece.valid || pieceMovement (piece.drawn, drawnPose.pieces[index]) * screenScale >= 1.0f
+            || std::abs (piece.light - light) >= 1.0f)
+            drawPieceImage (index, camera, screenScale);
+        if (piece.image.isValid())
+            drawPixelForPixel (g, piece.image, screenScale, piece.origin.toFloat() / screenScale);
     }
-    s.canvas.paint (g);
 
-    const auto& main = s.items.front();
-    const float mainScale = camera.focalLength / (main.z + main.offsetZ + eyeDistance);
-    const juce::Point<float> glowCentre { centreX + mainScale * (main.x + main.offsetX), centreY - mainScale * (main.y + main.offsetY) };
     const float halfSide = (0.2f + 0.08f * s.fast[0]) * h;
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (juce::jlimit (0.0f, 1.0f, 0.25f + 0.45f * s.level + 0.4f * s.flash));
-    g.drawImage (s.glow, juce::Rectangle<float> (2.0f * halfSide, 2.0f * halfSide).withCentre (glowCentre));
-    g.setOpacity (1.0f);
-    g.drawImage (s.vignette, area);
+    g.drawImage (s.glow, juce::Rectangle<float> (2.0f * halfSide, 2.0f * halfSide).withCentre (mainGlowCentre (s, camera)));
 }
 
 } // namespace tavrel

@@ -7,6 +7,7 @@
 // pieces, spin them faster and shake the picture. Everything still is drawn once into
 // images and kept until the size, the theme or the display's scale changes.
 
+#include "editor/look/frame_image.h"
 #include "pages/piece_rendering.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,6 +46,26 @@ struct PatchArtParticle
     float x = 0.0f, y = 0.0f, z = 0.0f, size = 1.0f;
 };
 
+// Where the picture's pieces and particles stand on screen, how the pieces are turned and
+// how strongly the picture is lit: what its motion from one frame to the next is measured
+// by. Positions and reaches are in units of the component.
+struct PatchArtPose
+{
+    struct Piece
+    {
+        int type = 0;
+        juce::Point<float> centre;
+        float reach = 0.0f;   // how far a turn of a radian moves a point one unit from its origin, at most
+        float yaw = 0.0f, pitch = 0.0f, roll = 0.0f, swell = 1.0f;
+    };
+    std::vector<Piece> pieces;
+    std::vector<juce::Point<float>> particles;
+    juce::Point<float> glowCentre;
+    float glowSize = 0.0f;
+    // In steps of colour: the glow's opacity, the large piece's light, the particles' opacity.
+    float glowAlpha = 0.0f, mainLight = 0.0f, particleAlpha = 0.0f;
+};
+
 class PatchArt : public juce::Component
 {
 public:
@@ -60,7 +81,8 @@ public:
     void setPiece (int pieceCode);
 
     // One animation step by `millisecondClock` (0.05 s for the first, held within
-    // 0.005..0.1 s), following the output spectrum; repaints.
+    // 0.005..0.1 s), following the output spectrum; repaints once the picture has moved
+    // by a pixel since it was last drawn (in between, the last frame stands).
     void tick();
 
     // The clock `tick` reads, in milliseconds: the system's high-resolution counter, or a
@@ -76,11 +98,17 @@ private:
     TavrelAudioProcessor& processor;
     std::unique_ptr<LayoutState> state;
     juce::Random particleRandom;
+    FrameImage frame;
+    PatchArtPose drawnPose, tickPose;   // of the frame drawn last, and of the latest tick
+    std::vector<size_t> depthOrder;     // of the pieces, the farthest first
 
     void layOut();
     void rerollSatellites();
     void rebuildImages (int width, int height, float pixelScale);
-    void paintClipped (juce::Graphics&, float width, float height);   // all but the border
+    void paintFrame (juce::Graphics&);
+    void paintClipped (juce::Graphics&, float width, float height, float screenScale);   // all but the border
+    void paintScene (float width, float height, float screenScale);
+    void drawPieceImage (size_t item, const PieceCamera&, float screenScale);
 };
 
 struct PatchArt::LayoutState
@@ -98,6 +126,25 @@ struct PatchArt::LayoutState
     juce::Image background, vignette, glow;
     int cacheWidth = 0, cacheHeight = 0, cacheTheme = -1;
     float cacheScale = 0.0f;
+    // The background and vignette as a frame shows them, at the screen's own density, and
+    // the frame's moving part (particles, pieces and glow) drawn on its own, within a
+    // plain rectangle, before the frame's rounded corners cut it with the rest.
+    juce::Image backgroundOnScreen, vignetteOnScreen, scene;
+    float screenScale = 0.0f;
+
+    // Each piece drawn on its own into the scene's pixels, and drawn again only once it
+    // has moved by a pixel: the small ones turn slowly.
+    struct PieceImage
+    {
+        juce::Image image;
+        juce::Point<int> origin;   // in the scene's pixels
+        PatchArtPose::Piece drawn;
+        float light = 0.0f;
+        bool valid = false;
+    };
+    std::vector<PieceImage> pieceImages;
+    float pieceImagesScale = 0.0f;
+    int pieceImagesTheme = -1;
 
     int mainPiece = 6;
     std::uint64_t seed = 0;

@@ -186,7 +186,10 @@ void PieceCanvas::paint (juce::Graphics& g)
     for (const int index : order)
     {
         const auto& face = faces[(size_t) index];
-        if (! g.clipRegionIntersects (face.path.getBounds().getSmallestIntegerContainer()))
+        // Each face is filled within its own bounds: the renderer lays a path out over
+        // every row the clip spans, and a face covers a few of them.
+        const juce::Graphics::ScopedSaveState faceOnly (g);
+        if (! g.reduceClipRegion (face.path.getBounds().getSmallestIntegerContainer().expanded (1)))
             continue;
         g.setColour (face.colour);
         g.fillPath (face.path);

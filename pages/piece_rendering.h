@@ -95,7 +95,8 @@ public:
     void addMesh (const PieceMesh&, const PieceTurn&, const PieceCamera&, const FaceShader&,
                   float minimumDoubledArea = 0.0f);
 
-    // Fills the faces added since `clear`, the farthest first.
+    // Fills the faces added since `clear`, the farthest first. Best into an image with a
+    // plain rectangular clip: each face narrows the clip to its own bounds.
     void paint (juce::Graphics&);
 
     int getFaceCount() const { return faceCount; }

@@ -2,7 +2,8 @@
 
 // The small lit 3D chess piece that turns beside the playing strength: it spins slowly,
 // faster with the audio level, and a new piece arrives with a burst of spin and a flash
-// that swells the glow and the piece. It turns only while its owner ticks it.
+// that swells the glow and the piece. It turns only while its owner ticks it, and is
+// drawn again only once it has moved by a pixel: in between, the last frame stands.
 
 #include "pages/piece_rendering.h"
 
@@ -45,6 +46,8 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state;
+
+    void paintFrame (juce::Graphics&);
 };
 
 } // namespace tavrel

@@ -28,6 +28,11 @@ namespace
     // 20 pi seconds: the animation time wraps there, so it keeps its precision for ever.
     constexpr float animationPeriod = 20.0f * juce::MathConstants<float>::pi;
     constexpr juce::uint32 checkColour = 0xD9FF3366;
+    // Below this a glow tile is not drawn.
+    constexpr float faintestGlow = 0.015f;
+    // How often the board asks whether its window is minimised: the answer is a round trip
+    // to the display server, too dear for every frame.
+    constexpr double minimisedAskSeconds = 0.25;
 
     float perceivedBrightness (juce::Colour c) noexcept
     {
@@ -123,6 +128,7 @@ BoardComponent::BoardComponent (TavrelAudioProcessor& owner)
     setOpaque (true);
     displayPosition = snapshot.position;
     premovePosition = snapshot.position;
+    showGlowNow();
 }
 
 BoardComponent::~BoardComponent() = default;
@@ -185,7 +191,7 @@ bool BoardComponent::requestMove (int from, int to, bool dropped)
     }
     moveWorker.send (from, to);
     rebuildDisplayPosition();
-    allLayersDirty = true;
+    pieceLayerDirty = true;
     repaint();
     return true;
 }
@@ -208,7 +214,7 @@ void BoardComponent::moveAnswered (bool accepted)
         selectSquare (reselect);
     else
         followSelection();
-    allLayersDirty = true;
+    pieceLayerDirty = true;
     repaint();
 }
 
@@ -275,7 +281,7 @@ void BoardComponent::mouseDrag (const juce::MouseEvent& event)
         return;
     const bool nowDragging = juce::roundToInt (event.position.getDistanceFrom (pressPoint)) > (int) dragThreshold;
     if (nowDragging != dragging)
-        allLayersDirty = true;
+        pieceLayerDirty = true;
     dragging = nowDragging;
     dragPoint = event.position;
     repaint();
@@ -287,7 +293,7 @@ void BoardComponent::mouseUp (const juce::MouseEvent& event)
         return;
     const int target = squareAt (event.position);
     dragging = false;
-    allLayersDirty = true;
+    pieceLayerDirty = true;
     const int from = selectedSquare;
     dropSquare = target;
     if (target >= 0 && target != from)
@@ -362,7 +368,7 @@ void BoardComponent::update (const UiSnapshot& next)
 
     rebuildDisplayPosition();
     followSelection();
-    allLayersDirty = true;
+    pieceLayerDirty = true;
     repaint();
 }
 
@@ -416,9 +422,55 @@ void BoardComponent::onFrame()
     const double now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
     const float seconds = lastFrameTime > 0.0 ? (float) juce::jlimit (0.0, 0.1, now - lastFrameTime) : 1.0f / 60.0f;
     lastFrameTime = now;
-    if (! isShowing())
+    if (! isOnScreen (now))
         return;
     tick (seconds);
+}
+
+// As isShowing, with the window's minimised state asked at most a few times a second.
+bool BoardComponent::isOnScreen (double now)
+{
+    const juce::Component* top = this;
+    for (; top->getParentComponent() != nullptr; top = top->getParentComponent())
+        if (! top->isVisible())
+            return false;
+    auto* peer = top->getPeer();
+    if (! top->isVisible() || peer == nullptr)
+        return false;
+    if (now - minimisedAskedAt >= minimisedAskSeconds || now < minimisedAskedAt)
+    {
+        minimisedAskedAt = now;
+        windowMinimised = peer->isMinimised();
+    }
+    return ! windowMinimised;
+}
+
+// The glow tile's alpha that a square's glow and its slow shimmer ask for now.
+juce::uint8 BoardComponent::glowAlphaNow (int square) const noexcept
+{
+    const float intensity = glow[(size_t) square]
+                          + (std::sin (animTime * 0.7f + (float) revealRank[(size_t) square] * 0.41f) * 0.5f + 0.5f) * 0.05f;
+    return intensity < faintestGlow ? (juce::uint8) 0 : (juce::uint8) juce::roundToInt (juce::jmin (1.0f, intensity) * 255.0f);
+}
+
+void BoardComponent::showGlowNow()
+{
+    for (int square = 0; square < 64; ++square)
+        shownGlowAlpha[(size_t) square] = glowAlphaNow (square);
+}
+
+// Only the tiles whose alpha moved by a step: the shimmer is slow, and in silence most
+// squares keep theirs from one repaint to the next.
+void BoardComponent::repaintChangedGlow()
+{
+    for (int square = 0; square < 64; ++square)
+    {
+        const auto alpha = glowAlphaNow (square);
+        if (alpha == shownGlowAlpha[(size_t) square])
+            continue;
+        shownGlowAlpha[(size_t) square] = alpha;
+        repaint (insetSquareBounds (square).expanded (1.0f).getSmallestIntegerContainer());
+    }
 }
 
 void BoardComponent::tick (float seconds)
@@ -465,19 +517,73 @@ void BoardComponent::tick (float seconds)
             pieceLayerDirty = true;
     }
 
+    // Marks that move repaint where they were and where they are, the hint all of the
+    // board; the glow alone repaints the squares whose tiles changed.
     const bool busy = sliding || dragging || ! trails.empty() || ! ripples.empty() || captionsShowing;
-    const bool lively = largestChange > frames * 0.004f || hintMove.from >= 0;
+    const bool hintShown = hintMove.from >= 0;
+    const bool glowMoving = largestChange > frames * 0.004f;
     repaintAccumulator += seconds;
-    if (busy || (lively && repaintAccumulator >= livelyRepaintSeconds) || repaintAccumulator >= lazyRepaintSeconds)
+    if (hintShown && (busy || repaintAccumulator >= livelyRepaintSeconds))
     {
         repaintAccumulator = 0.0f;
+        showGlowNow();
         repaint();
+    }
+    else if (busy)
+    {
+        repaintAccumulator = 0.0f;
+        repaintChangedGlow();
+        auto moving = movingMarksArea();
+        for (const auto& area : moving)
+            repaint (area);
+        for (const auto& area : lastMovingMarks)
+            repaint (area);
+        lastMovingMarks.swapWith (moving);
+    }
+    else if (! lastMovingMarks.isEmpty() || (glowMoving && repaintAccumulator >= livelyRepaintSeconds)
+             || repaintAccumulator >= lazyRepaintSeconds)
+    {
+        // The last marks to go are cleared with the next frame.
+        for (const auto& area : lastMovingMarks)
+            repaint (area);
+        lastMovingMarks.clear();
+        repaintAccumulator = 0.0f;
+        repaintChangedGlow();
     }
 }
 
-// ---------------------------------------------------------------- the layers
-void BoardComponent::renderLayers (float scale)
+// Where the marks that move lie now: the sliding piece's way, the trails, the rings, the
+// captions; a dragged piece may be anywhere.
+juce::RectangleList<int> BoardComponent::movingMarksArea() const
 {
+    juce::RectangleList<int> area;
+    if (dragging)
+    {
+        area.add (getLocalBounds());
+        return area;
+    }
+    const float cell = cellSize(), width = (float) getWidth(), height = (float) getHeight();
+    const auto add = [&area, this] (juce::Rectangle<float> r) { area.add (r.getSmallestIntegerContainer().getIntersection (getLocalBounds())); };
+    if (slideProgress < 1.0f && slideFrom >= 0 && slideTo >= 0)
+        add (squareCell (slideFrom, cell, flipped).getUnion (squareCell (slideTo, cell, flipped)).expanded (0.15f * cell));
+    for (const auto& trail : trails)
+        for (const int square : trail.squares)
+            add (insetSquareBounds (square).expanded (2.0f));
+    for (const auto& ripple : ripples)
+        add (insetSquareBounds (ripple.square).expanded ((1.0f - ripple.value) * cell * 0.25f + 2.0f));
+    if (qualityFlash > 0.0f && qualityKind > 0 && snapshot.status == ongoing)
+        add ({ 0.0f, height * 0.32f - 45.0f - (1.0f - qualityFlash) * 30.0f - 12.0f, width, 114.0f });
+    if (messageLife > 0.0f && message.isNotEmpty())
+        add ({ 18.0f, height - 86.0f, width - 36.0f, 68.0f });
+    return area;
+}
+
+// ---------------------------------------------------------------- the layers
+// The layers are drawn at the screen's density, never below 1 (as the art always was),
+// then kept as the screen shows them, so that each repaint copies their pixels.
+void BoardComponent::renderLayers (float screenScale)
+{
+    const float scale = juce::jmax (1.0f, screenScale);
     const auto& theme = getCurrentTheme();
     const int pixelWidth = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
     const int pixelHeight = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
@@ -544,10 +650,12 @@ void BoardComponent::renderLayers (float scale)
             }
         }
     }
+    boardLayer = atScreenDensity (boardLayer, scale, screenScale);
+    glowLayer = atScreenDensity (glowLayer, scale, screenScale);
     const auto imageBounds = glowLayer.getBounds();
     for (int square = 0; square < 64; ++square)
     {
-        const auto inset = insetSquareBounds (square) * scale;
+        const auto inset = insetSquareBounds (square) * screenScale;
         const auto pixels = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (inset.getX()), (int) std::floor (inset.getY()),
                                                                        (int) std::ceil (inset.getRight()), (int) std::ceil (inset.getBottom()))
                                 .getIntersection (imageBounds);
@@ -555,11 +663,12 @@ void BoardComponent::renderLayers (float scale)
         glowTiles[(size_t) square] = pixels.isEmpty() ? juce::Image() : glowLayer.getClippedImage (pixels);
     }
 
-    renderPieceLayer (scale);
+    renderPieceLayer (screenScale);
 }
 
-void BoardComponent::renderPieceLayer (float scale)
+void BoardComponent::renderPieceLayer (float screenScale)
 {
+    const float scale = juce::jmax (1.0f, screenScale);
     const auto& theme = getCurrentTheme();
     const float cell = cellSize();
     pieceLayer = makeSoftwareImage (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
@@ -593,13 +702,14 @@ void BoardComponent::renderPieceLayer (float scale)
         if (piece != 0 && ! lifted && ! sliding)
             drawPieceGlyph (g, piece, squareCell (square, cell, flipped), true);
     }
+    pieceLayer = atScreenDensity (pieceLayer, scale, screenScale, juce::Graphics::mediumResamplingQuality);
     pieceLayerDirty = false;
 }
 
 // ---------------------------------------------------------------- painting
 void BoardComponent::paint (juce::Graphics& g)
 {
-    const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const float scale = juce::jmax (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor());
     if (allLayersDirty || ! juce::approximatelyEqual (scale, cachedScale) || boardLayer.isNull() || themeVersion() != cachedThemeVersion)
     {
         cachedScale = scale;
@@ -612,25 +722,22 @@ void BoardComponent::paint (juce::Graphics& g)
         renderPieceLayer (scale);
     }
 
-    const auto bounds = getLocalBounds().toFloat();
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImage (boardLayer, bounds);
+    drawPixelForPixel (g, boardLayer, scale, {});
 
     for (int square = 0; square < 64; ++square)
     {
-        const float intensity = glow[(size_t) square]
-                              + (std::sin (animTime * 0.7f + (float) revealRank[(size_t) square] * 0.41f) * 0.5f + 0.5f) * 0.05f;
+        const auto alpha = shownGlowAlpha[(size_t) square];
         const auto& tile = glowTiles[(size_t) square];
-        if (intensity < 0.015f || tile.isNull())
+        if (alpha == 0 || tile.isNull())
             continue;
-        g.setOpacity (juce::jmin (1.0f, intensity));
-        g.drawImage (tile, glowTileBounds[(size_t) square].toFloat() / scale);
+        g.setOpacity ((float) alpha / 255.0f);
+        drawPixelForPixel (g, tile, scale, glowTileBounds[(size_t) square].getPosition().toFloat() / scale);
     }
     g.setOpacity (1.0f);
 
     paintMarks (g);
+    drawPixelForPixel (g, pieceLayer, scale, {});
     g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-    g.drawImage (pieceLayer, bounds);
 
     const float cell = cellSize();
     if (slideProgress < 1.0f && slideFrom >= 0 && slideTo >= 0 && displayPosition.board[(size_t) slideTo] != 0)

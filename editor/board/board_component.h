@@ -125,6 +125,9 @@ private:
 
     std::array<float, 64> glow {};
     const std::array<int, 64>& revealRank;
+    // The alpha each square's glow tile is drawn with (0: not drawn). Paint draws these;
+    // the frame tick moves them on and repaints only the squares whose alpha changed.
+    std::array<juce::uint8, 64> shownGlowAlpha {};
     float animTime = 0.0f;
     float smoothedPeak = 0.3f;
     std::vector<SquareRipple> ripples;
@@ -138,6 +141,10 @@ private:
     int dropSquare = -1;
     float repaintAccumulator = 0.0f;
     double lastFrameTime = 0.0;
+    juce::RectangleList<int> lastMovingMarks;   // repainted again when the marks move on
+    // Whether the window is minimised, and when that was last asked.
+    bool windowMinimised = false;
+    double minimisedAskedAt = 0.0;
 
     ChessPosition hintAskedFor;
     UserMoveWorker moveWorker;
@@ -161,6 +168,11 @@ private:
     void noteNewMove (const ChessMove&);
 
     void onFrame();
+    bool isOnScreen (double now);
+    juce::uint8 glowAlphaNow (int square) const noexcept;
+    void showGlowNow();
+    void repaintChangedGlow();
+    juce::RectangleList<int> movingMarksArea() const;
     void renderLayers (float scale);
     void renderPieceLayer (float scale);
     void paintMarks (juce::Graphics&);

@@ -29,6 +29,14 @@ juce::Colour darkened (juce::Colour colour, float factor)
     return juce::Colour (scale (colour.getRed()), scale (colour.getGreen()), scale (colour.getBlue()), colour.getAlpha());
 }
 
+bool isRepainted (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    if (! g.clipRegionIntersects (area))
+        return false;
+    const juce::Graphics::ScopedSaveState saved (g);
+    return g.reduceClipRegion (area);
+}
+
 void drawCard (juce::Graphics& g, juce::Rectangle<float> area)
 {
     const auto& theme = getCurrentTheme();
@@ -108,9 +116,15 @@ void drawTitleText (juce::Graphics& g, const juce::Font& font, const juce::Strin
     if (path.isEmpty())
         return;
 
+    // A heading that lies outside the area being repainted is not drawn: its glow's wide
+    // strokes are the dearest thing most views draw. The widest reaches 0.8 of its radius.
+    const int glowRadius = glow > 0.0f ? (int) (glow * 0.6f) : 0;
+    if (! isRepainted (g, path.getBounds().expanded (0.8f * (float) glowRadius + 1.0f).getSmallestIntegerContainer()))
+        return;
+
     const auto& colours = uiColours();
-    if (glow > 0.0f)
-        drawPathGlow (g, path, colours.accent2.withAlpha ((juce::uint8) 0x59), (int) (glow * 0.6f), {});
+    if (glowRadius > 0)
+        drawPathGlow (g, path, colours.accent2.withAlpha ((juce::uint8) 0x59), glowRadius, {});
 
     const auto bounds = path.getBounds();
     const bool large = font.getHeight() >= 24.0f;
@@ -176,6 +190,25 @@ juce::Colour accentTint (float x)
 juce::Image makeSoftwareImage (juce::Image::PixelFormat format, int width, int height)
 {
     return { format, juce::jmax (1, width), juce::jmax (1, height), true, juce::SoftwareImageType() };
+}
+
+juce::Image atScreenDensity (const juce::Image& art, float artScale, float screenScale, juce::Graphics::ResamplingQuality quality)
+{
+    if (std::abs (artScale - screenScale) < 0.001f || ! art.isValid())
+        return art;
+    const float ratio = screenScale / artScale;
+    auto copy = makeSoftwareImage (art.getFormat(), (int) std::ceil ((float) art.getWidth() * ratio),
+                                   (int) std::ceil ((float) art.getHeight() * ratio));
+    juce::Graphics g (copy);
+    g.setImageResamplingQuality (quality);
+    g.drawImageTransformed (art, juce::AffineTransform::scale (ratio));
+    return copy;
+}
+
+void drawPixelForPixel (juce::Graphics& g, const juce::Image& image, float screenScale, juce::Point<float> topLeft)
+{
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / screenScale).translated (topLeft));
 }
 
 } // namespace tavrel

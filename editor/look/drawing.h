@@ -8,6 +8,12 @@
 namespace tavrel
 {
 
+// Whether some of `area` is being repainted, exactly whatever shape the repainted region
+// has: under a scaling transform the graphics context keeps it as an edge table, whose
+// quick test looks only at its bounds (two small repaints far apart pass everything
+// between them).
+bool isRepainted (juce::Graphics&, juce::Rectangle<int> area);
+
 // A panel card: a rounded gradient from the theme's card top to card bottom, with a
 // light rim fading downwards.
 void drawCard (juce::Graphics&, juce::Rectangle<float> area);
@@ -41,6 +47,19 @@ juce::Colour accentTint (float x);
 
 // A cleared software image of at least 1 x 1 pixels.
 juce::Image makeSoftwareImage (juce::Image::PixelFormat, int width, int height);
+
+// Art made at `artScale` pixels per unit, as a screen of `screenScale` pixels per unit
+// shows it when the art is drawn scaled at that quality (at low quality each screen pixel
+// takes the art's nearest pixel). Made once, the copy is then drawn pixel for pixel, a
+// copy of memory instead of a resampling on every repaint. The art itself when the
+// scales agree.
+juce::Image atScreenDensity (const juce::Image& art, float artScale, float screenScale,
+                             juce::Graphics::ResamplingQuality = juce::Graphics::lowResamplingQuality);
+
+// Draws an image made at the screen's density, its top left corner at a point of the
+// component, pixel for pixel (to the nearest whole screen pixel). Leaves the resampling
+// quality low.
+void drawPixelForPixel (juce::Graphics&, const juce::Image&, float screenScale, juce::Point<float> topLeft);
 
 // Each colour channel c becomes 255 - (255 - c) x keep: toward white, alpha kept.
 juce::Colour lightened (juce::Colour, float keep);

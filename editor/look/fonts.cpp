@@ -1,5 +1,9 @@
 #include "editor/look/fonts.h"
 
+#include "editor/look/drawing.h"
+
+#include <cmath>
+
 namespace tavrel
 {
 
@@ -54,6 +58,10 @@ juce::Font fittedCaptionFont (const juce::String& text, float height, float widt
 void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
                   juce::Justification justification, juce::Colour colour, float height)
 {
+    // Nothing to lay out when the area being repainted misses it (the text is fitted to
+    // the width; a line taller than the box reaches at most its own height beyond).
+    if (! isRepainted (g, area.expanded (2, 2 + (int) std::ceil (height))))
+        return;
     g.setColour (colour);
     g.setFont (fittedCaptionFont (text, height, (float) area.getWidth()));
     g.drawText (text.toUpperCase(), area, justification, false);

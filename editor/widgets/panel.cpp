@@ -13,6 +13,17 @@ Panel::Panel (const juce::String& cardTitle) : title (cardTitle)
 
 void Panel::paint (juce::Graphics& g)
 {
+    if (title != drawnTitle || subtitle != drawnSubtitle)
+    {
+        drawnTitle = title;
+        drawnSubtitle = subtitle;
+        card.markStale();
+    }
+    card.draw (g, getLocalBounds(), [this] (juce::Graphics& image) { paintCard (image); });
+}
+
+void Panel::paintCard (juce::Graphics& g)
+{
     const auto& colours = uiColours();
     const int w = getWidth();
     drawCard (g, getLocalBounds().toFloat());

@@ -7,6 +7,7 @@
 #include "editor/theme/theme_menu.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/player_strip.h"
+#include "editor/window/strip_layers.h"
 #include "editor/window/ui_polling.h"
 #include "online/online_client.h"
 #include "editor/window/window_size.h"
@@ -508,9 +509,15 @@ void MainView::resetSoundEdits()
 void MainView::visibilityChanged()
 {
     if (isVisible())
+    {
         startTimer (frameMilliseconds);
+        tooltipWindow.emplace (this);
+    }
     else
+    {
         stopTimer();
+        tooltipWindow.reset();
+    }
 }
 
 void MainView::timerCallback()
@@ -551,10 +558,7 @@ void MainView::pollSnapshot()
 
     // The player strips' "to move" pulse and clocks.
     if (currentPage == playPage && snapshot.status == ongoing && frame % 4 == 0)
-    {
-        repaint (418, 74, 548, 38);
-        repaint (418, 614, 548, 38);
-    }
+        repaintTurnPulse (*this, topStripArea, bottomStripArea, processor, snapshot, board.flipped);
 }
 
 // A new version of the game or the sound: every child that shows the snapshot.
@@ -670,6 +674,9 @@ void MainView::advanceAnimations()
     {
         evalBar.flipped = board.flipped;
         evalBar.repaint();
+        // The strips change places with the board's sides.
+        repaint (topStripArea.expanded (2));
+        repaint (bottomStripArea.expanded (2));
     }
     if (currentPage == playPage && ! online)
         evalBar.animate();

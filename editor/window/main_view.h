@@ -31,6 +31,7 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/widgets/wheel.h"
 #include "editor/window/paint_layer.h"
+#include "editor/window/strip_layers.h"
 #include "editor/window/window_dialog.h"
 #include "pages/edit_page.h"
 #include "pages/fx_rack.h"
@@ -51,6 +52,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tavrel
@@ -155,7 +157,8 @@ private:
     PaintLayer paintLayer;
     TavrelAudioProcessor& processor;
     TavrelLookAndFeel lookAndFeel;
-    juce::TooltipWindow tooltipWindow { this };
+    // While the view shows: its timer asks where the mouse is a few times a second.
+    std::optional<juce::TooltipWindow> tooltipWindow;
     UiSnapshot snapshot;
 
     // Frames since the view opened: a counter, so that the animations it times keep
@@ -189,11 +192,12 @@ private:
     juce::Array<juce::File> presetFiles;
     juce::String presetFilesReadFor;   // the sound name shown when presetFiles was read
 
-    // The background with its grain, at the screen's pixel density: drawn again only when
-    // the theme or that density changes.
-    juce::Image backgroundCache;
+    // The background with its grain, at the screen's pixel density but never below 1:
+    // drawn again only when the theme or that density changes. The cache holds it as the
+    // screen shows it, made again also when the screen's density alone changes.
+    juce::Image backgroundArt, backgroundCache;
     int cacheThemeVersion = -1;
-    float cacheScale = 0.0f;
+    float artScale = 0.0f, cacheScale = 0.0f;
     int backgroundRenders = 0;
 
     // ---------------------------------------------------------------- the header
@@ -279,8 +283,18 @@ private:
 
     // ---------------------------------------------------------------- painting
     static constexpr double frameSeconds = 0.016;
+    // The player strips above and below the board.
+    const juce::Rectangle<int> topStripArea { 420, 76, 544, 34 }, bottomStripArea { 420, 616, 544, 34 };
+    PlayerStripLayers strips;
+    // The Opponent card's figures (the Elo, its tier, the dots), kept while they stay the
+    // same: the strength piece turns beneath them.
+    const juce::Rectangle<int> opponentFiguresArea { 20, 72, 376, 180 };
+    FrameImage opponentFigures;
+    int figuresElo = -1;
+    float figuresFlash = -1.0f;
     void paintOverlay (juce::Graphics&);
     void paintOpponentCard (juce::Graphics&);
+    void paintOpponentFigures (juce::Graphics&, int elo);
 
     // ---------------------------------------------------------------- commands
     void refreshPresetFiles();

@@ -119,25 +119,34 @@ juce::Image renderBackground (float scale)
     return image;
 }
 
+// The background is kept as the screen shows it, so that a repaint copies its pixels.
 void MainView::paint (juce::Graphics& g)
 {
-    const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    if (! backgroundCache.isValid() || cacheThemeVersion != themeVersion() || std::abs (scale - cacheScale) > 0.01f)
+    const float scale = juce::jmax (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const bool newTheme = cacheThemeVersion != themeVersion();
+    if (! backgroundArt.isValid() || newTheme || std::abs (juce::jmax (1.0f, scale) - artScale) > 0.01f)
     {
-        backgroundCache = renderBackground (scale);
-        cacheThemeVersion = themeVersion();
-        cacheScale = scale;
+        artScale = juce::jmax (1.0f, scale);
+        backgroundArt = renderBackground (artScale);
         ++backgroundRenders;
     }
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImage (backgroundCache, { 0.0f, 0.0f, baseWidth, baseHeight });
+    if (! backgroundCache.isValid() || newTheme || std::abs (scale - cacheScale) > 0.01f)
+    {
+        backgroundCache = atScreenDensity (backgroundArt, artScale, scale);
+        cacheThemeVersion = themeVersion();
+        cacheScale = scale;
+    }
+    drawPixelForPixel (g, backgroundCache, scale, {});
 
+    const juce::Rectangle<int> buildLine { 264, 36, 180, 12 };
+    if (! isRepainted (g, buildLine))
+        return;
     const auto& colours = uiColours();
     static const juce::String stamp = buildStampText();
     g.setFont (uiFont (9.0f));
     g.setColour (colours.text.withAlpha ((juce::uint8) 82));
     g.drawText (stamp + "  /  CPU " + juce::String (processor.fromAudio.cpuLoad.load() * 100.0f, 1) + "%",
-                juce::Rectangle<int> { 264, 36, 180, 12 }, juce::Justification::centredLeft, true);
+                buildLine, juce::Justification::centredLeft, true);
 }
 
 // The edge glow after a check and the ring that widens as it fades after a mate.
@@ -189,13 +198,17 @@ void MainView::paintOverlay (juce::Graphics& g)
 
     paintOpponentCard (g);
 
-    drawPlayerStrips (g, { 420, 76, 544, 34 }, { 420, 616, 544, 34 }, processor, snapshot, board.flipped,
-                      (double) frame * frameSeconds);
+    strips.draw (g, topStripArea, bottomStripArea, processor, snapshot, board.flipped, (double) frame * frameSeconds,
+                 stripContentKey (snapshot, lastFingerprint, board.flipped, lastClaimSeconds));
 
-    g.setFont (uiFont (13.0f, true));
-    g.setColour (colours.text);
-    g.drawText (juce::String (processor.values.integer (ParamIds::variation) + 1) + " / 8",
-                juce::Rectangle<int> { 1124, 616, 40, 28 }, juce::Justification::centred, true);
+    const juce::Rectangle<int> variationText { 1124, 616, 40, 28 };
+    if (isRepainted (g, variationText))
+    {
+        g.setFont (uiFont (13.0f, true));
+        g.setColour (colours.text);
+        g.drawText (juce::String (processor.values.integer (ParamIds::variation) + 1) + " / 8", variationText,
+                    juce::Justification::centred, true);
+    }
 
     drawCaption (g, snapshot.keyFromBoard ? snapshot.keyText + "  /  board" : snapshot.keyText, { 1060, 504, 228, 14 },
                  juce::Justification::centredRight, colours.text.withAlpha (0.55f), 8.0f);
@@ -206,8 +219,36 @@ void MainView::paintOverlay (juce::Graphics& g)
 // The computer's strength in numbers, its tier with dots, and bars of the output spectrum.
 void MainView::paintOpponentCard (juce::Graphics& g)
 {
-    const auto& colours = uiColours();
     const int elo = processor.values.integer (ParamIds::elo);
+    if (elo != figuresElo || tierFlash != figuresFlash)
+    {
+        figuresElo = elo;
+        figuresFlash = tierFlash;
+        opponentFigures.markStale();
+    }
+    if (isRepainted (g, opponentFiguresArea))
+        opponentFigures.draw (g, opponentFiguresArea, [this, elo] (juce::Graphics& image)
+        {
+            image.addTransform (juce::AffineTransform::translation ((float) -opponentFiguresArea.getX(),
+                                                                    (float) -opponentFiguresArea.getY()));
+            paintOpponentFigures (image, elo);
+        });
+
+    const auto& colours = uiColours();
+    const auto& spectrum = processor.fromAudio.spectrum;
+    if (isRepainted (g, { 35, 158, 207, 35 }))
+        for (int i = 0; i < 26; ++i)
+        {
+            const float h = 30.0f * juce::jlimit (0.0f, 1.0f, spectrum.band (2 * i)) + 3.0f;
+            const float x = 36.0f + 8.0f * (float) i;
+            g.setGradientFill ({ colours.accent, x, 192.0f - h, colours.accent2, x, 192.0f, false });
+            g.fillRoundedRectangle (x, 192.0f - h, 5.0f, h, 1.5f);
+        }
+}
+
+void MainView::paintOpponentFigures (juce::Graphics& g, int elo)
+{
+    const auto& colours = uiColours();
     const int tier = strengthTier (elo);
     const auto eloText = juce::String (elo);
     const auto eloFont = titleFont (40.0f);
@@ -230,15 +271,6 @@ void MainView::paintOpponentCard (juce::Graphics& g)
             g.setColour (juce::Colours::white.withAlpha (0.18f));
             g.drawEllipse (dot, 1.0f);
         }
-    }
-
-    const auto& spectrum = processor.fromAudio.spectrum;
-    for (int i = 0; i < 26; ++i)
-    {
-        const float h = 30.0f * juce::jlimit (0.0f, 1.0f, spectrum.band (2 * i)) + 3.0f;
-        const float x = 36.0f + 8.0f * (float) i;
-        g.setGradientFill ({ colours.accent, x, 192.0f - h, colours.accent2, x, 192.0f, false });
-        g.fillRoundedRectangle (x, 192.0f - h, 5.0f, h, 1.5f);
     }
 
     g.setFont (uiFont (12.5f, true));

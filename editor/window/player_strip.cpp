@@ -1,5 +1,6 @@
 #include "editor/window/player_strip.h"
 
+#include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
 #include "editor/look/piece_glyphs.h"
 #include "editor/theme/colour_themes.h"
@@ -467,8 +468,23 @@ void drawChatBubble (juce::Graphics& g, juce::Rectangle<int> r, float cursor, co
 }
 } // namespace
 
-void drawPlayerStrip (juce::Graphics& g, juce::Rectangle<int> r, TavrelAudioProcessor& processor,
-                      const UiSnapshot& snapshot, bool user, float pulse)
+void drawPlayerStripFrame (juce::Graphics& g, juce::Rectangle<int> r, const UiSnapshot& snapshot, bool user, float pulse)
+{
+    const int side = user ? snapshot.humanSide : -snapshot.humanSide;
+    const bool toMove = snapshot.status == ongoing && snapshot.position.sideToMove == side;
+    const auto area = r.toFloat();
+    g.setColour (juce::Colours::white.withAlpha (toMove ? 0.07f : 0.03f));
+    g.fillRoundedRectangle (area, 7.0f);
+    if (toMove)
+    {
+        g.setColour (uiColours().accent.withAlpha (0.35f + 0.4f * pulse));
+        g.drawRoundedRectangle (area.withSize (area.getWidth() - 1.0f, area.getHeight() - 1.0f).translated (0.5f, 0.5f),
+                                7.0f, 1.2f);
+    }
+}
+
+void drawPlayerStripContents (juce::Graphics& g, juce::Rectangle<int> r, TavrelAudioProcessor& processor,
+                              const UiSnapshot& snapshot, bool user)
 {
     const auto& colours = uiColours();
     const auto drawing = stripDrawingOf (processor, snapshot, user);
@@ -476,16 +492,6 @@ void drawPlayerStrip (juce::Graphics& g, juce::Rectangle<int> r, TavrelAudioProc
     const auto& contents = drawing.contents;
     const auto layout = layOutStrip (r, contents);
     const auto fonts = stripFonts ((float) r.getHeight(), contents.texts.clockShown);
-    const auto area = r.toFloat();
-
-    g.setColour (juce::Colours::white.withAlpha (facts.toMove ? 0.07f : 0.03f));
-    g.fillRoundedRectangle (area, 7.0f);
-    if (facts.toMove)
-    {
-        g.setColour (colours.accent.withAlpha (0.35f + 0.4f * pulse));
-        g.drawRoundedRectangle (area.withSize (area.getWidth() - 1.0f, area.getHeight() - 1.0f).translated (0.5f, 0.5f),
-                                7.0f, 1.2f);
-    }
 
     g.setColour (facts.side < 1 ? colours.lightSquare : colours.darkSquare);
     g.fillRoundedRectangle (layout.tile, 5.0f);
@@ -527,6 +533,16 @@ void drawPlayerStrip (juce::Graphics& g, juce::Rectangle<int> r, TavrelAudioProc
     float age = 0.0f, duration = 0.0f;
     if (chatBubbleState (processor, user ? 1 : 0, chat, age, duration))
         drawChatBubble (g, r, layout.leftEnd, chat, age, duration, user);
+}
+
+void drawPlayerStrip (juce::Graphics& g, juce::Rectangle<int> r, TavrelAudioProcessor& processor,
+                      const UiSnapshot& snapshot, bool user, float pulse)
+{
+    // Nothing of a strip reaches beyond its outline's pixel.
+    if (! isRepainted (g, r.expanded (1)))
+        return;
+    drawPlayerStripFrame (g, r, snapshot, user, pulse);
+    drawPlayerStripContents (g, r, processor, snapshot, user);
 }
 
 void drawPlayerStrips (juce::Graphics& g, juce::Rectangle<int> top, juce::Rectangle<int> bottom, TavrelAudioProcessor& processor,

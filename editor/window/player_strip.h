@@ -106,9 +106,12 @@ StripLayout layOutStrip (juce::Rectangle<int> r, const StripContents&);
 StripContents currentStripContents (TavrelAudioProcessor&, const UiSnapshot&, bool user);
 StripLayout playerStripLayout (juce::Rectangle<int> r, TavrelAudioProcessor&, const UiSnapshot&, bool user);
 
-// One player row in r; `pulse` (0..1) breathes the outline of the side to move.
+// One player row in r; `pulse` (0..1) breathes the outline of the side to move. It is
+// its frame (the row's fill and that outline) with its contents over it.
 void drawPlayerStrip (juce::Graphics&, juce::Rectangle<int> r, TavrelAudioProcessor&, const UiSnapshot&,
                       bool user, float pulse);
+void drawPlayerStripFrame (juce::Graphics&, juce::Rectangle<int> r, const UiSnapshot&, bool user, float pulse);
+void drawPlayerStripContents (juce::Graphics&, juce::Rectangle<int> r, TavrelAudioProcessor&, const UiSnapshot&, bool user);
 
 // Both rows around a board: the user's on the side the board shows at the bottom, the
 // outline of the side to move breathing with `seconds` of animation time.

@@ -329,6 +329,7 @@ TEST_F (Commands, TheExportChipsFollowTheExportWhileItRunsAndOnceWhenItEnds)
 // short one stays on one line.
 TEST_F (Commands, ALongTooltipWrapsOntoMoreLinesInsteadOfLosingItsEnd)
 {
+    view->setVisible (true);   // the view keeps a tooltip window while it shows
     juce::TooltipWindow* tooltip = nullptr;
     for (auto* child : view->getChildren())
         if (auto* window = dynamic_cast<juce::TooltipWindow*> (child))
