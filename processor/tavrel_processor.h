@@ -172,6 +172,8 @@ public:
     // Ends the save lock of a rated game; after a lost one this game's sounds and the
     // morph target go. Caller holds `lock`.
     void releaseRatedLock();
+    // Why a rated game keeps the sounds from being saved; empty when no lock holds.
+    static juce::String ratedLockMessage (int ratedLock);
     juce::String getRatedLockMessage() const;
     void updateRatedLock (bool rated, int result);
 
