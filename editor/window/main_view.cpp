@@ -5,6 +5,7 @@
 #include "editor/look/window_menus.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/theme/theme_menu.h"
+#include "editor/widgets/parameter_reset.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/player_strip.h"
 #include "editor/window/ui_polling.h"
@@ -498,9 +499,7 @@ void MainView::advancePageFade()
 
 void MainView::resetSoundEdits()
 {
-    for (const auto* id : SoundEditParameterIds)
-        if (auto* parameter = processor.parameters.getParameter (id))
-            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    resetToDefaults (processor.parameters, SoundEditParameterIds);
 }
 
 // ---------------------------------------------------------------- the frame timer
