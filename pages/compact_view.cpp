@@ -9,6 +9,7 @@
 #include "editor/window/player_strip.h"
 #include "editor/window/strip_layers.h"
 #include "editor/window/ui_polling.h"
+#include "editor/window/view_logic.h"
 #include "online/online_client.h"
 #include "pages/fitted_title.h"
 #include "processor/parameters/parameter_ids.h"
@@ -27,6 +28,8 @@ constexpr int frameMilliseconds = 16;
 constexpr int canvasWidth = 980, canvasHeight = 588;
 
 const juce::Rectangle<int> soundCardArea { 452, 356, 518, 134 };
+
+constexpr const char* lockTooltip = "Keep this sound while the game carries on";
 
 // The scales' names as the key text writes them, and shorter.
 constexpr std::array<const char*, numScales> shortScaleNames { "minor", "harm. minor", "dorian", "phrygian", "minor pent.", "major" };
@@ -160,7 +163,7 @@ void CompactView::connectControls()
     };
     lockButton.setClickingTogglesState (true);
     lockAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParamIds::lock, lockButton);
-    lockButton.setTooltip ("Keep this sound while the game carries on");
+    lockButton.setTooltip (lockTooltip);
     rerollButton.onClick = [this] { processor.rerollSeed(); };
     rerollButton.setTooltip ("A brand new sound for this exact position");
 
@@ -431,13 +434,7 @@ void CompactView::showNewGameState()
     if (! processor.published.onlineGame.load())
         evalBar.setPosition (snapshot.position, snapshot.status, snapshot.plyCount);
 
-    const int playing = instrumentCategoryOf (snapshot.categoryText);
-    if (playing != instrumentBar.playingCategory)
-    {
-        instrumentBar.playingCategory = playing;
-        instrumentBar.repaint();
-    }
-    instrumentBar.refreshMask();
+    instrumentBar.showPlaying (snapshot.categoryText);
 
     if (snapshot.humanSide != lastHumanSide)
     {
@@ -476,17 +473,12 @@ void CompactView::followOnlineRules()
     if (! online)
         evalBar.animate();
 
-    takeBackButton.setEnabled (! online && ratedLock == noRatedLock);
-    takeBackButton.setTooltip (online ? "No take backs against a person"
-                                      : ratedLock != noRatedLock ? "No take backs after losing a rated game" : "Undo your last move");
-    hintButton.setEnabled (! online);
-    hintButton.setTooltip (online ? "No engine help against a person" : "Show the engine's suggestion");
+    applyButtonState (takeBackButton, takeBackButtonState (online, ratedLock));
+    applyButtonState (hintButton, hintButtonState (online));
     // The computer's strength means nothing against a person; a stray click must not move it.
     strengthSlider.setEnabled (! online);
     lockButton.setEnabled (ratedLock == noRatedLock);
-    lockButton.setTooltip (ratedLock == noRatedLock      ? "Keep this sound while the game carries on"
-                           : ratedLock == ratedGameRunning ? "Rated game: sounds can't be saved until it's over - the winner keeps them"
-                                                           : "You lost this rated game, so its sounds go to the winner. Start a new game to save sounds again");
+    lockButton.setTooltip (ratedLockTooltip (ratedLock, lockTooltip));
 
     const int claimSeconds = online ? processor.getOnlineClient().getClaimSecondsLeft() : 0;
     if (claimSeconds != lastClaimSeconds)

@@ -2,6 +2,7 @@
 
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
+#include "editor/widgets/parameter_reset.h"
 #include "editor/widgets/value_formatters.h"
 #include "pages/rhythm_mask.h"
 #include "pages/rhythm_tiles.h"
@@ -100,13 +101,7 @@ SequencePage::~SequencePage() = default;
 
 void SequencePage::handBackToBoard()
 {
-    for (const auto* id : boardParameters)
-        if (auto* parameter = processor.parameters.getParameter (id))
-        {
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (parameter->getDefaultValue());
-            parameter->endChangeGesture();
-        }
+    resetToDefaults (processor.parameters, boardParameters);
 }
 
 void SequencePage::update (const UiSnapshot& next)

@@ -182,6 +182,8 @@ public:
     // Ends the save lock of a rated game; after a lost one this game's sounds and the
     // morph target go. Caller holds `lock`.
     void releaseRatedLock();
+    // Why a rated game keeps the sounds from being saved; empty when no lock holds.
+    static juce::String ratedLockMessage (int ratedLock);
     juce::String getRatedLockMessage() const;
     // The server's result for the user (below 0 lost) of a game that was `rated`: a lost
     // rated game keeps the lock, any other result ends it.

@@ -1,6 +1,7 @@
 #include "editor/midi_learn/midi_learn_menu.h"
 
 #include "editor/look/window_menus.h"
+#include "editor/widgets/parameter_reset.h"
 #include "processor/tavrel_processor.h"
 
 namespace tavrel
@@ -57,11 +58,7 @@ void applyMidiLearnChoice (TavrelAudioProcessor& processor, const juce::String& 
             break;
         case resetItem:
             if (parameter != nullptr)
-            {
-                parameter->beginChangeGesture();
-                parameter->setValueNotifyingHost (parameter->getDefaultValue());
-                parameter->endChangeGesture();
-            }
+                resetToDefault (*parameter);
             break;
         default:
             break;

@@ -1,6 +1,7 @@
 #include "editor/panels/drag_handle_view.h"
 
 #include "editor/theme/colour_themes.h"
+#include "editor/widgets/parameter_reset.h"
 
 namespace tavrel
 {
@@ -140,11 +141,7 @@ void DragHandleView::mouseDoubleClick (const juce::MouseEvent& event)
     if (index < 0)
         return;
     for (auto* parameter : parametersOf (handles[(size_t) index]))
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->getDefaultValue());
-        parameter->endChangeGesture();
-    }
+        resetToDefault (*parameter);
     repaint();
 }
 

@@ -162,6 +162,17 @@ void InstrumentBar::refreshMask()
     repaint();
 }
 
+void InstrumentBar::showPlaying (const juce::String& instrumentName)
+{
+    const int playing = instrumentCategoryOf (instrumentName);
+    if (playing != playingCategory)
+    {
+        playingCategory = playing;
+        repaint();
+    }
+    refreshMask();
+}
+
 void InstrumentBar::resized()
 {
     layOutChips();

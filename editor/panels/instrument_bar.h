@@ -40,7 +40,11 @@ public:
     // Follows the processor's mask when something else changed it; repaints on a change.
     void refreshMask();
 
-    // The category now playing, -1 for none; the owning view sets it and repaints the bar.
+    // Marks the category of the sound's instrument (by its name) as the one playing, and
+    // follows the mask; repaints on a change. Both views call it with each new sound.
+    void showPlaying (const juce::String& instrumentName);
+
+    // The category now playing, -1 for none.
     int playingCategory = -1;
 
     std::uint64_t getShownMask() const { return shownMask; }

@@ -5,19 +5,19 @@
 #include "editor/look/window_menus.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/theme/theme_menu.h"
+#include "editor/widgets/parameter_reset.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/player_strip.h"
 #include "editor/window/strip_layers.h"
 #include "editor/window/ui_polling.h"
+#include "editor/window/view_logic.h"
 #include "online/online_client.h"
 #include "editor/window/window_size.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/preset_files.h"
-#include "sound/archetypes.h"
 #include "sound/scales.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -30,8 +30,7 @@ constexpr int frameMilliseconds = 16;
 constexpr int fadeFrames = 12;
 constexpr float fadeRisePixels = 10.0f;
 
-constexpr const char* ratedRunningText = "Rated game: sounds can't be saved until it's over - the winner keeps them";
-constexpr const char* ratedLostText = "You lost this rated game, so its sounds go to the winner. Start a new game to save sounds again";
+constexpr const char* favouriteTooltip = "Favourite this sound (saves it as a preset)";
 
 // The key held with Z for undo and redo, as this platform's keyboards name it.
 #if JUCE_MAC
@@ -157,7 +156,7 @@ void MainView::addHeader()
     soundsPanel.onPresetSaved = [this] (const juce::String&) { refreshPresetFiles(); };
 
     presetButton.setTooltip ("Browse presets: search, tags, favourites");
-    favouriteButton.setTooltip ("Favourite this sound (saves it as a preset)");
+    favouriteButton.setTooltip (favouriteTooltip);
     soundListButton.setTooltip ("Every sound this game made");
     undoButton.setTooltip ("Undo the last sound edit (" + juce::String (commandKeyName) + "+Z)");
     redoButton.setTooltip ("Redo (" + juce::String (commandKeyName) + "+Shift+Z)");
@@ -210,9 +209,10 @@ void MainView::addPlayPage()
     playOnlineButton.setTooltip ("Play a friend with a code, or another producer who's online");
     addChildComponent (onlinePanel);
     takeBackButton.onClick = [this] { processor.takeBack(); };
-    takeBackButton.setTooltip ("Undo your last move");
     hintButton.onClick = [this] { board.requestHint(); };
-    hintButton.setTooltip ("Show the engine's suggestion");
+    // Until the first frame reads the game: a game against the engine, no rated lock.
+    applyButtonState (takeBackButton, takeBackButtonState (false, noRatedLock));
+    applyButtonState (hintButton, hintButtonState (false));
     flipButton.onClick = [this]
     {
         board.flipped = ! board.flipped;
@@ -500,9 +500,7 @@ void MainView::advancePageFade()
 
 void MainView::resetSoundEdits()
 {
-    for (const auto* id : SoundEditParameterIds)
-        if (auto* parameter = processor.parameters.getParameter (id))
-            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    resetToDefaults (processor.parameters, SoundEditParameterIds);
 }
 
 // ---------------------------------------------------------------- the frame timer
@@ -569,15 +567,7 @@ void MainView::showNewGameState()
     if (! processor.published.onlineGame.load())
         evalBar.setPosition (snapshot.position, snapshot.status, snapshot.plyCount);
 
-    const auto names = archetypeNames;
-    const auto playing = std::find_if (names.begin(), names.end(), [this] (const char* name) { return snapshot.categoryText == name; });
-    const int playingCategory = playing == names.end() ? -1 : (int) std::distance (names.begin(), playing);
-    if (playingCategory != instrumentBar.playingCategory)
-    {
-        instrumentBar.playingCategory = playingCategory;
-        instrumentBar.repaint();
-    }
-    instrumentBar.refreshMask();
+    instrumentBar.showPlaying (snapshot.categoryText);
     if (soundsPanel.isVisible())
         soundsPanel.refresh();
     patchView.update (snapshot);
@@ -820,17 +810,11 @@ void MainView::updateControlStates()
     const bool online = processor.published.onlineGame.load();
     const int ratedLock = processor.published.ratedLock.load();
 
-    takeBackButton.setEnabled (! online && ratedLock == noRatedLock);
-    takeBackButton.setTooltip (online ? "No take backs against a person"
-                                      : ratedLock != noRatedLock ? "No take backs after losing a rated game" : "Undo your last move");
-    hintButton.setEnabled (! online);
-    hintButton.setTooltip (online ? "No engine help against a person" : "Show the engine's suggestion");
+    applyButtonState (takeBackButton, takeBackButtonState (online, ratedLock));
+    applyButtonState (hintButton, hintButtonState (online));
     // The computer's strength means nothing against a person; a stray click must not move it.
     strengthSlider.setEnabled (! online);
-    favouriteButton.setTooltip (ratedLock == ratedGameRunning ? ratedRunningText
-                                : ratedLock == ratedGameLost ? ratedLostText
-                                : ratedLock != noRatedLock   ? ""
-                                                             : "Favourite this sound (saves it as a preset)");
+    favouriteButton.setTooltip (ratedLockTooltip (ratedLock, favouriteTooltip));
     lockButton.setEnabled (ratedLock == noRatedLock);
     evalBar.setVisible (currentPage == playPage && ! online);
 
@@ -912,7 +896,7 @@ bool MainView::refuseWhileRatedLock()
     const int ratedLock = processor.published.ratedLock.load();
     if (ratedLock == noRatedLock)
         return false;
-    board.showMessage (ratedLock == ratedGameRunning ? ratedRunningText : ratedLock == ratedGameLost ? ratedLostText : "");
+    board.showMessage (TavrelAudioProcessor::ratedLockMessage (ratedLock));
     return true;
 }
 

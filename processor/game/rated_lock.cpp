@@ -34,14 +34,19 @@ void TavrelAudioProcessor::releaseRatedLock()
     published.ratedLock = noRatedLock;
 }
 
-juce::String TavrelAudioProcessor::getRatedLockMessage() const
+juce::String TavrelAudioProcessor::ratedLockMessage (int ratedLock)
 {
-    switch (published.ratedLock.load())
+    switch (ratedLock)
     {
         case ratedGameRunning: return "Rated game: sounds can't be saved until it's over - the winner keeps them";
         case ratedGameLost: return "You lost this rated game, so its sounds go to the winner. Start a new game to save sounds again";
         default: return {};
     }
+}
+
+juce::String TavrelAudioProcessor::getRatedLockMessage() const
+{
+    return ratedLockMessage (published.ratedLock.load());
 }
 
 void TavrelAudioProcessor::updateRatedLock (bool rated, int result)

@@ -1,0 +1,35 @@
+#include "editor/window/view_logic.h"
+
+#include "processor/tavrel_processor.h"
+
+namespace tavrel
+{
+
+ButtonState takeBackButtonState (bool online, int ratedLock)
+{
+    if (online)
+        return { false, "No take backs against a person" };
+    if (ratedLock != noRatedLock)
+        return { false, "No take backs after losing a rated game" };
+    return { true, "Undo your last move" };
+}
+
+ButtonState hintButtonState (bool online)
+{
+    if (online)
+        return { false, "No engine help against a person" };
+    return { true, "Show the engine's suggestion" };
+}
+
+juce::String ratedLockTooltip (int ratedLock, const juce::String& unlockedTooltip)
+{
+    return ratedLock == noRatedLock ? unlockedTooltip : TavrelAudioProcessor::ratedLockMessage (ratedLock);
+}
+
+void applyButtonState (juce::Button& button, const ButtonState& state)
+{
+    button.setEnabled (state.enabled);
+    button.setTooltip (state.tooltip);
+}
+
+} // namespace tavrel

@@ -1,0 +1,33 @@
+#pragma once
+
+// What the full and the compact view decide alike about the game's buttons: pure
+// functions of the game's state, so that both views show one answer and tests can
+// table it.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tavrel
+{
+
+// Whether a button takes clicks, and its tooltip (which says why not when it does not).
+struct ButtonState
+{
+    bool enabled = true;
+    juce::String tooltip;
+
+    bool operator== (const ButtonState&) const = default;
+};
+
+// "Take back": only against the engine, and not while a rated game holds the sounds.
+ButtonState takeBackButtonState (bool online, int ratedLock);
+
+// "Hint": the engine helps only against itself.
+ButtonState hintButtonState (bool online);
+
+// The tooltip of a button that keeps a sound: its own text, or while a rated game
+// holds the sounds, the reason they cannot be kept.
+juce::String ratedLockTooltip (int ratedLock, const juce::String& unlockedTooltip);
+
+void applyButtonState (juce::Button&, const ButtonState&);
+
+} // namespace tavrel
