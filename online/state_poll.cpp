@@ -115,6 +115,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
     int winner = 0;
     bool rated = false;
     bool finished = false;
+    bool opponentNew = false;
     {
         const juce::ScopedLock held (lock);
         if (gameGeneration.load() != runGeneration)
@@ -152,6 +153,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
             session.opponentOnline = opponent->online.value_or (session.opponentOnline);
             session.claimInSeconds = opponent->claimInSeconds.value_or (session.claimInSeconds);
             opponentSeenAtMs = now;
+            opponentNew = ! knowsOpponent;
             knowsOpponent = true;
             if (session.phase == OnlinePhase::WaitingForFriend)
             {
@@ -202,6 +204,9 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
     }
     ++changeCounter;
 
+    // Behind the new game's set-up and this reply's moves: from here the board takes moves.
+    if (opponentNew)
+        postGameHandler ([this] { processor->onlineOpponentJoined(); });
     if (end)
         postGameHandler ([this, rated, result = end->result] { handleResult (rated, result); });
     if (finished)
