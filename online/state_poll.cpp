@@ -155,6 +155,9 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
             opponentSeenAtMs = now;
             opponentNew = ! knowsOpponent;
             knowsOpponent = true;
+            // Before anyone reads the phase as playing, the board takes moves (atomics only).
+            if (opponentNew)
+                processor->onlineOpponentJoined();
             if (session.phase == OnlinePhase::WaitingForFriend)
             {
                 session.phase = OnlinePhase::Playing;
@@ -204,7 +207,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
     }
     ++changeCounter;
 
-    // Behind the new game's set-up and this reply's moves: from here the board takes moves.
+    // Again behind the new game's set-up, which may run only now and mark the game waiting.
     if (opponentNew)
         postGameHandler ([this] { processor->onlineOpponentJoined(); });
     if (end)
