@@ -217,14 +217,14 @@ bool OnlineClient::applyMatch (const juce::var& reply, bool quick)
     }
     ply = match->moves.size();
 
-    postGameHandler ([this, playWhite = match->playWhite, rated, moves = match->moves]
-                     { handleNewGame (playWhite, rated, moves); });
+    postGameHandler ([this, playWhite = match->playWhite, rated, moves = match->moves, seated = match->opponent.isNotEmpty()]
+                     { handleNewGame (playWhite, rated, seated, moves); });
     return true;
 }
 
-void OnlineClient::handleNewGame (bool playWhite, bool rated, const juce::StringArray& moves)
+void OnlineClient::handleNewGame (bool playWhite, bool rated, bool opponentSeated, const juce::StringArray& moves)
 {
-    host->beginOnlineGame (playWhite, rated);
+    host->beginOnlineGame (playWhite, rated, opponentSeated);
     // From here the board is this game's, so its moves may go out.
     appliedGeneration = gameGeneration.load();
     moveRetryPly = -1;

@@ -183,7 +183,7 @@ private:
     void endRunLocally();
 
     // Message thread: what the client thread posts.
-    void handleNewGame (bool playWhite, bool rated, const juce::StringArray& moves);
+    void handleNewGame (bool playWhite, bool rated, bool opponentSeated, const juce::StringArray& moves);
     void handleState (const juce::StringArray& moves, int serverPly, const juce::String& turn, bool full);
     void handleResult (bool rated, int result);
     // Plays the server's moves that follow the board's as the opponent's; false when the

@@ -2,8 +2,8 @@
 
 // What the online client asks of the instrument that owns it: the board the online game
 // is played on, and the rated lock that goes with a rated game. The owner keeps the rules
-// of both; the client only tells it what happened. Every call is made on the message
-// thread.
+// of both; the client only tells it what happened. Every call but `onlineOpponentJoined`
+// is made on the message thread.
 
 #include <juce_core/juce_core.h>
 
@@ -17,8 +17,13 @@ public:
 
     // ---------------------------------------------------------------- the board
     // A new game at the user's side from the start position; the engine rests, and a
-    // rated game takes the rated lock.
-    virtual void beginOnlineGame (bool playWhite, bool rated) = 0;
+    // rated game takes the rated lock. A game whose opponent has not joined yet takes no
+    // move of the user's until `onlineOpponentJoined`.
+    virtual void beginOnlineGame (bool playWhite, bool rated, bool opponentSeated) = 0;
+
+    // The friend has joined: the board takes the user's moves. Touches atomics only, so
+    // the client's own thread may call it.
+    virtual void onlineOpponentJoined() = 0;
 
     // The server's moves (coordinate texts) played silently from the start position;
     // false at the first one that cannot be played.

@@ -115,6 +115,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
     int winner = 0;
     bool rated = false;
     bool finished = false;
+    bool opponentNew = false;
     {
         const juce::ScopedLock held (lock);
         if (gameGeneration.load() != runGeneration)
@@ -152,7 +153,11 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
             session.opponentOnline = opponent->online.value_or (session.opponentOnline);
             session.claimInSeconds = opponent->claimInSeconds.value_or (session.claimInSeconds);
             opponentSeenAtMs = now;
+            opponentNew = ! knowsOpponent;
             knowsOpponent = true;
+            // Before anyone reads the phase as playing, the board takes moves (atomics only).
+            if (opponentNew)
+                host->onlineOpponentJoined();
             if (session.phase == OnlinePhase::WaitingForFriend)
             {
                 session.phase = OnlinePhase::Playing;
@@ -202,6 +207,9 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
     }
     ++changeCounter;
 
+    // Again behind the new game's set-up, which may run only now and mark the game waiting.
+    if (opponentNew)
+        postGameHandler ([this] { host->onlineOpponentJoined(); });
     if (end)
         postGameHandler ([this, rated, result = end->result] { handleResult (rated, result); });
     if (finished)

@@ -258,6 +258,10 @@ struct PublishedState
     // never plays the absent opponent's side and the local clock never runs in it. A
     // game started locally clears it.
     std::atomic<bool> onlineGameOnBoard { false };
+    // The online game has no opponent yet (a friend's game before the friend joins): the
+    // board takes no move, or it would be a move ahead of the server's game. Read only
+    // together with `onlineGame`.
+    std::atomic<bool> onlineAwaitingOpponent { false };
     std::atomic<std::int32_t> ratedLock { noRatedLock };
 
     // A loaded sound stays until the next move.

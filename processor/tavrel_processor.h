@@ -147,7 +147,11 @@ public:
 
     // Starts an online game at the user's side (the online client's new-game handler):
     // the engine rests, a rated game locks the sound's saving, and the game starts anew.
-    void beginOnlineGame (bool playWhite, bool rated) override;
+    // A game whose opponent has not joined takes no move of the user's until
+    // `onlineOpponentJoined`.
+    void beginOnlineGame (bool playWhite, bool rated, bool opponentSeated = true) override;
+    void onlineOpponentJoined() override;
+    bool isAwaitingOnlineOpponent() const noexcept;
 
     // The server's moves (coordinate texts) played silently from the start position;
     // false at the first one the local rules cannot find, the game left at the moves

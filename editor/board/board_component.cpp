@@ -165,6 +165,13 @@ bool BoardComponent::movesGoStraightToProcessor() const noexcept
         || (! snapshot.engineThinking && snapshot.position.sideToMove == snapshot.humanSide);
 }
 
+// The snapshot is still of the game and ply the user's move was sent at: the move is
+// shown played on it until one arrives that holds it, or a game that replaced it.
+bool BoardComponent::isSentMoveStillAhead() const noexcept
+{
+    return snapshot.plyCount == sentMove.plyCount && snapshot.gameVersion == sentMove.gameVersion;
+}
+
 const ChessPosition& BoardComponent::selectionBoard() const noexcept
 {
     return movesGoStraightToProcessor() ? snapshot.position : premovePosition;
@@ -181,7 +188,7 @@ bool BoardComponent::requestMove (int from, int to, bool dropped)
     const auto move = findLegalMove (snapshot.position, from, to);
     if (move.isNone())
         return false;
-    sentMove = { true, false, move, snapshot.plyCount, dropped ? from : -1 };
+    sentMove = { true, false, move, snapshot.plyCount, snapshot.gameVersion, dropped ? from : -1 };
     dropSquare = to;
     if (! dropped)
     {
@@ -199,7 +206,7 @@ bool BoardComponent::requestMove (int from, int to, bool dropped)
 void BoardComponent::moveAnswered (bool accepted)
 {
     sentMove.answered = true;
-    if (accepted && snapshot.plyCount == sentMove.plyCount)
+    if (accepted && isSentMoveStillAhead())
         return;   // shown played until the snapshot brings it
 
     const int reselect = accepted ? -1 : sentMove.reselect;
@@ -247,7 +254,7 @@ void BoardComponent::mouseDown (const juce::MouseEvent& event)
         repaint();
         return;
     }
-    if (square < 0 || snapshot.status != ongoing || isMoveOnItsWay())
+    if (square < 0 || snapshot.status != ongoing || snapshot.awaitingOpponent || isMoveOnItsWay())
         return;
     if (! movesGoStraightToProcessor() && snapshot.premoveCount >= maxPremoves)
         return;
@@ -360,10 +367,10 @@ void BoardComponent::update (const UiSnapshot& next)
     else if (plyChanged)
         slideProgress = 1.0f;
 
-    // Once the snapshot has moved on from the ply the user's move was sent at, it holds
-    // that move (or the game went elsewhere): the move is never played on it again, only
-    // the processor's answer is still awaited.
-    if (sentMove.active && sentMove.answered && snapshot.plyCount != sentMove.plyCount)
+    // Once the snapshot has moved on from the game and ply the user's move was sent at, it
+    // holds that move (or the game went elsewhere, or was replaced): the move is never
+    // played on it again, only the processor's answer is still awaited.
+    if (sentMove.active && sentMove.answered && ! isSentMoveStillAhead())
         sentMove = {};
 
     rebuildDisplayPosition();
@@ -398,7 +405,7 @@ void BoardComponent::noteNewMove (const ChessMove& move)
 void BoardComponent::rebuildDisplayPosition()
 {
     auto shown = snapshot.position;
-    if (sentMove.active && snapshot.plyCount == sentMove.plyCount)
+    if (sentMove.active && isSentMoveStillAhead())
         shown = makeMove (shown, sentMove.move);
     const auto line = playPremoveLine (shown, std::span<const ChessMove> (snapshot.premoves.data(), (size_t) juce::jlimit (0, maxPremoves, snapshot.premoveCount)),
                                        snapshot.humanSide);

@@ -103,6 +103,7 @@ private:
         bool answered = false;
         ChessMove move;
         int plyCount = 0;           // the snapshot's ply count when it was sent
+        int gameVersion = 0;        // and its game: one that replaced it never holds the move
         int reselect = -1;          // a dropped piece is selected again when refused
     };
 
@@ -157,6 +158,7 @@ private:
     int squareAt (juce::Point<float>) const noexcept;
 
     bool movesGoStraightToProcessor() const noexcept;
+    bool isSentMoveStillAhead() const noexcept;
     const ChessPosition& selectionBoard() const noexcept;
     bool requestMove (int from, int to, bool dropped);
     void moveAnswered (bool accepted);

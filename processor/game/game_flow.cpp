@@ -81,7 +81,8 @@ bool TavrelAudioProcessor::tryUserMove (int from, int to)
     int plies = 0, version = 0;
     {
         const ProcessorLock::ScopedLockType held (lock);
-        if (locked.status != ongoing || locked.position.sideToMove != getHumanSide() || published.engineThinking.load())
+        if (locked.status != ongoing || locked.position.sideToMove != getHumanSide() || published.engineThinking.load()
+            || isAwaitingOnlineOpponent())
             return false;
         move = findLegalMove (locked.position, from, to);
         if (move.isNone())
@@ -107,7 +108,7 @@ bool TavrelAudioProcessor::addPremove (int from, int to)
 {
     {
         const ProcessorLock::ScopedLockType held (lock);
-        if (locked.status != ongoing || (int) locked.premoves.size() >= maxPremoves)
+        if (locked.status != ongoing || (int) locked.premoves.size() >= maxPremoves || isAwaitingOnlineOpponent())
             return false;
         if (locked.position.sideToMove == getHumanSide() && ! published.engineThinking.load())
             return false;
@@ -273,7 +274,7 @@ void TavrelAudioProcessor::resetChessClock() noexcept
     fromAudio.chessClock.requestReset (clockBars[(size_t) std::clamp (values.integer (ParamIds::clock), 0, 4)] * 4.0);
 }
 
-void TavrelAudioProcessor::beginOnlineGame (bool playWhite, bool rated)
+void TavrelAudioProcessor::beginOnlineGame (bool playWhite, bool rated, bool opponentSeated)
 {
     {
         // A lost rated game's sounds go now, before the new game's lock is set.
@@ -282,6 +283,8 @@ void TavrelAudioProcessor::beginOnlineGame (bool playWhite, bool rated)
         releaseRatedLock();
     }
     published.onlineSide = playWhite ? white : black;
+    // Before the game shows as online: no move may slip in between.
+    published.onlineAwaitingOpponent = ! opponentSeated;
     published.onlineGame = true;
     published.onlineGameOnBoard = true;
     published.ratedLock = rated ? ratedGameRunning : noRatedLock;
@@ -297,6 +300,17 @@ void TavrelAudioProcessor::beginOnlineGame (bool playWhite, bool rated)
         const ProcessorLock::ScopedLockType held (lock);
         resetGame (startPosition());
     }
+}
+
+void TavrelAudioProcessor::onlineOpponentJoined()
+{
+    if (published.onlineAwaitingOpponent.exchange (false))
+        ++published.uiVersion;
+}
+
+bool TavrelAudioProcessor::isAwaitingOnlineOpponent() const noexcept
+{
+    return published.onlineGame.load() && published.onlineAwaitingOpponent.load();
 }
 
 bool TavrelAudioProcessor::replayOnlineMoves (const juce::StringArray& moves)

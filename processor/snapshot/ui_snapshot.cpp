@@ -36,6 +36,8 @@ void TavrelAudioProcessor::getUiSnapshot (UiSnapshot& out)
     out.lastMove = game.plyCount > 0 ? game.moveHistory[(size_t) game.plyCount - 1] : ChessMove {};
     out.status = game.status;
     out.plyCount = game.plyCount;
+    out.gameVersion = published.gameVersion.load();
+    out.awaitingOpponent = isAwaitingOnlineOpponent();
     std::copy_n (game.sanHistory.begin(), game.plyCount, out.san.begin());
     out.features = game.soundFeatures;
     out.wavePreview = game.wavePreview;

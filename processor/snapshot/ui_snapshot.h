@@ -25,6 +25,8 @@ struct UiSnapshot
     ChessMove lastMove;                               // the no-move value at ply 0
     std::int32_t status = ongoing;
     std::int32_t plyCount = 0;
+    std::int32_t gameVersion = -1;                    // moves on when the game is replaced
+    bool awaitingOpponent = false;                    // an online game whose opponent has not joined
     std::array<std::array<char, 12>, 512> san {};     // the first plyCount are this game's
     BoardFeatures features;
     WavePreview wavePreview {};

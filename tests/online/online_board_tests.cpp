@@ -219,6 +219,63 @@ TEST_F (OnlineBoard, TheOpponentsFirstMoveIsHeardOnTheJoinersBoard)
     EXPECT_TRUE (seat.showsTheGame());
 }
 
+// ---------------------------------------------------------------- waiting for the friend
+// A game made for a friend takes no move of the user's until the friend has joined: not
+// when the click comes as the panel shows the code while the board still holds the game
+// against the computer, nor once the board holds the waiting game. When the friend joins,
+// the board shows the game's start, and the user's first move then reaches the server.
+TEST_F (OnlineBoard, TakesNoMoveWhileTheFriendHasNotJoined)
+{
+    for (const bool boardHoldsTheGame : { false, true })
+    {
+        SCOPED_TRACE (boardHoldsTheGame ? "the board holds the waiting game" : "the click before the board holds it");
+        client().createGame();
+        if (boardHoldsTheGame)
+        {
+            ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::WaitingForFriend && onlineGame(); }));
+        }
+        else
+        {
+            // No message runs meanwhile: the game's set-up waits in the queue behind the click.
+            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) longWaitMs;
+            while (client().getPhase() != OnlinePhase::WaitingForFriend && juce::Time::getMillisecondCounter() < end)
+                juce::Thread::sleep (2);
+            ASSERT_EQ (client().getPhase(), OnlinePhase::WaitingForFriend);
+        }
+        const auto room = client().getRoom().toStdString();
+
+        seat.showGame();
+        seat.play ("d2d4");
+        if (! boardHoldsTheGame && seat.board.isMoveOnItsWay())
+            ASSERT_TRUE (committed (1)) << "the game against the computer takes it";
+        pumpMessagesFor (400);
+        // Nor from a board whose snapshot is behind: the processor itself refuses.
+        EXPECT_FALSE (userPlays ("e2e4"));
+        EXPECT_FALSE (processor->addPremove (squareNamed ("e2"), squareNamed ("e4")));
+        seat.showGame();
+        EXPECT_FALSE (seat.board.isMoveOnItsWay());
+        EXPECT_TRUE (onlineGame());
+        EXPECT_EQ (localMoves().size(), 0);
+        EXPECT_EQ (positionToFen (seat.board.getDisplayPosition()), positionToFen (startPosition()));
+
+        ASSERT_TRUE (server.joinRoom (room, "Bob"));
+        ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Playing && client().getSession().opponentName == "Bob"; }));
+        pumpMessagesFor (300);
+        seat.showGame();
+        EXPECT_EQ (positionToFen (seat.board.getDisplayPosition()), positionToFen (startPosition()));
+        EXPECT_TRUE (seat.showsTheGame());
+        EXPECT_TRUE (serverMoves (room).empty());
+
+        seat.play ("e2e4");
+        ASSERT_TRUE (waitFor ([&] { return serverMoves (room) == std::vector<std::string> { "e2e4" }; }));
+        ASSERT_TRUE (waitFor ([&] { return ! seat.board.isMoveOnItsWay(); }));
+        seat.showGame();
+        EXPECT_TRUE (seat.showsTheGame());
+        client().leaveGame();
+        pumpMessagesFor (50);
+    }
+}
+
 // ---------------------------------------------------------------- the end of a game
 // Two instruments in one process play a friend game through their boards; Bob resigns from
 // his panel while Ann's is closed. Ann's play view shows the end, and her board takes no
