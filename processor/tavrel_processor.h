@@ -141,8 +141,8 @@ public:
 
     // ---------------------------------------------------------------- online play
     // The online client, created on first use and kept until the processor goes; it
-    // calls the operations below (its OnlineHost) on the message thread only. Message
-    // thread.
+    // calls the operations below (its OnlineHost) on the message thread, all but
+    // `onlineOpponentJoined`, which touches atomics only. Message thread.
     OnlineClient& getOnlineClient();
 
     // Starts an online game at the user's side (the online client's new-game handler):
