@@ -130,7 +130,9 @@ TEST_F (OnlinePlayView, TheStripsSayWhenOurConnectionIsBeingMadeAgain)
         closedPort = gone.port();
     }
     client().setServerAddress ("http://127.0.0.1:" + juce::String (closedPort));
-    ASSERT_TRUE (waitFor ([&] { view.advanceFrame(); return client().getSession().reconnecting; }));
+    // Three failed polls, with their pauses, come before the client says so: a slow
+    // (sanitized) build needs longer than the usual wait.
+    ASSERT_TRUE (waitFor ([&] { return client().getSession().reconnecting; }, 60000));
     view.advanceFrame();
     const auto reconnecting = paintStrips (view, "online-strips-reconnecting");
 
