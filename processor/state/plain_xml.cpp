@@ -181,10 +181,11 @@ namespace
             return true;
         }
 
-        // Text up to the next "<": complete references, Unicode in UTF-8, no "]]>".
-        bool characterData()
+        // Text up to `end`: complete references, Unicode in UTF-8, no zero byte, and in
+        // character data (not in attribute values) no "]]>".
+        bool textUpTo (char end, bool inCharacterData)
         {
-            while (at < text.size() && text[at] != '<')
+            while (at < text.size() && text[at] != end)
             {
                 const auto byte = (unsigned char) text[at];
                 if (byte == '&')
@@ -197,7 +198,7 @@ namespace
                     if (! character())
                         return false;
                 }
-                else if (byte == 0 || startsWith ("]]>"))
+                else if (byte == 0 || (inCharacterData && startsWith ("]]>")))
                 {
                     return false;
                 }
@@ -208,6 +209,8 @@ namespace
             }
             return at < text.size();
         }
+
+        bool characterData() { return textUpTo ('<', true); }
 
         void skipBlanks() noexcept
         {
@@ -260,29 +263,7 @@ namespace
             if (quote != '"' && quote != '\'')
                 return false;
             ++at;
-            while (at < text.size() && text[at] != quote)
-            {
-                const auto byte = (unsigned char) text[at];
-                if (byte == '&')
-                {
-                    if (! reference())
-                        return false;
-                }
-                else if (byte >= 0x80)
-                {
-                    if (! character())
-                        return false;
-                }
-                else if (byte == 0)
-                {
-                    return false;
-                }
-                else
-                {
-                    ++at;
-                }
-            }
-            return take (quote);
+            return textUpTo (quote, false) && take (quote);
         }
 
         // A character of more than one byte, passed over when it is UTF-8 in its shortest
