@@ -1,4 +1,4 @@
-#include "processor/user_files/checked_file_writer.h"
+#include "platform/checked_file_writer.h"
 #include "tests/processor/temporary_disk.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "processor/support/platform.h"
+#include "platform/platform.h"
 #include "processor/user_files/favourites.h"
 
 #include <gtest/gtest.h>

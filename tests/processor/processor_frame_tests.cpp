@@ -1,4 +1,4 @@
-#include "processor/support/platform.h"
+#include "platform/platform.h"
 #include "tests/processor/processor_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "processor/support/platform.h"
+#include "platform/platform.h"
 
 namespace tavrel
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The few facilities of the operating system that the processor needs, in one place:
+// The few facilities of the operating system that the instrument needs, in one place:
 // the user's music and application-data folders, the computer's identity, and a high-resolution
 // clock (for seeds and for measuring the processor's load).
 
