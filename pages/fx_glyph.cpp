@@ -2,8 +2,8 @@
 
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
+#include "editor/look/screen_drawing.h"
 #include "editor/theme/colour_themes.h"
-#include "pages/screen_drawing.h"
 
 #include <cmath>
 

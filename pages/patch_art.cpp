@@ -1,8 +1,8 @@
 #include "pages/patch_art.h"
 
 #include "editor/look/drawing.h"
+#include "editor/look/screen_drawing.h"
 #include "editor/theme/colour_themes.h"
-#include "pages/screen_drawing.h"
 #include "processor/tavrel_processor.h"
 
 #include <algorithm>

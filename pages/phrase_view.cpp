@@ -1,7 +1,7 @@
 #include "pages/phrase_view.h"
 
+#include "editor/look/screen_drawing.h"
 #include "editor/theme/colour_themes.h"
-#include "pages/screen_drawing.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 

@@ -1,11 +1,11 @@
 #include "pages/random_page.h"
 
 #include "editor/look/drawing.h"
+#include "editor/look/fitted_title.h"
 #include "editor/look/fonts.h"
 #include "editor/look/window_menus.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/value_formatters.h"
-#include "pages/fitted_title.h"
 #include "pages/morph_target_menu.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"

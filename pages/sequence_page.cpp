@@ -1,8 +1,8 @@
 #include "pages/sequence_page.h"
 
 #include "editor/look/fonts.h"
+#include "editor/midi_learn/parameter_reset.h"
 #include "editor/theme/colour_themes.h"
-#include "editor/widgets/parameter_reset.h"
 #include "editor/widgets/value_formatters.h"
 #include "pages/rhythm_mask.h"
 #include "pages/rhythm_tiles.h"

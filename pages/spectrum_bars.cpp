@@ -1,8 +1,8 @@
 #include "pages/spectrum_bars.h"
 
 #include "editor/look/fonts.h"
+#include "editor/look/screen_drawing.h"
 #include "editor/theme/colour_themes.h"
-#include "pages/screen_drawing.h"
 #include "processor/tavrel_processor.h"
 
 namespace tavrel

@@ -1,7 +1,7 @@
 #include "editor/panels/drag_handle_view.h"
 
+#include "editor/midi_learn/parameter_reset.h"
 #include "editor/theme/colour_themes.h"
-#include "editor/widgets/parameter_reset.h"
 
 namespace tavrel
 {

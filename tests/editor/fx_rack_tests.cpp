@@ -3,9 +3,9 @@
 
 #include "tests/editor/harness/editor_harness.h"
 
+#include "editor/look/screen_drawing.h"
 #include "editor/theme/colour_themes.h"
 #include "pages/fx_rack.h"
-#include "pages/screen_drawing.h"
 #include "pages/signed_percent.h"
 #include "pages/sine_table.h"
 #include "processor/snapshot/ui_snapshot.h"

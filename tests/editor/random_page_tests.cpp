@@ -5,9 +5,9 @@
 #include "tests/editor/harness/editor_harness.h"
 
 #include "chess/notation.h"
+#include "editor/look/fitted_title.h"
 #include "editor/look/fonts.h"
 #include "pages/category_grid.h"
-#include "pages/fitted_title.h"
 #include "pages/morph_target_menu.h"
 #include "pages/random_page.h"
 #include "processor/parameters/parameter_ids.h"

@@ -2,8 +2,8 @@
 
 #include "tests/editor/harness/editor_harness.h"
 
+#include "editor/look/theme_menu.h"
 #include "editor/theme/colour_themes.h"
-#include "editor/theme/theme_menu.h"
 
 #include <gtest/gtest.h>
 

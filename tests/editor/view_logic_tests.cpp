@@ -5,7 +5,7 @@
 #include "tests/editor/harness/editor_harness.h"
 
 #include "editor/panels/instrument_bar.h"
-#include "editor/widgets/parameter_reset.h"
+#include "editor/midi_learn/parameter_reset.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/main_view.h"
 #include "editor/window/view_logic.h"

@@ -1,4 +1,4 @@
-#include "editor/theme/theme_menu.h"
+#include "editor/look/theme_menu.h"
 
 #include "editor/look/drawing.h"
 #include "editor/look/window_menus.h"

@@ -1,4 +1,4 @@
-#include "pages/screen_drawing.h"
+#include "editor/look/screen_drawing.h"
 
 #include "editor/look/drawing.h"
 

@@ -1,4 +1,4 @@
-#include "editor/widgets/parameter_reset.h"
+#include "editor/midi_learn/parameter_reset.h"
 
 namespace tavrel
 {

@@ -1,4 +1,4 @@
-#include "pages/fitted_title.h"
+#include "editor/look/fitted_title.h"
 
 #include "editor/look/fonts.h"
 
