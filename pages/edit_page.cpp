@@ -1,8 +1,8 @@
 #include "pages/edit_page.h"
 
 #include "editor/panels/synth_panel.h"
+#include "editor/widgets/signed_percent.h"
 #include "editor/widgets/value_formatters.h"
-#include "pages/signed_percent.h"
 #include "pages/sine_table.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"

@@ -1,7 +1,7 @@
 #include "pages/fx_rack.h"
 
+#include "editor/widgets/signed_percent.h"
 #include "editor/widgets/value_formatters.h"
-#include "pages/signed_percent.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/snapshot/ui_snapshot.h"
 #include "processor/tavrel_processor.h"

@@ -7,8 +7,8 @@
 
 #include "editor/widgets/labeled_knob.h"
 #include "editor/widgets/panel.h"
+#include "editor/widgets/power_toggle.h"
 #include "pages/fx_glyph.h"
-#include "pages/power_toggle.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -10,9 +10,9 @@
 #include "editor/widgets/labeled_knob.h"
 #include "editor/widgets/panel.h"
 #include "editor/widgets/segmented.h"
+#include "editor/widgets/tile_select.h"
 #include "pages/category_grid.h"
 #include "pages/patch_art.h"
-#include "pages/tile_select.h"
 #include "processor/position_sound/sound_record.h"
 #include "processor/snapshot/ui_snapshot.h"
 

@@ -13,15 +13,15 @@
 
 #include "editor/midi_learn/midi_learn_menu.h"
 #include "editor/widgets/labeled_knob.h"
+#include "editor/widgets/loop_wav_chip.h"
+#include "editor/widgets/midi_drag_chip.h"
 #include "editor/widgets/panel.h"
+#include "editor/widgets/power_toggle.h"
 #include "editor/widgets/segmented.h"
+#include "editor/widgets/tile_select.h"
 #include "pages/groove_view.h"
-#include "pages/loop_wav_chip.h"
-#include "pages/midi_drag_chip.h"
 #include "pages/phrase_view.h"
-#include "pages/power_toggle.h"
 #include "pages/rhythm_wheel.h"
-#include "pages/tile_select.h"
 #include "processor/snapshot/ui_snapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

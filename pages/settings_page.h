@@ -11,9 +11,9 @@
 #include "editor/widgets/panel.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/widgets/desktop_actions.h"
-#include "pages/power_toggle.h"
+#include "editor/widgets/power_toggle.h"
 #include "pages/spectrum_bars.h"
-#include "pages/tile_select.h"
+#include "editor/widgets/tile_select.h"
 #include "processor/snapshot/ui_snapshot.h"
 
 #include <array>

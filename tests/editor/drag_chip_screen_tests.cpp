@@ -5,8 +5,8 @@
 
 #include "tests/editor/harness/editor_harness.h"
 
-#include "pages/loop_wav_chip.h"
-#include "pages/midi_drag_chip.h"
+#include "editor/widgets/loop_wav_chip.h"
+#include "editor/widgets/midi_drag_chip.h"
 #include "processor/tavrel_processor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -5,8 +5,8 @@
 
 #include "editor/look/screen_drawing.h"
 #include "editor/theme/colour_themes.h"
+#include "editor/widgets/signed_percent.h"
 #include "pages/fx_rack.h"
-#include "pages/signed_percent.h"
 #include "pages/sine_table.h"
 #include "processor/snapshot/ui_snapshot.h"
 #include "processor/tavrel_processor.h"

@@ -21,8 +21,8 @@
 #include "editor/window/tavrel_editor.h"
 
 #include "editor/widgets/desktop_actions.h"
+#include "editor/widgets/tile_select.h"
 #include "pages/fx_rack.h"
-#include "pages/tile_select.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/preset_files.h"
 

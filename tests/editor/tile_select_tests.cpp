@@ -4,7 +4,7 @@
 #include "tests/editor/harness/editor_harness.h"
 
 #include "editor/theme/colour_themes.h"
-#include "pages/tile_select.h"
+#include "editor/widgets/tile_select.h"
 #include "processor/tavrel_processor.h"
 
 #include <gtest/gtest.h>

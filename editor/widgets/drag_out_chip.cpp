@@ -1,4 +1,4 @@
-#include "pages/drag_out_chip.h"
+#include "editor/widgets/drag_out_chip.h"
 
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"

@@ -1,4 +1,4 @@
-#include "pages/power_toggle.h"
+#include "editor/widgets/power_toggle.h"
 
 #include "editor/look/drawing.h"
 #include "editor/theme/colour_themes.h"

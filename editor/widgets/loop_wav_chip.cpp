@@ -1,4 +1,4 @@
-#include "pages/loop_wav_chip.h"
+#include "editor/widgets/loop_wav_chip.h"
 
 #include "editor/look/drawing.h"
 #include "editor/theme/colour_themes.h"

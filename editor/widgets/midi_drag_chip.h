@@ -4,7 +4,7 @@
 // a click writes it and shows it in the file manager instead. Every drag or click
 // writes a new file.
 
-#include "pages/drag_out_chip.h"
+#include "editor/widgets/drag_out_chip.h"
 
 namespace tavrel
 {

@@ -1,4 +1,4 @@
-#include "pages/tile_select.h"
+#include "editor/widgets/tile_select.h"
 
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"

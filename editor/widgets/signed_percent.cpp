@@ -1,4 +1,4 @@
-#include "pages/signed_percent.h"
+#include "editor/widgets/signed_percent.h"
 
 namespace tavrel
 {

@@ -4,7 +4,7 @@
 // shows the render's progress, then "Drag WAV" to drag the file into the host. A click
 // renders (again); a right click on a finished chip shows the file in the file manager.
 
-#include "pages/drag_out_chip.h"
+#include "editor/widgets/drag_out_chip.h"
 
 namespace tavrel
 {

@@ -1,4 +1,4 @@
-#include "pages/midi_drag_chip.h"
+#include "editor/widgets/midi_drag_chip.h"
 
 #include "processor/tavrel_processor.h"
 
