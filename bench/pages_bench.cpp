@@ -4,7 +4,7 @@
 
 #include "editor/look/drawing.h"
 #include "editor/look/tavrel_look_and_feel.h"
-#include "pages/fx_rack.h"
+#include "editor/sound_tabs/fx_rack.h"
 #include "pages/piece_spinner.h"
 #include "processor/snapshot/ui_snapshot.h"
 #include "processor/tavrel_processor.h"

@@ -1,6 +1,6 @@
 #include "pages/edit_page.h"
 
-#include "editor/panels/synth_panel.h"
+#include "editor/sound_tabs/synth_panel.h"
 #include "editor/widgets/signed_percent.h"
 #include "editor/widgets/value_formatters.h"
 #include "pages/sine_table.h"

@@ -9,14 +9,14 @@
 // Most knobs move the user's edit but read the value the sound really uses: the derived
 // patch of the last snapshot (the board, the edits and the influences together).
 
-#include "editor/panels/envelope_view.h"
-#include "editor/panels/filter_curve.h"
+#include "editor/sound_tabs/envelope_view.h"
+#include "editor/sound_tabs/filter_curve.h"
+#include "editor/sound_tabs/fx_rack.h"
+#include "editor/sound_tabs/lfo_view.h"
 #include "editor/widgets/labeled_knob.h"
 #include "editor/widgets/panel.h"
 #include "editor/widgets/segmented.h"
 #include "editor/widgets/tab_strip.h"
-#include "pages/fx_rack.h"
-#include "pages/lfo_view.h"
 #include "pages/osc_slot.h"
 #include "pages/wave_stack.h"
 #include "processor/snapshot/ui_snapshot.h"

@@ -5,9 +5,9 @@
 #include "tests/editor/repaint_recorder.h"
 
 #include "editor/look/tavrel_look_and_feel.h"
+#include "editor/sound_tabs/melody_panel.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/desktop_actions.h"
-#include "pages/melody_panel.h"
 #include "processor/tavrel_processor.h"
 
 #include <gtest/gtest.h>

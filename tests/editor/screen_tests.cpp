@@ -10,7 +10,7 @@
 #include "editor/midi_learn/midi_learn_menu.h"
 #include "editor/panels/instrument_bar.h"
 #include "editor/panels/sounds_panel.h"
-#include "editor/panels/synth_panel.h"
+#include "editor/sound_tabs/synth_panel.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/icon_button.h"
 #include "editor/widgets/labeled_knob.h"
@@ -20,9 +20,9 @@
 #include "editor/widgets/wheel.h"
 #include "editor/window/tavrel_editor.h"
 
+#include "editor/sound_tabs/fx_rack.h"
 #include "editor/widgets/desktop_actions.h"
 #include "editor/widgets/tile_select.h"
-#include "pages/fx_rack.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/preset_files.h"
 

@@ -5,8 +5,8 @@
 #include "tests/editor/harness/editor_harness.h"
 
 #include "editor/panels/influence_row.h"
-#include "editor/panels/macro_panel.h"
-#include "editor/panels/synth_panel.h"
+#include "editor/sound_tabs/macro_panel.h"
+#include "editor/sound_tabs/synth_panel.h"
 #include "editor/theme/colour_themes.h"
 #include "processor/tavrel_processor.h"
 

@@ -3,7 +3,7 @@
 // The filter's response from 20 Hz to 20 kHz with one handle on the cutoff: across moves
 // the cutoff, up the resonance. A press anywhere grabs the handle.
 
-#include "editor/panels/drag_handle_view.h"
+#include "editor/sound_tabs/drag_handle_view.h"
 
 namespace tavrel
 {

@@ -1,4 +1,4 @@
-#include "editor/panels/envelope_view.h"
+#include "editor/sound_tabs/envelope_view.h"
 
 #include "editor/theme/colour_themes.h"
 #include "processor/parameters/parameter_ids.h"

@@ -1,4 +1,4 @@
-#include "pages/mod_panel.h"
+#include "editor/sound_tabs/mod_panel.h"
 
 #include "editor/widgets/signed_percent.h"
 #include "editor/widgets/value_formatters.h"

@@ -1,4 +1,4 @@
-#include "editor/panels/filter_curve.h"
+#include "editor/sound_tabs/filter_curve.h"
 
 #include "editor/theme/colour_themes.h"
 

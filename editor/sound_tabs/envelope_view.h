@@ -5,7 +5,7 @@
 // the filter's and the pitch's, drawn as an instant attack, a decay to the baseline and a
 // short release, the amount handle on the peak.
 
-#include "editor/panels/drag_handle_view.h"
+#include "editor/sound_tabs/drag_handle_view.h"
 
 namespace tavrel
 {

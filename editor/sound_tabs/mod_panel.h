@@ -5,10 +5,10 @@
 // the octave, and the board's influence and mutation. The knobs show the controls' own
 // values (multipliers such as x1.25); the drawing shows what the sound really does.
 
+#include "editor/sound_tabs/lfo_view.h"
 #include "editor/widgets/labeled_knob.h"
 #include "editor/widgets/panel.h"
 #include "editor/widgets/segmented.h"
-#include "pages/lfo_view.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

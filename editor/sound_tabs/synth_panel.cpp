@@ -1,4 +1,4 @@
-#include "editor/panels/synth_panel.h"
+#include "editor/sound_tabs/synth_panel.h"
 
 #include "editor/widgets/value_formatters.h"
 #include "processor/tavrel_processor.h"

@@ -1,4 +1,4 @@
-#include "editor/panels/scope.h"
+#include "editor/sound_tabs/scope.h"
 
 #include "editor/theme/colour_themes.h"
 

@@ -1,4 +1,4 @@
-#include "editor/panels/drag_handle_view.h"
+#include "editor/sound_tabs/drag_handle_view.h"
 
 #include "editor/midi_learn/parameter_reset.h"
 #include "editor/theme/colour_themes.h"

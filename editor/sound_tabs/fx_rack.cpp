@@ -1,4 +1,4 @@
-#include "pages/fx_rack.h"
+#include "editor/sound_tabs/fx_rack.h"
 
 #include "editor/widgets/signed_percent.h"
 #include "editor/widgets/value_formatters.h"

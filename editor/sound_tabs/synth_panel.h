@@ -10,9 +10,9 @@
 // effective sound (the board's patch with the user's edits and the influences), which
 // arrives with each snapshot through `update`.
 
-#include "editor/panels/envelope_view.h"
-#include "editor/panels/filter_curve.h"
-#include "editor/panels/scope.h"
+#include "editor/sound_tabs/envelope_view.h"
+#include "editor/sound_tabs/filter_curve.h"
+#include "editor/sound_tabs/scope.h"
 #include "editor/widgets/icon_button.h"
 #include "editor/widgets/labeled_knob.h"
 #include "editor/widgets/panel.h"

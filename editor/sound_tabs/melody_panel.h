@@ -9,12 +9,12 @@
 // It owns no musical state: every control is bound to a parameter, every action is one
 // of the processor's operations, and the roll and the count read what it publishes.
 
+#include "editor/sound_tabs/melody_roll.h"
 #include "editor/widgets/labeled_knob.h"
 #include "editor/widgets/loop_wav_chip.h"
 #include "editor/widgets/midi_drag_chip.h"
 #include "editor/widgets/panel.h"
 #include "editor/widgets/segmented.h"
-#include "pages/melody_roll.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -5,10 +5,10 @@
 // the current sound, and its knobs; the Reverb card also holds "Freeze". The full view
 // shows it as the sound panels' "FX" tab and the edit page embeds one of its own.
 
+#include "editor/sound_tabs/fx_glyph.h"
 #include "editor/widgets/labeled_knob.h"
 #include "editor/widgets/panel.h"
 #include "editor/widgets/power_toggle.h"
-#include "pages/fx_glyph.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

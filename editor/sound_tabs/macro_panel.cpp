@@ -1,4 +1,4 @@
-#include "editor/panels/macro_panel.h"
+#include "editor/sound_tabs/macro_panel.h"
 
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"

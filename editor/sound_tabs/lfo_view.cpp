@@ -1,4 +1,4 @@
-#include "pages/lfo_view.h"
+#include "editor/sound_tabs/lfo_view.h"
 
 #include "editor/look/fonts.h"
 #include "editor/look/screen_drawing.h"

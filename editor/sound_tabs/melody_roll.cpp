@@ -1,4 +1,4 @@
-#include "pages/melody_roll.h"
+#include "editor/sound_tabs/melody_roll.h"
 
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"

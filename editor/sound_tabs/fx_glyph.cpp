@@ -1,4 +1,4 @@
-#include "pages/fx_glyph.h"
+#include "editor/sound_tabs/fx_glyph.h"
 
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
