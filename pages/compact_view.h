@@ -13,6 +13,8 @@
 #include "editor/look/tavrel_look_and_feel.h"
 #include "editor/midi_learn/learnable_slider.h"
 #include "editor/midi_learn/midi_learn_menu.h"
+#include "editor/overlays/online_panel.h"
+#include "editor/overlays/preset_browser.h"
 #include "editor/panels/instrument_bar.h"
 #include "editor/sound_tabs/melody_panel.h"
 #include "editor/widgets/icon_button.h"
@@ -20,9 +22,7 @@
 #include "editor/widgets/segmented.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/window/strip_layers.h"
-#include "pages/online_panel.h"
 #include "pages/piece_spinner.h"
-#include "pages/preset_browser.h"
 #include "processor/snapshot/ui_snapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

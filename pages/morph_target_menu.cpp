@@ -1,6 +1,6 @@
 #include "pages/morph_target_menu.h"
 
-#include "editor/panels/sounds_panel.h"
+#include "editor/overlays/sounds_panel.h"
 
 #include <map>
 

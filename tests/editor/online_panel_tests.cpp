@@ -4,10 +4,10 @@
 #include "tests/editor/harness/editor_harness.h"
 #include "tests/online/stand_in_game.h"
 
+#include "editor/overlays/online_panel.h"
+#include "editor/overlays/online_panel_texts.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/window/main_view.h"
-#include "pages/online_panel.h"
-#include "pages/online_panel_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "tests/editor/harness/editor_harness.h"
 
-#include "pages/preset_browser.h"
+#include "editor/overlays/preset_browser.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/factory_presets.h"

@@ -5,8 +5,8 @@
 #include "tests/editor/harness/editor_harness.h"
 
 #include "chess/notation.h"
+#include "editor/overlays/sounds_panel.h"
 #include "editor/panels/instrument_bar.h"
-#include "editor/panels/sounds_panel.h"
 #include "editor/theme/colour_themes.h"
 #include "processor/position_sound/instrument_choice.h"
 #include "processor/tavrel_processor.h"

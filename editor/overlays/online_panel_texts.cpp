@@ -1,4 +1,4 @@
-#include "pages/online_panel_texts.h"
+#include "editor/overlays/online_panel_texts.h"
 
 #include "online/online_client.h"
 

@@ -1,4 +1,4 @@
-#include "pages/preset_browser.h"
+#include "editor/overlays/preset_browser.h"
 
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"

@@ -9,7 +9,7 @@
 
 #include "online/online_session.h"
 #include "editor/widgets/desktop_actions.h"
-#include "pages/online_panel_texts.h"
+#include "editor/overlays/online_panel_texts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

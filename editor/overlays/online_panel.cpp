@@ -1,4 +1,4 @@
-#include "pages/online_panel.h"
+#include "editor/overlays/online_panel.h"
 
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"

@@ -10,8 +10,8 @@
 // file that is refused, or on a row's star, would move. A refused file's reason shows
 // in the panel until the next click on a row or the next opening.
 
+#include "editor/overlays/preset_entry.h"
 #include "editor/widgets/tab_strip.h"
-#include "pages/preset_entry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,4 @@
-#include "pages/preset_entry.h"
+#include "editor/overlays/preset_entry.h"
 
 #include "processor/user_files/favourites.h"
 #include "processor/user_files/preset_files.h"

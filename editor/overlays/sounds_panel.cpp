@@ -1,4 +1,4 @@
-#include "editor/panels/sounds_panel.h"
+#include "editor/overlays/sounds_panel.h"
 
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
