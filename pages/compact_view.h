@@ -7,6 +7,7 @@
 // runs while it is visible and copies the processor's snapshot on a new version or every
 // fourth frame. Message thread only.
 
+#include "editor/art/piece_spinner.h"
 #include "editor/board/board_component.h"
 #include "editor/board/eval_bar.h"
 #include "editor/keyboard/keys.h"
@@ -22,7 +23,6 @@
 #include "editor/widgets/segmented.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/window/strip_layers.h"
-#include "pages/piece_spinner.h"
 #include "processor/snapshot/ui_snapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -6,13 +6,13 @@
 // tags, the instrument marked "Playing" and the patch art. Every control is bound to a
 // parameter or calls a processor operation. Message thread only.
 
+#include "editor/art/patch_art.h"
 #include "editor/midi_learn/midi_learn_menu.h"
 #include "editor/widgets/labeled_knob.h"
 #include "editor/widgets/panel.h"
 #include "editor/widgets/segmented.h"
 #include "editor/widgets/tile_select.h"
 #include "pages/category_grid.h"
-#include "pages/patch_art.h"
 #include "processor/position_sound/sound_record.h"
 #include "processor/snapshot/ui_snapshot.h"
 

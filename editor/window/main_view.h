@@ -10,6 +10,8 @@
 // timer, running while the view is visible, copies the processor's snapshot and passes
 // it on. Message thread only.
 
+#include "editor/art/patch_art.h"
+#include "editor/art/piece_spinner.h"
 #include "editor/board/board_component.h"
 #include "editor/board/eval_bar.h"
 #include "editor/keyboard/key_picker.h"
@@ -39,8 +41,6 @@
 #include "editor/window/strip_layers.h"
 #include "editor/window/window_dialog.h"
 #include "pages/edit_page.h"
-#include "pages/patch_art.h"
-#include "pages/piece_spinner.h"
 #include "pages/random_page.h"
 #include "pages/sequence_page.h"
 #include "pages/settings_page.h"

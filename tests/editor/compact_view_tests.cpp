@@ -6,6 +6,7 @@
 #include "tests/editor/harness/editor_harness.h"
 #include "tests/editor/strip_layout_checks.h"
 
+#include "editor/art/piece_spinner.h"
 #include "editor/board/board_component.h"
 #include "editor/board/eval_bar.h"
 #include "editor/look/fonts.h"
@@ -16,7 +17,6 @@
 #include "editor/window/player_strip.h"
 #include "editor/window/tavrel_editor.h"
 #include "pages/compact_view.h"
-#include "pages/piece_spinner.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/preset_files.h"

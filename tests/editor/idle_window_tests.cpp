@@ -7,10 +7,10 @@
 #include "tests/editor/harness/editor_harness.h"
 #include "tests/editor/repaint_recorder.h"
 
+#include "editor/art/patch_art.h"
+#include "editor/art/piece_spinner.h"
 #include "editor/board/board_component.h"
 #include "editor/window/tavrel_editor.h"
-#include "pages/patch_art.h"
-#include "pages/piece_spinner.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 

@@ -4,8 +4,8 @@
 
 #include "tests/editor/harness/editor_harness.h"
 
+#include "editor/art/patch_art.h"
 #include "editor/theme/colour_themes.h"
-#include "pages/patch_art.h"
 #include "processor/tavrel_processor.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 
 #include "tests/editor/harness/editor_harness.h"
 
+#include "editor/art/piece_meshes.h"
+#include "editor/art/piece_rendering.h"
+#include "editor/art/piece_spinner.h"
 #include "editor/theme/colour_themes.h"
-#include "pages/piece_meshes.h"
-#include "pages/piece_rendering.h"
-#include "pages/piece_spinner.h"
 
 #include <gtest/gtest.h>
 

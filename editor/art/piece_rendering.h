@@ -5,7 +5,7 @@
 // with a light from the upper left, and the faces are filled as 2D paths from the
 // farthest to the nearest. The spinning piece and the patch art paint with it.
 
-#include "pages/piece_meshes.h"
+#include "editor/art/piece_meshes.h"
 
 #include <juce_graphics/juce_graphics.h>
 

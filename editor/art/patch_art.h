@@ -7,8 +7,8 @@
 // pieces, spin them faster and shake the picture. Everything still is drawn once into
 // images and kept until the size, the theme or the display's scale changes.
 
+#include "editor/art/piece_rendering.h"
 #include "editor/look/frame_image.h"
-#include "pages/piece_rendering.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,4 @@
-#include "pages/patch_art.h"
+#include "editor/art/patch_art.h"
 
 #include "editor/look/drawing.h"
 #include "editor/look/screen_drawing.h"

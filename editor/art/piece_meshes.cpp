@@ -1,4 +1,4 @@
-#include "pages/piece_meshes.h"
+#include "editor/art/piece_meshes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "pages/piece_spinner.h"
+#include "editor/art/piece_spinner.h"
 
 #include "editor/theme/colour_themes.h"
 #include "editor/look/frame_image.h"

@@ -5,7 +5,7 @@
 // that swells the glow and the piece. It turns only while its owner ticks it, and is
 // drawn again only once it has moved by a pixel: in between, the last frame stands.
 
-#include "pages/piece_rendering.h"
+#include "editor/art/piece_rendering.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

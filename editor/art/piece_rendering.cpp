@@ -1,4 +1,4 @@
-#include "pages/piece_rendering.h"
+#include "editor/art/piece_rendering.h"
 
 #include "editor/look/drawing.h"
 #include "editor/theme/colour_themes.h"
