@@ -17,12 +17,12 @@
 #include "editor/overlays/online_panel.h"
 #include "editor/overlays/preset_browser.h"
 #include "editor/panels/instrument_bar.h"
+#include "editor/player_strips/strip_layers.h"
 #include "editor/sound_tabs/melody_panel.h"
 #include "editor/widgets/icon_button.h"
 #include "editor/widgets/labeled_knob.h"
 #include "editor/widgets/segmented.h"
 #include "editor/widgets/tab_strip.h"
-#include "editor/window/strip_layers.h"
 #include "processor/snapshot/ui_snapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

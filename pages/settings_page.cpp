@@ -5,7 +5,7 @@
 #include "editor/midi_learn/midi_learn_menu.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/look/theme_menu.h"
-#include "editor/window/player_strip.h"
+#include "editor/player_strips/player_strip.h"
 #include "editor/widgets/value_formatters.h"
 #include "editor/look/screen_drawing.h"
 #include "processor/exports/export_names.h"

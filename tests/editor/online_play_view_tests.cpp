@@ -7,9 +7,9 @@
 #include "tests/online/stand_in_game.h"
 
 #include "editor/board/board_component.h"
+#include "editor/player_strips/player_strip.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/window/main_view.h"
-#include "editor/window/player_strip.h"
 #include "pages/compact_view.h"
 #include "processor/parameters/parameter_ids.h"
 

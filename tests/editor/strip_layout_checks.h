@@ -3,7 +3,7 @@
 // The check that no two parts of a player strip overlap and that every part lies inside
 // the strip, shared by the strip's own tests and the compact view's.
 
-#include "editor/window/player_strip.h"
+#include "editor/player_strips/player_strip.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Opponent card's tiers, read from the pure functions the strips draw with; and where
 // each part of a strip goes when it is crowded.
 
-#include "editor/window/player_strip.h"
+#include "editor/player_strips/player_strip.h"
 
 #include "chess/notation.h"
 #include "editor/look/fonts.h"

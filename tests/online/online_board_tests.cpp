@@ -12,7 +12,7 @@
 #include "editor/board/board_geometry.h"
 #include "editor/overlays/online_panel.h"
 #include "editor/overlays/online_panel_texts.h"
-#include "editor/window/player_strip.h"
+#include "editor/player_strips/player_strip.h"
 
 namespace tavrel::test
 {

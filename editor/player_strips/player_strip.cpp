@@ -1,10 +1,10 @@
-#include "editor/window/player_strip.h"
+#include "editor/player_strips/player_strip.h"
 
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
 #include "editor/look/piece_glyphs.h"
+#include "editor/polling/ui_polling.h"
 #include "editor/theme/colour_themes.h"
-#include "editor/window/ui_polling.h"
 #include "online/online_client.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"

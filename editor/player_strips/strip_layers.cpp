@@ -1,7 +1,7 @@
-#include "editor/window/strip_layers.h"
+#include "editor/player_strips/strip_layers.h"
 
 #include "editor/look/drawing.h"
-#include "editor/window/player_strip.h"
+#include "editor/player_strips/player_strip.h"
 #include "online/online_client.h"
 #include "processor/tavrel_processor.h"
 

@@ -1,4 +1,4 @@
-#include "editor/window/ui_polling.h"
+#include "editor/polling/ui_polling.h"
 
 #include "online/online_client.h"
 #include "processor/tavrel_processor.h"
