@@ -5,7 +5,7 @@
 #include "editor/art/patch_art.h"
 #include "editor/look/drawing.h"
 #include "editor/look/tavrel_look_and_feel.h"
-#include "pages/edit_page.h"
+#include "editor/pages/edit_page.h"
 #include "processor/snapshot/ui_snapshot.h"
 #include "processor/tavrel_processor.h"
 

@@ -22,6 +22,10 @@
 #include "editor/overlays/online_panel.h"
 #include "editor/overlays/preset_browser.h"
 #include "editor/overlays/sounds_panel.h"
+#include "editor/pages/edit_page.h"
+#include "editor/pages/random_page.h"
+#include "editor/pages/sequence_page.h"
+#include "editor/pages/settings_page.h"
 #include "editor/panels/influence_row.h"
 #include "editor/panels/instrument_bar.h"
 #include "editor/panels/patch_view.h"
@@ -40,10 +44,6 @@
 #include "editor/widgets/wheel.h"
 #include "editor/window/paint_layer.h"
 #include "editor/window/window_dialog.h"
-#include "pages/edit_page.h"
-#include "pages/random_page.h"
-#include "pages/sequence_page.h"
-#include "pages/settings_page.h"
 #include "processor/snapshot/ui_snapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -12,8 +12,8 @@
 #include "editor/keyboard/key_picker.h"
 #include "editor/keyboard/keys.h"
 #include "editor/theme/colour_themes.h"
+#include "editor/window/compact_view.h"
 #include "editor/window/main_view.h"
-#include "pages/compact_view.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 

@@ -5,9 +5,9 @@
 
 #include "tests/editor/harness/editor_harness.h"
 
+#include "editor/pages/random_page.h"
 #include "editor/window/tavrel_editor.h"
 #include "editor/window/window_size.h"
-#include "pages/random_page.h"
 #include "processor/tavrel_processor.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "tests/editor/harness/editor_harness.h"
 
 #include "editor/look/screen_drawing.h"
+#include "editor/pages/sine_table.h"
 #include "editor/sound_tabs/fx_rack.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/signed_percent.h"
-#include "pages/sine_table.h"
 #include "processor/snapshot/ui_snapshot.h"
 #include "processor/tavrel_processor.h"
 

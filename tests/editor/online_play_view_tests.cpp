@@ -9,8 +9,8 @@
 #include "editor/board/board_component.h"
 #include "editor/player_strips/player_strip.h"
 #include "editor/theme/colour_themes.h"
+#include "editor/window/compact_view.h"
 #include "editor/window/main_view.h"
-#include "pages/compact_view.h"
 #include "processor/parameters/parameter_ids.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "tests/editor/harness/editor_harness.h"
 #include "tests/editor/repaint_recorder.h"
 
+#include "editor/pages/sequence_page.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/window/tavrel_editor.h"
-#include "pages/sequence_page.h"
 #include "processor/tavrel_processor.h"
 
 #include <gtest/gtest.h>

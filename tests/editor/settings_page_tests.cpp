@@ -7,7 +7,7 @@
 #include "editor/theme/colour_themes.h"
 #include "editor/window/main_view.h"
 #include "editor/player_strips/player_strip.h"
-#include "pages/settings_page.h"
+#include "editor/pages/settings_page.h"
 #include "processor/game/engine_thread.h"
 #include "processor/exports/export_names.h"
 #include "processor/parameters/parameter_ids.h"

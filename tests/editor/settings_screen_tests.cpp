@@ -4,7 +4,7 @@
 #include "tests/editor/harness/editor_harness.h"
 
 #include "editor/overlays/preset_browser.h"
-#include "pages/settings_page.h"
+#include "editor/pages/settings_page.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/favourites.h"

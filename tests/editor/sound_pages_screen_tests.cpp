@@ -4,8 +4,8 @@
 
 #include "tests/editor/harness/editor_harness.h"
 
+#include "editor/pages/edit_page.h"
 #include "editor/sound_tabs/mod_panel.h"
-#include "pages/edit_page.h"
 #include "processor/snapshot/ui_snapshot.h"
 #include "processor/tavrel_processor.h"
 

@@ -4,10 +4,10 @@
 
 #include "tests/editor/harness/editor_harness.h"
 
+#include "editor/pages/edit_page.h"
 #include "editor/sound_tabs/lfo_view.h"
 #include "editor/sound_tabs/mod_panel.h"
 #include "editor/theme/colour_themes.h"
-#include "pages/edit_page.h"
 #include "processor/snapshot/ui_snapshot.h"
 #include "processor/tavrel_processor.h"
 

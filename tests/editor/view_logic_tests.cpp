@@ -10,7 +10,7 @@
 #include "editor/window/main_view.h"
 #include "editor/window/view_logic.h"
 #include "processor/parameters/parameter_ids.h"
-#include "pages/compact_view.h"
+#include "editor/window/compact_view.h"
 #include "processor/tavrel_processor.h"
 #include "sound/archetypes.h"
 

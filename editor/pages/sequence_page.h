@@ -12,6 +12,9 @@
 // clock positions the audio thread publishes. Message thread only.
 
 #include "editor/midi_learn/midi_learn_menu.h"
+#include "editor/pages/groove_view.h"
+#include "editor/pages/phrase_view.h"
+#include "editor/pages/rhythm_wheel.h"
 #include "editor/widgets/labeled_knob.h"
 #include "editor/widgets/loop_wav_chip.h"
 #include "editor/widgets/midi_drag_chip.h"
@@ -19,9 +22,6 @@
 #include "editor/widgets/power_toggle.h"
 #include "editor/widgets/segmented.h"
 #include "editor/widgets/tile_select.h"
-#include "pages/groove_view.h"
-#include "pages/phrase_view.h"
-#include "pages/rhythm_wheel.h"
 #include "processor/snapshot/ui_snapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,9 +1,9 @@
-#include "pages/edit_page.h"
+#include "editor/pages/edit_page.h"
 
+#include "editor/pages/sine_table.h"
 #include "editor/sound_tabs/synth_panel.h"
 #include "editor/widgets/signed_percent.h"
 #include "editor/widgets/value_formatters.h"
-#include "pages/sine_table.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 

@@ -8,11 +8,11 @@
 
 #include "editor/art/patch_art.h"
 #include "editor/midi_learn/midi_learn_menu.h"
+#include "editor/pages/category_grid.h"
 #include "editor/widgets/labeled_knob.h"
 #include "editor/widgets/panel.h"
 #include "editor/widgets/segmented.h"
 #include "editor/widgets/tile_select.h"
-#include "pages/category_grid.h"
 #include "processor/position_sound/sound_record.h"
 #include "processor/snapshot/ui_snapshot.h"
 

@@ -1,4 +1,4 @@
-#include "pages/phrase_view.h"
+#include "editor/pages/phrase_view.h"
 
 #include "editor/look/screen_drawing.h"
 #include "editor/theme/colour_themes.h"

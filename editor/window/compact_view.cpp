@@ -1,4 +1,4 @@
-#include "pages/compact_view.h"
+#include "editor/window/compact_view.h"
 
 #include "editor/look/drawing.h"
 #include "editor/look/fitted_title.h"

@@ -1,4 +1,4 @@
-#include "pages/settings_page.h"
+#include "editor/pages/settings_page.h"
 
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"

@@ -1,4 +1,4 @@
-#include "pages/wave_stack.h"
+#include "editor/pages/wave_stack.h"
 
 #include "editor/look/fonts.h"
 #include "editor/look/screen_drawing.h"

@@ -1,9 +1,9 @@
-#include "pages/groove_view.h"
+#include "editor/pages/groove_view.h"
 
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
+#include "editor/pages/rhythm_mask.h"
 #include "editor/theme/colour_themes.h"
-#include "pages/rhythm_mask.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "pages/osc_slot.h"
+#include "editor/pages/osc_slot.h"
 
 #include "editor/look/fonts.h"
 #include "editor/look/screen_drawing.h"

@@ -1,4 +1,4 @@
-#include "pages/morph_target_menu.h"
+#include "editor/pages/morph_target_menu.h"
 
 #include "editor/overlays/sounds_panel.h"
 

@@ -1,4 +1,4 @@
-#include "pages/rhythm_tiles.h"
+#include "editor/pages/rhythm_tiles.h"
 
 #include "editor/look/piece_glyphs.h"
 

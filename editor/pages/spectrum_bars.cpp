@@ -1,4 +1,4 @@
-#include "pages/spectrum_bars.h"
+#include "editor/pages/spectrum_bars.h"
 
 #include "editor/look/fonts.h"
 #include "editor/look/screen_drawing.h"

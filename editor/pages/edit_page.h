@@ -9,6 +9,8 @@
 // Most knobs move the user's edit but read the value the sound really uses: the derived
 // patch of the last snapshot (the board, the edits and the influences together).
 
+#include "editor/pages/osc_slot.h"
+#include "editor/pages/wave_stack.h"
 #include "editor/sound_tabs/envelope_view.h"
 #include "editor/sound_tabs/filter_curve.h"
 #include "editor/sound_tabs/fx_rack.h"
@@ -17,8 +19,6 @@
 #include "editor/widgets/panel.h"
 #include "editor/widgets/segmented.h"
 #include "editor/widgets/tab_strip.h"
-#include "pages/osc_slot.h"
-#include "pages/wave_stack.h"
 #include "processor/snapshot/ui_snapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

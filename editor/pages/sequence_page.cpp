@@ -1,11 +1,11 @@
-#include "pages/sequence_page.h"
+#include "editor/pages/sequence_page.h"
 
 #include "editor/look/fonts.h"
 #include "editor/midi_learn/parameter_reset.h"
+#include "editor/pages/rhythm_mask.h"
+#include "editor/pages/rhythm_tiles.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/value_formatters.h"
-#include "pages/rhythm_mask.h"
-#include "pages/rhythm_tiles.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 

@@ -1,8 +1,8 @@
-#include "pages/rhythm_wheel.h"
+#include "editor/pages/rhythm_wheel.h"
 
 #include "editor/look/fonts.h"
+#include "editor/pages/rhythm_mask.h"
 #include "editor/theme/colour_themes.h"
-#include "pages/rhythm_mask.h"
 
 #include <cmath>
 #include <numbers>

@@ -12,7 +12,7 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/widgets/desktop_actions.h"
 #include "editor/widgets/power_toggle.h"
-#include "pages/spectrum_bars.h"
+#include "editor/pages/spectrum_bars.h"
 #include "editor/widgets/tile_select.h"
 #include "processor/snapshot/ui_snapshot.h"
 

@@ -1,4 +1,4 @@
-#include "pages/category_grid.h"
+#include "editor/pages/category_grid.h"
 
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
