@@ -7,12 +7,6 @@
 namespace tavrel
 {
 
-namespace
-{
-    // A press that moves further than this (in whole pixels) is a drag.
-    constexpr int clickSlack = 4;
-}
-
 juce::File existingFile (const juce::String& path)
 {
     if (! juce::File::isAbsolutePath (path))
@@ -35,24 +29,18 @@ void DragOutChip::mouseExit (const juce::MouseEvent&)  { repaint(); }
 
 void DragOutChip::mouseDown (const juce::MouseEvent&)
 {
-    moved = false;
-    draggedOut = false;
+    gesture.press();
 }
 
 void DragOutChip::mouseDrag (const juce::MouseEvent& event)
 {
-    if (event.getDistanceFromDragStart() <= clickSlack)
-        return;
-    moved = true;
-    if (! draggedOut)
-        draggedOut = dragStarted();
+    gesture.dragTo (event.getDistanceFromDragStart(), [this] { return dragStarted(); });
 }
 
 void DragOutChip::mouseUp (const juce::MouseEvent& event)
 {
-    if (moved)
-        return;
-    clicked (event);
+    if (gesture.releaseIsClick())
+        clicked (event);
 }
 
 void DragOutChip::dragOut (const juce::String& path)

@@ -3,10 +3,10 @@
 // What the MIDI and WAV chips share: a pill over one of the instrument's exports, the
 // capture (the last 8 bars played) or the loop, that hands a file to the host by a drag
 // and acts on a click. A press that moves more than 4 pixels is a drag: it may hand a
-// file out once, and its release is never a click. Every press starts a new gesture, so a
-// drag the desktop kept (whose release never came back) cannot swallow the next click.
+// file out once, and its release is never a click.
 
 #include "editor/widgets/desktop_actions.h"
+#include "editor/widgets/drag_out_gesture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -58,8 +58,8 @@ protected:
     void paintPillText (juce::Graphics&, const juce::String& text);
 
 private:
-    bool moved = false;     // this gesture went beyond the slack: its release is no click
-    bool draggedOut = false;
+    // A press that moves more than 4 pixels is a drag.
+    DragOutGesture gesture { 5, 5 };
 };
 
 // The file a path names, or none when it is empty, relative, missing or a folder.
