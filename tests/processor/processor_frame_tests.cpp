@@ -1,5 +1,5 @@
 #include "platform/platform.h"
-#include "tests/processor/processor_fixture.h"
+#include "tests/support/processor/processor_fixture.h"
 
 #include <gtest/gtest.h>
 
