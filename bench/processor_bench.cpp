@@ -80,6 +80,14 @@ void renderBlocks (TavrelAudioProcessor& processor, juce::AudioBuffer<float>& bu
         processor.processBlock (buffer, none);
 }
 
+// Presses (or releases) the chord, then renders `blocksAfter` blocks.
+void playChord (TavrelAudioProcessor& processor, juce::AudioBuffer<float>& buffer, bool on, int blocksAfter)
+{
+    auto chord = eightNoteChord (on);
+    processor.processBlock (buffer, chord);
+    renderBlocks (processor, buffer, blocksAfter);
+}
+
 void measureBlocks (benchmark::State& state, TavrelAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
 {
     juce::MidiBuffer none;
@@ -98,9 +106,7 @@ void processBlockChord (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI framework;
     auto processor = preparedProcessor (state.range (0) != 0);
     juce::AudioBuffer<float> buffer (2, blockSize);
-    auto chord = eightNoteChord (true);
-    processor->processBlock (buffer, chord);
-    renderBlocks (*processor, buffer, 200);   // past the fade of the first sound
+    playChord (*processor, buffer, true, 200);   // past the fade of the first sound
     measureBlocks (state, *processor, buffer);
 }
 
@@ -111,12 +117,8 @@ void processBlockSilence (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI framework;
     auto processor = preparedProcessor (state.range (0) != 0);
     juce::AudioBuffer<float> buffer (2, blockSize);
-    auto chord = eightNoteChord (true);
-    processor->processBlock (buffer, chord);
-    renderBlocks (*processor, buffer, 94);
-    auto release = eightNoteChord (false);
-    processor->processBlock (buffer, release);
-    renderBlocks (*processor, buffer, 94 * 60);   // a minute for the echoes and the reverb to die away
+    playChord (*processor, buffer, true, 94);
+    playChord (*processor, buffer, false, 94 * 60);   // a minute for the echoes and the reverb to die away
     measureBlocks (state, *processor, buffer);
 }
 

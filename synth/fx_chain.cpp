@@ -7,6 +7,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -52,6 +53,16 @@ namespace
     float smoothingStep (int n, float seconds, float sampleRate) noexcept
     {
         return 1.0f - std::exp (-(float) n / (seconds * sampleRate));
+    }
+
+    // One step of the detectors' one-pole followers over a call of n samples: each smoothed
+    // sum moves toward the call's own sum, with the given time constant.
+    void followSums (const std::array<double*, 3>& smoothed, const std::array<double, 3>& latest, int n, float seconds,
+                     float sampleRate) noexcept
+    {
+        const double step = smoothingStep (n, seconds, sampleRate);
+        for (size_t i = 0; i < smoothed.size(); ++i)
+            *smoothed[i] += (latest[i] - *smoothed[i]) * step;
     }
 
     // A mix entering the equaliser below this peak (-120 dB) counts as silence for the
@@ -812,10 +823,7 @@ void FxChain::runEqualiser (float* left, float* right, int n, float mixPeak, con
 void FxChain::followEqualiser (double sumTotal, double sumHigh, double sumLow, int n, const FxParams& p) noexcept
 {
     auto& eq = dynamicEq;
-    const double energyStep = smoothingStep (n, 0.25f, sampleRate);
-    eq.total += (sumTotal - eq.total) * energyStep;
-    eq.high += (sumHigh - eq.high) * energyStep;
-    eq.low += (sumLow - eq.low) * energyStep;
+    followSums ({ &eq.total, &eq.high, &eq.low }, { sumTotal, sumHigh, sumLow }, n, 0.25f, sampleRate);
 
     const auto highShare = (float) (eq.high / (eq.total + 1.0e-12)), lowShare = (float) (eq.low / (eq.total + 1.0e-12));
     const float highTarget = (1.0f - 0.85f * clampControl (p.userDrive, 0.0f, 1.0f)) * -8.0f
@@ -914,10 +922,7 @@ void FxChain::runWidth (float* left, float* right, int n, float mixPeak, const F
 float FxChain::followWidth (double sumLR, double sumLL, double sumRR, int n, const FxParams& p) noexcept
 {
     auto& w = width;
-    const double correlationStep = smoothingStep (n, 0.3f, sampleRate);
-    w.sumLR += (sumLR - w.sumLR) * correlationStep;
-    w.sumLL += (sumLL - w.sumLL) * correlationStep;
-    w.sumRR += (sumRR - w.sumRR) * correlationStep;
+    followSums ({ &w.sumLR, &w.sumLL, &w.sumRR }, { sumLR, sumLL, sumRR }, n, 0.3f, sampleRate);
     // With either channel silent there is nothing to cancel.
     const double energy = std::sqrt (w.sumLL * w.sumRR);
     const float safety = energy < 1.0e-9 ? 1.0f

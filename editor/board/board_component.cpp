@@ -217,7 +217,7 @@ void BoardComponent::moveAnswered (bool accepted)
         slideProgress = 1.0f;
     }
     rebuildDisplayPosition();
-    if (reselect >= 0 && colourOf (snapshot.position.board[(size_t) reselect]) == snapshot.humanSide)
+    if (reselect >= 0 && gameTakesMoves() && colourOf (snapshot.position.board[(size_t) reselect]) == snapshot.humanSide)
         selectSquare (reselect);
     else
         followSelection();
@@ -254,7 +254,7 @@ void BoardComponent::mouseDown (const juce::MouseEvent& event)
         repaint();
         return;
     }
-    if (square < 0 || snapshot.status != ongoing || snapshot.awaitingOpponent || isMoveOnItsWay())
+    if (square < 0 || ! gameTakesMoves() || isMoveOnItsWay())
         return;
     if (! movesGoStraightToProcessor() && snapshot.premoveCount >= maxPremoves)
         return;
@@ -341,11 +341,18 @@ void BoardComponent::clearSelection()
     targets.clear();
 }
 
+bool BoardComponent::gameTakesMoves() const noexcept
+{
+    return snapshot.status == ongoing && ! snapshot.awaitingOpponent;
+}
+
 // The selection's targets are those of the position now shown, and of whoever may move
 // now: a piece picked while the engine thought keeps no target its reply made illegal.
+// A game that has ended lets the piece go, so no selection lives on into the next game.
 void BoardComponent::followSelection()
 {
-    if (selectedSquare >= 0 && colourOf (selectionBoard().board[(size_t) selectedSquare]) == snapshot.humanSide)
+    if (selectedSquare >= 0 && gameTakesMoves()
+        && colourOf (selectionBoard().board[(size_t) selectedSquare]) == snapshot.humanSide)
         selectSquare (selectedSquare);
     else
         clearSelection();

@@ -157,6 +157,7 @@ private:
     juce::Rectangle<float> insetSquareBounds (int square) const noexcept;
     int squareAt (juce::Point<float>) const noexcept;
 
+    bool gameTakesMoves() const noexcept;
     bool movesGoStraightToProcessor() const noexcept;
     bool isSentMoveStillAhead() const noexcept;
     const ChessPosition& selectionBoard() const noexcept;

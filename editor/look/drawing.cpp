@@ -192,6 +192,32 @@ juce::Image makeSoftwareImage (juce::Image::PixelFormat format, int width, int h
     return { format, juce::jmax (1, width), juce::jmax (1, height), true, juce::SoftwareImageType() };
 }
 
+juce::Image renderWindowBackdrop (juce::Image::PixelFormat format, float width, float height, float glowDepth, float scale)
+{
+    const auto& colours = uiColours();
+    auto image = makeSoftwareImage (format, juce::roundToInt (width * scale), juce::roundToInt (height * scale));
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.setGradientFill ({ colours.backgroundTop, 0.0f, 0.0f, colours.backgroundBottom, 0.0f, height, false });
+    g.fillAll();
+    g.setGradientFill ({ colours.accent2.withAlpha ((juce::uint8) 56), width * 0.5f, -40.0f, colours.accent2.withAlpha ((juce::uint8) 0),
+                         width * 0.5f, glowDepth - 40.0f, true });
+    g.fillRect (0.0f, 0.0f, width, glowDepth);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 11));
+    for (float y = 12.0f; y < height; y += 22.0f)
+        for (float x = 12.0f; x < width; x += 22.0f)
+            g.fillEllipse (x - 0.8f, y - 0.8f, 1.6f, 1.6f);
+    return image;
+}
+
+void drawHeaderRule (juce::Graphics& g, float width, float y)
+{
+    juce::ColourGradient rule { juce::Colours::white.withAlpha (0.0f), 0.0f, y, juce::Colours::white.withAlpha (0.0f), width, y, false };
+    rule.addColour (0.5, juce::Colours::white.withAlpha ((juce::uint8) 36));
+    g.setGradientFill (rule);
+    g.fillRect (0.0f, y, width, 1.0f);
+}
+
 juce::Image atScreenDensity (const juce::Image& art, float artScale, float screenScale, juce::Graphics::ResamplingQuality quality)
 {
     if (std::abs (artScale - screenScale) < 0.001f || ! art.isValid())

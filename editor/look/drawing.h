@@ -48,6 +48,16 @@ juce::Colour accentTint (float x);
 // A cleared software image of at least 1 x 1 pixels.
 juce::Image makeSoftwareImage (juce::Image::PixelFormat, int width, int height);
 
+// A window's backdrop, a width x height canvas drawn at `scale` pixels per unit into a new
+// software image: the theme's vertical gradient, a glow of the second accent from above
+// the top centre reaching `glowDepth` down, and a grid of faint dots every 22 units. Each
+// view adds its own marks over it.
+juce::Image renderWindowBackdrop (juce::Image::PixelFormat, float width, float height, float glowDepth, float scale);
+
+// The rule under a window's header: a line at `y` across `width`, white fading in toward
+// the middle.
+void drawHeaderRule (juce::Graphics&, float width, float y);
+
 // Art made at `artScale` pixels per unit, as a screen of `screenScale` pixels per unit
 // shows it when the art is drawn scaled at that quality (at low quality each screen pixel
 // takes the art's nearest pixel). Made once, the copy is then drawn pixel for pixel, a

@@ -274,35 +274,6 @@ void CompactView::resized()
 }
 
 // ---------------------------------------------------------------- painting
-namespace
-{
-// The background: the theme's gradient with a glow from the top, a grid of dots and the
-// header's rule, at `scale` pixels per unit.
-juce::Image renderBackgroundArt (float scale)
-{
-    const auto& colours = uiColours();
-    auto background = makeSoftwareImage (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (canvasWidth * scale)),
-                                         juce::jmax (1, juce::roundToInt (canvasHeight * scale)));
-    juce::Graphics image (background);
-    image.addTransform (juce::AffineTransform::scale (scale));
-    image.setGradientFill ({ colours.backgroundTop, 0.0f, 0.0f, colours.backgroundBottom, 0.0f, (float) canvasHeight, false });
-    image.fillAll();
-    image.setGradientFill ({ colours.accent2.withAlpha ((juce::uint8) 56), 490.0f, -40.0f, colours.accent2.withAlpha ((juce::uint8) 0),
-                             490.0f, 360.0f, true });
-    image.fillRect (0, 0, canvasWidth, 400);
-    image.setColour (juce::Colours::white.withAlpha ((juce::uint8) 11));
-    for (int y = 12; y < canvasHeight; y += 22)
-        for (int x = 12; x < canvasWidth; x += 22)
-            image.fillEllipse ((float) x - 0.8f, (float) y - 0.8f, 1.6f, 1.6f);
-    juce::ColourGradient rule { juce::Colours::white.withAlpha (0.0f), 0.0f, 0.0f, juce::Colours::white.withAlpha (0.0f),
-                                (float) canvasWidth, 0.0f, false };
-    rule.addColour (0.5, juce::Colours::white.withAlpha ((juce::uint8) 36));
-    image.setGradientFill (rule);
-    image.fillRect (0, 55, canvasWidth, 1);
-    return background;
-}
-} // namespace
-
 // Everything under the children that never moves, kept as the screen shows it: the
 // background art (made at a density of at least 1), the logo, the title and the cards.
 void CompactView::paint (juce::Graphics& g)
@@ -311,7 +282,13 @@ void CompactView::paint (juce::Graphics& g)
     if (background.isNull() || backgroundTheme != themeVersion() || std::abs (scale - backgroundScale) > 0.01f)
     {
         const float artScale = juce::jmax (1.0f, scale);
-        background = atScreenDensity (renderBackgroundArt (artScale), artScale, scale);
+        auto art = renderWindowBackdrop (juce::Image::ARGB, (float) canvasWidth, (float) canvasHeight, 400.0f, artScale);
+        {
+            juce::Graphics image (art);
+            image.addTransform (juce::AffineTransform::scale (artScale));
+            drawHeaderRule (image, (float) canvasWidth, 55.0f);
+        }
+        background = atScreenDensity (art, artScale, scale);
         juce::Graphics image (background);
         image.addTransform (juce::AffineTransform::scale (scale));
         drawLogo (image, { 14.0f, 10.0f, 30.0f, 30.0f });

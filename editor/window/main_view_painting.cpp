@@ -81,31 +81,13 @@ juce::String buildStampText()
 juce::Image renderBackground (float scale)
 {
     const auto& colours = uiColours();
-    auto image = makeSoftwareImage (juce::Image::RGB, juce::jmax (1, juce::roundToInt (baseWidth * scale)),
-                                    juce::jmax (1, juce::roundToInt (baseHeight * scale)));
+    auto image = renderWindowBackdrop (juce::Image::RGB, baseWidth, baseHeight, 420.0f, scale);
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        g.setGradientFill ({ colours.backgroundTop, 0.0f, 0.0f, colours.backgroundBottom, 0.0f, baseHeight, false });
-        g.fillRect (0.0f, 0.0f, baseWidth, baseHeight);
-
-        g.setGradientFill ({ colours.accent2.withAlpha ((juce::uint8) 56), 660.0f, -40.0f,
-                             colours.accent2.withAlpha ((juce::uint8) 0), 660.0f, 380.0f, true });
-        g.fillRect (0.0f, 0.0f, baseWidth, 420.0f);
-
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 11));
-        for (float y = 12.0f; y < baseHeight; y += 22.0f)
-            for (float x = 12.0f; x < baseWidth; x += 22.0f)
-                g.fillEllipse (x - 0.8f, y - 0.8f, 1.6f, 1.6f);
-
         for (const auto& sparkle : sparkles)
             drawSparkle (g, { sparkle.x, sparkle.y }, sparkle.size, colours.accentSoft.withAlpha ((juce::uint8) 140));
-
-        juce::ColourGradient rule { juce::Colours::white.withAlpha (0.0f), 0.0f, 63.0f,
-                                    juce::Colours::white.withAlpha (0.0f), baseWidth, 63.0f, false };
-        rule.addColour (0.5, juce::Colours::white.withAlpha ((juce::uint8) 36));
-        g.setGradientFill (rule);
-        g.fillRect (0.0f, 63.0f, baseWidth, 1.0f);
+        drawHeaderRule (g, baseWidth, 63.0f);
     }
     addGrain (image);
 

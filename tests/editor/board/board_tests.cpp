@@ -226,6 +226,29 @@ TEST_F (Board, IllegalMovesAreRefusedAtOnceAndShortDragsAreClicks)
     EXPECT_EQ (board.getSelectedSquare(), -1);
 }
 
+// A piece picked up just before the game ended is let go: a selection never outlives the
+// game, neither through the next snapshot nor through the answer to a move sent too late.
+TEST_F (Board, ASelectionEndsWithTheGame)
+{
+    const char* whiteMatesWithAPawnOnE2 = "R6k/6pp/8/8/8/8/4P3/6K1 b - - 0 1";
+
+    click ("e2");
+    ASSERT_EQ (board.getSelectedSquare(), sq ("e2"));
+    ASSERT_TRUE (processor->loadFen (whiteMatesWithAPawnOnE2));
+    refresh();
+    ASSERT_EQ (snapshot.status, checkmate);
+    EXPECT_EQ (board.getSelectedSquare(), -1);
+
+    ASSERT_TRUE (processor->loadFen ("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+    refresh();
+    click ("e2");
+    ASSERT_TRUE (processor->loadFen (whiteMatesWithAPawnOnE2));   // the board has not heard yet
+    click ("e4");
+    ASSERT_TRUE (waitForTheAnswer());
+    refresh();
+    EXPECT_EQ (board.getSelectedSquare(), -1);
+}
+
 // While the engine is to move, moves are queued as premoves (at most three); a right
 // click clears them.
 TEST_F (Board, PremovesQueueUpToThreeAndARightClickClearsThem)

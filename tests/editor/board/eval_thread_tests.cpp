@@ -143,6 +143,29 @@ bool pumpMessagesUntil (const std::function<bool()>& done, int ms)
     return true;
 }
 
+// Pumps messages until it is the user's turn: the game on, the user's side to move and
+// the engine quiet. The snapshot is left holding that position.
+bool waitForUsersTurn (TavrelAudioProcessor& processor, UiSnapshot& snapshot)
+{
+    return pumpMessagesUntil ([&]
+    {
+        processor.getUiSnapshot (snapshot);
+        return snapshot.status == ongoing && snapshot.position.sideToMove == snapshot.humanSide
+            && ! processor.published.engineThinking.load();
+    }, 60000);
+}
+
+// Sends the position's first legal move to the worker; false when it has none.
+bool sendFirstLegalMove (const ChessPosition& position, UserMoveWorker& worker)
+{
+    MoveList legal;
+    generateLegalMoves (position, legal);
+    if (legal.count == 0)
+        return false;
+    worker.send (legal.moves[0].from, legal.moves[0].to);
+    return true;
+}
+
 TEST (UserMoveThread, TheWorkersMovesMeetTheEngineAndTheAudioThread)
 {
     juce::ScopedJuceInitialiser_GUI framework;
@@ -166,20 +189,11 @@ TEST (UserMoveThread, TheWorkersMovesMeetTheEngineAndTheAudioThread)
     {
         UserMoveWorker worker (*processor, [&] (bool ok) { ++answers; accepted += ok ? 1 : 0; });
         UiSnapshot snapshot;
-        const auto usersTurn = [&]
-        {
-            processor->getUiSnapshot (snapshot);
-            return snapshot.status == ongoing && snapshot.position.sideToMove == snapshot.humanSide
-                && ! processor->published.engineThinking.load();
-        };
         constexpr int moves = 3;
         for (int i = 0; i < moves; ++i)
         {
-            ASSERT_TRUE (pumpMessagesUntil (usersTurn, 60000)) << i;
-            MoveList legal;
-            generateLegalMoves (snapshot.position, legal);
-            ASSERT_GT (legal.count, 0);
-            worker.send (legal.moves[0].from, legal.moves[0].to);
+            ASSERT_TRUE (waitForUsersTurn (*processor, snapshot)) << i;
+            ASSERT_TRUE (sendFirstLegalMove (snapshot.position, worker)) << i;
             ASSERT_TRUE (pumpMessagesUntil ([&] { return answers == i + 1; }, 60000)) << i;
         }
         EXPECT_EQ (accepted, moves);
@@ -211,24 +225,15 @@ TEST (HintThread, HintsAskedWhileTheGameMovesOnEachNameTheirPosition)
         });
         UserMoveWorker mover (*processor, [&] (bool) { ++answers; });
         UiSnapshot snapshot;
-        const auto usersTurn = [&]
-        {
-            processor->getUiSnapshot (snapshot);
-            return snapshot.status == ongoing && snapshot.position.sideToMove == snapshot.humanSide
-                && ! processor->published.engineThinking.load();
-        };
         constexpr int moves = 3;
         for (int i = 0; i < moves; ++i)
         {
-            ASSERT_TRUE (pumpMessagesUntil (usersTurn, 60000)) << i;
+            ASSERT_TRUE (waitForUsersTurn (*processor, snapshot)) << i;
             hinter.request();
-            MoveList legal;
-            generateLegalMoves (snapshot.position, legal);
-            ASSERT_GT (legal.count, 0);
-            mover.send (legal.moves[0].from, legal.moves[0].to);
+            ASSERT_TRUE (sendFirstLegalMove (snapshot.position, mover)) << i;
             ASSERT_TRUE (pumpMessagesUntil ([&] { return answers == i + 1 && ! hinter.isBusy(); }, 60000)) << i;
         }
-        ASSERT_TRUE (pumpMessagesUntil (usersTurn, 60000));
+        ASSERT_TRUE (waitForUsersTurn (*processor, snapshot));
         hinter.request();   // closed while it searches
     }
     EXPECT_EQ (hints, 3);

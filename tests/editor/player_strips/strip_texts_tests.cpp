@@ -7,6 +7,7 @@
 #include "chess/notation.h"
 #include "editor/look/fonts.h"
 #include "tests/support/editor/strip_layout_checks.h"
+#include "tests/support/editor/view_places.h"
 
 #include <gtest/gtest.h>
 
@@ -219,7 +220,7 @@ TEST (StripLayout, NothingInACrowdedStripOverlaps)
         { "a person, nothing taken", { "Magnus_the_Second", "(2150)", "Rated", {}, "", clock } },
         { "the start", { "Computer", "(1200)", "Club", {}, "", opening ("Starting position", "") } },
     };
-    for (const auto& strip : { juce::Rectangle<int> { 18, 54, 416, 30 }, juce::Rectangle<int> { 420, 76, 544, 34 } })
+    for (const auto& strip : { test::compactViewStrips.top, test::fullViewStrips.top })
     {
         for (const auto& c : cases)
         {
@@ -235,9 +236,10 @@ TEST (StripLayout, NothingInACrowdedStripOverlaps)
     }
 
     // With room enough nothing gives way: the texts keep their box of 0.4 of the strip.
-    const juce::Rectangle<int> full { 420, 76, 544, 34 };
+    const auto full = test::fullViewStrips.top;
     const auto roomy = layOutStrip (full, cases[4].contents);
-    EXPECT_EQ (roomy.mainText, juce::Rectangle<int> (964 - 10 - 217, 79, 217, 14));
+    const int box = (int) (0.4f * (float) full.getWidth());
+    EXPECT_EQ (roomy.mainText, juce::Rectangle<int> (full.getRight() - 10 - box, full.getY() + 3, box, (full.getHeight() - 6) / 2));
     EXPECT_NEAR (roomy.name.getWidth(), uiFont (0.42f * 34.0f, true).getStringWidthFloat ("Computer") + 2.0f, 0.01f);
     EXPECT_EQ (roomy.capturedStep, 1.0f);
 }

@@ -1,14 +1,14 @@
-// The compact view off-screen: its children at their places, the strength tiers, the
+// The compact view off-screen: its keyboard and overlays, the strength tiers, the
 // frame timer's snapshots, the rules of a game against a person, the way to the full
 // view, each of its own controls against the processor, its crowded player strips, and
 // pictures of the window's two views in every theme.
 
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/editor/strip_layout_checks.h"
+#include "tests/support/editor/view_places.h"
 
 #include "editor/art/piece_spinner.h"
 #include "editor/board/board_component.h"
-#include "editor/board/eval_bar.h"
 #include "editor/look/fonts.h"
 #include "editor/panels/instrument_bar.h"
 #include "editor/player_strips/player_strip.h"
@@ -75,33 +75,13 @@ protected:
     }
 };
 
-TEST_F (Compact, EveryChildSitsAtItsPlaceOnTheCanvas)
+// (Where each child sits, and that the layout stays tidy at every scale, the window's
+// tests check for both views.) The keyboard's keys share its width, and the overlays lie
+// over every control.
+TEST_F (Compact, TheKeyboardSharesItsWidthAndTheOverlaysLieOverEveryControl)
 {
-    EXPECT_EQ (view->getBounds(), juce::Rectangle<int> (0, 0, 980, 588));
-    const struct
-    {
-        const char* id;
-        juce::Rectangle<int> bounds;
-    } places[] { { "theme", { 410, 10, 32, 30 } },          { "playOnline", { 282, 10, 120, 30 } },
-                 { "previousPreset", { 452, 10, 28, 30 } }, { "presetButton", { 484, 10, 336, 30 } },
-                 { "nextPreset", { 824, 10, 28, 30 } },     { "fullView", { 860, 10, 110, 30 } },
-                 { "evalBar", EvalBar::boundsAround ({ 34, 87, 12, 366 }) }, { "board", { 52, 87, 366, 366 } },
-                 { "strengthPiece", { 458, 52, 64, 66 } },  { "strengthSlider", { 640, 70, 190, 30 } },
-                 { "playAsSwitch", { 838, 70, 124, 30 } },  { "instrumentBar", { 452, 126, 518, 102 } },
-                 { "scaleLock", { 772, 231, 194, 24 } },    { "newGame", { 452, 264, 167, 36 } },
-                 { "takeBack", { 627, 264, 167, 36 } },     { "hint", { 802, 264, 167, 36 } },
-                 { "flip", { 452, 306, 167, 36 } },         { "lock", { 627, 306, 167, 36 } },
-                 { "reroll", { 802, 306, 167, 36 } },       { "soundTabs", { 464, 362, 150, 22 } },
-                 { "playMode", { 720, 362, 238, 22 } },     { "tone", { 464, 390, 123, 64 } },
-                 { "drive", { 587, 390, 123, 64 } },        { "space", { 710, 390, 123, 64 } },
-                 { "morph", { 833, 390, 123, 64 } },        { "evolve", { 600, 456, 358, 28 } },
-                 { "melodyPanel", { 464, 390, 494, 98 } },  { "keyboard", { 10, 498, 960, 82 } },
-                 { "onlinePanel", { 0, 0, 980, 588 } },     { "presetBrowser", { 0, 0, 980, 588 } } };
-    for (const auto& place : places)
-        EXPECT_EQ (child (place.id).getBounds(), place.bounds) << place.id;
-
     auto& keys = dynamic_cast<juce::MidiKeyboardComponent&> (child ("keyboard"));
-    EXPECT_FLOAT_EQ (keys.getKeyWidth(), 960.0f / 29.0f);
+    EXPECT_FLOAT_EQ (keys.getKeyWidth(), (float) keys.getWidth() / 29.0f);   // white keys from note 48 to 96
     EXPECT_EQ (keys.getRangeStart(), 48);
     EXPECT_EQ (keys.getRangeEnd(), 96);
 
@@ -404,7 +384,7 @@ TEST_F (Compact, StripsFullOfCapturedPiecesOverlapNothing)
 {
     ASSERT_TRUE (processor->loadFen ("4k3/8/8/8/8/8/8/QQQQK3 w - - 0 1"));
     frames (1);
-    const juce::Rectangle<int> top { 18, 54, 416, 30 }, bottom { 18, 456, 416, 30 };
+    const auto [top, bottom] = test::compactViewStrips;
     for (const auto& [strip, user] : { std::pair { top, false }, std::pair { bottom, true } })
     {
         SCOPED_TRACE (user ? "the user's strip" : "the computer's strip");

@@ -6,6 +6,7 @@
 
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/editor/repaint_recorder.h"
+#include "tests/support/editor/view_places.h"
 
 #include "editor/art/patch_art.h"
 #include "editor/art/piece_spinner.h"
@@ -95,12 +96,7 @@ protected:
     }
 
     // The strips above and below the board, in the view's coordinates.
-    std::pair<juce::Rectangle<int>, juce::Rectangle<int>> strips() const
-    {
-        if (compact())
-            return { { 18, 54, 416, 30 }, { 18, 456, 416, 30 } };
-        return { { 420, 76, 544, 34 }, { 420, 616, 544, 34 } };
-    }
+    test::StripAreas strips() const { return compact() ? test::compactViewStrips : test::fullViewStrips; }
 };
 
 // A finished game (no turn pulse), silence, the view just painted, and the turning
@@ -227,7 +223,7 @@ TEST_P (IdleWindow, AMoveAHostChangeAndANewSoundShowWithinTwoFrames)
             processor->rerollSeed();
             ASSERT_TRUE (test::pumpUntil ([&] { return processor->getCurrentSound().name != before; }, 3000));
         },
-        compact() ? juce::Rectangle<int> { 456, 232, 310, 26 } : boundsInView ("patchView")));
+        compact() ? test::compactSoundNameBox : boundsInView ("patchView")));
     test::RepaintRecorder::detach (*editor);
 }
 

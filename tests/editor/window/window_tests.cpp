@@ -3,15 +3,18 @@
 
 #include "tests/chess/chess_fixtures.h"
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/view_places.h"
 
 #include "editor/board/board_component.h"
 #include "editor/board/board_geometry.h"
+#include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
 #include "editor/panels/influence_row.h"
 #include "editor/panels/patch_view.h"
 #include "editor/polling/ui_polling.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/icon_button.h"
+#include "editor/widgets/panel.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/tavrel_editor.h"
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -236,57 +240,194 @@ TEST_F (Window, TheViewAndItsScaleComeBackWithAReopenedWindow)
     EXPECT_EQ (sizeOf (*restoredWindow), juce::Rectangle<int> (1584, 962));
 }
 
-// ---------------------------------------------------------------- the full view's layout
-TEST_F (Window, EveryChildSitsWhereTheFullViewPlacesIt)
+// ---------------------------------------------------------------- the views' layouts
+// The layouts' own rectangles, once, at scale 1: every child of both views where its
+// layout puts it, the full view's keyboard row risen when the Play page hides the sound
+// panels, and the compact view's cards painted where its controls stand on them.
+TEST_F (Window, BothViewsPlaceTheirChildrenWhereTheirLayoutsSayAtScaleOne)
 {
     processor->published.uiScale = 1.0f;
     processor->published.compactView = false;
     auto editor = openWindow();
-
-    const struct { const char* id; juce::Rectangle<int> bounds; } places[] {
-        { "pageStrip", { 432, 16, 388, 34 } }, { "undo", { 826, 18, 30, 30 } }, { "redo", { 858, 18, 30, 30 } },
-        { "soundList", { 890, 18, 30, 30 } }, { "soundsPanel", { 0, 0, 1320, 990 } }, { "presetBrowser", { 0, 0, 1320, 990 } },
-        { "paintLayer", { 0, 0, 1320, 990 } }, { "onlinePanel", { 0, 0, 1320, 990 } }, { "previousPreset", { 924, 18, 28, 30 } },
-        { "presetButton", { 956, 18, 176, 30 } }, { "nextPreset", { 1136, 18, 28, 30 } }, { "favourite", { 1170, 18, 30, 30 } },
-        { "save", { 1206, 18, 54, 30 } }, { "mainMenu", { 1266, 18, 34, 30 } }, { "opponentCard", { 20, 72, 376, 176 } },
-        { "strengthPiece", { 246, 74, 148, 128 } }, { "strengthSlider", { 30, 208, 262, 28 } },
-        { "playAsCard", { 20, 256, 376, 68 } }, { "playAsSwitch", { 36, 284, 344, 30 } },
-        { "influenceCard", { 20, 332, 376, 232 } }, { "influenceRow0", { 36, 360, 344, 30 } },
-        { "influenceRow5", { 36, 525, 344, 30 } }, { "newGame", { 20, 572, 150, 40 } }, { "playOnline", { 178, 572, 106, 40 } },
-        { "takeBack", { 292, 572, 104, 40 } }, { "hint", { 20, 620, 88, 40 } }, { "flip", { 116, 620, 88, 40 } },
-        { "clock", { 212, 620, 88, 40 } }, { "exportChip", { 308, 620, 88, 40 } }, { "boardCard", { 408, 72, 568, 588 } },
-        { "board", { 452, 113, 500, 500 } }, { "evalBar", EvalBar::boundsAround ({ 432, 113, 14, 500 }) },
-        { "patchCard", { 988, 72, 312, 248 } },
-        { "abStrip", { 1124, 80, 64, 24 } }, { "lock", { 1196, 80, 58, 24 } }, { "secondFavourite", { 1262, 79, 26, 26 } },
-        { "patchView", { 1004, 108, 280, 42 } }, { "instrumentBar", { 1000, 154, 288, 156 } },
-        { "patchArtCard", { 988, 328, 312, 158 } }, { "patchArt", { 1000, 352, 288, 126 } },
-        { "scaleLockCard", { 988, 494, 312, 96 } }, { "keyPicker", { 1004, 526, 160, 30 } }, { "snap", { 1172, 528, 112, 26 } },
-        { "keyBox", { 1004, 562, 80, 22 } }, { "scaleBox", { 1090, 562, 194, 22 } }, { "variationCard", { 988, 598, 312, 62 } },
-        { "previousVariation", { 1096, 616, 26, 28 } }, { "nextVariation", { 1166, 616, 26, 28 } },
-        { "reroll", { 1200, 614, 88, 32 } }, { "soundTabs", { 20, 668, 700, 30 } }, { "synthPanel", { 20, 704, 1280, 176 } },
-        { "fxRack", { 20, 704, 1280, 176 } }, { "modPanel", { 20, 704, 1280, 176 } }, { "macroPanel", { 20, 704, 1280, 176 } },
-        { "melodyPanel", { 20, 704, 1280, 176 } }, { "editPage", { 20, 72, 1280, 808 } },
-        { "sequencePage", { 20, 72, 1280, 808 } }, { "randomPage", { 20, 72, 1280, 808 } },
-        { "settingsPage", { 20, 72, 1280, 808 } }, { "panelsToggle", { 1268, 668, 32, 30 } },
-        { "pitchWheel", { 20, 892, 26, 82 } }, { "modWheel", { 52, 892, 26, 82 } }, { "keyboard", { 88, 892, 1084, 82 } },
-        { "tailOff", { 1184, 900, 44, 44 } }, { "scaleLock", { 1238, 900, 52, 52 } },
+    auto& view = editor->getMainView();
+    const auto expectPlaces = [] (juce::Component& shown, const std::vector<test::Place>& places)
+    {
+        for (const auto& place : places)
+        {
+            auto* found = shown.findChildWithID (place.id);
+            ASSERT_NE (found, nullptr) << place.id;
+            EXPECT_EQ (found->getBounds(), place.bounds) << place.id;
+        }
     };
-    for (const auto& place : places)
-        EXPECT_EQ (child (*editor, place.id).getBounds(), place.bounds) << place.id;
+    expectPlaces (view, test::fullViewPlaces());
 
     auto& keyboard = dynamic_cast<juce::MidiKeyboardComponent&> (child (*editor, "keyboard"));
-    EXPECT_FLOAT_EQ (keyboard.getKeyWidth(), 1084.0f / 36.0f);
+    EXPECT_FLOAT_EQ (keyboard.getKeyWidth(), (float) keyboard.getWidth() / 36.0f);   // white keys from note 36 to 96
     EXPECT_EQ (keyboard.getRangeStart(), 36);
     EXPECT_EQ (keyboard.getRangeEnd(), 96);
 
     // Without the sound panels the keyboard row rises to their place, on the Play page only.
-    editor->getMainView().setPanelsCollapsed (true);
-    EXPECT_EQ (child (*editor, "keyboard").getBounds(), juce::Rectangle<int> (88, 704, 1084, 82));
-    EXPECT_EQ (child (*editor, "tailOff").getBounds(), juce::Rectangle<int> (1184, 712, 44, 44));
-    EXPECT_EQ (child (*editor, "scaleLock").getBounds(), juce::Rectangle<int> (1238, 712, 52, 52));
-    editor->getMainView().showPage (MainView::editPage);
-    EXPECT_EQ (child (*editor, "keyboard").getBounds(), juce::Rectangle<int> (88, 892, 1084, 82));
-    EXPECT_EQ (editor->getMainView().getBounds(), juce::Rectangle<int> (0, 0, 1320, 990));
+    view.setPanelsCollapsed (true);
+    expectPlaces (view, test::fullViewRisenKeyboardRow());
+    view.showPage (MainView::editPage);
+    EXPECT_EQ (child (*editor, "keyboard").getBounds(), test::placeOf (test::fullViewPlaces(), "keyboard"));
+    EXPECT_EQ (view.getBounds(), juce::Rectangle<int> (0, 0, 1320, 990));
+
+    view.onCompactView();
+    auto& compact = editor->getCompactView();
+    EXPECT_EQ (compact.getBounds(), juce::Rectangle<int> (0, 0, 980, 588));
+    expectPlaces (compact, test::compactViewPlaces());
+
+    // Each card is painted where the table puts it: its rim differs from the bare backdrop
+    // on every side, the backdrop a pixel or two beyond it does not.
+    juce::Image painted (juce::Image::ARGB, 980, 588, true);
+    {
+        juce::Graphics g (painted);
+        compact.paint (g);
+    }
+    const auto backdrop = renderWindowBackdrop (juce::Image::ARGB, 980.0f, 588.0f, 400.0f, 1.0f);
+    const auto paintedOver = [&] (int x, int y)
+    {
+        const auto a = painted.getPixelAt (x, y), b = backdrop.getPixelAt (x, y);
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) > 6;
+    };
+    for (const auto& card : test::compactViewCards)
+    {
+        SCOPED_TRACE (card.toString());
+        const auto centre = card.getCentre();
+        EXPECT_TRUE (paintedOver (card.getX(), centre.y) && ! paintedOver (card.getX() - 2, centre.y));
+        EXPECT_TRUE (paintedOver (card.getRight() - 1, centre.y) && ! paintedOver (card.getRight() + 1, centre.y));
+        EXPECT_TRUE (paintedOver (centre.x, card.getY()) && ! paintedOver (centre.x, card.getY() - 2));
+        EXPECT_TRUE (paintedOver (centre.x, card.getBottom() - 1) && ! paintedOver (centre.x, card.getBottom() + 1));
+    }
+}
+
+// What a user sees of a view's layout, in the window's pixels: the view fills the window;
+// every visible child lies inside the window, and every visible child of a child inside
+// its parent; a control that stands on a card lies wholly on it; no two controls overlap,
+// nor two cards. Children as large as the view (the overlays, the paint layer) lie over
+// everything; the full view's cards are its Panel children, the compact view paints its own.
+void expectATidyLayout (const TavrelEditor& editor, const juce::Component& view,
+                        const std::vector<juce::Rectangle<int>>& paintedCards)
+{
+    // The window's size is the view's scaled size truncated to whole pixels.
+    const auto window = editor.getLocalBounds().toFloat();
+    const auto withinWindow = window.withSize (window.getWidth() + 1.0f, window.getHeight() + 1.0f);
+    const auto viewArea = editor.getLocalArea (&view, view.getLocalBounds().toFloat());
+    EXPECT_TRUE (viewArea.contains (window) && withinWindow.contains (viewArea)) << viewArea.toString();
+
+    using Area = std::pair<juce::String, juce::Rectangle<float>>;
+    std::vector<Area> controls, cards;
+    for (const auto& card : paintedCards)
+        cards.emplace_back ("card " + card.toString(), editor.getLocalArea (&view, card.toFloat()));
+    for (auto* c : view.getChildren())
+    {
+        if (! c->isVisible() || c->getBounds() == view.getLocalBounds())
+            continue;
+        Area area { c->getComponentID(), editor.getLocalArea (c, c->getLocalBounds().toFloat()) };
+        (dynamic_cast<Panel*> (c) != nullptr ? cards : controls).push_back (area);
+        EXPECT_TRUE (withinWindow.contains (area.second)) << area.first << " " << area.second.toString();
+
+        const std::function<void (const juce::Component&)> expectChildrenInside = [&] (const juce::Component& parent)
+        {
+            for (auto* inner : parent.getChildren())
+                if (inner->isVisible())
+                {
+                    EXPECT_TRUE (parent.getLocalBounds().contains (inner->getBounds()))
+                        << area.first << ": " << inner->getComponentID() << " " << inner->getBounds().toString()
+                        << " sticks out of " << parent.getComponentID() << " " << parent.getLocalBounds().toString();
+                    expectChildrenInside (*inner);
+                }
+        };
+        expectChildrenInside (*c);
+    }
+
+    const auto overlap = [] (const Area& a, const Area& b) { return a.second.reduced (0.01f).intersects (b.second); };
+    for (const auto& control : controls)
+        for (const auto& card : cards)
+            if (overlap (control, card))
+            {
+                EXPECT_TRUE (card.second.contains (control.second)) << control.first << " straddles the edge of " << card.first;
+            }
+    for (const auto* group : { &controls, &cards })
+        for (size_t i = 0; i < group->size(); ++i)
+            for (size_t j = i + 1; j < group->size(); ++j)
+                EXPECT_FALSE (overlap ((*group)[i], (*group)[j])) << (*group)[i].first << " runs into " << (*group)[j].first;
+}
+
+// Every visible text button of a view shows its whole text clear of its rounded ends (by
+// half their radius), in the font the look-and-feel writes it in.
+void expectButtonTextsFit (const juce::Component& view)
+{
+    const auto font = uiFont (12.5f, true);
+    for (auto* c : view.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (c); button != nullptr && button->isVisible()
+                                                               && button->getComponentID() != "presetButton")   // a name, cut with an ellipsis
+        {
+            const auto text = shownButtonText (*button);
+            EXPECT_LE (font.getStringWidthFloat (text), (float) (button->getWidth() - button->getHeight() / 2))
+                << button->getComponentID() << " \"" << text << "\"";
+        }
+}
+
+// Both views at the smallest, a small, the plain and the largest scale, in each state
+// whose layout differs: every page of the full view, each sound panel of its Play page,
+// the Play page without the sound panels, the compact view with either tab, and an online game with every lock on and
+// the longest clock, which give the buttons their longest texts.
+TEST_F (Window, BothViewsLayOutTidilyAtEveryScale)
+{
+    for (const float scale : { minUiScale, 0.75f, 1.0f, maxUiScale })
+    {
+        SCOPED_TRACE (scale);
+        processor->published.uiScale = scale;
+        processor->published.compactView = false;
+        processor->published.onlineGame = false;
+        auto editor = openWindow();
+        auto& full = editor->getMainView();
+        auto& compact = editor->getCompactView();
+        const auto expectTidy = [&] (const char* state)
+        {
+            SCOPED_TRACE (state);
+            const bool compactShown = compact.isVisible();
+            for (int i = 0; i < 13; ++i)   // the timer's texts, and a page faded in
+                compactShown ? compact.advanceFrame() : full.advanceFrame();
+            auto& view = compactShown ? static_cast<juce::Component&> (compact) : full;
+            const std::vector<juce::Rectangle<int>> cards (test::compactViewCards.begin(), test::compactViewCards.end());
+            expectATidyLayout (*editor, view, compactShown ? cards : std::vector<juce::Rectangle<int>> {});
+            expectButtonTextsFit (view);
+        };
+
+        for (int page = MainView::playPage; page <= MainView::settingsPage; ++page)
+        {
+            full.showPage (page);
+            expectTidy (("full view, page " + juce::String (page)).toRawUTF8());
+        }
+        full.showPage (MainView::playPage);
+        for (int tab = MainView::synthTab; tab <= MainView::melodyTab; ++tab)
+        {
+            full.selectSoundTab (tab);
+            expectTidy (("full view, Play page, sound tab " + juce::String (tab)).toRawUTF8());
+        }
+        full.selectSoundTab (MainView::synthTab);
+        full.setPanelsCollapsed (true);
+        expectTidy ("full view, Play page without the sound panels");
+        full.setPanelsCollapsed (false);
+
+        full.onCompactView();
+        expectTidy ("compact view, Sound tab");
+        dynamic_cast<TabStrip&> (*compact.findChildWithID ("soundTabs")).onSelect (1);
+        expectTidy ("compact view, Melody tab");
+
+        processor->published.onlineGame = true;
+        for (const auto* id : { "clock", "snap", "lock" })
+            processor->parameters.getParameter (id)->setValueNotifyingHost (1.0f);
+        expectTidy ("compact view, online, every lock on");
+        compact.onFullView();
+        expectTidy ("full view, online, every lock on");
+        for (const auto* id : { "clock", "snap", "lock" })
+            processor->parameters.getParameter (id)->setValueNotifyingHost (0.0f);
+        processor->published.onlineGame = false;
+    }
 }
 
 TEST_F (Window, PagesAndSoundTabsShowTheirOwnChildrenOnly)

@@ -45,17 +45,7 @@ struct Instance
         processor->handleUpdateNowIfNeeded();
     }
 
-    void commitSan (const char* san)
-    {
-        const ProcessorLock::ScopedLockType held (processor->lock);
-        auto after = processor->locked.position;
-        ASSERT_TRUE (applySanMove (after, san)) << san;
-        MoveList moves;
-        generateLegalMoves (processor->locked.position, moves);
-        for (const auto& move : moves)
-            if (makeMove (processor->locked.position, move) == after)
-                return processor->commitMove (move, 0.8f, 0);
-    }
+    void commitSan (const char* san) { test::commitSanMove (*processor, san); }
 
     bool chainResting() { return ProcessorInternals::effects (*processor).isResting(); }
 };

@@ -53,6 +53,19 @@ public:
     }
 };
 
+// Commits the move in SAN from the game's position, as the board or the engine would.
+inline void commitSanMove (TavrelAudioProcessor& processor, const char* san, int quality = 0, float velocity = 0.8f)
+{
+    const ProcessorLock::ScopedLockType held (processor.lock);
+    auto after = processor.locked.position;
+    ASSERT_TRUE (applySanMove (after, san)) << san;
+    MoveList moves;
+    generateLegalMoves (processor.locked.position, moves);
+    for (const auto& move : moves)
+        if (makeMove (processor.locked.position, move) == after)
+            return processor.commitMove (move, velocity, quality);
+}
+
 // The engine thread is stopped unless a test plays games: the other tests move the
 // position by hand, and the engine would answer.
 class ProcessorTest : public ::testing::Test
@@ -140,14 +153,7 @@ protected:
     // Commits the move in SAN from the game's position, as the board or the engine would.
     void commitSan (const char* san, int quality = 0, float velocity = 0.8f) const
     {
-        const ProcessorLock::ScopedLockType held (processor->lock);
-        auto after = processor->locked.position;
-        ASSERT_TRUE (applySanMove (after, san)) << san;
-        MoveList moves;
-        generateLegalMoves (processor->locked.position, moves);
-        for (const auto& move : moves)
-            if (makeMove (processor->locked.position, move) == after)
-                return processor->commitMove (move, velocity, quality);
+        commitSanMove (*processor, san, quality, velocity);
     }
 
     // An online game as the online client starts and ends one.
