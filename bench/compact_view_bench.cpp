@@ -2,7 +2,7 @@
 // whole view into a software image, as the window draws it when everything changed.
 
 #include "editor/look/drawing.h"
-#include "pages/compact_view.h"
+#include "editor/window/compact_view.h"
 #include "processor/tavrel_processor.h"
 
 #include <benchmark/benchmark.h>

@@ -10,8 +10,8 @@
 
 #include "chess/position.h"
 #include "editor/board/board_component.h"
+#include "editor/polling/ui_polling.h"
 #include "editor/window/tavrel_editor.h"
-#include "editor/window/ui_polling.h"
 #include "processor/tavrel_processor.h"
 
 #include <benchmark/benchmark.h>

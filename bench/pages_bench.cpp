@@ -2,10 +2,10 @@
 // spinning 3D piece as the full view shows it, and the effects rack as the full view's FX
 // tab shows it.
 
+#include "editor/art/piece_spinner.h"
 #include "editor/look/drawing.h"
 #include "editor/look/tavrel_look_and_feel.h"
-#include "pages/fx_rack.h"
-#include "pages/piece_spinner.h"
+#include "editor/sound_tabs/fx_rack.h"
 #include "processor/snapshot/ui_snapshot.h"
 #include "processor/tavrel_processor.h"
 

@@ -2,10 +2,10 @@
 // patch art (the heaviest view: seven lit pieces over cached images) as the full view's
 // card shows it, and the edit page's per-frame repaints (the wave stack, the LFO drawing).
 
+#include "editor/art/patch_art.h"
 #include "editor/look/drawing.h"
 #include "editor/look/tavrel_look_and_feel.h"
-#include "pages/edit_page.h"
-#include "pages/patch_art.h"
+#include "editor/pages/edit_page.h"
 #include "processor/snapshot/ui_snapshot.h"
 #include "processor/tavrel_processor.h"
 

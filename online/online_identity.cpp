@@ -1,7 +1,7 @@
 #include "online/online_identity.h"
 
-#include "processor/support/platform.h"
-#include "processor/user_files/checked_file_writer.h"
+#include "platform/checked_file_writer.h"
+#include "platform/platform.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 

@@ -2,9 +2,9 @@
 
 #include "editor/window/tavrel_editor.h"
 #include "online/online_client.h"
+#include "platform/platform.h"
 #include "processor/exports/render_threads.h"
 #include "processor/game/engine_thread.h"
-#include "processor/support/platform.h"
 
 namespace tavrel
 {

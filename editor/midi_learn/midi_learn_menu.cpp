@@ -1,7 +1,7 @@
 #include "editor/midi_learn/midi_learn_menu.h"
 
 #include "editor/look/window_menus.h"
-#include "editor/widgets/parameter_reset.h"
+#include "editor/midi_learn/parameter_reset.h"
 #include "processor/tavrel_processor.h"
 
 namespace tavrel

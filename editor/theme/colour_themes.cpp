@@ -1,7 +1,7 @@
 #include "editor/theme/colour_themes.h"
 
-#include "processor/support/platform.h"
-#include "processor/user_files/checked_file_writer.h"
+#include "platform/checked_file_writer.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <array>

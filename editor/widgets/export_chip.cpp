@@ -8,13 +8,6 @@
 namespace tavrel
 {
 
-namespace
-{
-    // A press that moves this far is no click; one that moves this far starts a file drag.
-    constexpr int clickSlack = 4;
-    constexpr int dragDistance = 6;
-}
-
 bool InstrumentGameExport::exportGameAsWav()
 {
     return processor.exportGameAsWav();
@@ -109,29 +102,26 @@ void ExportChip::mouseExit (const juce::MouseEvent&)  { repaint(); }
 
 void ExportChip::mouseDown (const juce::MouseEvent&)
 {
-    // A drag handed to the desktop may never bring its mouse-up back here.
-    moved = false;
-    dragging = false;
+    gesture.press();
 }
 
 void ExportChip::mouseDrag (const juce::MouseEvent& event)
 {
-    const int distance = event.getDistanceFromDragStart();
-    moved = moved || distance >= clickSlack;
-    if (dragging || distance < dragDistance || gameExport.exportState() != GameExport::finished)
-        return;
-
-    const auto file = exportedFile();
-    if (file == juce::File())
-        return;
-    dragging = true;
-    if (! gameExport.exportsLocked() && startFileDrag)
-        startFileDrag (file);
+    gesture.dragTo (event.getDistanceFromDragStart(), [this] {
+        if (gameExport.exportState() != GameExport::finished)
+            return false;
+        const auto file = exportedFile();
+        if (file == juce::File())
+            return false;
+        if (! gameExport.exportsLocked() && startFileDrag)
+            startFileDrag (file);
+        return true;
+    });
 }
 
 void ExportChip::mouseUp (const juce::MouseEvent& event)
 {
-    if (moved || dragging)
+    if (! gesture.releaseIsClick())
         return;
 
     const auto state = gameExport.exportState();

@@ -5,6 +5,8 @@
 // failure). A click exports (again); a right click on a finished chip shows the file in
 // the file manager. While a rated online game keeps its sounds the chip reads "Locked".
 
+#include "editor/widgets/drag_out_gesture.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -95,10 +97,8 @@ private:
     explicit ExportChip (std::unique_ptr<GameExport> owned);
     void setUp();
 
-    // Of the gesture under way, reset by each press: whether the mouse moved enough to
-    // be a drag, and whether this gesture handed the file to a drag.
-    bool moved = false;
-    bool dragging = false;
+    // A press that moves 4 pixels is no click; one that moves 6 hands the file to a drag.
+    DragOutGesture gesture { 4, 6 };
 
     // What followExport saw last.
     GameExport::State followedState = GameExport::idle;

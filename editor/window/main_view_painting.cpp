@@ -6,8 +6,8 @@
 
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
+#include "editor/player_strips/player_strip.h"
 #include "editor/theme/colour_themes.h"
-#include "editor/window/player_strip.h"
 #include "editor/window/window_size.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"

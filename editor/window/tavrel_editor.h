@@ -7,9 +7,9 @@
 // full view's sound panels are hidden live in the processor, so they outlast the window
 // and are saved with the plug-in's state. Message thread only.
 
+#include "editor/window/compact_view.h"
 #include "editor/window/main_view.h"
 #include "editor/window/window_size.h"
-#include "pages/compact_view.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

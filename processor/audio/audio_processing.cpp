@@ -1,5 +1,5 @@
+#include "platform/platform.h"
 #include "processor/audio/midi_decoding.h"
-#include "processor/support/platform.h"
 #include "processor/tavrel_processor.h"
 
 #include "sound/scales.h"

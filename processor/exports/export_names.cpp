@@ -1,7 +1,7 @@
 #include "processor/exports/export_names.h"
 
+#include "platform/platform.h"
 #include "processor/exports/loop_render.h"
-#include "processor/support/platform.h"
 
 #include <algorithm>
 #include <array>

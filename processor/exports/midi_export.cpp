@@ -1,6 +1,6 @@
 #include "processor/exports/midi_export.h"
 
-#include "processor/user_files/checked_file_writer.h"
+#include "platform/checked_file_writer.h"
 
 namespace tavrel
 {

@@ -4,7 +4,7 @@
 // metadata, written beside its name and put in place only when every byte reached the
 // disk. A failed write leaves nothing behind.
 
-#include "processor/user_files/checked_file_writer.h"
+#include "platform/checked_file_writer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,6 +1,6 @@
 #include "processor/support/safety_log.h"
 
-#include "processor/support/platform.h"
+#include "platform/platform.h"
 
 namespace tavrel
 {

@@ -1,5 +1,5 @@
 #include "processor/user_files/favourites.h"
-#include "processor/user_files/checked_file_writer.h"
+#include "platform/checked_file_writer.h"
 #include "processor/user_files/preset_files.h"
 
 namespace tavrel

@@ -1,9 +1,9 @@
 #include "processor/user_files/preset_files.h"
 
 #include "chess/notation.h"
+#include "platform/checked_file_writer.h"
+#include "platform/platform.h"
 #include "processor/parameters/parameter_values.h"
-#include "processor/support/platform.h"
-#include "processor/user_files/checked_file_writer.h"
 #include "processor/user_files/factory_presets.h"
 #include "sound/archetypes.h"
 

@@ -1,6 +1,6 @@
 #include "chess/notation.h"
+#include "platform/checked_file_writer.h"
 #include "processor/tavrel_processor.h"
-#include "processor/user_files/checked_file_writer.h"
 #include "processor/user_files/preset_files.h"
 #include "processor/user_files/sound_tags.h"
 

@@ -1,5 +1,5 @@
 #include "processor/user_files/preset_files.h"
-#include "processor/support/platform.h"
+#include "platform/platform.h"
 
 namespace tavrel
 {

@@ -3,7 +3,7 @@
 // audio, and two instances side by side. Nothing of the instrument's code is linked.
 
 #include "tests/host/native_input.h"
-#include "tests/processor/expected_parameters.h"
+#include "tests/support/processor/expected_parameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -10,9 +10,9 @@
 #include "chess/notation.h"
 #include "editor/board/board_component.h"
 #include "editor/board/board_geometry.h"
-#include "editor/window/player_strip.h"
-#include "pages/online_panel.h"
-#include "pages/online_panel_texts.h"
+#include "editor/overlays/online_panel.h"
+#include "editor/overlays/online_panel_texts.h"
+#include "editor/player_strips/player_strip.h"
 
 namespace tavrel::test
 {

@@ -1,5 +1,5 @@
-#include "processor/support/platform.h"
-#include "tests/processor/processor_fixture.h"
+#include "platform/platform.h"
+#include "tests/support/processor/processor_fixture.h"
 
 #include <gtest/gtest.h>
 

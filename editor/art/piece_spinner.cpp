@@ -1,0 +1,164 @@
+#include "editor/art/piece_spinner.h"
+
+#include "editor/theme/colour_themes.h"
+#include "editor/look/frame_image.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+
+namespace tavrel
+{
+
+namespace
+{
+    constexpr double turn = 2.0 * std::numbers::pi;
+
+    // What the spinner's picture shows, as far as its motion goes.
+    struct Pose
+    {
+        int piece = 0;
+        double yaw = 0.0, pitch = 0.0, roll = 0.0;
+        float swell = 1.0f;
+        float glowRadius = 0.0f;   // in units of the component
+        int glowAlpha = 0;         // of 255
+    };
+
+    double angleBetween (double a, double b)
+    {
+        const double d = std::fmod (std::abs (a - b), turn);
+        return std::min (d, turn - d);
+    }
+
+    // How far the picture of `from` lies from that of `to`, in screen pixels or, for the
+    // glow's strength, in steps of colour. The pieces reach 0.41 units from their upright
+    // axis, which the spin turns them about, and 0.8 units from their origin; seen at a
+    // focal length of 2.6 heights from at least 3.2 units away, a turn moves a point by
+    // at most 1.2 times its reach over that distance (the nearer side grows as it comes).
+    float movement (const Pose& from, const Pose& to, float height, float pixelScale)
+    {
+        if (from.piece != to.piece)
+            return std::numeric_limits<float>::infinity();
+        const double perUnit = 1.2 * 2.6 * height / 3.2 * std::max (from.swell, to.swell);
+        const double turned = 0.41 * angleBetween (from.yaw, to.yaw)
+                            + 0.8 * (std::abs (from.pitch - to.pitch) + std::abs (from.roll - to.roll)
+                                     + std::abs (from.swell - to.swell) / std::min (from.swell, to.swell));
+        const double pixels = pixelScale * (perUnit * turned + std::abs (from.glowRadius - to.glowRadius) * height);
+        return std::max ((float) pixels, (float) std::abs (from.glowAlpha - to.glowAlpha));
+    }
+}
+
+struct PieceSpinner::State
+{
+    int piece = 3;
+    double angle = 0.6;   // kept within one turn, so it never loses precision
+    float boost = 0.0f;
+    float flash = 0.0f;
+    float level = 0.0f;
+    double time = 0.0;     // seconds of animation
+    std::optional<double> lastMs;   // of the last tick
+    PieceCanvas canvas;
+    FrameImage frame;
+    Pose drawn;                     // what the frame shows
+    // The glow under the piece, which changes only with the level and the flash.
+    FrameImage glow;
+    float glowRadius = -1.0f;
+    int glowAlpha = -1;
+
+    Pose pose() const
+    {
+        return { piece, angle, 0.18 + 0.05 * std::sin (1.3 * time), 0.06 * std::sin (0.9 * time), 1.0f + 0.12f * flash,
+                 0.46f + 0.05f * level + 0.08f * flash,
+                 juce::roundToInt (juce::jlimit (0.0f, 1.0f, 0.36f + 0.25f * flash) * 255.0f) };
+    }
+};
+
+PieceSpinner::PieceSpinner()
+    : millisecondClock ([] { return juce::Time::getMillisecondCounterHiRes(); }),
+      state (std::make_unique<State>())
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+PieceSpinner::~PieceSpinner() = default;
+
+int PieceSpinner::getPiece() const { return state->piece; }
+double PieceSpinner::getAngle() const { return state->angle; }
+float PieceSpinner::getBoost() const { return state->boost; }
+float PieceSpinner::getFlash() const { return state->flash; }
+float PieceSpinner::getLevel() const { return state->level; }
+
+void PieceSpinner::setPiece (int type)
+{
+    const int piece = juce::jlimit (1, 6, type);
+    if (piece == state->piece)
+        return;
+    state->piece = piece;
+    state->boost = 9.0f;
+    state->flash = 1.0f;
+    state->frame.markStale();
+    repaint();
+}
+
+void PieceSpinner::tick (float targetLevel)
+{
+    const double now = millisecondClock();
+    const double seconds = state->lastMs ? juce::jlimit (0.005, 0.1, (now - *state->lastMs) * 0.001) : 1.0 / 30.0;
+    state->lastMs = now;
+    advance (targetLevel, seconds);
+}
+
+void PieceSpinner::advance (float targetLevel, double seconds)
+{
+    auto& s = *state;
+    s.time += seconds;
+    s.level += (targetLevel - s.level) * (float) juce::jmin (6.0 * seconds, 1.0);
+    s.angle = std::fmod (s.angle + (s.boost + 0.9 + 0.8 * s.level) * seconds, turn);
+    if (s.angle < 0.0)
+        s.angle += turn;
+    s.boost *= (float) std::pow (0.9, 30.0 * seconds);
+    s.flash *= (float) std::pow (0.88, 30.0 * seconds);
+    if (movement (s.drawn, s.pose(), (float) getHeight(), s.frame.getPixelScale()) >= 1.0f)
+    {
+        s.frame.markStale();
+        repaint();
+    }
+}
+
+void PieceSpinner::paint (juce::Graphics& g)
+{
+    state->frame.draw (g, getLocalBounds(), [this] (juce::Graphics& frame) { paintFrame (frame); });
+}
+
+void PieceSpinner::paintFrame (juce::Graphics& g)
+{
+    auto& s = *state;
+    s.drawn = s.pose();
+    const float h = (float) getHeight(), cx = (float) getWidth() / 2.0f, cy = h / 2.0f + 2.0f;
+
+    if (s.drawn.glowRadius != s.glowRadius || s.drawn.glowAlpha != s.glowAlpha)
+    {
+        s.glowRadius = s.drawn.glowRadius;
+        s.glowAlpha = s.drawn.glowAlpha;
+        s.glow.markStale();
+    }
+    s.glow.draw (g, getLocalBounds(), [&s, h, cx, cy] (juce::Graphics& image)
+    {
+        const auto& colours = uiColours();
+        const float glowRadius = s.glowRadius * h;
+        juce::ColourGradient glow (colours.accent.withAlpha ((juce::uint8) s.glowAlpha), cx, cy,
+                                   colours.accent2.withAlpha ((juce::uint8) 0), cx + glowRadius, cy, true);
+        glow.addColour (0.45, colours.accent2.withAlpha ((juce::uint8) 41));
+        image.setGradientFill (glow);
+        image.fillEllipse (cx - glowRadius, cy - 0.8f * glowRadius, 2.0f * glowRadius, 1.6f * glowRadius);
+    });
+
+    const PieceTurn turn { 1.0f + 0.12f * s.flash, s.angle, 0.18 + 0.05 * std::sin (1.3 * s.time),
+                           0.06 * std::sin (0.9 * s.time), { 0.0f, 0.05f, 0.0f } };
+    s.canvas.clear();
+    s.canvas.addMesh (getPieceMesh (s.piece, true), turn, { 2.6f * h, { cx, cy } }, PieceColours::fromCurrentTheme());
+    s.canvas.paint (g);
+}
+
+} // namespace tavrel

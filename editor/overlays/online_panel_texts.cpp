@@ -1,0 +1,124 @@
+#include "editor/overlays/online_panel_texts.h"
+
+#include "online/online_client.h"
+
+namespace tavrel
+{
+
+namespace
+{
+    juce::String ratedOrCasual (bool rated) { return rated ? "Rated" : "Casual"; }
+    juce::String colourName (bool white) { return white ? "White" : "Black"; }
+    juce::String plural (int count, const char* one, const char* many) { return juce::String (count) + (count == 1 ? one : many); }
+}
+
+juce::String resumeDetailsText (const OnlineSession& s)
+{
+    const auto against = s.resumeOpponent.isEmpty() ? juce::String ("against your opponent") : "against " + s.resumeOpponent;
+    return against + "  /  " + ratedOrCasual (s.resumeRated) + "  /  " + s.resumeRoom;
+}
+
+juce::String lobbyNameText (const OnlineSession& s, const juce::String& localName)
+{
+    return s.username.isNotEmpty() ? s.username : localName;
+}
+
+juce::String noServerText()
+{
+    return juce::String ("Online play needs a server: set ") + OnlineClient::serverAddressVariable + " to its address.";
+}
+
+bool gameStatusLineShows (const OnlineSession& s)
+{
+    return s.phase == OnlinePhase::Playing && (s.statusText.isNotEmpty() || ! s.opponentOnline);
+}
+
+bool noticeStillHolds (const NoticeScope& scope, const OnlineSession& now, int plyNow)
+{
+    const bool aboutOffer = scope.ply >= 0;
+    return now.phase == scope.phase && now.room == scope.room
+           && (! aboutOffer || (plyNow == scope.ply && now.statusText != OnlineTexts::drawDeclined));
+}
+
+juce::String ratingText (const OnlineSession& s)
+{
+    return juce::String (s.myRating) + (s.provisional ? "?" : "");
+}
+
+juce::String ratedGamesText (int games)
+{
+    return plural (games, " rated game", " rated games");
+}
+
+juce::String friendInviteText (bool iAmWhite)
+{
+    return "They open Tavrel, click Play online, and type it into Join. You'll play " + colourName (iAmWhite) + ".";
+}
+
+juce::String searchProgressText (const OnlineSession& s)
+{
+    juce::String prefix;
+    if (s.myRating >= 1)
+    {
+        prefix = "Players near " + juce::String (s.myRating);
+        if (s.ratingWindow >= 1)
+            prefix << "  (within " << s.ratingWindow << ")";
+        prefix << "  /  ";
+    }
+    return prefix + juce::String (s.searchSeconds) + " s";
+}
+
+juce::String searchPoolText (const OnlineSession& s)
+{
+    const auto kind = ratedOrCasual (s.waitRated);
+    if (s.samePool > 0)
+        return plural (s.samePool, " other player", " other players") + " searching " + kind;
+
+    auto text = "No one else is searching " + kind + " right now - you'll be matched the moment someone does";
+    if (s.otherPool >= 1)
+        text << ".  " << plural (s.otherPool, " player is", " players are") << " searching "
+             << ratedOrCasual (! s.waitRated) << " - switch to play them";
+    return text;
+}
+
+bool searchPoolInvitesSwitch (const OnlineSession& s)
+{
+    return s.otherPool >= 1 && s.samePool == 0;
+}
+
+juce::String opponentLineText (const OnlineSession& s)
+{
+    auto text = s.opponentName.isEmpty() ? juce::String ("Opponent") : s.opponentName;
+    if (s.opponentRating >= 1)
+        text << "  (" << s.opponentRating << ")";
+    if (! s.opponentOnline && s.phase != OnlinePhase::Finished)
+        text << "  - disconnected";
+    return text;
+}
+
+juce::String gameCaptionText (const OnlineSession& s)
+{
+    return ratedOrCasual (s.ratedGame) + "  /  you play " + colourName (s.iAmWhite) + "  /  " + s.room;
+}
+
+juce::String chatLineText (const OnlineChatEntry& entry, const juce::String& opponentName)
+{
+    if (entry.mine)
+        return "You: " + entry.text;
+    return (opponentName.isEmpty() ? juce::String ("Opponent") : opponentName) + ": " + entry.text;
+}
+
+int chatLineTop (int boxBottom, int age)
+{
+    return boxBottom - 28 - 20 * age;
+}
+
+int visibleChatLineCount (int boxTop, int boxBottom, int lines)
+{
+    int shown = 0;
+    while (shown < lines && chatLineTop (boxBottom, shown) >= boxTop + 8)
+        ++shown;
+    return shown;
+}
+
+} // namespace tavrel

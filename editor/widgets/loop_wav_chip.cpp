@@ -1,0 +1,77 @@
+#include "editor/widgets/loop_wav_chip.h"
+
+#include "editor/look/drawing.h"
+#include "editor/theme/colour_themes.h"
+#include "processor/tavrel_processor.h"
+
+namespace tavrel
+{
+
+LoopWavChip::LoopWavChip (TavrelAudioProcessor& owner, int chipSource) : DragOutChip (owner, chipSource)
+{
+    setTooltip (source == captureSource ? "Render the last 8 bars to a WAV, then drag it into your DAW"
+                                        : "Render the loop to a WAV, then drag it into your DAW");
+}
+
+int LoopWavChip::renderState() const noexcept
+{
+    return processor.renders.loopSource.load() == source ? processor.renders.loop.status.load() : (int) renderNeverRun;
+}
+
+juce::String LoopWavChip::chipText() const
+{
+    if (exportsLocked())
+        return "Locked";
+    switch (renderState())
+    {
+        case renderRunning:  return juce::String (juce::roundToInt (processor.renders.loop.progress.load() * 100.0f)) + "%";
+        case renderFinished: return "Drag WAV";
+        default:             return "Render WAV";
+    }
+}
+
+bool LoopWavChip::dragStarted()
+{
+    if (renderState() != renderFinished || exportsLocked())
+        return false;
+    dragOut (processor.getRenderedLoopFile());
+    return true;
+}
+
+void LoopWavChip::clicked (const juce::MouseEvent& event)
+{
+    if (event.mods.isRightButtonDown() && renderState() == renderFinished)
+        reveal (processor.getRenderedLoopFile());
+    else if (processor.renders.loop.status.load() != renderRunning)
+        processor.startLoopRender (source);
+    repaint();
+}
+
+void LoopWavChip::paint (juce::Graphics& g)
+{
+    const auto& colours = uiColours();
+    const auto area = pill();
+    const float corner = pillCorner();
+    paintPillBackground (g);
+
+    const int state = renderState();
+    if (state == renderRunning)
+    {
+        const float share = juce::jlimit (0.08f, 1.0f, processor.renders.loop.progress.load());
+        juce::Path outline;
+        outline.addRoundedRectangle (area, corner);
+        const juce::Graphics::ScopedSaveState clipped (g);
+        g.reduceClipRegion (outline);
+        g.setGradientFill ({ colours.accent2, area.getX(), 0.0f, colours.accent, area.getRight(), 0.0f, false });
+        g.fillRect (area.withWidth (area.getWidth() * share));
+    }
+    else if (state == renderFinished)
+    {
+        g.setGradientFill ({ colours.accent3, area.getX(), 0.0f, colours.accent2, area.getRight(), 0.0f, false });
+        g.fillRoundedRectangle (area, corner);
+        drawGloss (g, area, corner);
+    }
+    paintPillText (g, chipText());
+}
+
+} // namespace tavrel

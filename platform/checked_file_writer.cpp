@@ -1,0 +1,193 @@
+#include "platform/checked_file_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace tavrel
+{
+
+namespace
+{
+    constexpr size_t streamBufferBytes = 32768;
+
+    juce::Result writeFailure (const juce::File& target, const juce::String& reason)
+    {
+        return juce::Result::fail ("Could not write " + target.getFileName() + ": " + reason);
+    }
+
+    // A full disk is the usual cause and gets plain words; the system's own text names
+    // the others (a read-only disk, a missing permission).
+    juce::String reasonForFailure (const juce::File& folder, juce::int64 numBytes, const juce::Result& failed)
+    {
+        if (folder.getBytesFreeOnVolume() < numBytes)
+            return "the disk is full";
+        return failed.getErrorMessage();
+    }
+
+    // Two writers (a game export and a loop render) may make the same folders at once,
+    // and the one that finds a folder on its way just made by the other stops there. Each
+    // try gets at least one level further, so a few tries reach any folder a user has.
+    juce::Result makeFolder (const juce::File& folder)
+    {
+        constexpr int tries = 8;
+        auto made = juce::Result::ok();
+        for (int attempt = 0; attempt < tries; ++attempt)
+        {
+            made = folder.createDirectory();
+            if (made.wasOk() || folder.isDirectory())
+                return juce::Result::ok();
+        }
+        return made;
+    }
+}
+
+// Writes through its own buffer into an unbuffered file stream, whose every write says
+// whether it reached the file (a buffered one's flush does not say when writing out its
+// buffer failed). Remembers the first failure and how far the file was written.
+class ReplacementFile::CheckedStream final : public juce::OutputStream
+{
+public:
+    explicit CheckedStream (const juce::File& file) : out (file, 0)
+    {
+        if (out.failedToOpen())
+            status = out.getStatus();
+    }
+
+    bool write (const void* data, size_t numBytes) override
+    {
+        if (status.failed())
+            return false;
+        wanted = std::max (wanted, getPosition() + (juce::int64) numBytes);
+
+        const auto* bytes = static_cast<const char*> (data);
+        if (buffered + numBytes > buffer.size())
+        {
+            if (! drain())
+                return false;
+            if (numBytes >= buffer.size())
+                return writeAll (bytes, numBytes);
+        }
+        std::memcpy (buffer.data() + buffered, bytes, numBytes);
+        buffered += numBytes;
+        reached = std::max (reached, getPosition());
+        return true;
+    }
+
+    // Onto the disk itself (fsync), so that a rename cannot publish data still in memory.
+    void flush() override
+    {
+        if (! drain())
+            return;
+        out.flush();
+        if (out.getStatus().failed())
+            status = out.getStatus();
+    }
+
+    bool setPosition (juce::int64 position) override
+    {
+        if (! drain())
+            return false;
+        if (out.setPosition (position))
+            return true;
+        status = juce::Result::fail ("the file could not be rewound");
+        return false;
+    }
+
+    juce::int64 getPosition() override { return out.getPosition() + (juce::int64) buffered; }
+
+    const juce::Result& getStatus() const noexcept { return status; }
+    juce::int64 bytesWanted() const noexcept { return wanted; }    // the length meant to be written
+    juce::int64 bytesReached() const noexcept { return reached; }  // the length the file should have
+
+private:
+    juce::FileOutputStream out;
+    std::vector<char> buffer = std::vector<char> (streamBufferBytes);
+    size_t buffered = 0;
+    juce::int64 wanted = 0, reached = 0;
+    juce::Result status = juce::Result::ok();
+
+    bool drain()
+    {
+        if (status.failed())
+            return false;
+        const auto pending = buffered;
+        buffered = 0;
+        return writeAll (buffer.data(), pending);
+    }
+
+    // A disk that fills up first takes part of a write and refuses only the next one, so
+    // the rest is written again until nothing moves: that refusal carries the reason.
+    bool writeAll (const char* bytes, size_t numBytes)
+    {
+        const auto start = out.getPosition();
+        for (auto done = (size_t) 0; done < numBytes; done = (size_t) (out.getPosition() - start))
+        {
+            if (! out.write (bytes + done, numBytes - done) && (size_t) (out.getPosition() - start) == done)
+            {
+                status = out.getStatus().failed() ? out.getStatus() : juce::Result::fail ("the disk took only part of it");
+                return false;
+            }
+        }
+        reached = std::max (reached, out.getPosition());
+        return true;
+    }
+};
+
+ReplacementFile::ReplacementFile (const juce::File& file)
+    : target (file),
+      folderMade (makeFolder (file.getParentDirectory())),
+      // Hidden and in the target's own folder: on the same disk, so the rename swaps the
+      // whole new file in at once, and a reader sees either the old file or the new one.
+      temporary (file, juce::TemporaryFile::useHiddenFile),
+      stream (std::make_unique<CheckedStream> (temporary.getFile()))
+{
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    stream.reset();
+    temporary.deleteTemporaryFile();
+}
+
+juce::OutputStream& ReplacementFile::getStream() noexcept
+{
+    return *stream;
+}
+
+juce::Result ReplacementFile::replaceTarget()
+{
+    if (folderMade.failed())
+        return writeFailure (target, folderMade.getErrorMessage());
+
+    stream->flush();
+    auto result = stream->getStatus();
+    const auto length = stream->bytesReached(), wanted = stream->bytesWanted();
+    stream.reset();
+
+    const auto& file = temporary.getFile();
+    if (result.wasOk() && file.getSize() != length)
+        result = juce::Result::fail ("the disk kept only part of it");
+    if (result.wasOk() && ! (file.replaceFileIn (target) && target.getSize() == length))
+        result = juce::Result::fail ("the old file could not be replaced");
+    if (result.wasOk())
+        return result;
+
+    temporary.deleteTemporaryFile();
+    return writeFailure (target, reasonForFailure (target.getParentDirectory(), wanted, result));
+}
+
+juce::Result writeFileChecked (const juce::File& target, const void* bytes, size_t numBytes)
+{
+    ReplacementFile file (target);
+    file.getStream().write (bytes, numBytes);
+    return file.replaceTarget();
+}
+
+juce::Result writeTextFileChecked (const juce::File& target, const juce::String& text)
+{
+    const auto withCrLf = text.replace ("\r\n", "\n").replaceCharacter ('\r', '\n').replace ("\n", "\r\n");
+    return writeFileChecked (target, withCrLf.toRawUTF8(), withCrLf.getNumBytesAsUTF8());
+}
+
+} // namespace tavrel

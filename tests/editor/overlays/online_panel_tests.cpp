@@ -1,0 +1,712 @@
+// The online-play panel: its texts, its layout, the children each phase shows, its
+// pictures, and the user's way through it against the stand-in server on 127.0.0.1.
+
+#include "tests/online/stand_in_game.h"
+#include "tests/support/editor/editor_harness.h"
+
+#include "editor/overlays/online_panel.h"
+#include "editor/overlays/online_panel_texts.h"
+#include "editor/theme/colour_themes.h"
+#include "editor/window/main_view.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tavrel
+{
+namespace
+{
+
+OnlineSession searching (int rating, int window, int seconds, bool rated, int same, int other)
+{
+    OnlineSession s;
+    s.phase = OnlinePhase::Searching;
+    s.myRating = rating;
+    s.ratingWindow = window;
+    s.searchSeconds = seconds;
+    s.waitRated = rated;
+    s.samePool = same;
+    s.otherPool = other;
+    return s;
+}
+
+TEST (OnlinePanelTexts, SearchLinesFollowTheRatingAndBothPools)
+{
+    const struct
+    {
+        OnlineSession session;
+        const char* progress;
+        const char* pools;
+        bool invitesSwitch;
+    } cases[] {
+        { searching (0, 0, 3, true, 1, 0), "3 s", "1 other player searching Rated", false },
+        { searching (1500, 0, 12, false, 4, 2), "Players near 1500  /  12 s", "4 other players searching Casual", false },
+        { searching (1500, 150, 40, true, 0, 0), "Players near 1500  (within 150)  /  40 s",
+          "No one else is searching Rated right now - you'll be matched the moment someone does", false },
+        { searching (900, 0, 5, true, 0, 1), "Players near 900  /  5 s",
+          "No one else is searching Rated right now - you'll be matched the moment someone does.  1 player is searching Casual - switch to play them", true },
+        { searching (900, 0, 5, false, 0, 3), "Players near 900  /  5 s",
+          "No one else is searching Casual right now - you'll be matched the moment someone does.  3 players are searching Rated - switch to play them", true },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (searchProgressText (c.session), c.progress);
+        EXPECT_EQ (searchPoolText (c.session), c.pools);
+        EXPECT_EQ (searchPoolInvitesSwitch (c.session), c.invitesSwitch) << c.pools;
+    }
+}
+
+TEST (OnlinePanelTexts, GameLinesNameTheOpponentTheGameAndTheChat)
+{
+    OnlineSession s;
+    s.phase = OnlinePhase::Playing;
+    EXPECT_EQ (opponentLineText (s), "Opponent  - disconnected");
+    s.opponentName = "Bob";
+    s.opponentRating = 1612;
+    s.opponentOnline = true;
+    EXPECT_EQ (opponentLineText (s), "Bob  (1612)");
+    s.opponentOnline = false;
+    s.phase = OnlinePhase::Finished;
+    EXPECT_EQ (opponentLineText (s), "Bob  (1612)");
+
+    s.ratedGame = false;
+    s.iAmWhite = false;
+    s.room = "ROOK-4411";
+    EXPECT_EQ (gameCaptionText (s), "Casual  /  you play Black  /  ROOK-4411");
+
+    EXPECT_EQ (chatLineText ({ true, "gg", 0 }, "Bob"), "You: gg");
+    EXPECT_EQ (chatLineText ({ false, "hi", 0 }, "Bob"), "Bob: hi");
+
+    s.resumeRoom = "KNIGHT-7";
+    s.resumeRated = true;
+    EXPECT_EQ (resumeDetailsText (s), "against your opponent  /  Rated  /  KNIGHT-7");
+    s.resumeOpponent = "Cy";
+    EXPECT_EQ (resumeDetailsText (s), "against Cy  /  Rated  /  KNIGHT-7");
+
+    s.myRating = 1200;
+    EXPECT_EQ (ratingText (s), "1200?");
+    s.provisional = false;
+    EXPECT_EQ (ratingText (s), "1200");
+    EXPECT_EQ (ratedGamesText (1), "1 rated game");
+    EXPECT_EQ (ratedGamesText (7), "7 rated games");
+}
+
+TEST (OnlinePanelTexts, ChatLinesStopWhereTheBoxDoes)
+{
+    // A box of height 120 holds lines at 28, 48, 68, 88 and 108 pixels above its bottom:
+    // the fifth's top is 12 below the box's top, a sixth would be 8 above it.
+    EXPECT_EQ (visibleChatLineCount (100, 220, 60), 5);
+    EXPECT_EQ (visibleChatLineCount (100, 220, 3), 3);
+    // The first line needs 36 pixels of box; a box of 36 holds it, one of 35 none (the
+    // chat box of the card is h - a - 120 high, so that is h - a of 156, not 136).
+    EXPECT_EQ (visibleChatLineCount (0, 36, 4), 1);
+    EXPECT_EQ (visibleChatLineCount (0, 35, 4), 0);
+    EXPECT_EQ (visibleChatLineCount (0, -20, 4), 0);
+    EXPECT_EQ (chatLineTop (220, 0), 192);
+    EXPECT_EQ (chatLineTop (220, 2), 152);
+}
+
+TEST (OnlinePanelLayout, TheCardShrinksOnSmallViewsAndKeepsItsOffsets)
+{
+    const struct
+    {
+        int width, height;
+        juce::Rectangle<int> card;
+    } cases[] { { 1320, 990, { 350, 260, 620, 470 } }, { 644, 494, { 12, 12, 620, 470 } }, { 600, 450, { 12, 12, 576, 426 } },
+                { 10, 10, { 5, 5, 0, 0 } } };
+    for (const auto& c : cases)
+        EXPECT_EQ (OnlineCardLayout::forPanel (c.width, c.height).card(), c.card) << c.width;
+
+    const auto small = OnlineCardLayout::forPanel (600, 450);
+    EXPECT_EQ (small.contentLeft, 40);
+    EXPECT_EQ (small.contentWidth, 520);
+    EXPECT_EQ (small.columnWidth, 250);
+    EXPECT_EQ (small.actionWidth, 122);
+}
+
+// ---------------------------------------------------------------- the panel on a stage
+class OnlinePanelTest : public test::OnlineGame
+{
+protected:
+    static constexpr int panelWidth = 700, panelHeight = 520;
+
+    test::Stage stage { panelWidth, panelHeight };
+    std::unique_ptr<OnlinePanel> panel;
+    juce::StringArray copied;
+
+    void SetUp() override
+    {
+        OnlineGame::SetUp();
+        panel = makePanel();
+    }
+
+    void TearDown() override { panel.reset(); }
+
+    std::unique_ptr<OnlinePanel> makePanel()
+    {
+        auto made = std::make_unique<OnlinePanel> (*processor);
+        made->desktopActions.copyText = [this] (const juce::String& text) { copied.add (text); };
+        stage.addChildComponent (*made);
+        made->setBounds (stage.getLocalBounds());
+        return made;
+    }
+
+    template <typename Child = juce::Component>
+    Child& child (const char* id, OnlinePanel* which = nullptr)
+    {
+        auto* found = dynamic_cast<Child*> ((which != nullptr ? which : panel.get())->findChildWithID (id));
+        EXPECT_NE (found, nullptr) << id;
+        return *found;
+    }
+    juce::TextButton& button (const char* id) { return child<juce::TextButton> (id); }
+    juce::TextEditor& editor (const char* id) { return child<juce::TextEditor> (id); }
+
+    // A click as the button takes it: delivered through the message loop.
+    void click (const char* id)
+    {
+        auto& b = button (id);
+        EXPECT_TRUE (b.isVisible() && b.isEnabled()) << id;
+        b.triggerClick();
+        test::pumpMessagesFor (30);
+    }
+
+    void pressReturn (const char* id)
+    {
+        editor (id).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        test::pumpMessagesFor (30);
+    }
+
+    void setSession (const std::function<void (OnlineSession&)>& edit)
+    {
+        auto& c = client();
+        {
+            const juce::ScopedLock held (c.lock);
+            edit (c.matchState);
+        }
+        ++c.changeCounter;
+    }
+
+    // Runs the panel's timer until the condition holds.
+    bool tickUntil (const std::function<bool()>& done)
+    {
+        return waitFor ([&] { panel->timerCallback(); return done(); });
+    }
+
+    juce::StringArray visibleChildren()
+    {
+        juce::StringArray ids;
+        for (auto* c : panel->getChildren())
+            if (c->isVisible())
+                ids.add (c->getComponentID());
+        ids.sort (false);
+        return ids;
+    }
+
+    // The panel's own drawing, without its children.
+    juce::Image paintPanelAlone()
+    {
+        juce::Image image (juce::Image::ARGB, panelWidth, panelHeight, true);
+        juce::Graphics g (image);
+        panel->paint (g);
+        return image;
+    }
+
+    void look (const juce::String& name)
+    {
+        panel->setVisible (true);
+        test::paintLooks (stage, "online-" + name);
+    }
+};
+
+TEST_F (OnlinePanelTest, EachPhaseShowsItsOwnControls)
+{
+    const auto ids = [] (const char* list) { auto a = juce::StringArray::fromTokens (list, " ", {}); a.sort (false); return a; };
+    const struct
+    {
+        int phase;
+        const char* resumeRoom;
+        const char* drawOffer;
+        const char* shown;
+    } cases[] {
+        { OnlinePhase::Idle, "", "", "closeButton codeEditor createButton joinButton findButton ratedButton casualButton nameButton" },
+        { OnlinePhase::Error, "", "", "closeButton codeEditor createButton joinButton findButton ratedButton casualButton nameButton" },
+        { OnlinePhase::Idle, "ROOK-1", "", "closeButton rejoinButton abandonButton" },
+        { OnlinePhase::Error, "ROOK-1", "", "closeButton rejoinButton abandonButton" },
+        { OnlinePhase::Connecting, "", "", "closeButton cancelButton" },
+        { OnlinePhase::WaitingForFriend, "", "", "closeButton cancelButton copyCodeButton" },
+        { OnlinePhase::Searching, "", "", "closeButton cancelButton" },
+        { OnlinePhase::Playing, "", "", "closeButton chatEditor sendButton resignButton offerDrawButton reportButton blockButton" },
+        { OnlinePhase::Playing, "", "them",
+          "closeButton chatEditor sendButton resignButton offerDrawButton reportButton blockButton acceptDrawButton declineButton" },
+        { OnlinePhase::Finished, "", "", "closeButton backButton" },
+    };
+    for (const auto& c : cases)
+    {
+        setSession ([&] (OnlineSession& s) { s.phase = c.phase; s.resumeRoom = c.resumeRoom; s.drawOffer = c.drawOffer; });
+        panel->refresh();
+        EXPECT_EQ (visibleChildren(), ids (c.shown)) << c.phase << " " << c.resumeRoom << " " << c.drawOffer;
+    }
+
+    // The offer button: open while no offer stands, closed for either side's.
+    const struct
+    {
+        const char* drawOffer;
+        const char* caption;
+        bool enabled;
+    } offers[] { { "", "Offer draw", true }, { "you", "Draw offered", false }, { "them", "Offer draw", false } };
+    for (const auto& o : offers)
+    {
+        setSession ([&] (OnlineSession& s) { s.phase = OnlinePhase::Playing; s.drawOffer = o.drawOffer; });
+        panel->refresh();
+        EXPECT_EQ (button ("offerDrawButton").getButtonText(), o.caption);
+        EXPECT_EQ (button ("offerDrawButton").isEnabled(), o.enabled) << o.drawOffer;
+    }
+
+    // The cancel button moves aside for "Copy code".
+    setSession ([] (OnlineSession& s) { s.phase = OnlinePhase::WaitingForFriend; });
+    panel->refresh();
+    const auto card = panel->getCardBounds();
+    EXPECT_EQ (button ("cancelButton").getBounds(), juce::Rectangle<int> (card.getCentreX() + 10, card.getY() + 300, 140, 38));
+    setSession ([] (OnlineSession& s) { s.phase = OnlinePhase::Searching; });
+    panel->refresh();
+    EXPECT_EQ (button ("cancelButton").getBounds(), juce::Rectangle<int> (card.getCentreX() - 70, card.getY() + 300, 140, 38));
+    EXPECT_EQ (button ("backButton").getButtonText(), "Back to the computer");
+}
+
+TEST_F (OnlinePanelTest, OpensWithItsTimerAndClosesFromTheBackdropOnly)
+{
+    panel->open();
+    EXPECT_TRUE (panel->isVisible());
+    EXPECT_TRUE (panel->isTimerRunning());
+
+    const auto card = panel->getCardBounds();
+    const auto press = [&] (juce::Point<int> at)
+    { panel->mouseDown (test::mouseEventFor (*panel, at.toFloat(), at.toFloat(), juce::ModifierKeys::leftButtonModifier)); };
+    press (card.getCentre());
+    press (card.getBottomRight() - juce::Point<int> (1, 1));
+    EXPECT_TRUE (panel->isVisible());
+    press (card.getBottomRight());
+    EXPECT_FALSE (panel->isVisible());
+    panel->timerCallback();
+    EXPECT_FALSE (panel->isTimerRunning());
+
+    panel->open();
+    click ("closeButton");
+    EXPECT_FALSE (panel->isVisible());
+}
+
+TEST_F (OnlinePanelTest, MakesAGameAndCopiesItsCode)
+{
+    server.setProfile (dev(), 1480, 1);
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().myRating == 1480; }));
+    EXPECT_EQ (panel->getSession().username, "Ann");
+    EXPECT_EQ (panel->getSession().games, 1);
+
+    click ("createButton");
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::WaitingForFriend; }));
+    const auto code = panel->getSession().room;
+    EXPECT_TRUE (code.isNotEmpty());
+    look ("waiting");
+
+    click ("copyCodeButton");
+    EXPECT_EQ (copied, juce::StringArray (code));
+    EXPECT_EQ (panel->getNotice(), "Copied - send it to your friend");
+
+    click ("cancelButton");
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Idle; }));
+    EXPECT_TRUE (button ("createButton").isVisible());
+}
+
+TEST_F (OnlinePanelTest, JoinsByACodeTypedInLowerCaseWithASpace)
+{
+    auto& code = editor ("codeEditor");
+    code.insertTextAtCaret ("rook!7 30 what a long code it is");
+    EXPECT_EQ (code.getText(), "rook7 30 what a ");   // letters, digits, hyphens and spaces, 16 at most
+
+    // A code of spaces is no code.
+    code.clear();
+    code.insertTextAtCaret ("   ");
+    pressReturn ("codeEditor");
+    EXPECT_EQ (client().getPhase(), OnlinePhase::Idle);
+
+    const auto room = juce::String (server.createRoom ("Bob", false));
+    code.clear();
+    code.insertTextAtCaret (room.toLowerCase().replaceFirstOccurrenceOf ("-", " -"));
+    pressReturn ("codeEditor");
+    ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Playing; }));
+    EXPECT_EQ (server.room (room.toStdString()).blackName, "Ann");
+}
+
+TEST_F (OnlinePanelTest, ChatsWithinTheCapAndListsOnlyWhatTheServerEchoes)
+{
+    // Without a game nothing is sent, and the editor is cleared all the same.
+    setSession ([] (OnlineSession& s) { s.phase = OnlinePhase::Playing; });
+    panel->refresh();
+    editor ("chatEditor").insertTextAtCaret ("hello?");
+    click ("sendButton");
+    EXPECT_TRUE (editor ("chatEditor").isEmpty());
+    setSession ([] (OnlineSession& s) { s.phase = OnlinePhase::Idle; });
+
+    const auto room = joinDrivensGame (false);
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing; }));
+    EXPECT_EQ (server.requestCount ("chat"), 0);
+
+    auto& chat = editor ("chatEditor");
+    chat.insertTextAtCaret (juce::String::repeatedString ("la", 100));
+    EXPECT_EQ (chat.getText().length(), 140);
+    pressReturn ("chatEditor");
+    EXPECT_TRUE (chat.isEmpty());
+    ASSERT_TRUE (server.chat (room, "white", "good luck"));
+
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().chat.size() == 2; }));
+    const auto& lines = panel->getSession().chat;
+    const auto mine = lines[0].mine ? lines[0] : lines[1];
+    EXPECT_EQ (mine.text, juce::String::repeatedString ("la", 70));
+    EXPECT_EQ ((lines[0].mine ? lines[1] : lines[0]).text, "good luck");
+}
+
+TEST_F (OnlinePanelTest, ADrawOfferOpensTheClosedPanelOncePerOffer)
+{
+    bool started = false;
+    panel->poll (started);
+    EXPECT_TRUE (started);
+    const auto room = joinDrivensGame (false);
+    const auto pollFor = [&] (int ms) { waitFor ([&] { panel->poll (started); return false; }, ms); };
+
+    pollFor (100);
+    EXPECT_FALSE (panel->isVisible());
+    ASSERT_TRUE (server.offerDraw (room, "white"));
+    ASSERT_TRUE (waitFor ([&] { panel->poll (started); return panel->isVisible(); }));
+    EXPECT_TRUE (button ("acceptDrawButton").isVisible());
+    look ("draw-offer");
+
+    // Closed again while the same offer stands, it stays closed.
+    click ("closeButton");
+    pollFor (700);
+    EXPECT_FALSE (panel->isVisible());
+
+    // Declined, the offer is gone; after a move a new one opens the panel again.
+    client().answerDraw (false);
+    ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer.empty(); }));
+    ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
+    pollFor (100);
+    EXPECT_FALSE (panel->isVisible());
+    ASSERT_TRUE (server.offerDraw (room, "white"));
+    EXPECT_TRUE (waitFor ([&] { panel->poll (started); return panel->isVisible(); }));
+
+    click ("declineButton");
+    EXPECT_TRUE (waitFor ([&] { return server.room (room).drawOffer.empty(); }));
+}
+
+TEST_F (OnlinePanelTest, TheFullViewsFramesOpenItsPanelForAGameToRejoin)
+{
+    // The first frame asks the server; a later one opens the panel with the answer.
+    serverHeldGame (false, { "e2e4" });
+    MainView view (*processor);
+    auto& viewsPanel = *view.findChildWithID ("onlinePanel");
+    EXPECT_FALSE (viewsPanel.isVisible());
+    EXPECT_TRUE (waitFor ([&] { view.advanceFrame(); return viewsPanel.isVisible(); }));
+}
+
+TEST_F (OnlinePanelTest, BlockTakesTwoClicksAndAHalfArmedBlockEndsWithItsGame)
+{
+    joinDrivensGame (false);
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().opponentName == "Bob"; }));
+
+    click ("blockButton");
+    EXPECT_EQ (button ("blockButton").getButtonText(), "Click to block");
+    EXPECT_EQ (panel->getNotice(), "Block Bob? You'll leave this game and never be matched again.");
+    EXPECT_EQ (server.requestCount ("block"), 0);
+
+    // Closing in between keeps it armed; leaving the game does not.
+    click ("closeButton");
+    panel->open();
+    EXPECT_EQ (button ("blockButton").getButtonText(), "Click to block");
+    client().leaveGame();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Idle; }));
+    joinDrivensGame (false);
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing; }));
+    EXPECT_EQ (button ("blockButton").getButtonText(), "Block");
+
+    click ("blockButton");
+    click ("blockButton");
+    EXPECT_EQ (panel->getNotice(), "Blocked.");
+    EXPECT_EQ (button ("blockButton").getButtonText(), "Block");
+    EXPECT_TRUE (waitFor ([&] { return server.requestCount ("block") == 1 && client().getPhase() == OnlinePhase::Idle; }));
+}
+
+TEST_F (OnlinePanelTest, AFinishedRatedGameShowsItsResultAndRatingLines)
+{
+    server.setProfile (dev(), 1500, 12);
+    const auto room = joinDrivensGame (true);
+    panel->open();
+    ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
+    ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
+    ASSERT_TRUE (server.resign (room, "white"));
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Finished; }));
+    const auto& s = panel->getSession();
+    EXPECT_TRUE (s.resultText.isNotEmpty());
+    EXPECT_TRUE (s.ratingChangeText.contains ("+")) << s.ratingChangeText;
+    EXPECT_TRUE (button ("backButton").isVisible());
+    waitFor ([&] { return ratedLock() == noRatedLock; });
+    look ("finished");
+
+    click ("backButton");
+    EXPECT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Idle && button ("createButton").isVisible(); }));
+}
+
+TEST_F (OnlinePanelTest, ResigningAnInterruptedGameReturnsToTheLobby)
+{
+    serverHeldGame (false, { "e2e4" });
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().resumeRoom.isNotEmpty(); }));
+    EXPECT_TRUE (button ("rejoinButton").isVisible());
+    EXPECT_FALSE (button ("createButton").isVisible());
+    look ("resume");
+
+    click ("abandonButton");
+    EXPECT_EQ (panel->getNotice(), "Resigned.");
+    EXPECT_TRUE (tickUntil ([&] { return button ("createButton").isVisible(); }));
+}
+
+TEST_F (OnlinePanelTest, BothPanelsFollowTheSharedRatedPreference)
+{
+    auto other = makePanel();
+    panel->open();
+    click ("casualButton");
+    EXPECT_FALSE (client().ratedPreference);
+    EXPECT_TRUE (button ("casualButton").getToggleState());
+
+    other->refresh();
+    EXPECT_TRUE (child<juce::Button> ("casualButton", other.get()).getToggleState());
+    EXPECT_FALSE (child<juce::Button> ("ratedButton", other.get()).getToggleState());
+    look ("lobby-casual");
+}
+
+TEST_F (OnlinePanelTest, StatusTextsOfARunningGameAreDrawn)
+{
+    // The line under the header: the client's word when it has one, else the countdown.
+    setSession ([] (OnlineSession& s) { s.phase = OnlinePhase::Playing; s.opponentOnline = true; s.opponentName = "Bob"; });
+    panel->refresh();
+    const auto quiet = paintPanelAlone();
+    const auto card = panel->getCardBounds();
+    const auto line = juce::Rectangle<int> (card.getX() + 28, card.getY() + 114, card.getWidth() - 56, 8);
+
+    for (const auto* text : { OnlineTexts::reconnecting, OnlineTexts::drawAlreadyOffered })
+    {
+        setSession ([&] (OnlineSession& s) { s.statusText = text; });
+        panel->refresh();
+        EXPECT_TRUE (test::imagesDiffer (quiet.getClippedImage (line), paintPanelAlone().getClippedImage (line), 40)) << text;
+    }
+    setSession ([] (OnlineSession& s) { s.statusText = OnlineTexts::reconnecting; s.opponentOnline = false; });
+    panel->refresh();
+    look ("reconnecting");
+}
+
+TEST_F (OnlinePanelTest, TheNameRowStopsBeforeTheRatedButtons)
+{
+    setSession ([] (OnlineSession& s) { s.username = "Ann"; s.myRating = 1500; s.games = 3; });
+    panel->refresh();
+    const auto rated = button ("ratedButton").getBounds().expanded (4, 0).withLeft (button ("ratedButton").getX() - 6);
+    const auto shortName = paintPanelAlone().getClippedImage (rated);
+
+    setSession ([] (OnlineSession& s) { s.username = juce::String::repeatedString ("Wolfgang", 8); s.myRating = 1500; s.games = 3; });
+    panel->refresh();
+    EXPECT_FALSE (test::imagesDiffer (shortName, paintPanelAlone().getClippedImage (rated), 8));
+    look ("lobby-long-name");
+}
+
+// The footer's word on the user's offer lives as long as the offer can: it goes at the next
+// ply, at the game's end, and never reaches the lobby or the next game.
+TEST_F (OnlinePanelTest, TheDrawNoticeGoesAtTheNextPlyAndAtTheGamesEnd)
+{
+    const auto room = playWhiteAgainstBob();
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing; }));
+    const juce::String offered = "Draw offered - it lapses when a move is made.";
+
+    ASSERT_TRUE (userPlays ("e2e4"));
+    ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 1; }));
+    click ("offerDrawButton");
+    EXPECT_EQ (panel->getNotice(), offered);
+    ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
+    ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
+    EXPECT_TRUE (tickUntil ([&] { return client().ply.load() == 2 && panel->getNotice().isEmpty(); })) << panel->getNotice();
+
+    ASSERT_TRUE (tickUntil ([&] { return button ("offerDrawButton").isEnabled(); }));
+    click ("offerDrawButton");
+    EXPECT_EQ (panel->getNotice(), offered);
+    ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
+    ASSERT_TRUE (server.resign (room, "black"));
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Finished; }));
+    EXPECT_TRUE (panel->getNotice().isEmpty()) << panel->getNotice();
+
+    click ("backButton");
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Idle; }));
+    EXPECT_TRUE (panel->getNotice().isEmpty());
+}
+
+// A declined offer no longer stands: the footer stops saying it does, and the line under the
+// opponent tells the user instead.
+TEST_F (OnlinePanelTest, TheDrawNoticeGoesWhenTheOfferIsDeclined)
+{
+    const auto room = playWhiteAgainstBob();
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing; }));
+    ASSERT_TRUE (userPlays ("e2e4"));
+    ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 1; }));
+    ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
+    ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 2 && button ("offerDrawButton").isEnabled(); }));
+
+    click ("offerDrawButton");
+    EXPECT_EQ (panel->getNotice(), "Draw offered - it lapses when a move is made.");
+    ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
+    // Bob takes a moment to answer, as a person does.
+    test::pumpMessagesFor (400);
+    ASSERT_TRUE (server.answerDraw (room, "black", false));
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().statusText == "Your draw offer was declined."; }));
+    EXPECT_TRUE (panel->getNotice().isEmpty()) << panel->getNotice();
+}
+
+// The line under the opponent (away, reconnecting, a refused offer) and the opponent's draw
+// offer each keep their own row.
+TEST_F (OnlinePanelTest, TheAbsenceLineAndTheDrawOfferRowDoNotOverlap)
+{
+    setSession ([] (OnlineSession& s)
+    {
+        s.phase = OnlinePhase::Playing;
+        s.opponentName = "Bob";
+        s.room = "ROOK-4411";
+        s.opponentOnline = false;
+        s.drawOffer = "them";
+        s.claimInSeconds = 75;
+    });
+    OnlineClientInternals::setOpponentSeen (client(), juce::Time::getMillisecondCounter());
+    panel->refresh();
+    const auto card = panel->getCardBounds();
+    const auto line = juce::Rectangle<int> (card.getX() + 28, card.getY() + 114, card.getWidth() - 56, 18);
+    for (const auto* id : { "acceptDrawButton", "declineButton" })
+        EXPECT_FALSE (button (id).getBounds().intersects (line)) << id << " " << button (id).getBounds().toString();
+    look ("playing-away-offer");
+
+    // Without the offer the chat box starts below the line too: nothing of the box's fill
+    // lies beside the line's text.
+    setSession ([] (OnlineSession& s) { s.drawOffer = {}; });
+    panel->refresh();
+    const auto image = paintPanelAlone();
+    const auto besideTheLine = juce::Rectangle<int> (card.getRight() - 44, line.getY(), 8, line.getHeight());
+    const auto emptyCard = image.getPixelAt (besideTheLine.getX(), line.getY() - 8);
+    EXPECT_EQ (test::countPixelsNear (image, besideTheLine, emptyCard, 12), besideTheLine.getWidth() * besideTheLine.getHeight());
+    look ("playing-away");
+}
+
+// The lobby shows the name others see, with a small editor: the name rule keeps what the
+// editor lets through, the name is stored in the user's file and sent at once.
+TEST_F (OnlinePanelTest, TheNameEditorStoresAndSendsANewName)
+{
+    panel->open();
+    ASSERT_NE (panel->findChildWithID ("nameButton"), nullptr);
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().username == "Ann"; }));
+    EXPECT_FALSE (editor ("nameEditor").isVisible());
+
+    click ("nameButton");
+    auto& name = editor ("nameEditor");
+    EXPECT_TRUE (name.isVisible());
+    EXPECT_EQ (name.getText(), "Ann");
+    name.selectAll();
+    name.insertTextAtCaret ("  Zoe!! B.  ");
+    look ("lobby-name-editor");
+    pressReturn ("nameEditor");
+    EXPECT_FALSE (name.isVisible());
+    EXPECT_EQ (OnlineClient::getDisplayNameFile().loadFileAsString(), "Zoe B.");
+    EXPECT_EQ (OnlineClient::getDisplayName(), "Zoe B.");
+
+    // The profile is asked for again with the new name, and the server calls the user so.
+    ASSERT_TRUE (tickUntil ([&]
+    {
+        const auto sent = server.requests ("me");
+        return ! sent.empty() && juce::JSON::parse (juce::String (sent.back())).getProperty ("name", {}).toString() == "Zoe B.";
+    }));
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().username == "Zoe B."; }));
+    look ("lobby-renamed");
+
+    // Escape leaves the name as it was.
+    click ("nameButton");
+    name.selectAll();
+    name.insertTextAtCaret ("Nobody");
+    name.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    test::pumpMessagesFor (30);
+    EXPECT_FALSE (name.isVisible());
+    EXPECT_EQ (OnlineClient::getDisplayName(), "Zoe B.");
+}
+
+// Without a server address the lobby says at once what online play needs, the controls that
+// need a server are off, and the user's own name shows instead of "...".
+TEST_F (OnlinePanelTest, WithoutAServerTheLobbySaysSoAndShowsTheLocalName)
+{
+    setSession ([] (OnlineSession& s) { s.username = "Ann"; });
+    panel->refresh();
+    const auto withServer = paintPanelAlone();
+
+    client().setServerAddress ("");
+    setSession ([] (OnlineSession& s) { s = {}; });
+    panel->open();
+    for (const auto* id : { "createButton", "joinButton", "findButton" })
+        EXPECT_FALSE (button (id).isEnabled()) << id;
+    EXPECT_FALSE (editor ("codeEditor").isEnabled());
+    EXPECT_TRUE (button ("ratedButton").isEnabled());
+
+    const auto withoutServer = paintPanelAlone();
+    const auto card = panel->getCardBounds();
+    const auto nameRow = juce::Rectangle<int> (card.getX() + 28, card.getY() + 88, 200, 30);
+    EXPECT_FALSE (test::imagesDiffer (withServer.getClippedImage (nameRow), withoutServer.getClippedImage (nameRow), 8));
+    const auto lineRow = juce::Rectangle<int> (card.getX() + 28, card.getY() + 392, card.getWidth() - 56, 40);
+    EXPECT_TRUE (test::imagesDiffer (withServer.getClippedImage (lineRow), withoutServer.getClippedImage (lineRow), 40));
+    look ("lobby-no-server");
+}
+
+TEST_F (OnlinePanelTest, PicturesOfThePhasesDrawnFromTestSessions)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void (OnlineSession&)> edit;
+    } sessions[] {
+        { "lobby", [] (OnlineSession& s) { s.username = "Ann"; s.myRating = 1500; s.games = 1; } },
+        { "failed", [] (OnlineSession& s) { s.phase = OnlinePhase::Error; s.statusText = OnlineTexts::cantReachServer; } },
+        { "connecting", [] (OnlineSession& s) { s.phase = OnlinePhase::Connecting; s.statusText = "Joining ROOK-4411..."; } },
+        { "searching", [] (OnlineSession& s) { s = searching (1500, 150, 17, true, 0, 2); } },
+        { "playing", [] (OnlineSession& s)
+          {
+              s.phase = OnlinePhase::Playing;
+              s.opponentName = "Bob";
+              s.opponentRating = 1612;
+              s.opponentOnline = true;
+              s.room = "ROOK-4411";
+              s.ratedGame = true;
+              for (int i = 0; i < 14; ++i)
+                  s.chat.push_back ({ i % 2 == 0, "line " + juce::String (i + 1), 0 });
+          } },
+        { "playing-empty-chat", [] (OnlineSession& s) { s.phase = OnlinePhase::Playing; s.room = "ROOK-4411"; } },
+    };
+    for (const auto& session : sessions)
+    {
+        setSession ([&] (OnlineSession& s) { s = {}; session.edit (s); });
+        panel->refresh();
+        look (session.name);
+    }
+
+    // A smaller view: the card shrinks, the chat keeps its offsets from the card's bottom.
+    setSession ([&] (OnlineSession& s) { s = {}; sessions[4].edit (s); });
+    panel->refresh();
+    stage.setSize (600, 450);
+    panel->setBounds (stage.getLocalBounds());
+    look ("playing-small");
+}
+
+} // namespace
+} // namespace tavrel

@@ -1,0 +1,269 @@
+// The full view's keys, dialogs and menus in a window on the test display: keys as the
+// window system delivers them (in the standalone program and in a host), the dialogs'
+// texts and what their buttons do, and the clock and A/B menus picked with the keys.
+
+#include "tests/support/editor/editor_harness.h"
+
+#include "editor/theme/colour_themes.h"
+#include "editor/window/main_menu.h"
+#include "editor/window/main_view.h"
+#include "processor/tavrel_processor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace tavrel
+{
+namespace
+{
+
+const juce::String startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+juce::AlertWindow* openDialog()
+{
+    return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+}
+
+juce::StringArray buttonTexts (juce::AlertWindow& dialog)
+{
+    juce::StringArray texts;
+    for (auto* child : dialog.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            texts.add (button->getButtonText());
+    return texts;
+}
+
+// Closes the open dialog as its button `result` would and waits until it has gone.
+void answer (int result)
+{
+    auto* dialog = openDialog();
+    ASSERT_NE (dialog, nullptr);
+    // The answer is acted on, and the dialog deleted, on the next message.
+    juce::Component::SafePointer<juce::AlertWindow> closing (dialog);
+    dialog->exitModalState (result);
+    test::pumpUntil ([closing] { return closing == nullptr; });
+}
+
+class ViewOnScreen : public ::testing::Test
+{
+protected:
+    void open (juce::AudioProcessor::WrapperType wrapper)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        processor = std::make_unique<TavrelAudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        view = std::make_unique<MainView> (*processor);
+        window = std::make_unique<test::ScreenWindow> (*view);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        view.reset();
+    }
+
+    juce::RangedAudioParameter& parameter (const char* id) { return *processor->parameters.getParameter (id); }
+    int variation() { return (int) parameter ("variation").convertFrom0to1 (parameter ("variation").getValue()); }
+    juce::Component& child (const char* id) { return *view->findChildWithID (id); }
+    bool press (const juce::KeyPress& key) { return window->peer().handleKeyPress (key); }
+
+    std::unique_ptr<TavrelAudioProcessor> processor;
+    std::unique_ptr<MainView> view;
+    std::unique_ptr<test::ScreenWindow> window;
+};
+
+TEST_F (ViewOnScreen, ShortcutsWorkAfterAClickAndOtherKeysGoBackToTheHost)
+{
+    using juce::KeyPress;
+    using juce::ModifierKeys;
+    for (const auto wrapper : { juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_VST3 })
+    {
+        SCOPED_TRACE (wrapper == juce::AudioProcessor::wrapperType_VST3 ? "plug-in" : "standalone");
+        open (wrapper);
+        // A click on the view's own background (beside the title) gives it the keys.
+        window->click ({ 600.0f, 30.0f });
+        EXPECT_TRUE (view->hasKeyboardFocus (true));
+
+        const int before = variation();
+        EXPECT_TRUE (press (KeyPress (KeyPress::rightKey)));
+        EXPECT_EQ (variation(), (before + 1) % 8);
+        EXPECT_TRUE (press (KeyPress (KeyPress::leftKey)));
+        EXPECT_EQ (variation(), before);
+        EXPECT_FALSE (press (KeyPress (KeyPress::leftKey, ModifierKeys::shiftModifier, 0)));
+        EXPECT_EQ (variation(), before);
+        EXPECT_FALSE (press (KeyPress ('q', ModifierKeys::noModifiers, 'q')));
+
+        processor->undoManager.clearUndoHistory();
+        auto& reverb = parameter ("reverb");
+        reverb.setValueNotifyingHost (0.9f);
+        ASSERT_TRUE (test::pumpUntil ([&] { return processor->undoManager.canUndo(); }));
+        processor->undoManager.beginNewTransaction();
+        EXPECT_FALSE (press (KeyPress ('z', ModifierKeys::ctrlModifier | ModifierKeys::altModifier, 0)));
+        EXPECT_FLOAT_EQ (reverb.getValue(), 0.9f);
+        EXPECT_TRUE (press (KeyPress ('z', ModifierKeys::ctrlModifier, 0)));
+        EXPECT_FLOAT_EQ (reverb.getValue(), reverb.getDefaultValue());
+        EXPECT_TRUE (press (KeyPress ('z', ModifierKeys::ctrlModifier | ModifierKeys::shiftModifier, 0)));
+        EXPECT_FLOAT_EQ (reverb.getValue(), 0.9f);
+
+        // Esc ends a MIDI learn and closes the sounds list and the preset browser.
+        processor->armMidiLearn ("reverb");
+        child ("soundsPanel").setVisible (true);
+        child ("presetBrowser").setVisible (true);
+        EXPECT_FALSE (press (KeyPress (KeyPress::escapeKey, ModifierKeys::shiftModifier, 0)));
+        EXPECT_TRUE (press (KeyPress (KeyPress::escapeKey)));
+        UiSnapshot snapshot;
+        processor->getUiSnapshot (snapshot);
+        EXPECT_TRUE (snapshot.learnTarget.isEmpty());
+        EXPECT_FALSE (child ("soundsPanel").isVisible());
+        EXPECT_FALSE (child ("presetBrowser").isVisible());
+        TearDown();
+    }
+}
+
+TEST_F (ViewOnScreen, LoadPositionTakesATrimmedFenAndRefusesABadOneKeepingTheGame)
+{
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    view->runMainMenuItem (loadPositionItem);
+    auto* dialog = openDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "Load position");
+    EXPECT_EQ (dialog->getTextEditorContents ("fen"), startFen);
+    EXPECT_EQ (buttonTexts (*dialog), (juce::StringArray { "Load", "Cancel" }));
+
+    const juce::String endgame = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
+    dialog->getTextEditor ("fen")->setText ("  " + endgame + " \n");
+    answer (1);
+    EXPECT_EQ (processor->getFen(), endgame);
+
+    // Cancel leaves the game alone, whatever the field holds.
+    view->runMainMenuItem (loadPositionItem);
+    openDialog()->getTextEditor ("fen")->setText (startFen);
+    answer (0);
+    EXPECT_EQ (processor->getFen(), endgame);
+
+    // A bad FEN: a warning box, and the game as it was.
+    view->runMainMenuItem (loadPositionItem);
+    openDialog()->getTextEditor ("fen")->setText ("8/8/8/8 w - - 0 1");
+    answer (1);
+    auto* refusal = openDialog();
+    ASSERT_NE (refusal, nullptr);
+    EXPECT_EQ (refusal->getName(), "Load position");
+    EXPECT_EQ (buttonTexts (*refusal), (juce::StringArray { "OK" }));
+    answer (0);
+    EXPECT_EQ (processor->getFen(), endgame);
+
+    EXPECT_EQ (view->loadPosition ("not a position"), "That FEN didn't look like a legal position.");
+    answer (0);
+    processor->published.onlineGame = true;
+    EXPECT_EQ (view->loadPosition (startFen), "Positions can't be loaded during an online game.");
+    answer (0);
+    processor->published.onlineGame = false;
+    EXPECT_EQ (processor->getFen(), endgame);
+}
+
+TEST_F (ViewOnScreen, TheSaveDialogNamesTheSoundAndSavesItUnderTheTypedName)
+{
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    view->advanceFrame();
+    UiSnapshot snapshot;
+    processor->getUiSnapshot (snapshot);
+    dynamic_cast<juce::Button&> (child ("save")).triggerClick();
+    ASSERT_TRUE (test::pumpUntil ([] { return openDialog() != nullptr; }));
+    auto* dialog = openDialog();
+    EXPECT_EQ (dialog->getName(), "Save preset");
+    EXPECT_EQ (dialog->getTextEditorContents ("name"), snapshot.soundName);
+    EXPECT_EQ (buttonTexts (*dialog), (juce::StringArray { "Save", "Cancel" }));
+    dialog->getTextEditor ("name")->setText ("Night Drive");
+    answer (0);
+    auto hasNightDrive = [&]
+    {
+        const auto presets = processor->getPresetFiles();
+        return std::any_of (presets.begin(), presets.end(),
+                            [] (const juce::File& f) { return f.getFileNameWithoutExtension() == "Night Drive"; });
+    };
+    EXPECT_FALSE (hasNightDrive());
+
+    dynamic_cast<juce::Button&> (child ("save")).triggerClick();
+    ASSERT_TRUE (test::pumpUntil ([] { return openDialog() != nullptr; }));
+    openDialog()->getTextEditor ("name")->setText ("Night Drive");
+    answer (1);
+    EXPECT_TRUE (hasNightDrive());
+
+    // While a rated game holds the sounds, no dialog at all.
+    processor->published.ratedLock = ratedGameRunning;
+    dynamic_cast<juce::Button&> (child ("save")).triggerClick();
+    test::pumpMessages (50);
+    EXPECT_EQ (openDialog(), nullptr);
+}
+
+// The save dialog's name field wears the theme, as the dialog around it does: its well
+// is the dialog's card darkened, never the framework's own grey-green, and the name is
+// written in the theme's text colour. Looked at in two themes.
+TEST_F (ViewOnScreen, TheSaveDialogsFieldWearsTheTheme)
+{
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    const juce::LookAndFeel_V4 framework;
+    for (const int theme : { 0, 1 })
+    {
+        SCOPED_TRACE (theme);
+        const test::ScopedTheme scoped (theme);
+        view->advanceFrame();
+        dynamic_cast<juce::Button&> (child ("save")).triggerClick();
+        ASSERT_TRUE (test::pumpUntil ([] { return openDialog() != nullptr; }));
+        auto* dialog = openDialog();
+        auto* field = dialog->getTextEditor ("name");
+        ASSERT_NE (field, nullptr);
+        field->setText ("IIIIIIIIIIII");
+        const auto picture = test::paintComponent (*dialog);
+        test::savePicture (picture, "save-dialog-theme" + juce::String (theme));
+
+        const auto well = picture.getClippedImage (field->getBounds().reduced (3));
+        const auto& colours = getCurrentTheme();
+        const auto frameworkWell = framework.findColour (juce::TextEditor::backgroundColourId);
+        // The well's own colour: at its right end, past the text.
+        const auto wellColour = well.getPixelAt (well.getWidth() - 2, well.getHeight() / 2);
+        const auto distance = [] (juce::Colour a, juce::Colour b)
+        {
+            return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+        };
+        EXPECT_GT (distance (wellColour, frameworkWell), 24) << wellColour.toDisplayString (true);
+        EXPECT_LT (wellColour.getPerceivedBrightness(), colours.cardTop.getPerceivedBrightness() + 0.02f);
+        EXPECT_GT (test::countPixelsNear (well, colours.text, 40), 0) << "no text in the theme's colour";
+        answer (0);
+    }
+}
+
+TEST_F (ViewOnScreen, TheClockAndABMenusSetTheClockAndCopySlots)
+{
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    auto& clock = child ("clock");
+    window->click (clock.getBounds().getCentre().toFloat());
+    ASSERT_TRUE (test::pumpUntil ([] { return test::openMenuWindow() != nullptr; }));
+    test::pickFromOpenMenu (3);   // below the header: "No clock", "8 bars each", "16 bars each"
+    ASSERT_TRUE (test::pumpUntil ([&] { return (int) parameter ("clock").convertFrom0to1 (parameter ("clock").getValue()) == 2; }));
+
+    // A right click on "B" selects B, then offers the copies; B copied onto A comes back
+    // when A is selected again.
+    auto activeSlot = [&]
+    {
+        UiSnapshot snapshot;
+        processor->getUiSnapshot (snapshot);
+        return snapshot.activeAbSlot;
+    };
+    auto& strip = child ("abStrip");
+    const float middle = (float) strip.getBounds().getCentreY();
+    window->rightClick ({ (float) strip.getRight() - 6.0f, middle });
+    ASSERT_TRUE (test::pumpUntil ([] { return test::openMenuWindow() != nullptr; }));
+    EXPECT_EQ (activeSlot(), 1);
+    parameter ("fxReverb").setValueNotifyingHost (1.0f);
+    test::pickFromOpenMenu (2);   // "Copy B to A"
+    test::pumpUntil ([] { return test::openMenuWindow() == nullptr; });
+    window->click ({ (float) strip.getX() + 6.0f, middle });
+    EXPECT_EQ (activeSlot(), 0);
+    EXPECT_FLOAT_EQ (parameter ("fxReverb").getValue(), 1.0f);
+}
+
+} // namespace
+} // namespace tavrel

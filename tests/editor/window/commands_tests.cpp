@@ -1,0 +1,442 @@
+// The full view's commands: what each menu offers (read from the functions that build
+// the menus), what each choice and button does to the processor, and the refusals while
+// a rated game holds the sounds.
+
+#include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/repaint_recorder.h"
+
+#include "editor/board/board_component.h"
+#include "editor/look/drawing.h"
+#include "editor/look/fonts.h"
+#include "editor/theme/colour_themes.h"
+#include "editor/window/main_menu.h"
+#include "editor/window/main_view.h"
+#include "processor/tavrel_processor.h"
+#include "processor/user_files/preset_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace tavrel
+{
+namespace
+{
+
+juce::StringArray linesOf (const juce::PopupMenu& menu)
+{
+    juce::StringArray lines;
+    for (const auto& line : test::readMenu (menu))
+        lines.add (line.isSeparator ? "-"
+                                    : juce::String (line.itemId) + (line.isTicked ? " * " : " ") + line.text
+                                          + (line.isEnabled ? "" : " (disabled)"));
+    return lines;
+}
+
+TEST (CommandMenus, TheMainMenuHasItsItemsUnderTheirIdsAllEnabled)
+{
+    EXPECT_EQ (linesOf (buildMainMenu (false)),
+               (juce::StringArray { "11 Play online...", "9 Compact view", "10 Theme...", "8 Hide sound panels", "-",
+                                    "1 Load position (FEN)...", "2 Copy position (FEN)", "3 Export game as audio", "-",
+                                    "4 Open presets folder", "5 Reset all sound edits" }));
+    EXPECT_EQ (linesOf (buildMainMenu (true))[3], "8 Show sound panels");
+    EXPECT_EQ (linesOf (buildAbMenu()), (juce::StringArray { "0 A / B", "1 Copy A to B", "2 Copy B to A" }));
+}
+
+TEST (CommandMenus, TheKeyAndScaleMenuTicksTheChoicesAndNamesTheBoardFirst)
+{
+    const auto lines = test::readMenu (buildKeyScaleMenu (false, 3, 2));
+    ASSERT_EQ (lines.size(), 5u);
+    EXPECT_TRUE (lines[0].isHeader);
+    EXPECT_EQ (lines[0].text, "Lock to scale");
+    EXPECT_EQ (lines[1].text, "Turn on: every note you play lands in the key");
+    EXPECT_FALSE (lines[1].isTicked);
+    EXPECT_EQ (lines[3].text, "Key (your project's key)");
+    EXPECT_EQ (lines[4].text, "Scale");
+
+    const auto on = test::readMenu (buildKeyScaleMenu (true, 0, 0));
+    EXPECT_EQ (on[1].text, "On: every note you play lands in the key");
+    EXPECT_TRUE (on[1].isTicked);
+
+    const auto menu = buildKeyScaleMenu (false, 3, 2);
+    juce::PopupMenu::MenuItemIterator items (menu);
+    std::vector<juce::StringArray> submenus;
+    while (items.next())
+        if (items.getItem().subMenu != nullptr)
+            submenus.push_back (linesOf (*items.getItem().subMenu));
+    ASSERT_EQ (submenus.size(), 2u);
+    EXPECT_EQ (submenus[0], (juce::StringArray { "100 Follow the board", "101 C", "102 C#", "103 * D", "104 D#", "105 E",
+                                                 "106 F", "107 F#", "108 G", "109 G#", "110 A", "111 A#", "112 B" }));
+    EXPECT_EQ (submenus[1], (juce::StringArray { "200 Follow the board", "201 Minor", "202 * Harmonic Minor", "203 Dorian",
+                                                 "204 Phrygian", "205 Minor Pent.", "206 Major" }));
+
+    EXPECT_EQ (scaleLockLabel (true, "A minor", true), "Scale locked");
+    EXPECT_EQ (scaleLockLabel (true, "A minor", false), "Locked to A minor");
+    EXPECT_EQ (scaleLockLabel (false, "A minor", true), "Lock to scale");
+    EXPECT_EQ (scaleLockLabel (false, "A minor", false), "Lock to scale: A minor");
+}
+
+class Commands : public ::testing::Test
+{
+protected:
+    std::unique_ptr<TavrelAudioProcessor> processor = std::make_unique<TavrelAudioProcessor>();
+    std::unique_ptr<MainView> view = std::make_unique<MainView> (*processor);
+    juce::StringArray desktopCalls;
+
+    void SetUp() override
+    {
+        view->desktopActions.revealFile = [this] (const juce::File& file) { desktopCalls.add ("reveal " + file.getFullPathName()); };
+        view->desktopActions.copyText = [this] (const juce::String& text) { desktopCalls.add ("copy " + text); };
+    }
+
+    juce::RangedAudioParameter& parameter (const char* id) { return *processor->parameters.getParameter (id); }
+    float realValue (const char* id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
+    juce::Button& button (const char* id) { return dynamic_cast<juce::Button&> (*view->findChildWithID (id)); }
+};
+
+TEST_F (Commands, MenuChoicesReachTheProcessorAndTheDesktop)
+{
+    view->runMainMenuItem (copyPositionItem);
+    view->runMainMenuItem (openPresetsFolderItem);
+    EXPECT_EQ (desktopCalls, (juce::StringArray { "copy " + processor->getFen(), "reveal " + getPresetsFolder().getFullPathName() }));
+
+    parameter ("fxReverb").setValueNotifyingHost (1.0f);
+    parameter ("drive").setValueNotifyingHost (0.93f);
+    parameter ("elo").setValueNotifyingHost (0.1f);   // not a sound edit
+    view->runMainMenuItem (resetSoundEditsItem);
+    EXPECT_FLOAT_EQ (parameter ("fxReverb").getValue(), parameter ("fxReverb").getDefaultValue());
+    EXPECT_FLOAT_EQ (parameter ("drive").getValue(), parameter ("drive").getDefaultValue());
+    EXPECT_FLOAT_EQ (parameter ("elo").getValue(), 0.1f);
+
+    view->runMainMenuItem (togglePanelsItem);
+    EXPECT_TRUE (view->arePanelsCollapsed());
+    EXPECT_TRUE (processor->published.collapsedView.load());
+    view->runMainMenuItem (togglePanelsItem);
+    EXPECT_FALSE (view->arePanelsCollapsed());
+
+    int compactAsked = 0;
+    view->onCompactView = [&] { ++compactAsked; };
+    view->runMainMenuItem (compactViewItem);
+    view->runMainMenuItem (0);
+    EXPECT_EQ (compactAsked, 1);
+
+    applyKeyScaleChoice (*processor, firstScaleItem + 3);   // "Dorian"
+    EXPECT_EQ ((int) realValue ("scale"), 3);
+    EXPECT_GT (realValue ("snap"), 0.5f);
+    applyKeyScaleChoice (*processor, scaleLockItem);
+    EXPECT_LT (realValue ("snap"), 0.5f);
+    applyKeyScaleChoice (*processor, firstKeyItem + 12);
+    EXPECT_EQ ((int) realValue ("root"), 12);
+    EXPECT_GT (realValue ("snap"), 0.5f);
+}
+
+TEST_F (Commands, ExportAndFavouriteAreRefusedWhileARatedGameHoldsTheSounds)
+{
+    auto& board = dynamic_cast<BoardComponent&> (*view->findChildWithID ("board"));
+    for (const int lock : { ratedGameRunning, ratedGameLost })
+    {
+        SCOPED_TRACE (lock);
+        processor->published.ratedLock = lock;
+        const auto presetsBefore = processor->getPresetFiles().size();
+        button ("favourite").triggerClick();
+        test::pumpMessages (20);
+        view->runMainMenuItem (exportGameItem);
+        EXPECT_EQ (view->getCurrentPage(), MainView::playPage);
+        EXPECT_EQ (processor->getPresetFiles().size(), presetsBefore);
+        EXPECT_GT (board.getMessageLife(), 0.0f);
+    }
+
+    processor->published.ratedLock = noRatedLock;
+    view->advanceFrame();
+    const auto presetsBefore = processor->getPresetFiles().size();
+    button ("favourite").triggerClick();
+    test::pumpMessages (20);
+    EXPECT_EQ (processor->getPresetFiles().size(), presetsBefore + 1);
+    view->runMainMenuItem (exportGameItem);
+    EXPECT_EQ (view->getCurrentPage(), MainView::settingsPage);
+}
+
+TEST_F (Commands, GameButtonsActOnTheGameAndTheBoard)
+{
+    auto& board = dynamic_cast<BoardComponent&> (*view->findChildWithID ("board"));
+    const bool flipped = board.flipped;
+    button ("flip").triggerClick();
+    test::pumpMessages (20);
+    EXPECT_NE (board.flipped, flipped);
+
+    ASSERT_TRUE (processor->loadFen ("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"));
+    button ("newGame").triggerClick();
+    test::pumpMessages (20);
+    EXPECT_EQ (processor->getFen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+
+    // "Hint" searches off the message thread; the arrow comes with the answer.
+    view->advanceFrame();
+    button ("hint").onClick();
+    EXPECT_TRUE (board.isHintOnItsWay());
+    EXPECT_TRUE (board.hintMove.isNone());
+    ASSERT_TRUE (test::pumpUntil ([&board] { return ! board.isHintOnItsWay(); }));
+    EXPECT_FALSE (board.hintMove.isNone());
+
+    // The snap button only locks to the scale: its tooltip promises nothing else.
+    EXPECT_EQ (button ("snap").getTooltip(), "Lock to scale: every note you play lands in this key");
+
+    processor->published.ratedLock = ratedGameRunning;
+    view->advanceFrame();
+    EXPECT_FALSE (button ("lock").isEnabled());
+    EXPECT_FALSE (button ("takeBack").isEnabled());
+}
+
+// The captions of the keyboard row read as separate captions at every scale the window
+// offers: drawn each alone in its box, the blank between two neighbours is wider than
+// any blank inside one of them (the space between its words).
+TEST_F (Commands, TheKeyboardRowCaptionsDoNotRunIntoEachOther)
+{
+    struct Ink
+    {
+        int start = 0, end = 0, widestGap = 0;
+    };
+    for (const float scale : { 0.645f, 0.75f, 0.86f, 1.0f, 1.29f })
+    {
+        SCOPED_TRACE (scale);
+        std::vector<Ink> inks;
+        for (const auto& caption : keyboardRowCaptions())
+        {
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (1320 * scale), juce::roundToInt (14 * scale), true);
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                drawCaption (g, caption.text, { caption.x, 1, caption.width, 12 }, juce::Justification::centred, juce::Colours::white, 7.5f);
+            }
+            Ink ink { -1, -1, 0 };
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                bool inked = false;
+                for (int y = 0; y < image.getHeight() && ! inked; ++y)
+                    inked = image.getPixelAt (x, y).getAlpha() > 40;
+                if (! inked)
+                    continue;
+                if (ink.start < 0)
+                    ink.start = x;
+                else
+                    ink.widestGap = std::max (ink.widestGap, x - ink.end - 1);
+                ink.end = x;
+            }
+            ASSERT_GE (ink.start, 0) << caption.text;
+            inks.push_back (ink);
+        }
+        std::sort (inks.begin(), inks.end(), [] (const Ink& a, const Ink& b) { return a.start < b.start; });
+        for (size_t i = 1; i < inks.size(); ++i)
+        {
+            const int between = inks[i].start - inks[i - 1].end - 1;
+            EXPECT_GT (between, std::max (inks[i - 1].widestGap, inks[i].widestGap)) << "before the caption at " << inks[i].start;
+        }
+    }
+
+    view->showPage (MainView::settingsPage);
+    view->advanceFrame();
+    const auto row = (juce::Rectangle<float> (1120.0f, 940.0f, 200.0f, 50.0f) * 0.75f).toNearestInt();
+    test::savePicture (test::paintComponent (*view, 0.75f).getClippedImage (row), "keyboard-row-captions-x0.75");
+}
+
+// ---------------------------------------------------------------- pictures
+// The whole view in every theme, in a game with pieces taken and a MIDI learn running, so
+// that the strips, their captures and lead, and the banner all show.
+TEST_F (Commands, TheWholeViewIsPicturedInEveryTheme)
+{
+    ASSERT_TRUE (processor->loadFen ("r1b1k2r/pp3ppp/2n5/3p4/3P4/2N5/PP3PPP/R3KB1R b KQkq - 0 1"));
+    processor->armMidiLearn ("reverb");
+    for (int i = 0; i < 30; ++i)
+        view->advanceFrame();
+
+    std::vector<juce::Image> pictures;
+    for (int theme = 0; theme < themeCount; ++theme)
+    {
+        const test::ScopedTheme scoped (theme);
+        view->advanceFrame();
+        pictures.push_back (test::paintComponent (*view, 1.0f));
+        test::savePicture (pictures.back(), "full-view-theme" + juce::String (theme));
+    }
+    // Each theme draws its own background (the top-left corner, clear of any child).
+    for (int theme = 1; theme < themeCount; ++theme)
+        EXPECT_TRUE (test::imagesDiffer (pictures[(size_t) theme - 1].getClippedImage ({ 0, 70, 12, 400 }),
+                                         pictures[(size_t) theme].getClippedImage ({ 0, 70, 12, 400 }), 3))
+            << theme;
+    // The banner goes with the learning.
+    processor->cancelMidiLearn();
+    const test::ScopedTheme scoped (1);
+    for (int i = 0; i < 2; ++i)
+        view->advanceFrame();
+    const juce::Rectangle<int> banner { 432, 52, 388, 14 };
+    EXPECT_TRUE (test::imagesDiffer (pictures[1].getClippedImage (banner), test::paintComponent (*view, 1.0f).getClippedImage (banner), 24));
+}
+
+// Undo and redo name the keys of this platform's keyboards.
+TEST_F (Commands, UndoAndRedoNameTheControlKey)
+{
+    EXPECT_EQ (button ("undo").getTooltip(), "Undo the last sound edit (Ctrl+Z)");
+    EXPECT_EQ (button ("redo").getTooltip(), "Redo (Ctrl+Shift+Z)");
+}
+
+// Both export chips follow the game's export by themselves: repainted on every frame
+// while it runs, and once when it ends, so that none stays at "0%" or "Export" until the
+// mouse passes over it.
+TEST_F (Commands, TheExportChipsFollowTheExportWhileItRunsAndOnceWhenItEnds)
+{
+    juce::Component* settingsChip = nullptr;
+    for (auto* child : view->findChildWithID ("settingsPage")->getChildren())
+        if (dynamic_cast<ExportChip*> (child) != nullptr)
+            settingsChip = child;
+    ASSERT_NE (settingsChip, nullptr);
+    const struct
+    {
+        int page;
+        juce::Component& chip;
+    } chips[] { { MainView::playPage, *view->findChildWithID ("exportChip") }, { MainView::settingsPage, *settingsChip } };
+    auto& game = processor->renders.game;
+    for (const auto& c : chips)
+    {
+        SCOPED_TRACE (c.page);
+        game.status = renderNeverRun;
+        view->showPage (c.page);
+        for (int frame = 0; frame < 30; ++frame)   // the page has faded in
+            view->advanceFrame();
+        auto& recorder = test::RepaintRecorder::attach (c.chip);
+        const auto repaintedInAFrame = [&]
+        {
+            recorder.areas.clear();
+            view->advanceFrame();
+            return recorder.touched (c.chip.getLocalBounds());
+        };
+        EXPECT_FALSE (repaintedInAFrame());
+
+        game.status = renderRunning;
+        game.progress = 0.0f;
+        EXPECT_TRUE (repaintedInAFrame());
+        game.progress = 0.5f;
+        EXPECT_TRUE (repaintedInAFrame());
+        game.status = renderFinished;
+        EXPECT_TRUE (repaintedInAFrame());
+        EXPECT_FALSE (repaintedInAFrame());
+        game.status = renderFailed;
+        EXPECT_TRUE (repaintedInAFrame());
+        test::RepaintRecorder::detach (c.chip);
+    }
+}
+
+// The view's tooltip window wraps a tooltip longer than a line onto more lines: every
+// word is drawn (the lines of ink add up to the whole text's width), none cut off. A
+// short one stays on one line.
+TEST_F (Commands, ALongTooltipWrapsOntoMoreLinesInsteadOfLosingItsEnd)
+{
+    view->setVisible (true);   // the view keeps a tooltip window while it shows
+    juce::TooltipWindow* tooltip = nullptr;
+    for (auto* child : view->getChildren())
+        if (auto* window = dynamic_cast<juce::TooltipWindow*> (child))
+            tooltip = window;
+    ASSERT_NE (tooltip, nullptr);
+
+    // The lines of text: bands of rows holding the text's colour, each as wide as its ink.
+    const auto inkLines = [] (const juce::Image& image)
+    {
+        const auto text = getCurrentTheme().text;
+        std::vector<int> widths;
+        bool inBand = false;
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            int left = image.getWidth(), right = -1;
+            for (int x = 6; x < image.getWidth() - 6; ++x)
+                if (test::countPixelsNear (image, { x, y, 1, 1 }, text, 90) > 0)
+                {
+                    left = juce::jmin (left, x);
+                    right = x;
+                }
+            if (right < 0)
+            {
+                inBand = false;
+                continue;
+            }
+            if (! inBand)
+                widths.push_back (0);
+            inBand = true;
+            widths.back() = juce::jmax (widths.back(), right - left + 1);
+        }
+        return widths;
+    };
+
+    const struct
+    {
+        const char* id;
+        bool wraps;
+    } cases[] { { "instrumentBar", true }, { "flip", false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto& owner = *view->findChildWithID (c.id);
+        const auto text = dynamic_cast<juce::TooltipClient&> (owner).getTooltip();
+        tooltip->displayTip (owner.getScreenBounds().getCentre(), text);
+        ASSERT_TRUE (tooltip->isVisible());
+        EXPECT_LE (tooltip->getWidth(), 320);
+        EXPECT_TRUE (view->getLocalBounds().contains (tooltip->getBounds()));
+
+        const auto image = test::paintComponent (*tooltip);
+        test::savePicture (image, juce::String ("tooltip-") + c.id);
+        const auto lines = inkLines (image);
+        ASSERT_FALSE (lines.empty());
+        EXPECT_EQ (lines.size() > 1, c.wraps) << lines.size() << " lines";
+        int inked = 0;
+        for (const int width : lines)
+            inked += width;
+        EXPECT_GT ((float) inked, 0.9f * uiFont (12.0f, true).getStringWidthFloat (text));
+        tooltip->hideTip();
+    }
+}
+
+TEST_F (Commands, TheBackgroundIsDrawnAgainOnlyForANewThemeOrScreenScale)
+{
+    view->setBounds (0, 0, 1320, 990);
+    test::paintComponent (*view, 1.0f);
+    const int first = view->getBackgroundRenders();
+    test::paintComponent (*view, 1.0f);
+    EXPECT_EQ (view->getBackgroundRenders(), first);
+    test::paintComponent (*view, 2.0f);
+    EXPECT_EQ (view->getBackgroundRenders(), first + 1);
+    {
+        const test::ScopedTheme other ((getCurrentThemeIndex() + 1) % themeCount);
+        test::paintComponent (*view, 2.0f);
+        EXPECT_EQ (view->getBackgroundRenders(), first + 2);
+    }
+}
+
+// The title and every caption of the view fit their boxes at their sizes.
+TEST (ViewCaptions, TheTitleAndEveryCaptionFitTheirBoxes)
+{
+    const juce::Rectangle<float> titleBox { 70.0f, 6.0f, 210.0f, 52.0f };
+    const auto title = titleTextPath (titleFont (36.0f), "TAVREL", titleBox, juce::Justification::centredLeft).getBounds();
+    EXPECT_TRUE (titleBox.contains (title)) << title.toString();
+
+    struct Caption
+    {
+        juce::String text;
+        float width, height;
+    };
+    std::vector<Caption> captions { { "Positional synthesizer", 180, 8.5f }, { "Pitch", 38, 7.5f }, { "Mod", 38, 7.5f },
+                                    { "Scale lock", 84, 7.5f }, { "Tail off", 72, 7.5f },
+                                    { "MIDI learn: move a control for Reverb   (esc cancels)", 388, 7.5f },
+                                    { "G# harmonic minor  /  board", 228, 8.0f } };
+    for (const char* tier : { "Beginner", "Casual", "Club", "Strong", "Expert", "Master" })
+        captions.push_back ({ tier, 120, 9.5f });
+    for (const char* subtitle : { "Rated", "Casual", "Beginner", "Master" })
+        captions.push_back ({ subtitle, 7.2f * (float) juce::String (subtitle).length() + 4.0f, 7.5f });
+    for (const auto& caption : captions)
+        EXPECT_LE (fittedCaptionFont (caption.text, caption.height, caption.width)
+                       .getStringWidthFloat (caption.text.toUpperCase()),
+                   caption.width)
+            << caption.text;
+
+    // The build line at its widest.
+    EXPECT_LE (uiFont (9.0f).getStringWidthFloat ("build 28 Sep 23:59  /  CPU 100.0%"), 180.0f);
+}
+
+} // namespace
+} // namespace tavrel

@@ -1,0 +1,243 @@
+// What an open window repaints while nothing happens: nothing at all in a frame where
+// nothing moved, only the outline of the strip whose turn it is for the turn pulse, only
+// the squares whose glow changed for the board's shimmer; and that a move, a host's
+// parameter change and a new sound still show within two frames. With pictures of both
+// views, their turning pieces on a fixed clock, to compare from one build to the next.
+
+#include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/repaint_recorder.h"
+#include "tests/support/editor/view_places.h"
+
+#include "editor/art/patch_art.h"
+#include "editor/art/piece_spinner.h"
+#include "editor/board/board_component.h"
+#include "editor/window/tavrel_editor.h"
+#include "processor/parameters/parameter_ids.h"
+#include "processor/tavrel_processor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace tavrel
+{
+namespace
+{
+
+class IdleWindow : public ::testing::TestWithParam<bool>
+{
+protected:
+    std::unique_ptr<TavrelAudioProcessor> processor = std::make_unique<TavrelAudioProcessor>();
+    std::unique_ptr<TavrelEditor> editor;
+    juce::Component* view = nullptr;
+    BoardComponent* board = nullptr;
+    double clockMs = 1000.0;   // the turning pieces' clock, a frame of 1/60 s a step
+
+    bool compact() const { return GetParam(); }
+
+    void SetUp() override
+    {
+        processor->published.uiScale = 1.0f;
+        processor->published.compactView = compact();
+        editor.reset (dynamic_cast<TavrelEditor*> (processor->createEditor()));
+        ASSERT_NE (editor, nullptr);
+        view = compact() ? static_cast<juce::Component*> (&editor->getCompactView()) : &editor->getMainView();
+        board = dynamic_cast<BoardComponent*> (view->findChildWithID ("board"));
+        ASSERT_NE (board, nullptr);
+        dynamic_cast<PieceSpinner&> (child ("strengthPiece")).millisecondClock = [this] { return clockMs; };
+        if (! compact())
+            dynamic_cast<PatchArt&> (child ("patchArt")).millisecondClock = [this] { return clockMs; };
+    }
+
+    juce::Component& child (const juce::String& id)
+    {
+        auto* found = view->findChildWithID (id);
+        EXPECT_NE (found, nullptr) << id;
+        return found != nullptr ? *found : *view;
+    }
+
+    juce::Rectangle<int> boundsInView (const juce::String& id) { return child (id).getBoundsInParent(); }
+
+    // A frame of the view's timer; `boardToo` adds the board's own animation frame.
+    void frame (bool boardToo = true)
+    {
+        clockMs += 1000.0 / 60.0;
+        if (compact())
+            editor->getCompactView().advanceFrame();
+        else
+            editor->getMainView().advanceFrame();
+        if (boardToo)
+            board->tick (1.0f / 60.0f);
+    }
+
+    void frames (int count, bool boardToo = true)
+    {
+        for (int i = 0; i < count; ++i)
+            frame (boardToo);
+    }
+
+    // The evaluation has come back, the bar and the page have come to rest, the view has
+    // been painted once (the pieces know the screen's pixel density) and took its theme.
+    // The message loop is left alone meanwhile: the views' own timers would step them
+    // by the real clock.
+    void settle()
+    {
+        juce::Thread::sleep (1200);
+        frames (240);
+        test::paintComponent (*editor, 1.0f);
+        frames (8);
+    }
+
+    void setReal (const char* id, float value)
+    {
+        auto& parameter = *processor->parameters.getParameter (id);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+    }
+
+    // The strips above and below the board, in the view's coordinates.
+    test::StripAreas strips() const { return compact() ? test::compactViewStrips : test::fullViewStrips; }
+};
+
+// A finished game (no turn pulse), silence, the view just painted, and the turning
+// pieces' clock standing still: their smallest steps stay below a pixel for a few frames,
+// and no frame of the view repaints anything.
+TEST_P (IdleWindow, AFrameWhereNothingMovesRepaintsNothing)
+{
+    ASSERT_TRUE (processor->loadFen ("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"));
+    ASSERT_TRUE (test::pumpUntil ([this] { return ! processor->published.engineThinking.load(); }, 5000));
+    ASSERT_TRUE (processor->tryUserMove (0, 56));   // Ra8#
+    settle();
+    test::paintComponent (*editor, 1.0f);
+
+    auto& recorder = test::RepaintRecorder::attach (*editor);
+    for (int i = 0; i < 6; ++i)
+    {
+        clockMs -= 1000.0 / 60.0;   // the pieces' clock stands still
+        frame (false);
+        EXPECT_TRUE (recorder.areas.empty()) << "frame " << i << ": " << recorder.areas.front().toString();
+        recorder.areas.clear();
+    }
+    test::RepaintRecorder::detach (*editor);
+}
+
+// A game on and the user to move: the turn pulse repaints only the outline of the user's
+// strip, never the strips' contents and never the opponent's strip.
+TEST_P (IdleWindow, TheTurnPulseRepaintsOnlyTheOutlineOfTheStripToMove)
+{
+    settle();
+    const auto [top, bottom] = strips();
+    auto& recorder = test::RepaintRecorder::attach (*editor);
+    frames (16, false);
+    const auto areas = recorder.areas;
+    test::RepaintRecorder::detach (*editor);
+
+    int outlineAreas = 0;
+    for (const auto& area : areas)
+    {
+        const auto inView = view->getLocalArea (editor.get(), area);
+        EXPECT_FALSE (inView.intersects (top)) << inView.toString();
+        if (! inView.intersects (bottom))
+            continue;
+        EXPECT_FALSE (inView.intersects (bottom.reduced (3))) << inView.toString();
+        ++outlineAreas;
+    }
+    EXPECT_GE (outlineAreas, 4);   // at least once all the way round
+}
+
+// In silence the board's shimmer repaints the squares whose glow changed, each alone, a
+// few times a second: never the whole board.
+TEST_P (IdleWindow, TheBoardsShimmerRepaintsSquaresNotTheBoard)
+{
+    settle();
+    const auto boardArea = boundsInView ("board");
+    const int cell = boardArea.getWidth() / 8;
+    auto& recorder = test::RepaintRecorder::attach (*board);
+    for (int i = 0; i < 60; ++i)
+        board->tick (1.0f / 60.0f);
+    const auto areas = recorder.areas;
+    test::RepaintRecorder::detach (*board);
+
+    ASSERT_FALSE (areas.empty());
+    for (const auto& area : areas)
+        EXPECT_TRUE (area.getWidth() <= cell + 4 && area.getHeight() <= cell + 4) << area.toString();
+}
+
+// A move shown on the board: its slide, trail, ring and caption repaint the squares they
+// pass and their band, frame by frame, never the whole board again after it first shows.
+TEST_P (IdleWindow, AMovesAnimationRepaintsWhereItMovesNotTheWholeBoard)
+{
+    settle();
+    ASSERT_TRUE (processor->tryUserMove (12, 28));   // e2-e4
+    frames (2);
+    ASSERT_EQ (board->getShownSnapshot().plyCount, 1);
+
+    auto& recorder = test::RepaintRecorder::attach (*board);
+    for (int i = 0; i < 30; ++i)
+        board->tick (1.0f / 60.0f);
+    const auto areas = recorder.areas;
+    test::RepaintRecorder::detach (*board);
+
+    const auto whole = board->getLocalBounds();
+    const auto e4 = juce::Rectangle<int> (whole.getWidth() / 8, whole.getHeight() / 8)
+                        .withPosition (4 * whole.getWidth() / 8, 4 * whole.getHeight() / 8);
+    bool targetRepainted = false;
+    for (const auto& area : areas)
+    {
+        EXPECT_FALSE (area.contains (whole)) << area.toString();
+        targetRepainted = targetRepainted || area.intersects (e4);
+    }
+    EXPECT_TRUE (targetRepainted);
+}
+
+// After a quiet stretch, a host's parameter change, a move and a new sound each repaint
+// what shows them within two frames of the view's timer.
+TEST_P (IdleWindow, AMoveAHostChangeAndANewSoundShowWithinTwoFrames)
+{
+    settle();
+    auto& recorder = test::RepaintRecorder::attach (*editor);
+    // The message loop runs between frames, as in a window.
+    const auto shownWithinTwoFrames = [&] (const std::function<void()>& change, juce::Rectangle<int> areaInView)
+    {
+        recorder.areas.clear();
+        change();
+        for (int i = 0; i < 2; ++i)
+        {
+            test::pumpMessages (5);
+            frame();
+        }
+        return recorder.covered (editor->getLocalArea (view, areaInView).reduced (1));
+    };
+
+    // The compact view's Tone knob; the full view's Clock button.
+    EXPECT_TRUE (shownWithinTwoFrames ([this] { setReal (compact() ? ParamIds::tone : ParamIds::clock, compact() ? 300.0f : 2.0f); },
+                                       boundsInView (compact() ? "tone" : "clock")));
+
+    EXPECT_TRUE (shownWithinTwoFrames ([this] { ASSERT_TRUE (processor->tryUserMove (12, 28)); },   // e2-e4
+                                       boundsInView ("board")));
+
+    const auto before = processor->getCurrentSound().name;
+    EXPECT_TRUE (shownWithinTwoFrames (
+        [&]
+        {
+            processor->rerollSeed();
+            ASSERT_TRUE (test::pumpUntil ([&] { return processor->getCurrentSound().name != before; }, 3000));
+        },
+        compact() ? test::compactSoundNameBox : boundsInView ("patchView")));
+    test::RepaintRecorder::detach (*editor);
+}
+
+// Both views at two scales in two themes, the turning pieces at a fixed moment: to hold
+// against the same pictures of another build.
+TEST_P (IdleWindow, IsPicturedInTwoThemesAtTwoScales)
+{
+    settle();
+    const auto images = test::paintLooks (*view, compact() ? "idle-compact" : "idle-full");
+    EXPECT_TRUE (test::imagesDiffer (images[0], images[2], 24));
+}
+
+INSTANTIATE_TEST_SUITE_P (Views, IdleWindow, ::testing::Values (true, false),
+                          [] (const auto& info) { return info.param ? "Compact" : "Full"; });
+
+} // namespace
+} // namespace tavrel

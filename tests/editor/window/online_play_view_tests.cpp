@@ -1,0 +1,158 @@
+// The play view during and after an online game against the stand-in server on 127.0.0.1:
+// the controls that rest against a person, the end of a game shown with the online panel
+// closed, and the strips while our own connection is being made again. Pictures of both
+// are kept in the pictures folder.
+
+#include "tests/online/stand_in_game.h"
+#include "tests/support/editor/editor_harness.h"
+
+#include "editor/board/board_component.h"
+#include "editor/player_strips/player_strip.h"
+#include "editor/theme/colour_themes.h"
+#include "editor/window/compact_view.h"
+#include "editor/window/main_view.h"
+#include "processor/parameters/parameter_ids.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrel
+{
+namespace
+{
+
+class OnlinePlayView : public test::OnlineGame
+{
+protected:
+    template <typename View>
+    juce::Component& child (View& view, const char* id)
+    {
+        auto* found = view.findChildWithID (id);
+        EXPECT_NE (found, nullptr) << id;
+        return *found;
+    }
+
+    // The full view's frames run until the board shows what `done` asks for.
+    bool framesUntil (MainView& view, const std::function<bool (const UiSnapshot&)>& done)
+    {
+        auto& board = dynamic_cast<BoardComponent&> (child (view, "board"));
+        return waitFor ([&] { view.advanceFrame(); return done (board.getShownSnapshot()); });
+    }
+
+    // The board's card with the player strips above and below it, in each look, kept as
+    // pictures.
+    std::vector<juce::Image> paintStrips (MainView& view, const juce::String& name)
+    {
+        std::vector<juce::Image> strips;
+        for (const auto& look : test::looksToCheck())
+        {
+            const test::ScopedTheme theme (look.theme);
+            const auto whole = test::paintComponent (view, look.scale);
+            const auto band = (juce::Rectangle<float> (408.0f, 66.0f, 568.0f, 594.0f) * look.scale).toNearestInt();
+            strips.push_back (whole.getClippedImage (band).createCopy());
+            test::savePicture (strips.back(), name + "-theme" + juce::String (look.theme) + "-x" + juce::String (look.scale, 2));
+        }
+        return strips;
+    }
+};
+
+// The strength of a computer that does not play: a stray click on it changes nothing
+// while a person is the opponent, in both views; the slider comes back after the game.
+TEST_F (OnlinePlayView, TheStrengthSliderRestsWhileAPersonIsTheOpponent)
+{
+    MainView full (*processor);
+    CompactView compact (*processor);
+    auto& fullSlider = child (full, "strengthSlider");
+    auto& compactSlider = child (compact, "strengthSlider");
+    full.advanceFrame();
+    compact.advanceFrame();
+    EXPECT_TRUE (fullSlider.isEnabled());
+    EXPECT_TRUE (compactSlider.isEnabled());
+
+    joinDrivensGame (false);
+    full.advanceFrame();
+    compact.advanceFrame();
+    EXPECT_FALSE (fullSlider.isEnabled());
+    EXPECT_FALSE (compactSlider.isEnabled());
+    EXPECT_FALSE (child (full, "takeBack").isEnabled());
+    EXPECT_FALSE (child (full, "hint").isEnabled());
+
+    client().leaveGame();
+    full.advanceFrame();
+    compact.advanceFrame();
+    EXPECT_TRUE (fullSlider.isEnabled());
+    EXPECT_TRUE (compactSlider.isEnabled());
+}
+
+// Bob resigns while Ann's panel is closed: her play view shows the end on the board and
+// in the strips, the panel stays closed, and the board dims under its message.
+TEST_F (OnlinePlayView, AGameThatEndsWithThePanelClosedShowsItsEndOnTheBoard)
+{
+    const auto room = playWhiteAgainstBob();
+    MainView view (*processor);
+    ASSERT_TRUE (userPlays ("e2e4"));
+    ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 1u; }));
+    ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
+    ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.plyCount == 2; }));
+    const auto& board = child (view, "board");
+    const auto boardArea = board.getBoundsInParent();
+    const auto running = test::paintComponent (view);
+
+    ASSERT_TRUE (server.resign (room, "black"));
+    ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.status != ongoing; }));
+    EXPECT_FALSE (child (view, "onlinePanel").isVisible());
+
+    UiSnapshot snapshot;
+    processor->getUiSnapshot (snapshot);
+    EXPECT_EQ (stripTexts (currentStripFacts (*processor, snapshot, true)).main, "They resigned");
+    const auto ended = test::paintLooks (view, "online-game-end-panel-closed");
+
+    // The message's veil darkens the board's light squares.
+    const auto light = getCurrentTheme().lightSquare;
+    const int lightBefore = test::countPixelsNear (running, boardArea, light, 10);
+    const int lightAfter = test::countPixelsNear (test::paintComponent (view), boardArea, light, 10);
+    EXPECT_GT (lightBefore, 1000);
+    EXPECT_LT (lightAfter, lightBefore / 20);
+    EXPECT_EQ (ended.size(), test::looksToCheck().size());
+}
+
+// With the server out of reach the user's own strip says the connection is being made
+// again, in the warning colour; the opponent's strip keeps their clock.
+TEST_F (OnlinePlayView, TheStripsSayWhenOurConnectionIsBeingMadeAgain)
+{
+    playWhiteAgainstBob();
+    MainView view (*processor);
+    ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.playedOnline; }));
+    const auto connected = paintStrips (view, "online-strips-connected");
+
+    int closedPort = 0;
+    {
+        server::StandInServer gone;
+        closedPort = gone.port();
+    }
+    client().setServerAddress ("http://127.0.0.1:" + juce::String (closedPort));
+    // Three failed polls, with their pauses, come before the client says so: a slow
+    // (sanitized) build needs longer than the usual wait.
+    ASSERT_TRUE (waitFor ([&] { return client().getSession().reconnecting; }, 60000));
+    view.advanceFrame();
+    const auto reconnecting = paintStrips (view, "online-strips-reconnecting");
+
+    // The user plays White, at the bottom: the second line on the right of that strip,
+    // (329, 567, 217, 14) in the band, holds text in the warning colour only now.
+    for (size_t i = 0; i < reconnecting.size(); ++i)
+    {
+        const auto look = test::looksToCheck()[i];
+        const test::ScopedTheme theme (look.theme);
+        const auto secondLine = (juce::Rectangle<float> (329.0f, 567.0f, 217.0f, 14.0f) * look.scale).toNearestInt();
+        const auto warningOn = [&] (const juce::Image& strips)
+        {
+            const auto background = strips.getPixelAt (secondLine.getX(), secondLine.getY());
+            return test::countPixelsNear (strips, secondLine, background.interpolatedWith (getCurrentTheme().accent, 0.8f), 30);
+        };
+        EXPECT_EQ (warningOn (connected[i]), 0) << i;
+        EXPECT_GT (warningOn (reconnecting[i]), 10) << i;
+    }
+    client().setServerAddress (server.baseUrl());
+}
+
+} // namespace
+} // namespace tavrel

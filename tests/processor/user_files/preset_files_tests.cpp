@@ -1,0 +1,364 @@
+#include "chess/notation.h"
+#include "processor/user_files/factory_presets.h"
+#include "processor/user_files/preset_files.h"
+#include "tests/support/processor/game_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+
+namespace tavrel
+{
+namespace
+{
+
+// Preset files through the processor's operations, in a Presets folder of the test's own
+// (HOME is a temporary folder).
+class PresetFiles : public test::GameTest
+{
+protected:
+    juce::File folder = getPresetsFolder();
+
+    // As a user finds the folder after the first listing; the listing installs the
+    // factory presets only once per process, and these tests may share one.
+    void SetUp() override
+    {
+        folder.deleteRecursively();
+        folder.createDirectory();
+        installFactoryPresets();
+    }
+
+    std::map<juce::String, float> presetParameters() const
+    {
+        std::map<juce::String, float> read;
+        for (const auto* id : PresetParameterIds)
+            read[id] = raw (id);
+        return read;
+    }
+
+    static juce::String textOf (const juce::File& file) { return file.loadFileAsString(); }
+
+    juce::File write (const juce::String& relativePath, const juce::String& text) const
+    {
+        auto file = folder.getChildFile (relativePath);
+        file.getParentDirectory().createDirectory();
+        EXPECT_TRUE (file.replaceWithText (text));
+        return file;
+    }
+
+    juce::String currentPresetName() const
+    {
+        const ProcessorLock::ScopedLockType held (processor->lock);
+        return processor->locked.presetName;
+    }
+};
+
+// Any sound saved, loaded and saved again gives the same bytes; the file is a
+// well-formed preset whose values are the parameters' own.
+TEST_F (PresetFiles, SaveLoadSaveIsByteIdentical)
+{
+    for (const int seed : { 1, 2, 3 })
+    {
+        juce::Random random (seed);
+        for (const auto* id : PresetParameterIds)
+            parameter (id).setValueNotifyingHost (random.nextFloat());
+        update();
+        ASSERT_TRUE (userMove ("e2", "e4"));
+        opponentMove ("c5");
+        const auto saved = presetParameters();
+
+        ASSERT_TRUE (processor->savePresetFile ("Round trip"));
+        const auto file = folder.getChildFile ("Round trip.tavrelpreset");
+        const auto first = textOf (file);
+        const auto xml = juce::parseXML (first);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_TRUE (xml->hasTagName ("TavrelPreset"));
+        EXPECT_EQ (xml->getNumAttributes(), 83);
+        EXPECT_TRUE (first.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<TavrelPreset name=\"Round trip\""));
+        EXPECT_TRUE (first.endsWith ("/>\r\n"));
+        EXPECT_FALSE (first.replace ("\r\n", "").containsChar ('\n'));
+
+        processor->newGame();
+        for (const auto* id : PresetParameterIds)
+            parameter (id).setValueNotifyingHost (random.nextFloat());
+        ASSERT_TRUE (processor->loadPresetFile (file));
+        update();
+        EXPECT_EQ (presetParameters(), saved);
+        EXPECT_EQ (currentPresetName(), "Round trip");
+        EXPECT_EQ (raw (ParamIds::lock), 1.0f);
+
+        ASSERT_TRUE (processor->savePresetFile ("Round trip"));
+        EXPECT_EQ (textOf (file), first) << "seed " << seed;
+    }
+}
+
+TEST_F (PresetFiles, NamesBecomeFileNames)
+{
+    const struct { const char* name; const char* file; } cases[] {
+        { "", "Untitled" }, { "a/b: c", "ab c" }, { "\"*?<>|", "Untitled" }, { "Night Bass", "Night Bass" }
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (processor->savePresetFile (c.name)) << c.name;
+        const auto file = folder.getChildFile (juce::String (c.file) + ".tavrelpreset");
+        ASSERT_TRUE (file.existsAsFile()) << c.name;
+        EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("name"), c.name);
+    }
+
+    // Saving under one name again replaces the file; an empty name loads as an empty name.
+    set (ParamIds::tone, 4000.0f);
+    ASSERT_TRUE (processor->savePresetFile ("Night Bass"));
+    EXPECT_NEAR (juce::parseXML (folder.getChildFile ("Night Bass.tavrelpreset"))->getDoubleAttribute ("tone"), 4000.0, 0.01);
+    EXPECT_EQ (findPresetFiles (folder).size(), 3 + 38);
+    ASSERT_TRUE (processor->savePresetFile (""));
+    ASSERT_TRUE (processor->loadPresetFile (folder.getChildFile ("Untitled.tavrelpreset")));
+    EXPECT_TRUE (currentPresetName().isEmpty());
+}
+
+TEST_F (PresetFiles, ARatedGameRefusesSaving)
+{
+    beginOnlineGame (true, true);
+    EXPECT_FALSE (processor->savePresetFile ("Mine"));
+    EXPECT_FALSE (folder.getChildFile ("Mine.tavrelpreset").exists());
+}
+
+// The factory presets arrive on the first listing, are left alone while intact, and
+// come back when deleted or edited; the user's own files are never touched.
+TEST_F (PresetFiles, FactoryPresetsAreInstalledOnceAndRestored)
+{
+    const auto factory = folder.getChildFile ("Factory");
+    ASSERT_TRUE (factory.deleteRecursively());
+    const auto user = write ("Mine.tavrelpreset", "my own text");
+    installFactoryPresets();
+    const auto files = processor->getPresetFiles();
+    ASSERT_EQ (files.size(), 39);
+    EXPECT_EQ (files[0], user);
+    ASSERT_EQ (factoryPresets().size(), 38u);
+    for (int i = 0; i < 38; ++i)
+    {
+        const auto& preset = factoryPresets()[(size_t) i];
+        const auto file = factory.getChildFile (juce::String (preset.fileName.data(), preset.fileName.size()) + ".tavrelpreset");
+        EXPECT_TRUE (files.contains (file)) << file.getFileName();
+        // The built-in text, written with CR LF line ends.
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        EXPECT_EQ (bytes.toString(), juce::String (preset.text.data(), preset.text.size()).replace ("\n", "\r\n"));
+    }
+
+    // A second start rewrites nothing.
+    std::map<juce::String, juce::int64> written;
+    for (const auto& file : factory.findChildFiles (juce::File::findFiles, false))
+    {
+        file.setLastModificationTime (juce::Time (2001, 0, 1, 0, 0));
+        written[file.getFileName()] = file.getLastModificationTime().toMilliseconds();
+    }
+    installFactoryPresets();
+    for (const auto& file : factory.findChildFiles (juce::File::findFiles, false))
+        EXPECT_EQ (file.getLastModificationTime().toMilliseconds(), written[file.getFileName()]) << file.getFileName();
+
+    // A deleted and an edited factory preset come back; the user's file stays as it is.
+    const auto first = files[1], second = files[2];
+    const auto firstText = textOf (first);
+    ASSERT_TRUE (first.deleteFile());
+    ASSERT_TRUE (second.replaceWithText ("edited"));
+    installFactoryPresets();
+    EXPECT_EQ (textOf (first), firstText);
+    EXPECT_NE (textOf (second), "edited");
+    EXPECT_EQ (textOf (user), "my own text");
+}
+
+// Loading a factory preset leaves the five parameters it does not store as they are.
+TEST_F (PresetFiles, AFactoryPresetLeavesWhatItDoesNotStore)
+{
+    const auto files = processor->getPresetFiles();
+    ASSERT_FALSE (files.isEmpty());
+    const std::map<const char*, float> kept { { ParamIds::delayTime, 3.0f }, { ParamIds::velBright, 0.9f },
+                                              { ParamIds::velDrive, 0.1f }, { ParamIds::modTarget, 2.0f },
+                                              { ParamIds::glideMode, 3.0f } };
+    for (const auto& [id, value] : kept)
+        set (id, value);
+    ASSERT_TRUE (processor->loadPresetFile (files[0]));
+    update();
+    for (const auto& [id, value] : kept)
+        EXPECT_NEAR (raw (id), value, 1.0e-6f) << id;
+    EXPECT_EQ (currentPresetName(), files[0].getFileNameWithoutExtension());
+}
+
+// Previous and next go through every file in the list's order from the one loaded last,
+// whatever its name says, and wrap round.
+TEST_F (PresetFiles, StepsThroughEveryFileInOrderAndWraps)
+{
+    for (const auto* name : { "zeta", "Alpha", "a/b: c", "" })
+        ASSERT_TRUE (processor->savePresetFile (name));
+    ASSERT_TRUE (folder.getChildFile ("More").createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("ab c.tavrelpreset").copyFileTo (folder.getChildFile ("More/beta.tavrelpreset")));
+    const auto files = processor->getPresetFiles();
+    ASSERT_EQ (files.size(), 5 + 38);
+    EXPECT_EQ (files[0].getFileName(), "ab c.tavrelpreset");
+    EXPECT_EQ (files[1].getFileName(), "Alpha.tavrelpreset");
+    EXPECT_EQ (files[2].getFileName(), "Untitled.tavrelpreset");
+    EXPECT_EQ (files[3].getFileName(), "zeta.tavrelpreset");
+    // Then the files in folders, by file name whatever their folder.
+    EXPECT_TRUE (std::is_sorted (files.begin() + 4, files.end(), [] (const juce::File& a, const juce::File& b)
+                                 { return a.getFileName().compareIgnoreCase (b.getFileName()) < 0; }));
+    EXPECT_TRUE (files.contains (folder.getChildFile ("More/beta.tavrelpreset")));
+
+    const auto loaded = [this]
+    {
+        const ProcessorLock::ScopedLockType held (processor->lock);
+        return processor->locked.presetFile;
+    };
+    processor->stepPreset (+1);   // none loaded yet: the first
+    EXPECT_EQ (loaded(), files[0]);
+    for (int i = 1; i <= files.size(); ++i)
+    {
+        processor->stepPreset (+1);
+        EXPECT_EQ (loaded(), files[i % files.size()]) << i;
+    }
+    processor->stepPreset (-1);   // from the first back round to the last
+    EXPECT_EQ (loaded(), files.getLast());
+    processor->stepPreset (-1);
+    EXPECT_EQ (loaded(), files[files.size() - 2]);
+}
+
+// A file from outside is read with care: values that are no number read as 0, values
+// that are not finite or out of range are left out; a file that is no preset changes
+// nothing.
+TEST_F (PresetFiles, BrokenFilesAreRefusedOrReadSanely)
+{
+    const auto start = positionToFen (startPosition());
+    const auto good = write ("odd.tavrelpreset", "<TavrelPreset fen=\"" + juce::String (start) + "\" tone=\"nan\" release=\"inf\" reverb=\"1e999\""
+                                                 " seed=\"123456\" volume=\"-1e30\" category=\"40\" octave=\"banana\" mutation=\"0.25\"/>");
+    set (ParamIds::release, 2.0f);
+    set (ParamIds::reverb, 0.3f);
+    set (ParamIds::octave, 1.0f);
+    set (ParamIds::seed, 77.0f);
+    set (ParamIds::volume, -3.0f);
+    const float toneBefore = raw (ParamIds::tone);
+    ASSERT_TRUE (processor->loadPresetFile (good));
+    update();
+    EXPECT_EQ (raw (ParamIds::tone), toneBefore);
+    EXPECT_EQ (raw (ParamIds::release), 2.0f);
+    EXPECT_NEAR (raw (ParamIds::reverb), 0.3f, 1.0e-6f);
+    EXPECT_EQ (raw (ParamIds::seed), 77.0f);
+    EXPECT_NEAR (raw (ParamIds::volume), -3.0f, 1.0e-5f);
+    EXPECT_NEAR (raw (ParamIds::mutation), 0.25f, 1.0e-6f);
+    EXPECT_EQ (raw (ParamIds::octave), 0.0f);
+    EXPECT_EQ (currentPresetName(), "odd");
+
+    SoundRecord record;
+    ASSERT_TRUE (readPresetSound (good, processor->values, record));
+    EXPECT_EQ (record.category, "Auto");
+    EXPECT_EQ (record.keyValues[0], 0.0f);   // "seed" out of range: its default
+    EXPECT_EQ (record.keyValues[4], 0.25f);
+    EXPECT_EQ (record.keyValues[8], 1.0f);   // "srcB" missing: Black pieces
+
+    juce::MemoryBlock garbage;
+    juce::Random random (7);
+    for (int i = 0; i < 4096; ++i)
+        garbage.append (&i, (size_t) (random.nextInt (4) + 1));
+    const auto binary = folder.getChildFile ("binary.tavrelpreset");
+    ASSERT_TRUE (binary.replaceWithData (garbage.getData(), garbage.getSize()));
+    const auto huge = folder.getChildFile ("huge.tavrelpreset");
+    {
+        juce::FileOutputStream out (huge);
+        out << "<TavrelPreset fen=\"" << juce::String (start) << "\" name=\"";
+        const juce::String block = juce::String::repeatedString ("x", 1 << 16);
+        for (int i = 0; i < 800; ++i)
+            out << block;
+        out << "\"/>";
+    }
+    const juce::File refused[] { write ("root.tavrelpreset", "<OtherPreset fen=\"" + juce::String (start) + "\"/>"),
+                                 write ("nofen.tavrelpreset", "<TavrelPreset tone=\"3000\"/>"),
+                                 write ("badfen.tavrelpreset", "<TavrelPreset fen=\"8/8/8 w - - 0 1\" tone=\"3000\"/>"),
+                                 binary, huge, folder.getChildFile ("missing.tavrelpreset") };
+    const auto before = presetParameters();
+    const auto name = currentPresetName();
+    for (const auto& file : refused)
+    {
+        EXPECT_FALSE (processor->loadPresetFile (file)) << file.getFileName();
+        EXPECT_FALSE (readPresetSound (file, processor->values, record)) << file.getFileName();
+        PresetContents contents;
+        const auto result = readPresetFile (file, contents);
+        EXPECT_TRUE (result.failed() && result.getErrorMessage().isNotEmpty()) << file.getFileName();
+    }
+    EXPECT_EQ (presetParameters(), before);
+    EXPECT_EQ (currentPresetName(), name);
+    EXPECT_GT (huge.getSize(), 50 << 20);
+}
+
+// A preset cut short anywhere before its last ">" (a copy that stopped, a disk that
+// filled) is refused whole: nothing of it reaches the sound, and the reader says why.
+// Only the line end after the last ">" may go missing.
+TEST_F (PresetFiles, EveryTruncationOfARealPresetIsRefusedWhole)
+{
+    juce::Random random (3);
+    for (const auto* id : PresetParameterIds)
+        parameter (id).setValueNotifyingHost (random.nextFloat());
+    ASSERT_TRUE (processor->savePresetFile (juce::CharPointer_UTF8 ("Cut \xc3\xa9t\xc3\xa9")));
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (folder.getChildFile (juce::CharPointer_UTF8 ("Cut \xc3\xa9t\xc3\xa9.tavrelpreset")).loadFileAsData (saved));
+    const auto& factoryText = factoryPresets().front().text;
+
+    // The sound the refused files must leave as it is.
+    for (const auto* id : PresetParameterIds)
+        parameter (id).setValueNotifyingHost (random.nextFloat());
+    update();
+    const auto before = presetParameters();
+    const auto name = currentPresetName();
+
+    const auto cut = folder.getChildFile ("cut.tavrelpreset");
+    for (const auto whole : { std::string_view (static_cast<const char*> (saved.getData()), saved.getSize()),
+                              std::string_view (factoryText.data(), factoryText.size()) })
+    {
+        const auto lastBracket = whole.find_last_of ('>');
+        ASSERT_NE (lastBracket, std::string_view::npos);
+        ASSERT_EQ (whole.find_first_not_of ("\r\n", lastBracket + 1), std::string_view::npos);
+        for (size_t length = 0; length <= whole.size(); ++length)
+        {
+            ASSERT_TRUE (cut.replaceWithData (whole.data(), length));
+            PresetContents contents;
+            const auto read = readPresetFile (cut, contents);
+            if (length > lastBracket)
+            {
+                EXPECT_TRUE (read.wasOk()) << length << ": " << read.getErrorMessage();
+                continue;
+            }
+            EXPECT_TRUE (read.failed()) << "cut after " << length << " of " << whole.size() << " bytes";
+            EXPECT_TRUE (read.getErrorMessage().isNotEmpty());
+            EXPECT_FALSE (processor->loadPresetFile (cut)) << length;
+        }
+    }
+    update();
+    EXPECT_EQ (presetParameters(), before);
+    EXPECT_EQ (currentPresetName(), name);
+    EXPECT_EQ (raw (ParamIds::lock), 0.0f);
+}
+
+// A program change loads the preset of that number in the list; one beyond it nothing.
+TEST_F (PresetFiles, ProgramChangesLoadPresetsByNumber)
+{
+    ASSERT_TRUE (processor->savePresetFile ("First"));
+    const auto files = processor->getPresetFiles();
+    processor->handleMidiCcEvent ({ ControllerEventKind::programChange, 2, 127 });
+    EXPECT_EQ (currentPresetName(), files[2].getFileNameWithoutExtension());
+    processor->handleMidiCcEvent ({ ControllerEventKind::programChange, 0, 127 });
+    EXPECT_EQ (currentPresetName(), "First");
+    processor->handleMidiCcEvent ({ ControllerEventKind::programChange, 100, 127 });
+    EXPECT_EQ (currentPresetName(), "First");
+}
+
+// Links that lead back into the folder are not followed round and round.
+TEST_F (PresetFiles, TheFolderScanSurvivesALinkCycle)
+{
+    ASSERT_TRUE (processor->savePresetFile ("One"));
+    const auto sub = folder.getChildFile ("Sub");
+    ASSERT_TRUE (sub.createDirectory());
+    ASSERT_TRUE (folder.createSymbolicLink (sub.getChildFile ("loop"), true));
+    const auto files = findPresetFiles (folder);
+    EXPECT_EQ (files.size(), 1 + 38);   // each file once
+}
+
+} // namespace
+} // namespace tavrel
