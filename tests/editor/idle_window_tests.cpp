@@ -231,6 +231,67 @@ TEST_P (IdleWindow, AMoveAHostChangeAndANewSoundShowWithinTwoFrames)
     test::RepaintRecorder::detach (*editor);
 }
 
+// The compact view at rest wakes every second frame and steps two frames a wake, so its
+// rhythms keep their rates and a move, a host's change and a new sound still show within
+// two frames; a switch that glides brings back a wake a frame until it has come to rest.
+TEST_P (IdleWindow, TheCompactViewAtRestWakesEverySecondFrame)
+{
+    if (! compact())
+        GTEST_SKIP() << "the compact view's cadence";
+    settle();
+    auto& compactView = editor->getCompactView();
+    const auto tick = [&]
+    {
+        clockMs += 1000.0 / 60.0 * compactView.getFramesPerTick();
+        compactView.advanceTick();
+        board->tick (1.0f / 60.0f * (float) compactView.getFramesPerTick());
+    };
+    tick();
+    ASSERT_EQ (compactView.getFramesPerTick(), 2);
+    EXPECT_EQ (compactView.getTickMilliseconds(), 32);
+
+    const int framesBefore = compactView.getFramesShown();
+    const int snapshotsBefore = compactView.getSnapshotsTaken();
+    for (int i = 0; i < 8; ++i)
+        tick();
+    EXPECT_EQ (compactView.getFramesShown() - framesBefore, 16);
+    EXPECT_EQ (compactView.getSnapshotsTaken() - snapshotsBefore, 4);   // every fourth frame, as ever
+
+    auto& recorder = test::RepaintRecorder::attach (*editor);
+    const auto shownWithinOneTick = [&] (const std::function<void()>& change, juce::Rectangle<int> areaInView)
+    {
+        recorder.areas.clear();
+        change();
+        test::pumpMessages (5);
+        tick();
+        return recorder.covered (editor->getLocalArea (view, areaInView).reduced (1));
+    };
+    EXPECT_TRUE (shownWithinOneTick ([this] { setReal (ParamIds::tone, 300.0f); }, boundsInView ("tone")));
+    EXPECT_TRUE (shownWithinOneTick ([this] { ASSERT_TRUE (processor->tryUserMove (12, 28)); }, boundsInView ("board")));
+    const auto before = processor->getCurrentSound().name;
+    EXPECT_TRUE (shownWithinOneTick (
+        [&]
+        {
+            processor->rerollSeed();
+            ASSERT_TRUE (test::pumpUntil ([&] { return processor->getCurrentSound().name != before; }, 3000));
+        },
+        { 456, 232, 310, 26 }));
+    test::RepaintRecorder::detach (*editor);
+
+    for (int i = 0; i < 200 && compactView.getFramesPerTick() != 2; ++i)
+        tick();
+    ASSERT_EQ (compactView.getFramesPerTick(), 2);
+    setReal (ParamIds::evolve, 2.0f);
+    test::pumpMessages (5);
+    tick();
+    tick();
+    EXPECT_EQ (compactView.getFramesPerTick(), 1);
+    EXPECT_EQ (compactView.getTickMilliseconds(), 16);
+    for (int i = 0; i < 200 && compactView.getFramesPerTick() != 2; ++i)
+        tick();
+    EXPECT_EQ (compactView.getFramesPerTick(), 2);
+}
+
 // Both views at two scales in two themes, the turning pieces at a fixed moment: to hold
 // against the same pictures of another build.
 TEST_P (IdleWindow, IsPicturedInTwoThemesAtTwoScales)
