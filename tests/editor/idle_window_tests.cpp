@@ -231,31 +231,44 @@ TEST_P (IdleWindow, AMoveAHostChangeAndANewSoundShowWithinTwoFrames)
     test::RepaintRecorder::detach (*editor);
 }
 
-// The compact view at rest wakes every second frame and steps two frames a wake, so its
-// rhythms keep their rates and a move, a host's change and a new sound still show within
-// two frames; a switch that glides brings back a wake a frame until it has come to rest.
-TEST_P (IdleWindow, TheCompactViewAtRestWakesEverySecondFrame)
+// A view at rest wakes every second frame and steps two frames a wake, so its rhythms keep
+// their rates and a move, a host's change and a new sound still show within two frames;
+// something that glides (a switch, the tier's flash) brings back a wake a frame until it
+// has come to rest.
+TEST_P (IdleWindow, AViewAtRestWakesEverySecondFrame)
 {
-    if (! compact())
-        GTEST_SKIP() << "the compact view's cadence";
     settle();
     auto& compactView = editor->getCompactView();
+    auto& mainView = editor->getMainView();
+    const auto framesPerTick = [&] { return compact() ? compactView.getFramesPerTick() : mainView.getFramesPerTick(); };
     const auto tick = [&]
     {
-        clockMs += 1000.0 / 60.0 * compactView.getFramesPerTick();
-        compactView.advanceTick();
-        board->tick (1.0f / 60.0f * (float) compactView.getFramesPerTick());
+        const int frameCount = framesPerTick();
+        clockMs += 1000.0 / 60.0 * frameCount;
+        if (compact())
+            compactView.advanceTick();
+        else
+            mainView.advanceTick();
+        board->tick (1.0f / 60.0f * (float) frameCount);
     };
-    tick();
-    ASSERT_EQ (compactView.getFramesPerTick(), 2);
-    EXPECT_EQ (compactView.getTickMilliseconds(), 32);
+    const auto framesShown = [&] { return compact() ? compactView.getFramesShown() : mainView.getFramesShown(); };
+    const auto snapshotsTaken = [&] { return compact() ? compactView.getSnapshotsTaken() : mainView.getSnapshotsTaken(); };
+    const auto comeToRest = [&]
+    {
+        for (int i = 0; i < 200 && framesPerTick() != 2; ++i)
+            tick();
+        return framesPerTick() == 2;
+    };
 
-    const int framesBefore = compactView.getFramesShown();
-    const int snapshotsBefore = compactView.getSnapshotsTaken();
+    ASSERT_TRUE (comeToRest());
+    EXPECT_EQ (compact() ? compactView.getTickMilliseconds() : mainView.getTickMilliseconds(), 32);
+    const int framesBefore = framesShown();
+    const int snapshotsBefore = snapshotsTaken();
     for (int i = 0; i < 8; ++i)
         tick();
-    EXPECT_EQ (compactView.getFramesShown() - framesBefore, 16);
-    EXPECT_EQ (compactView.getSnapshotsTaken() - snapshotsBefore, 4);   // every fourth frame, as ever
+    EXPECT_EQ (framesShown() - framesBefore, 16);
+    // A snapshot every fourth frame in the compact view and every second in the full one, as ever.
+    EXPECT_EQ (snapshotsTaken() - snapshotsBefore, compact() ? 4 : 8);
 
     auto& recorder = test::RepaintRecorder::attach (*editor);
     const auto shownWithinOneTick = [&] (const std::function<void()>& change, juce::Rectangle<int> areaInView)
@@ -266,7 +279,8 @@ TEST_P (IdleWindow, TheCompactViewAtRestWakesEverySecondFrame)
         tick();
         return recorder.covered (editor->getLocalArea (view, areaInView).reduced (1));
     };
-    EXPECT_TRUE (shownWithinOneTick ([this] { setReal (ParamIds::tone, 300.0f); }, boundsInView ("tone")));
+    EXPECT_TRUE (shownWithinOneTick ([this] { setReal (compact() ? ParamIds::tone : ParamIds::clock, compact() ? 300.0f : 2.0f); },
+                                     boundsInView (compact() ? "tone" : "clock")));
     EXPECT_TRUE (shownWithinOneTick ([this] { ASSERT_TRUE (processor->tryUserMove (12, 28)); }, boundsInView ("board")));
     const auto before = processor->getCurrentSound().name;
     EXPECT_TRUE (shownWithinOneTick (
@@ -275,21 +289,21 @@ TEST_P (IdleWindow, TheCompactViewAtRestWakesEverySecondFrame)
             processor->rerollSeed();
             ASSERT_TRUE (test::pumpUntil ([&] { return processor->getCurrentSound().name != before; }, 3000));
         },
-        { 456, 232, 310, 26 }));
+        compact() ? juce::Rectangle<int> { 456, 232, 310, 26 } : boundsInView ("patchView")));
     test::RepaintRecorder::detach (*editor);
 
-    for (int i = 0; i < 200 && compactView.getFramesPerTick() != 2; ++i)
-        tick();
-    ASSERT_EQ (compactView.getFramesPerTick(), 2);
-    setReal (ParamIds::evolve, 2.0f);
+    ASSERT_TRUE (comeToRest());
+    // The compact view's "Evolve" switch glides; the full view's tier word flashes.
+    if (compact())
+        setReal (ParamIds::evolve, 2.0f);
+    else
+        setReal (ParamIds::elo, processor->values.integer (ParamIds::elo) < 1700 ? 2200.0f : 800.0f);
     test::pumpMessages (5);
     tick();
     tick();
-    EXPECT_EQ (compactView.getFramesPerTick(), 1);
-    EXPECT_EQ (compactView.getTickMilliseconds(), 16);
-    for (int i = 0; i < 200 && compactView.getFramesPerTick() != 2; ++i)
-        tick();
-    EXPECT_EQ (compactView.getFramesPerTick(), 2);
+    EXPECT_EQ (framesPerTick(), 1);
+    EXPECT_EQ (compact() ? compactView.getTickMilliseconds() : mainView.getTickMilliseconds(), 16);
+    EXPECT_TRUE (comeToRest());
 }
 
 // Both views at two scales in two themes, the turning pieces at a fixed moment: to hold
