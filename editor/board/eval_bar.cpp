@@ -68,6 +68,11 @@ void EvalBar::animate()
     repaint();
 }
 
+bool EvalBar::isEasing() const noexcept
+{
+    return std::abs (whiteShareForScore (evaluator.getScore()) - shownShare) > settledShare;
+}
+
 void EvalBar::paint (juce::Graphics& g)
 {
     const auto& theme = getCurrentTheme();

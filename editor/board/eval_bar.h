@@ -45,6 +45,9 @@ public:
     // One frame of the bar's easing toward the latest evaluation.
     void animate();
 
+    // Whether the bar is still on its way to the latest evaluation: the next frames move it.
+    bool isEasing() const noexcept;
+
     // White's share at the top: the owning view copies its board's `flipped`.
     bool flipped = false;
 

@@ -25,6 +25,14 @@ void Scope::tick()
         repaint();
 }
 
+bool Scope::isEasing() const noexcept
+{
+    for (int i = 0; i < points; ++i)
+        if (std::abs ((target[(size_t) i] - shown[(size_t) i]) * 0.15f) > 1.0e-4f)
+            return true;
+    return false;
+}
+
 void Scope::paint (juce::Graphics& g)
 {
     float peak = 1.0e-6f;

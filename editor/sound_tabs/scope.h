@@ -33,6 +33,9 @@ public:
     // One frame: every point moves 0.15 of the way; repaints while the wave moves.
     void tick();
 
+    // Whether the wave is still on its way to its target: the next ticks move it.
+    bool isEasing() const noexcept;
+
     void paint (juce::Graphics&) override;
 
 private:

@@ -54,6 +54,8 @@ public:
 
     // One frame of the owner's timer: the scope eases, the tab strips glide.
     void tick();
+    // Whether the next ticks move anything: the scope easing or a tab strip gliding.
+    bool isGliding() const noexcept { return scope.isEasing() || oscTabs.isGliding() || envTabs.isGliding(); }
 
     int getOscillatorTab() const { return oscTab; }
     int getEnvelopeTab() const { return envTab; }

@@ -25,6 +25,9 @@ public:
     // move it part of the way and snap it within 0.002, repainting while it moves.
     void animate();
 
+    // Whether the indicator is on its way to the selection: the next frames move it.
+    bool isGliding() const noexcept { return shownPosition >= 0.0f && shownPosition != (float) selectedIndex; }
+
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
 

@@ -24,7 +24,7 @@ namespace tavrel
 
 namespace
 {
-constexpr int frameMilliseconds = 16;
+constexpr int frameMilliseconds = FrameCadence::frameMilliseconds;
 constexpr int canvasWidth = 980, canvasHeight = 588;
 
 const juce::Rectangle<int> soundCardArea { 452, 356, 518, 134 };
@@ -331,7 +331,8 @@ void CompactView::visibilityChanged()
     {
         // The first frame after showing takes a fresh snapshot, whatever the version.
         snapshot.uiVersion = -1;
-        startTimer (frameMilliseconds);
+        cadence.wake();
+        startTimer (cadence.tickMilliseconds());
         tooltipWindow.emplace (this);
     }
     else
@@ -342,6 +343,23 @@ void CompactView::visibilityChanged()
 }
 
 void CompactView::timerCallback()
+{
+    stepFrame();
+    if (cadence.framesPerTick() > 1 && ! isGliding())
+        stepFrame();
+    if (cadence.follow (isGliding()) && isTimerRunning())
+        startTimer (cadence.tickMilliseconds());
+}
+
+// What moves a step every frame: the evaluation bar easing, a switch gliding, the melody
+// panel's playheads, and whatever the overlays show.
+bool CompactView::isGliding() const
+{
+    return (evalBar.isVisible() && evalBar.isEasing()) || playAsSwitch.isGliding() || evolveSwitch.isGliding()
+        || playModeSwitch.isGliding() || soundTabs.isGliding() || melodyPanel.isVisible() || overlayShown;
+}
+
+void CompactView::stepFrame()
 {
     ++frame;
     if (processor.published.uiVersion.load() != snapshot.uiVersion || frame % 4 == 0)

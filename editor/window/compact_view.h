@@ -23,6 +23,7 @@
 #include "editor/widgets/labeled_knob.h"
 #include "editor/widgets/segmented.h"
 #include "editor/widgets/tab_strip.h"
+#include "editor/window/frame_cadence.h"
 #include "processor/snapshot/ui_snapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -54,8 +55,13 @@ public:
     // Set by the editor: the "Full view" button asks for the full view.
     std::function<void()> onFullView;
 
-    // One frame of the timer, as the timer runs it (tests step it themselves).
-    void advanceFrame() { timerCallback(); }
+    // One frame of the timer (tests step it themselves).
+    void advanceFrame() { stepFrame(); }
+    // One wake of the timer: a frame, or two while nothing glides (see FrameCadence).
+    void advanceTick() { timerCallback(); }
+    int getFramesPerTick() const noexcept { return cadence.framesPerTick(); }
+    int getTickMilliseconds() const noexcept { return cadence.tickMilliseconds(); }
+    int getFramesShown() const noexcept { return (int) frame; }
     int getSnapshotsTaken() const noexcept { return snapshotsTaken; }
     const UiSnapshot& getSnapshot() const noexcept { return snapshot; }
 
@@ -80,6 +86,7 @@ private:
 
     // Frames since the view was built: a counter, so the four-frame rhythm never drifts.
     std::int64_t frame = 0;
+    FrameCadence cadence;
     std::uint64_t lastFingerprint = 0;
     int lastClaimSeconds = -1;
     bool overlayShown = false;
@@ -124,6 +131,8 @@ private:
     void showOverlay (juce::Component&);
 
     void timerCallback() override;
+    void stepFrame();
+    bool isGliding() const;
     void pollSnapshot();
     void showNewGameState();
     void followOnlineRules();

@@ -26,7 +26,7 @@ namespace tavrel
 
 namespace
 {
-constexpr int frameMilliseconds = 16;
+constexpr int frameMilliseconds = FrameCadence::frameMilliseconds;
 constexpr int fadeFrames = 12;
 constexpr float fadeRisePixels = 10.0f;
 
@@ -508,7 +508,8 @@ void MainView::visibilityChanged()
 {
     if (isVisible())
     {
-        startTimer (frameMilliseconds);
+        cadence.wake();
+        startTimer (cadence.tickMilliseconds());
         tooltipWindow.emplace (this);
     }
     else
@@ -519,6 +520,30 @@ void MainView::visibilityChanged()
 }
 
 void MainView::timerCallback()
+{
+    stepFrame();
+    if (cadence.framesPerTick() > 1 && ! isGliding())
+        stepFrame();
+    if (cadence.follow (isGliding()) && isTimerRunning())
+        startTimer (cadence.tickMilliseconds());
+}
+
+// What moves a step every frame on the Play page with the synth panel shown: the evaluation
+// bar, the strips, the synth panel's scope and tabs, the name's flash, the page fade, the
+// tier flash, the check glow and mate ring, and the sound's pulse and bars. Any other page,
+// sound panel or overlay keeps a wake a frame.
+bool MainView::isGliding() const
+{
+    if (currentPage != playPage || soundTab != synthTab || soundsPanel.isVisible() || presetBrowser.isVisible()
+        || onlinePanel.isVisible())
+        return true;
+    return (evalBar.isVisible() && evalBar.isEasing()) || pageStrip.isGliding() || soundTabs.isGliding()
+        || abStrip.isGliding() || playAsSwitch.isGliding() || synthPanel.isGliding() || patchView.getNameFlash() > 0.0f
+        || pageFade < 1.0f || ! fadeComponents.empty() || tierFlash > 0.0f || checkGlowFrames > 0 || mateRingFrames > 0
+        || pulseEasing || lastSpectrumSum > 0.0001f;
+}
+
+void MainView::stepFrame()
 {
     ++frame;
     // After any processor change at once, and every second frame in any case (a host
@@ -784,7 +809,9 @@ void MainView::followAudio()
     for (int band = 0; band < SpectrumMeter::numBands; band += 4)
         loudest = juce::jmax (loudest, spectrum.band (band));
     auto& pulse = lookAndFeel.audioPulse;
-    pulse += (juce::jlimit (0.0f, 1.0f, 1.2f * loudest) - pulse) * 0.2f;
+    const float pulseTarget = juce::jlimit (0.0f, 1.0f, 1.2f * loudest);
+    pulse += (pulseTarget - pulse) * 0.2f;
+    pulseEasing = std::abs (pulseTarget - pulse) > 0.001f;
     if (std::abs (pulse - pulseAtLastRepaint) > 0.01f)
     {
         pulseAtLastRepaint = pulse;

@@ -42,6 +42,7 @@
 #include "editor/widgets/segmented.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/widgets/wheel.h"
+#include "editor/window/frame_cadence.h"
 #include "editor/window/paint_layer.h"
 #include "editor/window/window_dialog.h"
 #include "processor/snapshot/ui_snapshot.h"
@@ -133,8 +134,13 @@ public:
     // Returns the refusal shown, empty when the position loaded.
     juce::String loadPosition (const juce::String& fen);
 
-    // One frame of the view's timer, as the timer runs it (tests step it themselves).
-    void advanceFrame() { timerCallback(); }
+    // One frame of the view's timer (tests step it themselves).
+    void advanceFrame() { stepFrame(); }
+    // One wake of the timer: a frame, or two while nothing glides (see FrameCadence).
+    void advanceTick() { timerCallback(); }
+    int getFramesPerTick() const noexcept { return cadence.framesPerTick(); }
+    int getTickMilliseconds() const noexcept { return cadence.tickMilliseconds(); }
+    int getFramesShown() const noexcept { return (int) frame; }
 
     // What the frame timer keeps, for tests: snapshots taken and full updates made since
     // the view opened, the edge glow after a check and the ring after a mate (1 down to 0).
@@ -164,6 +170,7 @@ private:
     // Frames since the view opened: a counter, so that the animations it times keep
     // their rate however long the window stays open.
     std::int64_t frame = 0;
+    FrameCadence cadence;
     std::uint64_t lastFingerprint = 0;
     int lastPaintedPage = -1;
     int lastPly = 0, lastStatus = 0;
@@ -179,6 +186,7 @@ private:
     int lastCpuMilli = -1;
     float lastSpectrumSum = 1.0f;
     float pulseAtLastRepaint = 0.0f;
+    bool pulseEasing = false;
     juce::String shownLearnTarget;
     int snapshotsTaken = 0, fullUpdates = 0;
     float pageFade = 1.0f;
@@ -271,6 +279,8 @@ private:
 
     // ---------------------------------------------------------------- the frame timer
     void timerCallback() override;
+    void stepFrame();
+    bool isGliding() const;
     void pollSnapshot();
     void showNewGameState();
     void showChanges();

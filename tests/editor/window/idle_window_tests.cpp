@@ -227,6 +227,81 @@ TEST_P (IdleWindow, AMoveAHostChangeAndANewSoundShowWithinTwoFrames)
     test::RepaintRecorder::detach (*editor);
 }
 
+// A view at rest wakes every second frame and steps two frames a wake, so its rhythms keep
+// their rates and a move, a host's change and a new sound still show within two frames;
+// something that glides (a switch, the tier's flash) brings back a wake a frame until it
+// has come to rest.
+TEST_P (IdleWindow, AViewAtRestWakesEverySecondFrame)
+{
+    settle();
+    auto& compactView = editor->getCompactView();
+    auto& mainView = editor->getMainView();
+    const auto framesPerTick = [&] { return compact() ? compactView.getFramesPerTick() : mainView.getFramesPerTick(); };
+    const auto tick = [&]
+    {
+        const int frameCount = framesPerTick();
+        clockMs += 1000.0 / 60.0 * frameCount;
+        if (compact())
+            compactView.advanceTick();
+        else
+            mainView.advanceTick();
+        board->tick (1.0f / 60.0f * (float) frameCount);
+    };
+    const auto framesShown = [&] { return compact() ? compactView.getFramesShown() : mainView.getFramesShown(); };
+    const auto snapshotsTaken = [&] { return compact() ? compactView.getSnapshotsTaken() : mainView.getSnapshotsTaken(); };
+    const auto comeToRest = [&]
+    {
+        for (int i = 0; i < 200 && framesPerTick() != 2; ++i)
+            tick();
+        return framesPerTick() == 2;
+    };
+
+    ASSERT_TRUE (comeToRest());
+    EXPECT_EQ (compact() ? compactView.getTickMilliseconds() : mainView.getTickMilliseconds(), 32);
+    const int framesBefore = framesShown();
+    const int snapshotsBefore = snapshotsTaken();
+    for (int i = 0; i < 8; ++i)
+        tick();
+    EXPECT_EQ (framesShown() - framesBefore, 16);
+    // A snapshot every fourth frame in the compact view and every second in the full one, as ever.
+    EXPECT_EQ (snapshotsTaken() - snapshotsBefore, compact() ? 4 : 8);
+
+    auto& recorder = test::RepaintRecorder::attach (*editor);
+    const auto shownWithinOneTick = [&] (const std::function<void()>& change, juce::Rectangle<int> areaInView)
+    {
+        recorder.areas.clear();
+        change();
+        test::pumpMessages (5);
+        tick();
+        return recorder.covered (editor->getLocalArea (view, areaInView).reduced (1));
+    };
+    EXPECT_TRUE (shownWithinOneTick ([this] { setReal (compact() ? ParamIds::tone : ParamIds::clock, compact() ? 300.0f : 2.0f); },
+                                     boundsInView (compact() ? "tone" : "clock")));
+    EXPECT_TRUE (shownWithinOneTick ([this] { ASSERT_TRUE (processor->tryUserMove (12, 28)); }, boundsInView ("board")));
+    const auto before = processor->getCurrentSound().name;
+    EXPECT_TRUE (shownWithinOneTick (
+        [&]
+        {
+            processor->rerollSeed();
+            ASSERT_TRUE (test::pumpUntil ([&] { return processor->getCurrentSound().name != before; }, 3000));
+        },
+        compact() ? juce::Rectangle<int> { 456, 232, 310, 26 } : boundsInView ("patchView")));
+    test::RepaintRecorder::detach (*editor);
+
+    ASSERT_TRUE (comeToRest());
+    // The compact view's "Evolve" switch glides; the full view's tier word flashes.
+    if (compact())
+        setReal (ParamIds::evolve, 2.0f);
+    else
+        setReal (ParamIds::elo, processor->values.integer (ParamIds::elo) < 1700 ? 2200.0f : 800.0f);
+    test::pumpMessages (5);
+    tick();
+    tick();
+    EXPECT_EQ (framesPerTick(), 1);
+    EXPECT_EQ (compact() ? compactView.getTickMilliseconds() : mainView.getTickMilliseconds(), 16);
+    EXPECT_TRUE (comeToRest());
+}
+
 // Both views at two scales in two themes, the turning pieces at a fixed moment: to hold
 // against the same pictures of another build.
 TEST_P (IdleWindow, IsPicturedInTwoThemesAtTwoScales)
