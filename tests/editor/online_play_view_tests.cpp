@@ -119,6 +119,13 @@ TEST_F (OnlinePlayView, AGameThatEndsWithThePanelClosedShowsItsEndOnTheBoard)
 // again, in the warning colour; the opponent's strip keeps their clock.
 TEST_F (OnlinePlayView, TheStripsSayWhenOurConnectionIsBeingMadeAgain)
 {
+    // The stand-in ends a game whose first move, or whose absent player, keeps it waiting
+    // (30 s, 60 s), and shows a silent opponent away after 8 s. A slow (sanitized) build can
+    // spend that long painting the strips before the server goes; this test is about our
+    // connection, so the game and the opponent wait for it.
+    server.setFirstMoveMs (600000);
+    server.setClaimSeconds (600);
+    server.setPresenceTimeoutMs (600000);
     playWhiteAgainstBob();
     MainView view (*processor);
     ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.playedOnline; }));
@@ -129,6 +136,7 @@ TEST_F (OnlinePlayView, TheStripsSayWhenOurConnectionIsBeingMadeAgain)
         server::StandInServer gone;
         closedPort = gone.port();
     }
+    ASSERT_EQ (client().getPhase(), OnlinePhase::Playing) << client().getSession().resultText;
     client().setServerAddress ("http://127.0.0.1:" + juce::String (closedPort));
     // Three failed polls, with their pauses, come before the client says so: a slow
     // (sanitized) build needs longer than the usual wait.
