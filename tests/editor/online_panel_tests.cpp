@@ -502,6 +502,29 @@ TEST_F (OnlinePanelTest, AFinishedRatedGameShowsItsResultAndRatingLines)
     EXPECT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Idle && button ("createButton").isVisible(); }));
 }
 
+// Back in the lobby after a game the user is still who they were: the name row shows the
+// rating again at once, without closing and opening the panel.
+TEST_F (OnlinePanelTest, BackToTheComputerShowsTheLobbyWithTheRating)
+{
+    server.setProfile (dev(), 1500, 12);
+    const auto room = joinDrivensGame (false);
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().myRating == 1500; }));
+    ASSERT_TRUE (server.resign (room, "white"));
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Finished; }));
+
+    click ("backButton");
+    ASSERT_TRUE (tickUntil ([&] { return button ("createButton").isVisible(); }));
+    EXPECT_TRUE (tickUntil ([&] { return panel->getSession().myRating == 1500 && panel->getSession().games == 12; }));
+    EXPECT_TRUE (panel->isVisible());
+
+    // The rating is drawn in the name row, in its own colour.
+    const auto card = panel->getCardBounds();
+    const auto nameRow = juce::Rectangle<int> (card.getX() + 28, card.getY() + 86, card.getWidth() - 56, 34);
+    EXPECT_GT (test::countPixelsNear (paintPanelAlone(), nameRow, getCurrentTheme().accentSoft, 12), 20);
+    look ("lobby-after-game");
+}
+
 TEST_F (OnlinePanelTest, ResigningAnInterruptedGameReturnsToTheLobby)
 {
     serverHeldGame (false, { "e2e4" });
