@@ -5,6 +5,7 @@
 
 #include "tests/editor/harness/editor_harness.h"
 #include "tests/editor/strip_layout_checks.h"
+#include "tests/processor/temporary_disk.h"
 
 #include "editor/board/board_component.h"
 #include "editor/board/eval_bar.h"
@@ -219,6 +220,10 @@ TEST_F (Compact, TheSoundAndMelodyTabsSwapTheKnobsForTheMelodyPanel)
 // name shows on the name button; a click on the name opens the browser over everything.
 TEST_F (Compact, TheArrowsStepThroughThePresetsAndTheNameOpensTheBrowser)
 {
+    // A presets folder of its own, holding the factory set alone: other tests of this
+    // program save, remove and favour presets in the shared one.
+    const test::ScopedHome home;
+    installFactoryPresets();
     const auto presets = processor->getPresetFiles();
     ASSERT_GE (presets.size(), 3);
     const auto nameOf = [&] (int index)
