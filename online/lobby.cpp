@@ -104,11 +104,14 @@ void OnlineClient::leaveGame()
     endRunLocally();
     host->returnToComputer();
     {
+        // The game goes; the user's profile stays for the lobby, which shows it at once.
         const juce::ScopedLock held (lock);
-        matchState = OnlineSession();
+        resetForNewMatch (matchState);
         clearLapsingStatus();
     }
     ++changeCounter;
+    // The game may have moved the rating and the count of rated games.
+    refreshProfile();
 }
 
 void OnlineClient::checkForResumableGame()

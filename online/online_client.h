@@ -128,7 +128,8 @@ public:
     void refreshProfile();
 
     // Leaves the game (resigning it on the server while it is played) or whatever the
-    // client does, and returns to Idle with a fresh record. Waits up to 2 s for the thread.
+    // client does, and returns to Idle with a fresh record that keeps the user's profile,
+    // which it asks the server for again. Waits up to 2 s for the thread.
     void leaveGame();
 
     // ---------------------------------------------------------------- in a game (message thread)

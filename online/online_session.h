@@ -107,8 +107,8 @@ juce::String lookupGameEndReason (const juce::String& reason);
 // Appends a reply's chat lines in their order, then keeps the newest `maxChatLines`.
 void appendChatLines (OnlineSession& session, const std::vector<OnlineChatEntry>& lines);
 
-// The record for a new match: everything back to its default but the user's profile
-// (name, rating, games played, provisional), which outlives matches.
+// The record for a new match or for the lobby after one: everything back to its default
+// but the user's profile (name, rating, games played, provisional), which outlives matches.
 void resetForNewMatch (OnlineSession& session);
 
 } // namespace tavrel

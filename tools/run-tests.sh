@@ -16,9 +16,6 @@ if [ "${1:-}" = "--sanitize" ]; then
         -DTAVREL_SANITIZE=ON -DTAVREL_BENCHMARKS=OFF
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    # Known open fault: in this build the client never reports its third failed poll
-    # after the server address is moved to a closed port; the release build runs it.
-    filter=(--exclude-regex '^OnlinePlayView\.TheStripsSayWhenOurConnectionIsBeingMadeAgain$')
 elif [ "${1:-}" = "--thread" ]; then
     dir="$root/build-thread"
     build_tree "$dir" "" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1 -D_GLIBCXX_ASSERTIONS" \

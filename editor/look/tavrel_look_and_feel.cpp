@@ -283,20 +283,29 @@ void TavrelLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& 
 }
 
 void TavrelLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                          float, float, juce::Slider::SliderStyle, juce::Slider&)
+                                          float, float, juce::Slider::SliderStyle, juce::Slider& slider)
 {
     const auto& colours = uiColours();
     const float left = (float) x + 8.0f, right = (float) (x + width) - 8.0f, mid = (float) y + (float) height * 0.5f;
+    // A slider that cannot be moved is drawn plain, as a disabled button is: no accents and
+    // no glow, and a faint knob, so it is not taken for one that answers a drag.
+    const bool enabled = slider.isEnabled();
 
-    g.setColour (whiteAt (0x1A));
+    g.setColour (whiteAt (enabled ? 0x1A : 0x0F));
     g.fillRoundedRectangle (left, mid - 2.0f, right - left, 4.0f, 2.0f);
 
-    g.setGradientFill (acrossAccents (left, right, mid));
+    if (enabled)
+        g.setGradientFill (acrossAccents (left, right, mid));
+    else
+        g.setColour (colours.text.withAlpha ((juce::uint8) 0x33));
     g.fillRoundedRectangle (left, mid - 2.0f, juce::jmax (0.0f, sliderPos - left), 4.0f, 2.0f);
 
-    g.setColour (colours.accent.withAlpha ((juce::uint8) 0x4C));
-    g.fillEllipse (sliderPos - 13.0f, mid - 13.0f, 26.0f, 26.0f);
-    g.setColour (colours.text);
+    if (enabled)
+    {
+        g.setColour (colours.accent.withAlpha ((juce::uint8) 0x4C));
+        g.fillEllipse (sliderPos - 13.0f, mid - 13.0f, 26.0f, 26.0f);
+    }
+    g.setColour (enabled ? colours.text : colours.text.withAlpha ((juce::uint8) 0x4C));
     g.fillEllipse (sliderPos - 8.0f, mid - 8.0f, 16.0f, 16.0f);
 }
 

@@ -3,11 +3,16 @@
 namespace tavrel
 {
 
-void resetToDefault (juce::RangedAudioParameter& parameter)
+void setAsGesture (juce::RangedAudioParameter& parameter, float normalisedValue)
 {
     parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (parameter.getDefaultValue());
+    parameter.setValueNotifyingHost (normalisedValue);
     parameter.endChangeGesture();
+}
+
+void resetToDefault (juce::RangedAudioParameter& parameter)
+{
+    setAsGesture (parameter, parameter.getDefaultValue());
 }
 
 void resetToDefaults (juce::AudioProcessorValueTreeState& parameters, std::span<const char* const> ids)

@@ -1,7 +1,7 @@
 #pragma once
 
-// Puts parameters back to their defaults as an edit a host can record: each one in a
-// whole change gesture of its own, so automation and undo in the host see a clean step.
+// Sets parameters from the window's menus and resets as edits a host can record: each one
+// in a whole change gesture of its own, so automation and undo in the host see a clean step.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,6 +9,9 @@
 
 namespace tavrel
 {
+
+// `normalisedValue` (0..1) as one gesture: begin, set, end.
+void setAsGesture (juce::RangedAudioParameter&, float normalisedValue);
 
 void resetToDefault (juce::RangedAudioParameter&);
 

@@ -24,6 +24,10 @@ namespace
 
     bool isLobbyPhase (int phase) { return phase == OnlinePhase::Idle || phase == OnlinePhase::Error; }
 
+    // `wanted`, held to the room there is; a card too small for its content (the panel
+    // before its owner sizes it, a tiny window) leaves no room rather than a negative one.
+    int widthWithin (int room, int wanted) { return juce::jmax (0, juce::jmin (room, wanted)); }
+
     const ThemeRecord& theme() { return getCurrentTheme(); }
     juce::Colour textAt (float alpha) { return theme().text.withAlpha (alpha); }
     juce::Colour textAt (juce::uint8 alpha) { return theme().text.withAlpha (alpha); }
@@ -475,7 +479,7 @@ void OnlinePanel::resized()
     acceptDrawButton.setBounds (x + c - 278, rows.offerRow.getY() + 6, 130, 32);
     declineButton.setBounds (x + c - 140, rows.offerRow.getY() + 6, 100, 32);
     nameButton.setBounds (L + (int) std::ceil (captionFont (8.0f).getStringWidthFloat ("PLAYING AS")) + 10, y + 66, 64, 20);
-    nameEditor.setBounds (L, y + 88, juce::jlimit (0, l.contentWidth, ratedButton.getX() - 8 - L), 30);
+    nameEditor.setBounds (L, y + 88, widthWithin (l.contentWidth, ratedButton.getX() - 8 - L), 30);
     chatEditor.setBounds (L, y + h - 112, c - 146, 36);
     sendButton.setBounds (x + c - 110, y + h - 112, 82, 36);
     int column = 0;
@@ -563,7 +567,7 @@ void OnlinePanel::paintLobby (juce::Graphics& g, const OnlineCardLayout& l) cons
         const auto rating = session.myRating > 0 ? ratingText (session) : juce::String();
         const int ratingRoom = rating.isEmpty() ? 0 : 14 + (int) std::ceil (uiFont (18.0f, true).getStringWidthFloat (rating));
         const auto name = lobbyNameText (session, localName);
-        const auto nameArea = juce::Rectangle<int> (L, y + 88, juce::jlimit (0, cw, row.getWidth() - ratingRoom), 30);
+        const auto nameArea = juce::Rectangle<int> (L, y + 88, widthWithin (cw, row.getWidth() - ratingRoom), 30);
         const int w = juce::jmin ((int) uiFont (22.0f, true).getStringWidthFloat (name), nameArea.getWidth());
         drawLine (g, name, nameArea, left, colours.text, 22.0f, true);
 

@@ -1,6 +1,7 @@
 #include "editor/window/main_menu.h"
 
 #include "editor/look/window_menus.h"
+#include "editor/midi_learn/parameter_reset.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 #include "sound/scales.h"
@@ -119,7 +120,7 @@ juce::String scaleLockLabel (bool snapOn, const juce::String& keyText, bool shor
 void setParameterValue (TavrelAudioProcessor& processor, const juce::String& id, float value)
 {
     if (auto* parameter = processor.parameters.getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        setAsGesture (*parameter, parameter->convertTo0to1 (value));
 }
 
 } // namespace tavrel

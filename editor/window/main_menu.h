@@ -53,7 +53,8 @@ void showKeyScaleMenu (juce::Component& target, TavrelAudioProcessor&);
 // "Lock to scale" / "Lock to scale: A minor" while it is off.
 juce::String scaleLockLabel (bool snapOn, const juce::String& keyText, bool shortForm);
 
-// A parameter set in its own units, through its range; nothing for an unknown ID.
+// A parameter set in its own units, through its range, as one whole gesture so a host
+// recording automation hears it; nothing for an unknown ID.
 void setParameterValue (TavrelAudioProcessor&, const juce::String& id, float value);
 
 } // namespace tavrel

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -46,6 +47,28 @@ struct TemporaryFolder
     }
 
     juce::File folder;
+};
+
+// HOME in a new temporary folder for as long as it lives, the one before put back after:
+// the user's folders (the presets among them) start empty there, whatever other tests of
+// the same program left in the shared ones.
+class ScopedHome
+{
+    const TemporaryFolder place;
+    const std::string previous = std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : "";
+
+public:
+    ScopedHome() { setenv ("HOME", place.folder.getFullPathName().toRawUTF8(), 1); }
+
+    ~ScopedHome()
+    {
+        if (previous.empty())
+            unsetenv ("HOME");
+        else
+            setenv ("HOME", previous.c_str(), 1);
+    }
+
+    const juce::File& folder() const { return place.folder; }
 };
 
 // A folder of its own, a disk of 16 KiB mounted on it when the system lets us, which can

@@ -219,6 +219,49 @@ protected:
     }
 };
 
+// Every size the panel can get, from none at all (before its owner sizes it) to a tiny
+// window drawn at 0.55, lays out and draws each phase without a negative size and without
+// a framework assertion (those speak in debug builds, on the error stream).
+TEST_F (OnlinePanelTest, AnySizeLaysOutAndDrawsEveryPhase)
+{
+    const struct
+    {
+        int width, height;
+    } sizes[] { { 0, 0 }, { 1, 1 }, { 40, 30 }, { 100, 80 }, { 300, 200 }, { 644, 494 }, { 1320, 990 } };
+    const int phases[] { OnlinePhase::Idle, OnlinePhase::Connecting, OnlinePhase::WaitingForFriend, OnlinePhase::Searching,
+                         OnlinePhase::Playing, OnlinePhase::Finished, OnlinePhase::Error };
+    testing::internal::CaptureStderr();
+    for (const auto& size : sizes)
+        for (const int phase : phases)
+        {
+            SCOPED_TRACE (juce::String (size.width) + " x " + juce::String (size.height) + ", phase " + juce::String (phase));
+            setSession ([&] (OnlineSession& s)
+            {
+                s.phase = phase;
+                s.username = "Ann";
+                s.myRating = 1500;
+                s.games = 3;
+                s.opponentName = "Bob";
+                s.drawOffer = phase == OnlinePhase::Playing ? "them" : "";
+                s.chat = { { false, "hi", 0 }, { true, "hello", 0 } };
+            });
+            auto panelAtSize = std::make_unique<OnlinePanel> (*processor);
+            panelAtSize->setBounds (0, 0, size.width, size.height);
+            panelAtSize->refresh();
+            for (const auto* c : panelAtSize->getChildren())
+            {
+                EXPECT_GE (c->getWidth(), 0) << c->getComponentID();
+                EXPECT_GE (c->getHeight(), 0) << c->getComponentID();
+            }
+            panelAtSize->setVisible (true);
+            for (const float scale : { 0.55f, 1.0f })
+                if (size.width > 0 && size.height > 0)
+                    test::paintComponent (*panelAtSize, scale);
+        }
+    const auto errors = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE (juce::String (errors).contains ("JUCE Assertion failure")) << errors;
+}
+
 TEST_F (OnlinePanelTest, EachPhaseShowsItsOwnControls)
 {
     const auto ids = [] (const char* list) { auto a = juce::StringArray::fromTokens (list, " ", {}); a.sort (false); return a; };
@@ -457,6 +500,29 @@ TEST_F (OnlinePanelTest, AFinishedRatedGameShowsItsResultAndRatingLines)
 
     click ("backButton");
     EXPECT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Idle && button ("createButton").isVisible(); }));
+}
+
+// Back in the lobby after a game the user is still who they were: the name row shows the
+// rating again at once, without closing and opening the panel.
+TEST_F (OnlinePanelTest, BackToTheComputerShowsTheLobbyWithTheRating)
+{
+    server.setProfile (dev(), 1500, 12);
+    const auto room = joinDrivensGame (false);
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().myRating == 1500; }));
+    ASSERT_TRUE (server.resign (room, "white"));
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Finished; }));
+
+    click ("backButton");
+    ASSERT_TRUE (tickUntil ([&] { return button ("createButton").isVisible(); }));
+    EXPECT_TRUE (tickUntil ([&] { return panel->getSession().myRating == 1500 && panel->getSession().games == 12; }));
+    EXPECT_TRUE (panel->isVisible());
+
+    // The rating is drawn in the name row, in its own colour.
+    const auto card = panel->getCardBounds();
+    const auto nameRow = juce::Rectangle<int> (card.getX() + 28, card.getY() + 86, card.getWidth() - 56, 34);
+    EXPECT_GT (test::countPixelsNear (paintPanelAlone(), nameRow, getCurrentTheme().accentSoft, 12), 20);
+    look ("lobby-after-game");
 }
 
 TEST_F (OnlinePanelTest, ResigningAnInterruptedGameReturnsToTheLobby)

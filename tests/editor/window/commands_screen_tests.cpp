@@ -239,10 +239,15 @@ TEST_F (ViewOnScreen, TheClockAndABMenusSetTheClockAndCopySlots)
 {
     open (juce::AudioProcessor::wrapperType_Standalone);
     auto& clock = child ("clock");
+    // The choice reaches a host recording automation as one whole gesture.
+    const test::GestureWatch clockGestures (parameter ("clock"));
     window->click (clock.getBounds().getCentre().toFloat());
     ASSERT_TRUE (test::pumpUntil ([] { return test::openMenuWindow() != nullptr; }));
     test::pickFromOpenMenu (3);   // below the header: "No clock", "8 bars each", "16 bars each"
     ASSERT_TRUE (test::pumpUntil ([&] { return (int) parameter ("clock").convertFrom0to1 (parameter ("clock").getValue()) == 2; }));
+    EXPECT_EQ (clockGestures.begun, 1);
+    EXPECT_EQ (clockGestures.ended, 1);
+    EXPECT_EQ (clockGestures.changesOutside, 0);
 
     // A right click on "B" selects B, then offers the copies; B copied onto A comes back
     // when A is selected again.

@@ -6,6 +6,7 @@
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/editor/strip_layout_checks.h"
 #include "tests/support/editor/view_places.h"
+#include "tests/support/temporary_disk.h"
 
 #include "editor/art/piece_spinner.h"
 #include "editor/board/board_component.h"
@@ -199,6 +200,10 @@ TEST_F (Compact, TheSoundAndMelodyTabsSwapTheKnobsForTheMelodyPanel)
 // name shows on the name button; a click on the name opens the browser over everything.
 TEST_F (Compact, TheArrowsStepThroughThePresetsAndTheNameOpensTheBrowser)
 {
+    // A presets folder of its own, holding the factory set alone: other tests of this
+    // program save, remove and favour presets in the shared one.
+    const test::ScopedHome home;
+    installFactoryPresets();
     const auto presets = processor->getPresetFiles();
     ASSERT_GE (presets.size(), 3);
     const auto nameOf = [&] (int index)

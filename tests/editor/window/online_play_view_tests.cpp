@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace tavrel
 {
 namespace
@@ -83,6 +85,52 @@ TEST_F (OnlinePlayView, TheStrengthSliderRestsWhileAPersonIsTheOpponent)
     EXPECT_TRUE (compactSlider.isEnabled());
 }
 
+// The strength slider that rests against a person looks it, in both views: its knob
+// leaves the text colour and its track the accents, so it cannot be taken for one that
+// moves. Pictures of both sliders, moving and resting, are kept.
+TEST_F (OnlinePlayView, TheRestingStrengthSliderIsDrawnDimmed)
+{
+    MainView full (*processor);
+    CompactView compact (*processor);
+    const std::array<juce::Component*, 2> views { &full, &compact };
+    const std::array<juce::Component*, 2> sliders { &child (full, "strengthSlider"), &child (compact, "strengthSlider") };
+    // Each slider as its view draws it, over the view's own card, at a screen of double density.
+    const auto paintSliders = [&] (const char* state)
+    {
+        full.advanceFrame();
+        compact.advanceFrame();
+        std::array<juce::Image, 2> images;
+        for (size_t i = 0; i < images.size(); ++i)
+        {
+            const auto area = (sliders[i]->getBoundsInParent().toFloat() * 2.0f).toNearestInt();
+            images[i] = test::paintComponent (*views[i], 2.0f).getClippedImage (area).createCopy();
+            test::savePicture (images[i], juce::String ("strength-slider-") + (i == 0 ? "full-" : "compact-") + state);
+        }
+        return images;
+    };
+
+    const auto moving = paintSliders ("moving");
+    joinDrivensGame (false);
+    const auto resting = paintSliders ("resting");
+    ASSERT_FALSE (sliders[0]->isEnabled());
+    ASSERT_FALSE (sliders[1]->isEnabled());
+
+    const auto& colours = getCurrentTheme();
+    for (size_t i = 0; i < moving.size(); ++i)
+    {
+        SCOPED_TRACE (i == 0 ? "full view" : "compact view");
+        const auto knobInk = [&] (const juce::Image& image) { return test::countPixelsNear (image, colours.text, 10); };
+        const auto accentInk = [&] (const juce::Image& image)
+        { return test::countPixelsNear (image, colours.accent, 24) + test::countPixelsNear (image, colours.accent2, 24); };
+        EXPECT_GT (knobInk (moving[i]), 300);
+        EXPECT_EQ (knobInk (resting[i]), 0);
+        EXPECT_GT (accentInk (moving[i]), 20);
+        EXPECT_EQ (accentInk (resting[i]), 0);
+        // Still there to be read: the resting knob stands out from the card behind it.
+        EXPECT_FALSE (test::inkBounds (resting[i], resting[i].getPixelAt (1, 1), 40).isEmpty());
+    }
+}
+
 // Bob resigns while Ann's panel is closed: her play view shows the end on the board and
 // in the strips, the panel stays closed, and the board dims under its message.
 TEST_F (OnlinePlayView, AGameThatEndsWithThePanelClosedShowsItsEndOnTheBoard)
@@ -119,6 +167,13 @@ TEST_F (OnlinePlayView, AGameThatEndsWithThePanelClosedShowsItsEndOnTheBoard)
 // again, in the warning colour; the opponent's strip keeps their clock.
 TEST_F (OnlinePlayView, TheStripsSayWhenOurConnectionIsBeingMadeAgain)
 {
+    // The stand-in ends a game whose first move, or whose absent player, keeps it waiting
+    // (30 s, 60 s), and shows a silent opponent away after 8 s. A slow (sanitized) build can
+    // spend that long painting the strips before the server goes; this test is about our
+    // connection, so the game and the opponent wait for it.
+    server.setFirstMoveMs (600000);
+    server.setClaimSeconds (600);
+    server.setPresenceTimeoutMs (600000);
     playWhiteAgainstBob();
     MainView view (*processor);
     ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.playedOnline; }));
@@ -129,6 +184,7 @@ TEST_F (OnlinePlayView, TheStripsSayWhenOurConnectionIsBeingMadeAgain)
         server::StandInServer gone;
         closedPort = gone.port();
     }
+    ASSERT_EQ (client().getPhase(), OnlinePhase::Playing) << client().getSession().resultText;
     client().setServerAddress ("http://127.0.0.1:" + juce::String (closedPort));
     // Three failed polls, with their pauses, come before the client says so: a slow
     // (sanitized) build needs longer than the usual wait.

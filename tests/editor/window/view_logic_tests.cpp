@@ -18,6 +18,8 @@
 
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace tavrel
 {
@@ -208,6 +210,43 @@ TEST_F (ResetToDefaults, TheHelperResetsOnlyTheParametersNamedAndSkipsUnknownIds
     expectOneWholeGestureEach (known);
     EXPECT_EQ (host.heard.count (parameter (ParamIds::elo).getParameterIndex()), 0u);
     EXPECT_FLOAT_EQ (parameter (ParamIds::elo).getValue(), 0.1f);
+}
+
+// The key and scale menu sets its parameters the way a knob does: a host
+// recording automation hears each choice inside a whole gesture.
+TEST_F (ResetToDefaults, TheKeyAndScaleMenuSetsItsParametersInWholeGestures)
+{
+    struct Case
+    {
+        const char* what;
+        int item;
+        std::vector<std::pair<const char*, float>> setTo;
+    };
+    const std::vector<Case> cases {
+        { "lock on", scaleLockItem, { { ParamIds::snap, 1.0f } } },
+        { "a key", firstKeyItem + 3, { { ParamIds::root, 3.0f }, { ParamIds::snap, 1.0f } } },
+        { "a scale", firstScaleItem + 2, { { ParamIds::scale, 2.0f }, { ParamIds::snap, 1.0f } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        parameter (ParamIds::snap).setValueNotifyingHost (0.0f);
+        host.heard.clear();
+        processor->addListener (&host);
+        applyKeyScaleChoice (*processor, c.item);
+        processor->removeListener (&host);
+        for (const auto& [id, value] : c.setTo)
+        {
+            SCOPED_TRACE (id);
+            auto& p = parameter (id);
+            const auto& h = host.heard[p.getParameterIndex()];
+            EXPECT_EQ (h.begun, 1);
+            EXPECT_EQ (h.ended, 1);
+            EXPECT_EQ (h.changesInside, 1);
+            EXPECT_EQ (h.changesOutside, 0);
+            EXPECT_FLOAT_EQ (p.convertFrom0to1 (p.getValue()), value);
+        }
+    }
 }
 
 } // namespace
