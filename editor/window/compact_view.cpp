@@ -327,28 +327,15 @@ void CompactView::paintOverChildren (juce::Graphics& g)
 // ---------------------------------------------------------------- the frame timer
 void CompactView::visibilityChanged()
 {
+    // The first frame after showing takes a fresh snapshot, whatever the version.
     if (isVisible())
-    {
-        // The first frame after showing takes a fresh snapshot, whatever the version.
         snapshot.uiVersion = -1;
-        cadence.wake();
-        startTimer (cadence.tickMilliseconds());
-        tooltipWindow.emplace (this);
-    }
-    else
-    {
-        stopTimer();
-        tooltipWindow.reset();
-    }
+    cadence.followVisibility (*this, *this, tooltipWindow);
 }
 
 void CompactView::timerCallback()
 {
-    stepFrame();
-    if (cadence.framesPerTick() > 1 && ! isGliding())
-        stepFrame();
-    if (cadence.follow (isGliding()) && isTimerRunning())
-        startTimer (cadence.tickMilliseconds());
+    cadence.wakeUp (*this, [this] { stepFrame(); }, [this] { return isGliding(); });
 }
 
 // What moves a step every frame: the evaluation bar easing, a switch gliding, the melody

@@ -7,6 +7,10 @@
 // Every rate stays as it was, a change still shows within two frames, and a view at rest
 // wakes half as often.
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+
 namespace tavrel
 {
 
@@ -28,6 +32,35 @@ public:
 
     // Every frame again, as after the view is shown.
     void wake() noexcept { resting = false; }
+
+    // A view shown gets its frames, a frame a wake at first, and its tooltips; a view
+    // hidden gets neither.
+    void followVisibility (juce::Component& view, juce::Timer& timer, std::optional<juce::TooltipWindow>& tooltips)
+    {
+        if (view.isVisible())
+        {
+            wake();
+            timer.startTimer (tickMilliseconds());
+            tooltips.emplace (&view);
+        }
+        else
+        {
+            timer.stopTimer();
+            tooltips.reset();
+        }
+    }
+
+    // One wake of the view's timer: a frame, and a second one while at rest unless the first
+    // set something gliding; then the timer follows what still glides.
+    template <typename StepFrame, typename IsGliding>
+    void wakeUp (juce::Timer& timer, StepFrame&& stepFrame, IsGliding&& isGliding)
+    {
+        stepFrame();
+        if (framesPerTick() > 1 && ! isGliding())
+            stepFrame();
+        if (follow (isGliding()) && timer.isTimerRunning())
+            timer.startTimer (tickMilliseconds());
+    }
 
 private:
     bool resting = false;

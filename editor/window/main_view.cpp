@@ -506,26 +506,12 @@ void MainView::resetSoundEdits()
 // ---------------------------------------------------------------- the frame timer
 void MainView::visibilityChanged()
 {
-    if (isVisible())
-    {
-        cadence.wake();
-        startTimer (cadence.tickMilliseconds());
-        tooltipWindow.emplace (this);
-    }
-    else
-    {
-        stopTimer();
-        tooltipWindow.reset();
-    }
+    cadence.followVisibility (*this, *this, tooltipWindow);
 }
 
 void MainView::timerCallback()
 {
-    stepFrame();
-    if (cadence.framesPerTick() > 1 && ! isGliding())
-        stepFrame();
-    if (cadence.follow (isGliding()) && isTimerRunning())
-        startTimer (cadence.tickMilliseconds());
+    cadence.wakeUp (*this, [this] { stepFrame(); }, [this] { return isGliding(); });
 }
 
 // What moves a step every frame on the Play page with the synth panel shown: the evaluation
