@@ -247,7 +247,9 @@ TEST_F (OnlineBoard, TakesNoMoveWhileTheFriendHasNotJoined)
         seat.showGame();
         seat.play ("d2d4");
         if (! boardHoldsTheGame && seat.board.isMoveOnItsWay())
+        {
             ASSERT_TRUE (committed (1)) << "the game against the computer takes it";
+        }
         pumpMessagesFor (400);
         // Nor from a board whose snapshot is behind: the processor itself refuses.
         EXPECT_FALSE (userPlays ("e2e4"));
