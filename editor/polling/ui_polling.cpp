@@ -49,6 +49,12 @@ namespace
     }
 }
 
+bool isQuietSnapshot (int versionBefore, const UiSnapshot& shownOnBoard, const UiSnapshot& copied) noexcept
+{
+    return copied.uiVersion == versionBefore && shownOnBoard.plyCount == copied.plyCount
+        && shownOnBoard.status == copied.status && shownOnBoard.position.sideToMove == copied.position.sideToMove;
+}
+
 std::uint64_t computeUiFingerprint (TavrelAudioProcessor& processor, const UiSnapshot& snapshot)
 {
     Fingerprint f;

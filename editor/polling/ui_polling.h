@@ -15,6 +15,11 @@ namespace tavrel
 
 class TavrelAudioProcessor;
 
+// Whether a snapshot just copied brings nothing the board has not shown: the same version
+// as before the copy, and the board's ply, status and side to move. Such a frame skips the
+// snapshot's hand-out and looks only at the fingerprint.
+bool isQuietSnapshot (int versionBefore, const UiSnapshot& shownOnBoard, const UiSnapshot& copied) noexcept;
+
 // A hash of every parameter's value, the snapshot's patch, game state, flags and texts,
 // the processor's instrument mask and the visible chat bubbles (so their fade runs).
 // Compared only with its previous value in the same process.

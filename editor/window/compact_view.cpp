@@ -377,9 +377,7 @@ void CompactView::pollSnapshot()
     processor.getUiSnapshot (snapshot);
     ++snapshotsTaken;
 
-    const auto& shown = board.getShownSnapshot();
-    const bool quiet = snapshot.uiVersion == before && shown.plyCount == snapshot.plyCount && shown.status == snapshot.status
-                    && shown.position.sideToMove == snapshot.position.sideToMove;
+    const bool quiet = isQuietSnapshot (before, board.getShownSnapshot(), snapshot);
     if (! quiet)
         showNewGameState();
 

@@ -545,9 +545,7 @@ void MainView::pollSnapshot()
     processor.getUiSnapshot (snapshot);
     ++snapshotsTaken;
 
-    const auto& shown = board.getShownSnapshot();
-    const bool quiet = snapshot.uiVersion == before && shown.position.sideToMove == snapshot.position.sideToMove
-                    && shown.status == snapshot.status && shown.plyCount == snapshot.plyCount;
+    const bool quiet = isQuietSnapshot (before, board.getShownSnapshot(), snapshot);
     bool changed = true;
     std::uint64_t fingerprint = 0;
     if (quiet)
