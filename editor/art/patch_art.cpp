@@ -2,6 +2,7 @@
 
 #include "editor/look/drawing.h"
 #include "editor/look/screen_drawing.h"
+#include "editor/look/what_lies_under.h"
 #include "editor/theme/colour_themes.h"
 #include "processor/tavrel_processor.h"
 
@@ -177,6 +178,15 @@ namespace
         return juce::jmax (pixels * pixelScale, colour);
     }
 
+    // The picture's outline: a rectangle with rounded corners, the card's own showing
+    // outside them.
+    juce::Path roundedOutline (float w, float h)
+    {
+        juce::Path outline;
+        outline.addRoundedRectangle (juce::Rectangle<float> { 0.0f, 0.0f, w, h }, 10.0f);
+        return outline;
+    }
+
     // One tick's step: its seconds, the same in frames of 1/30 s, the running time and the flash.
     struct Step
     {
@@ -245,6 +255,7 @@ PatchArt::PatchArt (TavrelAudioProcessor& owner)
       processor (owner),
       state (std::make_unique<LayoutState>())
 {
+    setOpaque (true);
     layOut();
 }
 
@@ -413,12 +424,19 @@ void PatchArt::rebuildImages (int width, int height, float pixelScale)
     }
 
     s.glow = makeGlowImage (juce::Colours::white.withAlpha (0.5f), juce::Colours::white.withAlpha (0.12f));
-    s.backgroundOnScreen = {};
+    s.baseOnScreen = {};
     s.vignetteOnScreen = {};
     s.cacheWidth = width;
     s.cacheHeight = height;
     s.cacheTheme = themeVersion();
     s.cacheScale = pixelScale;
+}
+
+void PatchArt::moved()
+{
+    // What lies under it is somewhere else now.
+    state->baseOnScreen = {};
+    frame.markStale();
 }
 
 void PatchArt::paint (juce::Graphics& g)
@@ -437,9 +455,15 @@ void PatchArt::paintFrame (juce::Graphics& g)
     if (s.background.isNull() || width != s.cacheWidth || height != s.cacheHeight || themeVersion() != s.cacheTheme
         || std::abs (pixelScale - s.cacheScale) > 0.01f)
         rebuildImages (width, height, pixelScale);
-    if (s.backgroundOnScreen.isNull() || std::abs (screenScale - s.screenScale) > 0.001f)
+    if (s.baseOnScreen.isNull() || std::abs (screenScale - s.screenScale) > 0.001f)
     {
-        s.backgroundOnScreen = atScreenDensity (s.background, pixelScale, screenScale);
+        s.baseOnScreen = makeSoftwareImage (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (w * screenScale)),
+                                            juce::jmax (1, (int) std::ceil (h * screenScale)));
+        juce::Graphics base (s.baseOnScreen);
+        base.addTransform (juce::AffineTransform::scale (screenScale));
+        paintWhatLiesUnder (base, *this);
+        base.reduceClipRegion (roundedOutline (w, h));
+        drawPixelForPixel (base, atScreenDensity (s.background, pixelScale, screenScale), screenScale, {});
         s.vignetteOnScreen = atScreenDensity (s.vignette, pixelScale, screenScale);
         s.screenScale = screenScale;
     }
@@ -455,12 +479,10 @@ void PatchArt::paintClipped (juce::Graphics& g, float w, float h, float screenSc
     auto& s = *state;
     paintScene (w, h, screenScale);
 
-    const juce::Graphics::ScopedSaveState saved (g);
-    juce::Path clip;
-    clip.addRoundedRectangle (juce::Rectangle<float> { 0.0f, 0.0f, w, h }, 10.0f);
-    g.reduceClipRegion (clip);
     g.setOpacity (1.0f);
-    drawPixelForPixel (g, s.backgroundOnScreen, screenScale, {});
+    drawPixelForPixel (g, s.baseOnScreen, screenScale, {});
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (roundedOutline (w, h));
     drawPixelForPixel (g, s.scene, screenScale, {});
     drawPixelForPixel (g, s.vignetteOnScreen, screenScale, {});
 }
@@ -487,7 +509,7 @@ void PatchArt::drawPieceImage (size_t index, const PieceCamera& camera, float sc
     piece.valid = true;
     juce::Rectangle<float> bounds;
     for (int i = 0; i < s.canvas.getFaceCount(); ++i)
-        bounds = bounds.isEmpty() ? s.canvas.getFace (i).path.getBounds() : bounds.getUnion (s.canvas.getFace (i).path.getBounds());
+        bounds = bounds.isEmpty() ? s.canvas.getFace (i).getBounds() : bounds.getUnion (s.canvas.getFace (i).getBounds());
     const auto pixels = (bounds * screenScale).getSmallestIntegerContainer().expanded (1).getIntersection (s.scene.getBounds());
     if (pixels.isEmpty())
     {
@@ -496,9 +518,7 @@ void PatchArt::drawPieceImage (size_t index, const PieceCamera& camera, float sc
     }
     piece.image = makeSoftwareImage (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight());
     piece.origin = pixels.getPosition();
-    juce::Graphics g (piece.image);
-    g.addTransform (juce::AffineTransform::scale (screenScale).translated ((float) -pixels.getX(), (float) -pixels.getY()));
-    s.canvas.paint (g);
+    s.canvas.paint (piece.image, juce::AffineTransform::scale (screenScale).translated ((float) -pixels.getX(), (float) -pixels.getY()));
 }
 
 void PatchArt::paintScene (float w, float h, float screenScale)

@@ -5,7 +5,7 @@
 // drifting particles. The layout comes from the sound's seed; a later seed swaps some of
 // the small pieces and flashes. The output spectrum's bass, middle and treble kick the
 // pieces, spin them faster and shake the picture. Everything still is drawn once into
-// images and kept until the size, the theme or the display's scale changes.
+// images and kept until the size, the place, the theme or the display's scale changes.
 
 #include "editor/art/piece_rendering.h"
 #include "editor/look/frame_image.h"
@@ -93,6 +93,7 @@ public:
     const LayoutState& getState() const { return *state; }
 
     void paint (juce::Graphics&) override;
+    void moved() override;
 
 private:
     TavrelAudioProcessor& processor;
@@ -126,10 +127,12 @@ struct PatchArt::LayoutState
     juce::Image background, vignette, glow;
     int cacheWidth = 0, cacheHeight = 0, cacheTheme = -1;
     float cacheScale = 0.0f;
-    // The background and vignette as a frame shows them, at the screen's own density, and
-    // the frame's moving part (particles, pieces and glow) drawn on its own, within a
-    // plain rectangle, before the frame's rounded corners cut it with the rest.
-    juce::Image backgroundOnScreen, vignetteOnScreen, scene;
+    // At the screen's own density: what lies under the picture with the background over
+    // it within the rounded corners, so that the picture is opaque and nothing behind it
+    // paints again with it; the vignette; and the frame's moving part (particles, pieces
+    // and glow) drawn on its own, within a plain rectangle, before the frame's rounded
+    // corners cut it with the vignette.
+    juce::Image baseOnScreen, vignetteOnScreen, scene;
     float screenScale = 0.0f;
 
     // Each piece drawn on its own into the scene's pixels, and drawn again only once it

@@ -12,8 +12,6 @@ namespace tavrel
 
 namespace
 {
-    constexpr size_t maxOutlinePoints = 32;   // the largest face of the meshes has 18
-
     SceneVector vectorOf (MeshPoint p)
     {
         return { p.x, p.y, p.z };
@@ -92,10 +90,8 @@ namespace
         if (view.dot (normal) <= 0.0)
             return false;
 
-        // Each corner pushed 0.45 px out from the face's middle, so neighbours overlap and
-        // no background shows through the seams.
-        const size_t outlined = std::min (count, maxOutlinePoints);
-        std::array<juce::Point<float>, maxOutlinePoints> corners;
+        const size_t outlined = std::min (count, (size_t) PieceFace::maxCorners);
+        auto& corners = out.corners;
         juce::Point<float> middle;
         for (size_t i = 0; i < outlined; ++i)
         {
@@ -119,19 +115,13 @@ namespace
         out.colour = shade ({ normal, view });
         out.depth = (float) centre.z;
 
-        out.path.clear();
         for (size_t i = 0; i < outlined; ++i)
         {
-            auto corner = corners[i];
-            const float distance = corner.getDistanceFrom (middle);
+            const float distance = corners[i].getDistanceFrom (middle);
             if (distance >= 0.001f)
-                corner += (corner - middle) * (0.45f / distance);
-            if (i == 0)
-                out.path.startNewSubPath (corner);
-            else
-                out.path.lineTo (corner);
+                corners[i] += (corners[i] - middle) * (0.45f / distance);
         }
-        out.path.closeSubPath();
+        out.cornerCount = (int) outlined;
         return true;
     }
 }
@@ -176,23 +166,33 @@ void PieceCanvas::addMesh (const PieceMesh& mesh, const PieceTurn& turn, const P
     }
 }
 
-void PieceCanvas::paint (juce::Graphics& g)
+juce::Rectangle<float> PieceFace::getBounds() const
+{
+    if (cornerCount == 0)
+        return {};
+    float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+    for (int i = 1; i < cornerCount; ++i)
+    {
+        left = std::min (left, corners[(size_t) i].x);
+        right = std::max (right, corners[(size_t) i].x);
+        top = std::min (top, corners[(size_t) i].y);
+        bottom = std::max (bottom, corners[(size_t) i].y);
+    }
+    return juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom);
+}
+
+void PieceCanvas::paint (juce::Image& image, const juce::AffineTransform& toPixels)
 {
     order.resize ((size_t) faceCount);
     for (int i = 0; i < faceCount; ++i)
         order[(size_t) i] = i;
     std::sort (order.begin(), order.end(), [this] (int a, int b) { return faces[(size_t) a].depth > faces[(size_t) b].depth; });
 
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
     for (const int index : order)
     {
         const auto& face = faces[(size_t) index];
-        // Each face is filled within its own bounds: the renderer lays a path out over
-        // every row the clip spans, and a face covers a few of them.
-        const juce::Graphics::ScopedSaveState faceOnly (g);
-        if (! g.reduceClipRegion (face.path.getBounds().getSmallestIntegerContainer().expanded (1)))
-            continue;
-        g.setColour (face.colour);
-        g.fillPath (face.path);
+        filler.fill (pixels, toPixels, face.corners.data(), face.cornerCount, face.colour);
     }
 }
 

@@ -6,11 +6,12 @@
 // farthest to the nearest. The spinning piece and the patch art paint with it.
 
 #include "editor/art/piece_meshes.h"
+#include "editor/art/polygon_fill.h"
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <cmath>
-
 #include <functional>
 #include <vector>
 
@@ -71,12 +72,18 @@ struct FaceLighting
 // The colour of a face that faces the eye.
 using FaceShader = std::function<juce::Colour (const FaceLighting&)>;
 
-// One face ready to fill.
+// One face ready to fill: its outline on screen, each corner pushed 0.45 px out from
+// the face's middle so that neighbours overlap and no background shows through the seams.
 struct PieceFace
 {
+    static constexpr int maxCorners = 32;   // the largest face of the meshes has 18
+
     float depth = 0.0f;   // the mean z of its turned vertices
-    juce::Path path;
+    std::array<juce::Point<float>, maxCorners> corners;
+    int cornerCount = 0;
     juce::Colour colour;
+
+    juce::Rectangle<float> getBounds() const;
 };
 
 // The working buffers of a view that paints pieces, reused from paint to paint so that
@@ -95,9 +102,9 @@ public:
     void addMesh (const PieceMesh&, const PieceTurn&, const PieceCamera&, const FaceShader&,
                   float minimumDoubledArea = 0.0f);
 
-    // Fills the faces added since `clear`, the farthest first. Best into an image with a
-    // plain rectangular clip: each face narrows the clip to its own bounds.
-    void paint (juce::Graphics&);
+    // Fills the faces added since `clear`, the farthest first, into an ARGB image whose
+    // pixels lie at `toPixels` of the faces' units.
+    void paint (juce::Image&, const juce::AffineTransform& toPixels);
 
     int getFaceCount() const { return faceCount; }
     const PieceFace& getFace (int index) const { return faces[(size_t) index]; }
@@ -107,6 +114,7 @@ private:
     std::vector<PieceFace> faces;
     std::vector<int> order;
     int faceCount = 0;
+    PolygonFill filler;
 };
 
 } // namespace tavrel

@@ -25,6 +25,18 @@ namespace
         int glowAlpha = 0;         // of 255
     };
 
+    bool sameTurn (const Pose& a, const Pose& b)
+    {
+        return a.piece == b.piece && a.yaw == b.yaw && a.pitch == b.pitch && a.roll == b.roll && a.swell == b.swell;
+    }
+
+    // Whether a glow would look other than one drawn: a step of its strength, or half a
+    // pixel of its size. Below that, the glow drawn stands.
+    bool glowDiffers (const Pose& pose, float drawnRadius, int drawnAlpha, float height, float pixelScale)
+    {
+        return pose.glowAlpha != drawnAlpha || std::abs (pose.glowRadius - drawnRadius) * height * pixelScale >= 0.5f;
+    }
+
     double angleBetween (double a, double b)
     {
         const double d = std::fmod (std::abs (a - b), turn);
@@ -59,12 +71,35 @@ struct PieceSpinner::State
     double time = 0.0;     // seconds of animation
     std::optional<double> lastMs;   // of the last tick
     PieceCanvas canvas;
+    Pose canvasTurn;                // whose faces the canvas holds
+    int canvasTheme = -1;
     FrameImage frame;
     Pose drawn;                     // what the frame shows
+    juce::Rectangle<int> drawnArea; // and where its faces lie
     // The glow under the piece, which changes only with the level and the flash.
     FrameImage glow;
     float glowRadius = -1.0f;
     int glowAlpha = -1;
+
+    // Fills the canvas with the faces of a pose (unless it holds them already) for a
+    // component of the size given; returns where they lie, with their anti-aliasing and
+    // a unit to spare.
+    juce::Rectangle<int> facesOf (const Pose& turn, float width, float height)
+    {
+        if (! sameTurn (turn, canvasTurn) || canvasTheme != themeVersion())
+        {
+            const PieceTurn placed { turn.swell, turn.yaw, turn.pitch, turn.roll, { 0.0f, 0.05f, 0.0f } };
+            canvas.clear();
+            canvas.addMesh (getPieceMesh (turn.piece, true), placed, { 2.6f * height, { width / 2.0f, height / 2.0f + 2.0f } },
+                            PieceColours::fromCurrentTheme());
+            canvasTurn = turn;
+            canvasTheme = themeVersion();
+        }
+        juce::Rectangle<float> area;
+        for (int i = 0; i < canvas.getFaceCount(); ++i)
+            area = area.isEmpty() ? canvas.getFace (i).getBounds() : area.getUnion (canvas.getFace (i).getBounds());
+        return area.isEmpty() ? juce::Rectangle<int>() : area.expanded (2.0f).getSmallestIntegerContainer();
+    }
 
     Pose pose() const
     {
@@ -119,11 +154,20 @@ void PieceSpinner::advance (float targetLevel, double seconds)
         s.angle += turn;
     s.boost *= (float) std::pow (0.9, 30.0 * seconds);
     s.flash *= (float) std::pow (0.88, 30.0 * seconds);
-    if (movement (s.drawn, s.pose(), (float) getHeight(), s.frame.getPixelScale()) >= 1.0f)
+    const auto next = s.pose();
+    const float height = (float) getHeight(), pixelScale = s.frame.getPixelScale();
+    if (movement (s.drawn, next, height, pixelScale) < 1.0f)
+        return;
+    // Only the piece moved: what it covered and what it will cover.
+    if (! s.drawnArea.isEmpty() && ! glowDiffers (next, s.glowRadius, s.glowAlpha, height, pixelScale))
     {
-        s.frame.markStale();
-        repaint();
+        const auto area = s.drawnArea.getUnion (s.facesOf (next, (float) getWidth(), height)).getIntersection (getLocalBounds());
+        s.frame.markStale (area);
+        repaint (area);
+        return;
     }
+    s.frame.markStale();
+    repaint();
 }
 
 void PieceSpinner::paint (juce::Graphics& g)
@@ -137,7 +181,7 @@ void PieceSpinner::paintFrame (juce::Graphics& g)
     s.drawn = s.pose();
     const float h = (float) getHeight(), cx = (float) getWidth() / 2.0f, cy = h / 2.0f + 2.0f;
 
-    if (s.drawn.glowRadius != s.glowRadius || s.drawn.glowAlpha != s.glowAlpha)
+    if (glowDiffers (s.drawn, s.glowRadius, s.glowAlpha, h, s.frame.getPixelScale()))
     {
         s.glowRadius = s.drawn.glowRadius;
         s.glowAlpha = s.drawn.glowAlpha;
@@ -154,11 +198,8 @@ void PieceSpinner::paintFrame (juce::Graphics& g)
         image.fillEllipse (cx - glowRadius, cy - 0.8f * glowRadius, 2.0f * glowRadius, 1.6f * glowRadius);
     });
 
-    const PieceTurn turn { 1.0f + 0.12f * s.flash, s.angle, 0.18 + 0.05 * std::sin (1.3 * s.time),
-                           0.06 * std::sin (0.9 * s.time), { 0.0f, 0.05f, 0.0f } };
-    s.canvas.clear();
-    s.canvas.addMesh (getPieceMesh (s.piece, true), turn, { 2.6f * h, { cx, cy } }, PieceColours::fromCurrentTheme());
-    s.canvas.paint (g);
+    s.drawnArea = s.facesOf (s.drawn, (float) getWidth(), h);
+    s.canvas.paint (s.frame.getImage(), juce::AffineTransform::scale (s.frame.getPixelScale()));
 }
 
 } // namespace tavrel

@@ -3,7 +3,8 @@
 // The small lit 3D chess piece that turns beside the playing strength: it spins slowly,
 // faster with the audio level, and a new piece arrives with a burst of spin and a flash
 // that swells the glow and the piece. It turns only while its owner ticks it, and is
-// drawn again only once it has moved by a pixel: in between, the last frame stands.
+// drawn again only once it has moved by a pixel, and then only where the piece was and
+// is unless the glow changed too: in between, the last frame stands.
 
 #include "editor/art/piece_rendering.h"
 

@@ -234,7 +234,17 @@ juce::Image atScreenDensity (const juce::Image& art, float artScale, float scree
 void drawPixelForPixel (juce::Graphics& g, const juce::Image& image, float screenScale, juce::Point<float> topLeft)
 {
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / screenScale).translated (topLeft));
+    // Only the part of the image the clip lets through: the renderer's work for a copy
+    // grows with every row of the image it is handed, however little of it shows.
+    const auto shown = ((g.getClipBounds().toFloat() - topLeft) * screenScale).getSmallestIntegerContainer().expanded (1)
+                           .getIntersection (image.getBounds());
+    if (shown.isEmpty())
+        return;
+    if (shown == image.getBounds())
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / screenScale).translated (topLeft));
+    else
+        g.drawImageTransformed (image.getClippedImage (shown), juce::AffineTransform::scale (1.0f / screenScale)
+                                    .translated (topLeft + shown.getPosition().toFloat() / screenScale));
 }
 
 } // namespace tavrel

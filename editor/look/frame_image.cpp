@@ -15,24 +15,34 @@ void FrameImage::draw (juce::Graphics& g, juce::Rectangle<int> area, const std::
     const int width = juce::jmax (1, (int) std::ceil ((float) area.getWidth() * scale));
     const int height = juce::jmax (1, (int) std::ceil ((float) area.getHeight() * scale));
     const bool resized = image.isNull() || image.getWidth() != width || image.getHeight() != height;
-    if (stale || resized || theme != themeVersion() || std::abs (scale - pixelScale) > 0.001f)
+    const bool whole = stale || resized || theme != themeVersion() || std::abs (scale - pixelScale) > 0.001f;
+    if (whole || ! staleParts.isEmpty())
     {
+        juce::RectangleList<int> parts;   // in the image's pixels
         if (resized)
             image = makeSoftwareImage (juce::Image::ARGB, width, height);
-        else
+        else if (whole)
             image.clear (image.getBounds());
-        juce::Graphics frame (image);
-        frame.addTransform (juce::AffineTransform::scale (scale));
-        render (frame);
+        else
+            for (const auto& part : staleParts)
+                parts.add ((part.toFloat() * scale).getSmallestIntegerContainer().getIntersection (image.getBounds()));
+        for (const auto& part : parts)
+            image.clear (part);
         pixelScale = scale;
+        juce::Graphics frame (image);
+        if (whole || frame.reduceClipRegion (parts))
+        {
+            frame.addTransform (juce::AffineTransform::scale (scale));
+            render (frame);
+        }
         theme = themeVersion();
         stale = false;
+        staleParts.clear();
     }
 
     const juce::Graphics::ScopedSaveState saved (g);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (1.0f);
-    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()));
+    drawPixelForPixel (g, image, scale, area.getPosition().toFloat());
 }
 
 } // namespace tavrel

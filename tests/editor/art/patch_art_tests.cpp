@@ -6,6 +6,7 @@
 
 #include "editor/art/patch_art.h"
 #include "editor/theme/colour_themes.h"
+#include "editor/widgets/panel.h"
 #include "processor/tavrel_processor.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,46 @@ TEST (PatchArtPieces, ShowTheirNearSideAndDropFacesTooSmallToSee)
         EXPECT_EQ (canvas.getFaceCount(), 0) << piece;
         canvas.addMesh (getPieceMesh (piece, false), speck, camera, shade);
         EXPECT_GT (canvas.getFaceCount(), 0) << piece;
+    }
+}
+
+// The picture paints what lies under it into its own corners, so that it can be opaque:
+// repainting it paints nothing behind it, and the corners still show the card.
+TEST_F (PatchArtTest, IsOpaqueWithTheCardShowingInItsCorners)
+{
+    struct CountedCard : Panel
+    {
+        CountedCard() : Panel ("PATCH VISUALIZATION") {}
+        int paints = 0;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            Panel::paint (g);
+        }
+    };
+    const auto art = makeArt (4242);
+    CountedCard card;
+    test::Stage stage (320, 160);
+    stage.place (card, { 4, 4, 312, 152 });
+    stage.place (*art, { 16, 28, 288, 126 });
+    EXPECT_TRUE (art->isOpaque());
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto withArt = test::paintComponent (stage, scale);
+        art->setVisible (false);
+        const auto cardOnly = test::paintComponent (stage, scale);
+        art->setVisible (true);
+        const auto corner = (art->getPosition().toFloat() + juce::Point<float> (1.0f, 1.0f)) * scale;
+        EXPECT_EQ (withArt.getPixelAt ((int) corner.x, (int) corner.y), cardOnly.getPixelAt ((int) corner.x, (int) corner.y)) << scale;
+        const auto middle = art->getBounds().getCentre().toFloat() * scale;
+        EXPECT_NE (withArt.getPixelAt ((int) middle.x, (int) middle.y), cardOnly.getPixelAt ((int) middle.x, (int) middle.y)) << scale;
+
+        // The picture moved on: only it paints.
+        const int paintsBefore = card.paints;
+        ticks (*art, 2);
+        stage.createComponentSnapshot (art->getBounds(), true, scale);
+        EXPECT_EQ (card.paints, paintsBefore) << scale;
     }
 }
 

@@ -174,6 +174,9 @@ public:
     void paint (juce::Graphics& g) override
     {
         test::Stage::paint (g);
+        const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        juce::Image pieces (juce::Image::ARGB, juce::roundToInt ((float) getWidth() * scale),
+                            juce::roundToInt ((float) getHeight() * scale), true, juce::SoftwareImageType());
         for (int piece = 1; piece <= 6; ++piece)
         {
             const auto centre = cell (piece).toFloat().getCentre() + juce::Point<float> (0.0f, 2.0f);
@@ -181,8 +184,9 @@ public:
             canvas.clear();
             canvas.addMesh (getPieceMesh (piece, true), turn, { 2.6f * (float) cellHeight, centre },
                             PieceColours::fromCurrentTheme());
-            canvas.paint (g);
+            canvas.paint (pieces, juce::AffineTransform::scale (scale));
         }
+        g.drawImageTransformed (pieces, juce::AffineTransform::scale (1.0f / scale));
     }
 
     PieceCanvas canvas;
@@ -276,6 +280,71 @@ TEST_F (Spinner, KeepsTurningAfterDaysOfRunning)
     EXPECT_LT (before, 2.0 * std::numbers::pi);
     spinner.advance (0.0f, 1.0 / 60.0);
     EXPECT_NEAR (std::remainder (spinner.getAngle() - before, 2.0 * std::numbers::pi), 0.9 / 60.0, 1.0e-9);
+}
+
+// Collects what a stage's children ask to repaint, in the stage's coordinates.
+class RepaintLog : public juce::CachedComponentImage
+{
+public:
+    juce::RectangleList<int> areas;
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        areas.add ({ 0, 0, 1 << 16, 1 << 16 });
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.add (area);
+        return true;
+    }
+    void releaseResources() override {}
+};
+
+// Turning quietly, the spinner repaints where its piece was and is, not its whole box,
+// and the picture it keeps that way is the one it would draw whole.
+TEST_F (Spinner, AQuietTurnRepaintsOnlyThePieceAndKeepsTheWholePicture)
+{
+    const juce::Rectangle<int> box { 10, 10, 148, 128 };
+    test::Stage stage (168, 148), fresh (168, 148);
+    PieceSpinner freshSpinner;
+    stage.place (spinner, box);
+    fresh.place (freshSpinner, box);
+    auto* log = new RepaintLog();
+    stage.setCachedComponentImage (log);
+    stage.setVisible (true);   // a hidden component asks for no repaints
+
+    for (const float scale : { 2.0f, 0.86f })
+    {
+        test::paintComponent (stage, scale);
+        int partial = 0;
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            log->areas.clear();
+            spinner.advance (0.0f, 1.0 / 30.0);
+            freshSpinner.advance (0.0f, 1.0 / 30.0);
+            if (log->areas.isEmpty())
+                continue;
+            const auto area = log->areas.getBounds();
+            EXPECT_TRUE (box.contains (area)) << frame;
+            partial += area.getWidth() * area.getHeight() < box.getWidth() * box.getHeight() * 3 / 4 ? 1 : 0;
+            test::paintComponent (stage, scale);
+        }
+        EXPECT_GT (partial, 20) << scale;
+
+        // A spinner drawn whole once, at the same turn.
+        freshSpinner.setBounds (box.withWidth (box.getWidth() - 1));
+        freshSpinner.setBounds (box);
+        const auto kept = test::paintComponent (stage, scale), whole = test::paintComponent (fresh, scale);
+        const juce::Image::BitmapData a (kept, juce::Image::BitmapData::readOnly), b (whole, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+        for (int y = 0; y < kept.getHeight(); ++y)
+            for (int x = 0; x < kept.getWidth(); ++x)
+                differing += a.getPixelColour (x, y) != b.getPixelColour (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << scale;
+    }
+    stage.setCachedComponentImage (nullptr);
 }
 
 TEST_F (Spinner, Pictures)
