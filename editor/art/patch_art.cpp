@@ -507,10 +507,7 @@ void PatchArt::drawPieceImage (size_t index, const PieceCamera& camera, float sc
     piece.drawn = drawnPose.pieces[index];
     piece.light = item.isMain ? drawnPose.mainLight : 0.0f;
     piece.valid = true;
-    juce::Rectangle<float> bounds;
-    for (int i = 0; i < s.canvas.getFaceCount(); ++i)
-        bounds = bounds.isEmpty() ? s.canvas.getFace (i).getBounds() : bounds.getUnion (s.canvas.getFace (i).getBounds());
-    const auto pixels = (bounds * screenScale).getSmallestIntegerContainer().expanded (1).getIntersection (s.scene.getBounds());
+    const auto pixels = (s.canvas.getBounds() * screenScale).getSmallestIntegerContainer().expanded (1).getIntersection (s.scene.getBounds());
     if (pixels.isEmpty())
     {
         piece.image = {};

@@ -168,17 +168,15 @@ void PieceCanvas::addMesh (const PieceMesh& mesh, const PieceTurn& turn, const P
 
 juce::Rectangle<float> PieceFace::getBounds() const
 {
-    if (cornerCount == 0)
-        return {};
-    float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
-    for (int i = 1; i < cornerCount; ++i)
-    {
-        left = std::min (left, corners[(size_t) i].x);
-        right = std::max (right, corners[(size_t) i].x);
-        top = std::min (top, corners[(size_t) i].y);
-        bottom = std::max (bottom, corners[(size_t) i].y);
-    }
-    return juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom);
+    return outlineBounds (corners.data(), cornerCount);
+}
+
+juce::Rectangle<float> PieceCanvas::getBounds() const
+{
+    juce::Rectangle<float> bounds;
+    for (int i = 0; i < faceCount; ++i)
+        bounds = bounds.isEmpty() ? faces[(size_t) i].getBounds() : bounds.getUnion (faces[(size_t) i].getBounds());
+    return bounds;
 }
 
 void PieceCanvas::paint (juce::Image& image, const juce::AffineTransform& toPixels)

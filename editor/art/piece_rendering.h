@@ -107,6 +107,8 @@ public:
     void paint (juce::Image&, const juce::AffineTransform& toPixels);
 
     int getFaceCount() const { return faceCount; }
+    // Where the faces added since `clear` lie; empty without any.
+    juce::Rectangle<float> getBounds() const;
     const PieceFace& getFace (int index) const { return faces[(size_t) index]; }
 
 private:

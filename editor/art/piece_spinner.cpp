@@ -1,7 +1,8 @@
 #include "editor/art/piece_spinner.h"
 
-#include "editor/theme/colour_themes.h"
 #include "editor/look/frame_image.h"
+#include "editor/look/what_lies_under.h"
+#include "editor/theme/colour_themes.h"
 
 #include <cmath>
 #include <limits>
@@ -76,7 +77,8 @@ struct PieceSpinner::State
     FrameImage frame;
     Pose drawn;                     // what the frame shows
     juce::Rectangle<int> drawnArea; // and where its faces lie
-    // The glow under the piece, which changes only with the level and the flash.
+    // The glow under the piece over what lies under the spinner, which changes only with
+    // the level and the flash.
     FrameImage glow;
     float glowRadius = -1.0f;
     int glowAlpha = -1;
@@ -95,9 +97,7 @@ struct PieceSpinner::State
             canvasTurn = turn;
             canvasTheme = themeVersion();
         }
-        juce::Rectangle<float> area;
-        for (int i = 0; i < canvas.getFaceCount(); ++i)
-            area = area.isEmpty() ? canvas.getFace (i).getBounds() : area.getUnion (canvas.getFace (i).getBounds());
+        const auto area = canvas.getBounds();
         return area.isEmpty() ? juce::Rectangle<int>() : area.expanded (2.0f).getSmallestIntegerContainer();
     }
 
@@ -114,6 +114,7 @@ PieceSpinner::PieceSpinner()
       state (std::make_unique<State>())
 {
     setInterceptsMouseClicks (false, false);
+    setOpaque (true);
 }
 
 PieceSpinner::~PieceSpinner() = default;
@@ -170,6 +171,13 @@ void PieceSpinner::advance (float targetLevel, double seconds)
     repaint();
 }
 
+void PieceSpinner::moved()
+{
+    // What lies under it is somewhere else now.
+    state->glow.markStale();
+    state->frame.markStale();
+}
+
 void PieceSpinner::paint (juce::Graphics& g)
 {
     state->frame.draw (g, getLocalBounds(), [this] (juce::Graphics& frame) { paintFrame (frame); });
@@ -187,8 +195,9 @@ void PieceSpinner::paintFrame (juce::Graphics& g)
         s.glowAlpha = s.drawn.glowAlpha;
         s.glow.markStale();
     }
-    s.glow.draw (g, getLocalBounds(), [&s, h, cx, cy] (juce::Graphics& image)
+    s.glow.draw (g, getLocalBounds(), [this, &s, h, cx, cy] (juce::Graphics& image)
     {
+        paintWhatLiesUnder (image, *this);
         const auto& colours = uiColours();
         const float glowRadius = s.glowRadius * h;
         juce::ColourGradient glow (colours.accent.withAlpha ((juce::uint8) s.glowAlpha), cx, cy,

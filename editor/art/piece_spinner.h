@@ -4,7 +4,8 @@
 // faster with the audio level, and a new piece arrives with a burst of spin and a flash
 // that swells the glow and the piece. It turns only while its owner ticks it, and is
 // drawn again only once it has moved by a pixel, and then only where the piece was and
-// is unless the glow changed too: in between, the last frame stands.
+// is unless the glow changed too: in between, the last frame stands. It paints what lies
+// under it with its glow and is opaque, so that nothing behind it paints with it.
 
 #include "editor/art/piece_rendering.h"
 
@@ -43,6 +44,7 @@ public:
     float getLevel() const;
 
     void paint (juce::Graphics&) override;
+    void moved() override;
 
 private:
     struct State;

@@ -47,14 +47,10 @@ namespace
     };
 }
 
-void PolygonFill::fill (juce::Image::BitmapData& pixels, const juce::AffineTransform& toPixels,
-                        const juce::Point<float>* corners, int cornerCount, juce::Colour colour)
+juce::Rectangle<float> outlineBounds (const juce::Point<float>* corners, int cornerCount)
 {
-    jassert (pixels.pixelFormat == juce::Image::ARGB);
-    if (cornerCount < 3 || pixels.pixelFormat != juce::Image::ARGB)
-        return;
-
-    // The clip the caller's context would take: the bounds, widened, on the pixels.
+    if (cornerCount < 1)
+        return {};
     float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
     for (int i = 1; i < cornerCount; ++i)
     {
@@ -63,7 +59,18 @@ void PolygonFill::fill (juce::Image::BitmapData& pixels, const juce::AffineTrans
         top = std::min (top, corners[i].y);
         bottom = std::max (bottom, corners[i].y);
     }
-    const auto bounds = juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom);
+    return juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom);
+}
+
+void PolygonFill::fill (juce::Image::BitmapData& pixels, const juce::AffineTransform& toPixels,
+                        const juce::Point<float>* corners, int cornerCount, juce::Colour colour)
+{
+    jassert (pixels.pixelFormat == juce::Image::ARGB);
+    if (cornerCount < 3 || pixels.pixelFormat != juce::Image::ARGB)
+        return;
+
+    // The clip the caller's context would take: the bounds, widened, on the pixels.
+    const auto bounds = outlineBounds (corners, cornerCount);
     const auto clip = bounds.getSmallestIntegerContainer().expanded (1).transformedBy (toPixels)
                           .getIntersection ({ pixels.width, pixels.height });
     if (clip.isEmpty() || ! bounds.transformedBy (toPixels).getSmallestIntegerContainer().intersects (clip))

@@ -14,6 +14,9 @@
 namespace tavrel
 {
 
+// The bounds of corners, as a path through them keeps its bounds; empty without any.
+juce::Rectangle<float> outlineBounds (const juce::Point<float>* corners, int cornerCount);
+
 class PolygonFill
 {
 public:
