@@ -384,11 +384,8 @@ void PatchArt::tick()
     }
 
     poseOf (s, (float) getWidth(), (float) getHeight(), tickPose);
-    if (movement (drawnPose, tickPose, frame.getPixelScale()) >= 1.0f)
-    {
-        frame.markStale();
+    if (movement (drawnPose, tickPose, drawnPixelScale) >= 1.0f)
         repaint();
-    }
 }
 
 void PatchArt::rebuildImages (int width, int height, float pixelScale)
@@ -436,12 +433,12 @@ void PatchArt::moved()
 {
     // What lies under it is somewhere else now.
     state->baseOnScreen = {};
-    frame.markStale();
+    repaint();
 }
 
 void PatchArt::paint (juce::Graphics& g)
 {
-    frame.draw (g, getLocalBounds(), [this] (juce::Graphics& picture) { paintFrame (picture); });
+    paintFrame (g);
 }
 
 void PatchArt::paintFrame (juce::Graphics& g)
@@ -452,6 +449,7 @@ void PatchArt::paintFrame (juce::Graphics& g)
     const float w = (float) width, h = (float) height;
     const float screenScale = juce::jmax (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const float pixelScale = juce::jmax (1.0f, screenScale);
+    drawnPixelScale = screenScale;
     if (s.background.isNull() || width != s.cacheWidth || height != s.cacheHeight || themeVersion() != s.cacheTheme
         || std::abs (pixelScale - s.cacheScale) > 0.01f)
         rebuildImages (width, height, pixelScale);

@@ -8,7 +8,6 @@
 // images and kept until the size, the place, the theme or the display's scale changes.
 
 #include "editor/art/piece_rendering.h"
-#include "editor/look/frame_image.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -99,7 +98,7 @@ private:
     TavrelAudioProcessor& processor;
     std::unique_ptr<LayoutState> state;
     juce::Random particleRandom;
-    FrameImage frame;
+    float drawnPixelScale = 1.0f;       // screen pixels per unit of the frame drawn last
     PatchArtPose drawnPose, tickPose;   // of the frame drawn last, and of the latest tick
     std::vector<size_t> depthOrder;     // of the pieces, the farthest first
 
