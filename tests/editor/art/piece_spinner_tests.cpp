@@ -1,7 +1,8 @@
 // The 3D chess pieces: the meshes' sizes and which way their faces point, how the lit
-// pieces look, and the spinning piece's timing.
+// pieces look, and the spinning piece's timing and what it repaints.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/repaint_recorder.h"
 
 #include "editor/art/piece_meshes.h"
 #include "editor/art/piece_rendering.h"
@@ -282,26 +283,6 @@ TEST_F (Spinner, KeepsTurningAfterDaysOfRunning)
     EXPECT_NEAR (std::remainder (spinner.getAngle() - before, 2.0 * std::numbers::pi), 0.9 / 60.0, 1.0e-9);
 }
 
-// Collects what a stage's children ask to repaint, in the stage's coordinates.
-class RepaintLog : public juce::CachedComponentImage
-{
-public:
-    juce::RectangleList<int> areas;
-
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        areas.add ({ 0, 0, 1 << 16, 1 << 16 });
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return true;
-    }
-    void releaseResources() override {}
-};
-
 // Turning quietly, the spinner repaints where its piece was and is, not its whole box,
 // and the picture it keeps that way is the one it would draw whole.
 TEST_F (Spinner, AQuietTurnRepaintsOnlyThePieceAndKeepsTheWholePicture)
@@ -311,30 +292,29 @@ TEST_F (Spinner, AQuietTurnRepaintsOnlyThePieceAndKeepsTheWholePicture)
     PieceSpinner freshSpinner;
     stage.place (spinner, box);
     fresh.place (freshSpinner, box);
-    auto* log = new RepaintLog();
-    stage.setCachedComponentImage (log);
-    stage.setVisible (true);   // a hidden component asks for no repaints
-
     for (const float scale : { 2.0f, 0.86f })
     {
         test::paintComponent (stage, scale);
         int partial = 0;
         for (int frame = 0; frame < 40; ++frame)
         {
-            log->areas.clear();
+            auto& recorder = test::RepaintRecorder::attach (stage);
             spinner.advance (0.0f, 1.0 / 30.0);
             freshSpinner.advance (0.0f, 1.0 / 30.0);
-            if (log->areas.isEmpty())
+            juce::Rectangle<int> area;
+            for (const auto& a : recorder.areas)
+                area = area.getUnion (a);
+            test::RepaintRecorder::detach (stage);
+            if (area.isEmpty())
                 continue;
-            const auto area = log->areas.getBounds();
             EXPECT_TRUE (box.contains (area)) << frame;
             partial += area.getWidth() * area.getHeight() < box.getWidth() * box.getHeight() * 3 / 4 ? 1 : 0;
             test::paintComponent (stage, scale);
         }
         EXPECT_GT (partial, 20) << scale;
 
-        // A spinner drawn whole once, at the same turn.
-        freshSpinner.setBounds (box.withWidth (box.getWidth() - 1));
+        // A spinner drawn whole, at the same turn.
+        freshSpinner.setBounds (box.withWidth (box.getWidth() - 1));   // a new size: its next frame is drawn whole
         freshSpinner.setBounds (box);
         const auto kept = test::paintComponent (stage, scale), whole = test::paintComponent (fresh, scale);
         const juce::Image::BitmapData a (kept, juce::Image::BitmapData::readOnly), b (whole, juce::Image::BitmapData::readOnly);
@@ -344,7 +324,6 @@ TEST_F (Spinner, AQuietTurnRepaintsOnlyThePieceAndKeepsTheWholePicture)
                 differing += a.getPixelColour (x, y) != b.getPixelColour (x, y) ? 1 : 0;
         EXPECT_EQ (differing, 0) << scale;
     }
-    stage.setCachedComponentImage (nullptr);
 }
 
 TEST_F (Spinner, Pictures)
