@@ -166,6 +166,20 @@ void PieceCanvas::addMesh (const PieceMesh& mesh, const PieceTurn& turn, const P
     }
 }
 
+float largestShift (const PieceMesh& mesh, const PieceTurn& from, const PieceCamera& fromCamera,
+                    const PieceTurn& to, const PieceCamera& toCamera)
+{
+    const Rotation fromRotation (from), toRotation (to);
+    float largest = 0.0f;
+    for (const auto& vertex : mesh.vertices)
+    {
+        const auto a = fromCamera.project (fromRotation.apply (vertex, from));
+        const auto b = toCamera.project (toRotation.apply (vertex, to));
+        largest = std::max (largest, a.getDistanceSquaredFrom (b));
+    }
+    return std::sqrt (largest);
+}
+
 juce::Rectangle<float> PieceFace::getBounds() const
 {
     return outlineBounds (corners.data(), cornerCount);

@@ -86,6 +86,12 @@ struct PieceFace
     juce::Rectangle<float> getBounds() const;
 };
 
+// How far apart on screen a mesh's vertices lie between two turns of it, each seen by its
+// camera: the most any of them moved, in the cameras' units. A picture of the mesh moved
+// by less than a pixel still stands.
+float largestShift (const PieceMesh&, const PieceTurn& from, const PieceCamera& fromCamera,
+                    const PieceTurn& to, const PieceCamera& toCamera);
+
 // The working buffers of a view that paints pieces, reused from paint to paint so that
 // painting allocates nothing once they have grown.
 class PieceCanvas

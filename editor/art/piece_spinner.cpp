@@ -38,27 +38,21 @@ namespace
         return pose.glowAlpha != drawnAlpha || std::abs (pose.glowRadius - drawnRadius) * height * pixelScale >= 0.5f;
     }
 
-    double angleBetween (double a, double b)
-    {
-        const double d = std::fmod (std::abs (a - b), turn);
-        return std::min (d, turn - d);
-    }
+    // How a pose turns the piece, and the camera it is seen with, in a component of the size given.
+    PieceTurn placed (const Pose& pose) { return { pose.swell, pose.yaw, pose.pitch, pose.roll, { 0.0f, 0.05f, 0.0f } }; }
+    PieceCamera cameraFor (float width, float height) { return { 2.6f * height, { width / 2.0f, height / 2.0f + 2.0f } }; }
 
     // How far the picture of `from` lies from that of `to`, in screen pixels or, for the
-    // glow's strength, in steps of colour. The pieces reach 0.41 units from their upright
-    // axis, which the spin turns them about, and 0.8 units from their origin; seen at a
-    // focal length of 2.6 heights from at least 3.2 units away, a turn moves a point by
-    // at most 1.2 times its reach over that distance (the nearer side grows as it comes).
-    float movement (const Pose& from, const Pose& to, float height, float pixelScale)
+    // glow's strength, in steps of colour: the most any point of the piece moved, or the
+    // glow's size or strength changed.
+    float movement (const Pose& from, const Pose& to, float width, float height, float pixelScale)
     {
         if (from.piece != to.piece)
             return std::numeric_limits<float>::infinity();
-        const double perUnit = 1.2 * 2.6 * height / 3.2 * std::max (from.swell, to.swell);
-        const double turned = 0.41 * angleBetween (from.yaw, to.yaw)
-                            + 0.8 * (std::abs (from.pitch - to.pitch) + std::abs (from.roll - to.roll)
-                                     + std::abs (from.swell - to.swell) / std::min (from.swell, to.swell));
-        const double pixels = pixelScale * (perUnit * turned + std::abs (from.glowRadius - to.glowRadius) * height);
-        return std::max ((float) pixels, (float) std::abs (from.glowAlpha - to.glowAlpha));
+        const auto camera = cameraFor (width, height);
+        const float shift = largestShift (getPieceMesh (from.piece, true), placed (from), camera, placed (to), camera);
+        const float pixels = pixelScale * (shift + std::abs (from.glowRadius - to.glowRadius) * height);
+        return std::max (pixels, (float) std::abs (from.glowAlpha - to.glowAlpha));
     }
 }
 
@@ -90,10 +84,8 @@ struct PieceSpinner::State
     {
         if (! sameTurn (turn, canvasTurn) || canvasTheme != themeVersion())
         {
-            const PieceTurn placed { turn.swell, turn.yaw, turn.pitch, turn.roll, { 0.0f, 0.05f, 0.0f } };
             canvas.clear();
-            canvas.addMesh (getPieceMesh (turn.piece, true), placed, { 2.6f * height, { width / 2.0f, height / 2.0f + 2.0f } },
-                            PieceColours::fromCurrentTheme());
+            canvas.addMesh (getPieceMesh (turn.piece, true), placed (turn), cameraFor (width, height), PieceColours::fromCurrentTheme());
             canvasTurn = turn;
             canvasTheme = themeVersion();
         }
@@ -157,7 +149,7 @@ void PieceSpinner::advance (float targetLevel, double seconds)
     s.flash *= (float) std::pow (0.88, 30.0 * seconds);
     const auto next = s.pose();
     const float height = (float) getHeight(), pixelScale = s.frame.getPixelScale();
-    if (movement (s.drawn, next, height, pixelScale) < 1.0f)
+    if (movement (s.drawn, next, (float) getWidth(), height, pixelScale) < 1.0f)
         return;
     // Only the piece moved: what it covered and what it will cover.
     if (! s.drawnArea.isEmpty() && ! glowDiffers (next, s.glowRadius, s.glowAlpha, height, pixelScale))

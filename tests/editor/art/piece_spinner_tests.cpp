@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace tavrel
@@ -154,6 +155,39 @@ TEST (PieceMeshes, EveryFacePointsOutOfThePiece)
             }
             EXPECT_EQ (wrong, 0) << pieceNames[piece] << (high ? " high" : " low") << " of " << mesh.faces.size();
         }
+}
+
+// How far a piece's picture moved is the farthest any of its vertices moved on screen,
+// against what the perspective and the mesh alone say.
+TEST (PieceMeshes, LargestShiftIsTheFarthestAnyVertexMoves)
+{
+    for (int piece = 1; piece <= 6; ++piece)
+    {
+        const auto& mesh = getPieceMesh (piece, true);
+        float nearest = std::numeric_limits<float>::max(), widest = 0.0f;
+        for (const auto& v : mesh.vertices)
+        {
+            nearest = std::min (nearest, v.z);
+            widest = std::max (widest, std::hypot (v.x, v.z));
+        }
+        const PieceCamera camera { 300.0f, { 100.0f, 100.0f }, 4.0f };
+        const PieceTurn still { 1.0f, 0.0, 0.0, 0.0, { 0.0f, 0.0f, 1.0f } };
+        EXPECT_EQ (largestShift (mesh, still, camera, still, camera), 0.0f) << piece;
+
+        // Moved sideways by 0.1: the nearest vertex moves most.
+        auto moved = still;
+        moved.offset.x = 0.1f;
+        EXPECT_NEAR (largestShift (mesh, still, camera, moved, camera), 300.0f * 0.1f / (4.0f + 1.0f + nearest), 1.0e-3f) << piece;
+
+        // A whole turn about the upright axis comes back; a small one, seen from far away,
+        // moves the widest vertex by its distance from the axis times the angle.
+        auto turned = still;
+        turned.yaw = 2.0 * std::numbers::pi;
+        EXPECT_NEAR (largestShift (mesh, still, camera, turned, camera), 0.0f, 1.0e-3f) << piece;
+        const PieceCamera far { 1000.0f, {}, 1000.0f };
+        turned.yaw = 0.01;
+        EXPECT_NEAR (largestShift (mesh, still, far, turned, far), widest * 0.01f, widest * 0.01f * 0.02f) << piece;
+    }
 }
 
 // ---------------------------------------------------------------- the lit pieces
