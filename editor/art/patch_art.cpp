@@ -1,6 +1,7 @@
 #include "editor/art/patch_art.h"
 
 #include "editor/look/drawing.h"
+#include "editor/look/repaint_areas.h"
 #include "editor/look/screen_drawing.h"
 #include "editor/look/what_lies_under.h"
 #include "editor/theme/colour_themes.h"
@@ -19,6 +20,8 @@ namespace
     constexpr float eyeDistance = 3.2f;
     constexpr int satelliteCount = 6;
     constexpr int particleCount = 40;
+    // What a repaint may take in beside what moved, to join two areas into one, in square units.
+    constexpr int spareRepaintArea = 600;
 
     struct Anchor
     {
@@ -133,12 +136,7 @@ namespace
         {
             const auto& item = s.items[i];
             const auto centre = itemCentre (item, s.time);
-            const float swell = itemScale (item, s);
-            // A point of a piece lies at most 0.8 of its scale from its origin; a turn moves
-            // it on screen by at most 1.2 times that over its distance from the eye.
-            const float nearest = juce::jmax (0.5f, centre.z + eyeDistance - 0.8f * swell);
-            pose.pieces[i] = { item.piece, camera.project (centre), 1.2f * swell * camera.focalLength / nearest,
-                               item.yaw, item.pitch, item.roll, swell };
+            pose.pieces[i] = { item.piece, item.isMain, { itemScale (item, s), item.yaw, item.pitch, item.roll, centre }, camera, centre.z };
         }
         pose.particles.resize (s.particles.size());
         for (size_t i = 0; i < s.particles.size(); ++i)
@@ -153,29 +151,20 @@ namespace
     // How far a piece's points moved on screen at most, in units of the component.
     float pieceMovement (const PatchArtPose::Piece& p, const PatchArtPose::Piece& q)
     {
-        if (p.type != q.type)
+        if (p.type != q.type || p.isMain != q.isMain)
             return std::numeric_limits<float>::infinity();
-        // The yaw turns a piece about its upright axis, from which it reaches 0.41.
-        const float turned = 0.41f * std::abs (p.yaw - q.yaw)
-                           + 0.8f * (std::abs (p.pitch - q.pitch) + std::abs (p.roll - q.roll)
-                                     + std::abs (p.swell - q.swell) / juce::jmin (p.swell, q.swell));
-        return p.centre.getDistanceFrom (q.centre) + juce::jmax (p.reach, q.reach) * turned;
+        return largestShift (getPieceMesh (p.type, p.isMain), p.turn, p.camera, q.turn, q.camera);
     }
 
-    // How far one picture lies from another: the largest shift of anything in it, in
-    // screen pixels, or of a strength, in steps of colour.
-    float movement (const PatchArtPose& a, const PatchArtPose& b, float pixelScale)
+    // Whether the picture as a whole changed by a pixel or a step of colour since it was
+    // drawn: the glow, the particles' strength, or what the picture holds.
+    bool wholeMoved (const PatchArtPose& drawn, const PatchArtPose& now, float pixelScale)
     {
-        if (a.pieces.size() != b.pieces.size() || a.particles.size() != b.particles.size())
-            return std::numeric_limits<float>::infinity();
-        float pixels = a.glowCentre.getDistanceFrom (b.glowCentre) + std::abs (a.glowSize - b.glowSize);
-        for (size_t i = 0; i < a.pieces.size(); ++i)
-            pixels = juce::jmax (pixels, pieceMovement (a.pieces[i], b.pieces[i]));
-        for (size_t i = 0; i < a.particles.size(); ++i)
-            pixels = juce::jmax (pixels, a.particles[i].getDistanceFrom (b.particles[i]));
-        const float colour = juce::jmax (std::abs (a.glowAlpha - b.glowAlpha), std::abs (a.mainLight - b.mainLight),
-                                         std::abs (a.particleAlpha - b.particleAlpha));
-        return juce::jmax (pixels * pixelScale, colour);
+        if (drawn.pieces.size() != now.pieces.size() || drawn.particles.size() != now.particles.size())
+            return true;
+        const float pixels = drawn.glowCentre.getDistanceFrom (now.glowCentre) + std::abs (drawn.glowSize - now.glowSize);
+        const float colour = juce::jmax (std::abs (drawn.glowAlpha - now.glowAlpha), std::abs (drawn.particleAlpha - now.particleAlpha));
+        return juce::jmax (pixels * pixelScale, colour) >= 1.0f;
     }
 
     // The picture's outline: a rectangle with rounded corners, the card's own showing
@@ -264,6 +253,7 @@ PatchArt::~PatchArt() = default;
 void PatchArt::layOut()
 {
     auto& s = *state;
+    wholePictureStale = true;
     juce::Random random ((juce::int64) ((s.seed & seedMask) + 99));
 
     s.items.assign (1, {});
@@ -384,8 +374,113 @@ void PatchArt::tick()
     }
 
     poseOf (s, (float) getWidth(), (float) getHeight(), tickPose);
-    if (movement (drawnPose, tickPose, drawnPixelScale) >= 1.0f)
+    if (wholePictureStale || drawnPixelScale <= 0.0f || s.pieceImagesTheme != themeVersion()
+        || wholeMoved (drawnPose, tickPose, drawnPixelScale))
+    {
+        wholePictureStale = true;
         repaint();
+        return;
+    }
+    takeWhatMoved();
+}
+
+// Each piece and particle that moved by a pixel since it was drawn takes its new place
+// (a piece is drawn again now) and is repainted where it was and is.
+void PatchArt::takeWhatMoved()
+{
+    auto& s = *state;
+    const float scale = drawnPixelScale;
+    movedAreas.clear();
+    // A shape's smoothing reaches a pixel past it.
+    const auto add = [this] (juce::Rectangle<float> area)
+    {
+        if (! area.isEmpty())
+            movedAreas.push_back (area.expanded (2.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+    };
+    for (size_t i = 0; i < s.items.size(); ++i)
+    {
+        if (! pieceMoved (i, scale))
+            continue;
+        const auto was = pieceArea (i);
+        drawPieceImage (i, scale);
+        add (was.getUnion (pieceArea (i)));
+    }
+    for (size_t i = 0; i < s.particles.size(); ++i)
+    {
+        auto& drawn = drawnPose.particles[i];
+        const auto now = tickPose.particles[i];
+        if (drawn.getDistanceFrom (now) * scale < 1.0f)
+            continue;
+        const juce::Rectangle<float> dot (s.particles[i].size, s.particles[i].size);
+        add (dot.withCentre (drawn).getUnion (dot.withCentre (now)));
+        drawn = now;
+    }
+    mergeNearAreas (movedAreas, spareRepaintArea);
+    for (const auto& area : movedAreas)
+        repaint (area);
+}
+
+// Everything takes its place as it is now: the glow, the particles, and each piece that
+// moved by a pixel since it was drawn, or every piece at a new scale or in a new theme.
+void PatchArt::takeWholePicture (float screenScale)
+{
+    auto& s = *state;
+    const float w = (float) getWidth(), h = (float) getHeight();
+    poseOf (s, w, h, tickPose);
+    if (s.pieceImages.size() != s.items.size() || s.pieceImagesTheme != themeVersion()
+        || std::abs (s.pieceImagesScale - screenScale) > 0.001f)
+    {
+        s.pieceImages.assign (s.items.size(), {});
+        s.pieceImagesTheme = themeVersion();
+        s.pieceImagesScale = screenScale;
+    }
+    drawnPose.pieces.resize (tickPose.pieces.size());
+    for (size_t i = 0; i < s.items.size(); ++i)
+        if (pieceMoved (i, screenScale))
+            drawPieceImage (i, screenScale);
+    drawnPose.particles = tickPose.particles;
+    drawnPose.glowCentre = tickPose.glowCentre;
+    drawnPose.glowSize = tickPose.glowSize;
+    drawnPose.glowAlpha = tickPose.glowAlpha;
+    drawnPose.particleAlpha = tickPose.particleAlpha;
+    drawnPixelScale = screenScale;
+    wholePictureStale = false;
+
+    // The glow, drawn once at its size and strength into the scene's pixels around it.
+    const auto glowArea = juce::Rectangle<float> (2.0f * drawnPose.glowSize, 2.0f * drawnPose.glowSize).withCentre (drawnPose.glowCentre);
+    const juce::Rectangle<int> scenePixels { juce::jmax (1, (int) std::ceil (w * screenScale)), juce::jmax (1, (int) std::ceil (h * screenScale)) };
+    const auto pixels = (glowArea * screenScale).getSmallestIntegerContainer().expanded (1).getIntersection (scenePixels);
+    s.glowOnScreen = {};
+    if (pixels.isEmpty())
+        return;
+    s.glowOnScreen = makeSoftwareImage (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight());
+    s.glowOrigin = pixels.getPosition();
+    juce::Graphics glow (s.glowOnScreen);
+    glow.addTransform (juce::AffineTransform::scale (screenScale).translated ((float) -pixels.getX(), (float) -pixels.getY()));
+    glow.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    glow.setOpacity (drawnPose.glowAlpha / 255.0f);
+    glow.drawImage (s.glow, glowArea);
+}
+
+bool PatchArt::pieceMoved (size_t index, float screenScale) const
+{
+    const auto& s = *state;
+    if (! s.pieceImages[index].valid)
+        return true;
+    if (pieceMovement (drawnPose.pieces[index], tickPose.pieces[index]) * screenScale >= 1.0f)
+        return true;
+    return s.items[index].isMain && std::abs (drawnPose.mainLight - tickPose.mainLight) >= 1.0f;
+}
+
+// Where a piece's image lies, in units of the component; empty without one.
+juce::Rectangle<float> PatchArt::pieceArea (size_t index) const
+{
+    const auto& s = *state;
+    const auto& piece = s.pieceImages[index];
+    if (! piece.valid || ! piece.image.isValid())
+        return {};
+    return juce::Rectangle<int> (piece.origin.x, piece.origin.y, piece.image.getWidth(), piece.image.getHeight()).toFloat()
+         / s.pieceImagesScale;
 }
 
 void PatchArt::rebuildImages (int width, int height, float pixelScale)
@@ -436,6 +531,12 @@ void PatchArt::moved()
     repaint();
 }
 
+void PatchArt::resized()
+{
+    wholePictureStale = true;
+    repaint();
+}
+
 void PatchArt::paint (juce::Graphics& g)
 {
     paintFrame (g);
@@ -445,53 +546,96 @@ void PatchArt::paintFrame (juce::Graphics& g)
 {
     auto& s = *state;
     const int width = getWidth(), height = getHeight();
-    poseOf (s, (float) width, (float) height, drawnPose);
     const float w = (float) width, h = (float) height;
     const float screenScale = juce::jmax (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const float pixelScale = juce::jmax (1.0f, screenScale);
-    drawnPixelScale = screenScale;
     if (s.background.isNull() || width != s.cacheWidth || height != s.cacheHeight || themeVersion() != s.cacheTheme
         || std::abs (pixelScale - s.cacheScale) > 0.01f)
         rebuildImages (width, height, pixelScale);
     if (s.baseOnScreen.isNull() || std::abs (screenScale - s.screenScale) > 0.001f)
+        rebuildScreenImages (w, h, pixelScale, screenScale);
+    if (wholePictureStale || s.pieceImages.size() != s.items.size() || s.pieceImagesTheme != themeVersion()
+        || std::abs (s.pieceImagesScale - screenScale) > 0.001f)
     {
-        s.baseOnScreen = makeSoftwareImage (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (w * screenScale)),
-                                            juce::jmax (1, (int) std::ceil (h * screenScale)));
+        takeWholePicture (screenScale);
+        // What the clip leaves out shows the new picture with the next frame.
+        if (! g.getClipBounds().contains (getLocalBounds()))
+            repaint();
+    }
+
+    // Everything is copied pixel for pixel and the corners are cut by a mask, so that a
+    // part repainted comes out exactly as it does when the whole is: the renderer's own
+    // clipping to a path or smoothing of a scaled image shifts a level where a clip ends.
+    g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    drawPixelForPixel (g, s.baseOnScreen, screenScale, {});
+    {
+        paintScene (g, w, h, screenScale);
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (s.outlineMask, juce::AffineTransform::scale (1.0f / screenScale));
+        drawPixelForPixel (g, s.scene, screenScale, {});
+        drawPixelForPixel (g, s.vignetteOnScreen, screenScale, {});
+    }
+    // The border lies within a few units of the edges, its corners' arcs included.
+    if (! getLocalBounds().reduced (5).contains (g.getClipBounds()))
+        drawPixelForPixel (g, s.borderOnScreen, screenScale, {});
+}
+
+// At the screen's own density: what lies under the picture with the background over it
+// within the rounded corners, the corners' mask, the vignette and the border.
+void PatchArt::rebuildScreenImages (float w, float h, float pixelScale, float screenScale)
+{
+    auto& s = *state;
+    const int pixelWidth = juce::jmax (1, (int) std::ceil (w * screenScale));
+    const int pixelHeight = juce::jmax (1, (int) std::ceil (h * screenScale));
+    const auto onScreen = juce::AffineTransform::scale (screenScale);
+
+    s.baseOnScreen = makeSoftwareImage (juce::Image::ARGB, pixelWidth, pixelHeight);
+    {
         juce::Graphics base (s.baseOnScreen);
-        base.addTransform (juce::AffineTransform::scale (screenScale));
+        base.addTransform (onScreen);
         paintWhatLiesUnder (base, *this);
         base.reduceClipRegion (roundedOutline (w, h));
         drawPixelForPixel (base, atScreenDensity (s.background, pixelScale, screenScale), screenScale, {});
-        s.vignetteOnScreen = atScreenDensity (s.vignette, pixelScale, screenScale);
-        s.screenScale = screenScale;
     }
-
-    paintClipped (g, w, h, screenScale);
-
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 20));
-    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 10.0f, 1.0f);
-}
-
-void PatchArt::paintClipped (juce::Graphics& g, float w, float h, float screenScale)
-{
-    auto& s = *state;
-    paintScene (w, h, screenScale);
-
-    g.setOpacity (1.0f);
-    drawPixelForPixel (g, s.baseOnScreen, screenScale, {});
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (roundedOutline (w, h));
-    drawPixelForPixel (g, s.scene, screenScale, {});
-    drawPixelForPixel (g, s.vignetteOnScreen, screenScale, {});
+    s.outlineMask = makeSoftwareImage (juce::Image::SingleChannel, pixelWidth, pixelHeight);
+    {
+        juce::Graphics mask (s.outlineMask);
+        mask.setColour (juce::Colours::white);
+        mask.fillPath (roundedOutline (w, h), onScreen);
+    }
+    s.borderOnScreen = makeSoftwareImage (juce::Image::ARGB, pixelWidth, pixelHeight);
+    {
+        juce::Graphics border (s.borderOnScreen);
+        border.addTransform (onScreen);
+        border.setColour (juce::Colours::white.withAlpha ((juce::uint8) 20));
+        border.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 10.0f, 1.0f);
+    }
+    s.vignetteOnScreen = atScreenDensity (s.vignette, pixelScale, screenScale);
+    s.screenScale = screenScale;
 }
 
 // One piece as the scene shows it now, in the scene's pixels around it.
-void PatchArt::drawPieceImage (size_t index, const PieceCamera& camera, float screenScale)
+void PatchArt::drawPieceImage (size_t index, float screenScale)
 {
     auto& s = *state;
     const auto& theme = getCurrentTheme();
     const auto& item = s.items[index];
-    const PieceTurn turn { itemScale (item, s), item.yaw, item.pitch, item.roll, itemCentre (item, s.time) };
+    auto& piece = s.pieceImages[index];
+    piece.valid = true;
+    drawnPose.pieces[index] = tickPose.pieces[index];
+    if (item.isMain)
+        drawnPose.mainLight = tickPose.mainLight;
+
+    const auto& turn = tickPose.pieces[index].turn;
+    const auto& camera = tickPose.pieces[index].camera;
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float reach = 0.9f * item.size * camera.focalLength / (item.z + eyeDistance);
+    if (! juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (camera.project (turn.offset)).intersects ({ w, h }))
+    {
+        piece.image = {};
+        return;
+    }
     const float level = s.level, flash = s.flash, depth = item.z;
     s.canvas.clear();
     if (item.isMain)
@@ -501,11 +645,8 @@ void PatchArt::drawPieceImage (size_t index, const PieceCamera& camera, float sc
         s.canvas.addMesh (getPieceMesh (item.piece, false), turn, camera,
                           [&theme, depth] (const FaceLighting& lit) { return satelliteShade (lit, theme, depth); }, 0.15f);
 
-    auto& piece = s.pieceImages[index];
-    piece.drawn = drawnPose.pieces[index];
-    piece.light = item.isMain ? drawnPose.mainLight : 0.0f;
-    piece.valid = true;
-    const auto pixels = (s.canvas.getBounds() * screenScale).getSmallestIntegerContainer().expanded (1).getIntersection (s.scene.getBounds());
+    const juce::Rectangle<int> scenePixels { juce::jmax (1, (int) std::ceil (w * screenScale)), juce::jmax (1, (int) std::ceil (h * screenScale)) };
+    const auto pixels = (s.canvas.getBounds() * screenScale).getSmallestIntegerContainer().expanded (1).getIntersection (scenePixels);
     if (pixels.isEmpty())
     {
         piece.image = {};
@@ -516,68 +657,56 @@ void PatchArt::drawPieceImage (size_t index, const PieceCamera& camera, float sc
     s.canvas.paint (piece.image, juce::AffineTransform::scale (screenScale).translated ((float) -pixels.getX(), (float) -pixels.getY()));
 }
 
-void PatchArt::paintScene (float w, float h, float screenScale)
+// The particles, the pieces and the glow as last taken, where they meet the clip of
+// `screen`. The scene's pixels outside the clip are left as they are: nothing shows them
+// this frame.
+void PatchArt::paintScene (const juce::Graphics& screen, float w, float h, float screenScale)
 {
     auto& s = *state;
+    const auto clip = screen.getClipBounds();
     const int pixelWidth = juce::jmax (1, (int) std::ceil (w * screenScale));
     const int pixelHeight = juce::jmax (1, (int) std::ceil (h * screenScale));
+    const auto shown = (clip.toFloat() * screenScale).getSmallestIntegerContainer().expanded (1)
+                           .getIntersection ({ pixelWidth, pixelHeight });
     if (s.scene.isNull() || s.scene.getWidth() != pixelWidth || s.scene.getHeight() != pixelHeight)
         s.scene = makeSoftwareImage (juce::Image::ARGB, pixelWidth, pixelHeight);
     else
-        s.scene.clear (s.scene.getBounds());
+        s.scene.clear (shown);
     juce::Graphics g (s.scene);
     g.addTransform (juce::AffineTransform::scale (screenScale));
 
-    const juce::Rectangle<float> area { 0.0f, 0.0f, w, h };
-    const PieceCamera camera { 1.3f * h, sceneCentre (s, w, h), eyeDistance };
-
     const auto& theme = getCurrentTheme();
-    for (const auto& particle : s.particles)
+    for (size_t i = 0; i < s.particles.size() && i < drawnPose.particles.size(); ++i)
     {
-        const float alpha = juce::jlimit (0.0f, 0.6f, 0.25f * (1.0f - 0.25f * particle.z) + 0.12f + 0.2f * s.level);
-        const auto dot = juce::Rectangle<float> (particle.size, particle.size)
-                             .withCentre (camera.project ({ particle.x, particle.y, particle.z }));
-        // Within its own bounds, as the faces are (see PieceCanvas::paint).
+        const auto& particle = s.particles[i];
+        const float alpha = juce::jlimit (0.0f, 0.6f, 0.25f * (1.0f - 0.25f * particle.z) + 0.12f + drawnPose.particleAlpha / 255.0f);
+        const auto dot = juce::Rectangle<float> (particle.size, particle.size).withCentre (drawnPose.particles[i]);
+        // Within its own bounds, whatever the clip, as the faces are (see PieceCanvas::paint).
+        const auto dotClip = dot.getSmallestIntegerContainer().expanded (1);
+        if (! screen.clipRegionIntersects (dotClip))
+            continue;
         const juce::Graphics::ScopedSaveState dotOnly (g);
-        if (! g.reduceClipRegion (dot.getSmallestIntegerContainer().expanded (1)))
+        if (! g.reduceClipRegion (dotClip))
             continue;
         g.setColour (theme.accentSoft.withAlpha (alpha));
         g.fillEllipse (dot);
     }
 
-    // The pieces, the farthest first, each from its own image.
-    if (s.pieceImages.size() != s.items.size() || s.pieceImagesTheme != themeVersion()
-        || std::abs (s.pieceImagesScale - screenScale) > 0.001f)
-    {
-        s.pieceImages.assign (s.items.size(), {});
-        s.pieceImagesTheme = themeVersion();
-        s.pieceImagesScale = screenScale;
-    }
-    depthOrder.resize (s.items.size());
+    // The pieces, the farthest first, each from its own image; then the glow over them.
+    depthOrder.resize (s.pieceImages.size());
     for (size_t i = 0; i < depthOrder.size(); ++i)
         depthOrder[i] = i;
-    std::sort (depthOrder.begin(), depthOrder.end(), [&s] (size_t a, size_t b)
-               { return s.items[a].z + s.items[a].offsetZ > s.items[b].z + s.items[b].offsetZ; });
-    for (const auto index : depthOrder)
+    std::sort (depthOrder.begin(), depthOrder.end(), [this] (size_t a, size_t b)
+               { return drawnPose.pieces[a].depth > drawnPose.pieces[b].depth; });
+    const auto drawLayer = [&g, &screen, screenScale] (const juce::Image& image, juce::Point<int> origin)
     {
-        const auto& item = s.items[index];
-        const auto centre = itemCentre (item, s.time);
-        const float reach = 0.9f * item.size * camera.focalLength / (item.z + eyeDistance);
-        if (! juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (camera.project (centre)).intersects (area))
-            continue;
-        auto& piece = s.pieceImages[index];
-        const float light = item.isMain ? drawnPose.mainLight : 0.0f;
-        if (! piece.valid || pieceMovement (piece.drawn, drawnPose.pieces[index]) * screenScale >= 1.0f
-            || std::abs (piece.light - light) >= 1.0f)
-            drawPieceImage (index, camera, screenScale);
-        if (piece.image.isValid())
-            drawPixelForPixel (g, piece.image, screenScale, piece.origin.toFloat() / screenScale);
-    }
-
-    const float halfSide = (0.2f + 0.08f * s.fast[0]) * h;
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.setOpacity (juce::jlimit (0.0f, 1.0f, 0.25f + 0.45f * s.level + 0.4f * s.flash));
-    g.drawImage (s.glow, juce::Rectangle<float> (2.0f * halfSide, 2.0f * halfSide).withCentre (mainGlowCentre (s, camera)));
+        const auto area = (image.getBounds() + origin).toFloat() / screenScale;
+        if (image.isValid() && screen.clipRegionIntersects (area.getSmallestIntegerContainer()))
+            drawPixelForPixel (g, image, screenScale, origin.toFloat() / screenScale);
+    };
+    for (const auto index : depthOrder)
+        drawLayer (s.pieceImages[index].image, s.pieceImages[index].origin);
+    drawLayer (s.glowOnScreen, s.glowOrigin);
 }
 
 } // namespace tavrel

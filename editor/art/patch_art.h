@@ -5,7 +5,9 @@
 // drifting particles. The layout comes from the sound's seed; a later seed swaps some of
 // the small pieces and flashes. The output spectrum's bass, middle and treble kick the
 // pieces, spin them faster and shake the picture. Everything still is drawn once into
-// images and kept until the size, the place, the theme or the display's scale changes.
+// images and kept until the size, the place, the theme or the display's scale changes;
+// each piece is drawn into an image of its own, again only once it has moved by a pixel,
+// and a frame repaints only where a piece or a particle moved.
 
 #include "editor/art/piece_rendering.h"
 
@@ -47,15 +49,16 @@ struct PatchArtParticle
 
 // Where the picture's pieces and particles stand on screen, how the pieces are turned and
 // how strongly the picture is lit: what its motion from one frame to the next is measured
-// by. Positions and reaches are in units of the component.
+// by. Positions are in units of the component.
 struct PatchArtPose
 {
     struct Piece
     {
         int type = 0;
-        juce::Point<float> centre;
-        float reach = 0.0f;   // how far a turn of a radian moves a point one unit from its origin, at most
-        float yaw = 0.0f, pitch = 0.0f, roll = 0.0f, swell = 1.0f;
+        bool isMain = false;
+        PieceTurn turn;
+        PieceCamera camera { 1.0f, {} };
+        float depth = 0.0f;   // of its origin, for the order pieces are drawn in
     };
     std::vector<Piece> pieces;
     std::vector<juce::Point<float>> particles;
@@ -80,8 +83,10 @@ public:
     void setPiece (int pieceCode);
 
     // One animation step by `millisecondClock` (0.05 s for the first, held within
-    // 0.005..0.1 s), following the output spectrum; repaints once the picture has moved
-    // by a pixel since it was last drawn (in between, the last frame stands).
+    // 0.005..0.1 s), following the output spectrum. What has moved by a pixel since it was
+    // last drawn takes its new place and is repainted: a piece or a particle where it was
+    // and is, the whole picture when the glow, the light or the size changed. Everything
+    // else stands as last drawn.
     void tick();
 
     // The clock `tick` reads, in milliseconds: the system's high-resolution counter, or a
@@ -93,22 +98,31 @@ public:
 
     void paint (juce::Graphics&) override;
     void moved() override;
+    void resized() override;
 
 private:
     TavrelAudioProcessor& processor;
     std::unique_ptr<LayoutState> state;
     juce::Random particleRandom;
-    float drawnPixelScale = 1.0f;       // screen pixels per unit of the frame drawn last
-    PatchArtPose drawnPose, tickPose;   // of the frame drawn last, and of the latest tick
+    float drawnPixelScale = 0.0f;       // screen pixels per unit of the frame drawn last; 0 before it
+    // What the picture shows: each piece's pose as its image was drawn, each particle's
+    // place, the glow and the strengths as last taken.
+    PatchArtPose drawnPose, tickPose;   // and the pose of the latest tick
+    bool wholePictureStale = true;      // the next paint takes everything as it is now
     std::vector<size_t> depthOrder;     // of the pieces, the farthest first
+    std::vector<juce::Rectangle<int>> movedAreas;   // of a tick, reused
 
     void layOut();
     void rerollSatellites();
     void rebuildImages (int width, int height, float pixelScale);
+    void takeWholePicture (float screenScale);
+    void takeWhatMoved();
+    bool pieceMoved (size_t item, float screenScale) const;
+    void drawPieceImage (size_t item, float screenScale);
+    juce::Rectangle<float> pieceArea (size_t item) const;
+    void rebuildScreenImages (float width, float height, float pixelScale, float screenScale);
     void paintFrame (juce::Graphics&);
-    void paintClipped (juce::Graphics&, float width, float height, float screenScale);   // all but the border
-    void paintScene (float width, float height, float screenScale);
-    void drawPieceImage (size_t item, const PieceCamera&, float screenScale);
+    void paintScene (const juce::Graphics& screen, float width, float height, float screenScale);
 };
 
 struct PatchArt::LayoutState
@@ -128,20 +142,20 @@ struct PatchArt::LayoutState
     float cacheScale = 0.0f;
     // At the screen's own density: what lies under the picture with the background over
     // it within the rounded corners, so that the picture is opaque and nothing behind it
-    // paints again with it; the vignette; and the frame's moving part (particles, pieces
-    // and glow) drawn on its own, within a plain rectangle, before the frame's rounded
-    // corners cut it with the vignette.
-    juce::Image baseOnScreen, vignetteOnScreen, scene;
+    // paints again with it; the mask of the rounded corners; the vignette; the border;
+    // and the frame's moving part (particles, pieces and glow) drawn on its own, within a
+    // plain rectangle, before the mask cuts it with the vignette.
+    juce::Image baseOnScreen, outlineMask, vignetteOnScreen, borderOnScreen, scene;
     float screenScale = 0.0f;
+    juce::Image glowOnScreen;   // the glow as last taken, in the scene's pixels from its origin
+    juce::Point<int> glowOrigin;
 
     // Each piece drawn on its own into the scene's pixels, and drawn again only once it
-    // has moved by a pixel: the small ones turn slowly.
+    // has moved by a pixel: the small ones turn slowly. Its pose is the drawn pose's.
     struct PieceImage
     {
-        juce::Image image;
+        juce::Image image;         // none while the piece lies outside the picture
         juce::Point<int> origin;   // in the scene's pixels
-        PatchArtPose::Piece drawn;
-        float light = 0.0f;
         bool valid = false;
     };
     std::vector<PieceImage> pieceImages;

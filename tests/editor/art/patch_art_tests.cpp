@@ -3,6 +3,7 @@
 // cached images, and pictures of three seeds.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/repaint_recorder.h"
 
 #include "editor/art/patch_art.h"
 #include "editor/theme/colour_themes.h"
@@ -302,6 +303,54 @@ TEST_F (PatchArtTest, IsOpaqueWithTheCardShowingInItsCorners)
         ticks (*art, 2);
         stage.createComponentSnapshot (art->getBounds(), true, scale);
         EXPECT_EQ (card.paints, paintsBefore) << scale;
+    }
+}
+
+// In silence a frame repaints only where a piece or a particle moved by a pixel, and a
+// screen that paints only those areas, as a window does, keeps the very picture that a
+// whole paint draws: nothing moved is left behind where it was.
+TEST_F (PatchArtTest, AQuietFrameRepaintsOnlyWhatMovedAndLeavesNothingBehind)
+{
+    const auto art = makeArt (4242);
+    const juce::Rectangle<int> box { 6, 12, 288, 126 };
+    test::Stage stage (300, 150);   // whole pixels at both scales
+    stage.place (*art, box);
+    for (const float scale : { 2.0f, 0.86f })
+    {
+        auto screen = test::paintComponent (stage, scale);
+        int repainted = 0, partial = 0;   // frames, and of them those that repainted under half the picture
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            auto& recorder = test::RepaintRecorder::attach (stage);
+            ticks (*art, 1, 1000.0 / 30.0);
+            const auto areas = recorder.areas;
+            test::RepaintRecorder::detach (stage);
+            juce::RectangleList<int> repaintedAreas;
+            for (const auto& area : areas)
+            {
+                EXPECT_TRUE (box.contains (area)) << area.toString();
+                repaintedAreas.add (area);
+                juce::Graphics g (screen);
+                g.reduceClipRegion ((area.toFloat() * scale).getSmallestIntegerContainer());
+                g.addTransform (juce::AffineTransform::scale (scale));
+                stage.paintEntireComponent (g, true);
+            }
+            int pixels = 0;
+            for (const auto& area : repaintedAreas)
+                pixels += area.getWidth() * area.getHeight();
+            repainted += pixels > 0 ? 1 : 0;
+            partial += pixels > 0 && pixels < box.getWidth() * box.getHeight() / 2 ? 1 : 0;
+        }
+        EXPECT_GT (repainted, 50) << scale;   // the large piece turns on
+        EXPECT_GT (partial, 40) << scale;
+
+        const auto whole = test::paintComponent (stage, scale);
+        const juce::Image::BitmapData kept (screen, juce::Image::BitmapData::readOnly), drawn (whole, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+        for (int y = 0; y < whole.getHeight(); ++y)
+            for (int x = 0; x < whole.getWidth(); ++x)
+                differing += kept.getPixelColour (x, y) != drawn.getPixelColour (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << scale;
     }
 }
 

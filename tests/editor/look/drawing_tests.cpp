@@ -6,6 +6,7 @@
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
 #include "editor/look/piece_glyphs.h"
+#include "editor/look/repaint_areas.h"
 #include "editor/theme/colour_themes.h"
 
 #include <gtest/gtest.h>
@@ -306,4 +307,28 @@ TEST (DrawingHelpers, LookRight)
 }
 
 } // namespace
+TEST (RepaintAreas, JoinOnlyWhatLiesCloseTogether)
+{
+    using R = juce::Rectangle<int>;
+    const struct
+    {
+        std::vector<R> areas;
+        int spare;
+        std::vector<R> joined;
+    } cases[] {
+        { { R (0, 0, 10, 10), R (10, 0, 10, 10), R (20, 0, 10, 10) }, 0, { R (0, 0, 30, 10) } },   // side by side
+        { { R (0, 0, 10, 10), R (50, 50, 10, 10) }, 100, { R (0, 0, 10, 10), R (50, 50, 10, 10) } }, // far apart
+        { { R (0, 0, 10, 10), R (15, 0, 10, 10) }, 50, { R (0, 0, 25, 10) } },                      // the gap fits
+        { { R (0, 0, 10, 10), R (15, 0, 10, 10) }, 49, { R (0, 0, 10, 10), R (15, 0, 10, 10) } },   // it does not
+        { { R (0, 0, 10, 10), R (2, 2, 4, 4) }, 0, { R (0, 0, 10, 10) } },                          // one holds the other
+        { {}, 100, {} },
+    };
+    for (const auto& c : cases)
+    {
+        auto areas = c.areas;
+        mergeNearAreas (areas, c.spare);
+        EXPECT_EQ (areas, c.joined) << c.areas.size() << " areas, spare " << c.spare;
+    }
+}
+
 } // namespace tavrel

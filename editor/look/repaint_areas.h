@@ -1,0 +1,18 @@
+#pragma once
+
+// Few areas to repaint rather than many small ones: each area a window repaints costs a
+// pass of the renderer and a copy to the screen of its own, which outweighs painting a
+// little more around areas that lie close together.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+namespace tavrel
+{
+
+// Joins any two of the areas whose union covers at most `spareArea` square units more
+// than the two do, until no two can be joined.
+void mergeNearAreas (std::vector<juce::Rectangle<int>>& areas, int spareArea);
+
+} // namespace tavrel
