@@ -93,7 +93,6 @@ CompactView::CompactView (TavrelAudioProcessor& owner)
 
 CompactView::~CompactView()
 {
-    stopTimer();
     juce::PopupMenu::dismissAllActiveMenus();
     setLookAndFeel (nullptr);
 }
@@ -324,18 +323,18 @@ void CompactView::paintOverChildren (juce::Graphics& g)
                  stripContentKey (snapshot, lastFingerprint, board.flipped, lastClaimSeconds));
 }
 
-// ---------------------------------------------------------------- the frame timer
+// ---------------------------------------------------------------- the frames
 void CompactView::visibilityChanged()
 {
     // The first frame after showing takes a fresh snapshot, whatever the version.
     if (isVisible())
         snapshot.uiVersion = -1;
-    cadence.followVisibility (*this, *this, tooltipWindow);
+    cadence.followVisibility (*this, [this] { wakeUp(); }, tooltipWindow);
 }
 
-void CompactView::timerCallback()
+void CompactView::wakeUp()
 {
-    cadence.wakeUp (*this, [this] { stepFrame(); }, [this] { return isGliding(); });
+    cadence.wakeUp ([this] { stepFrame(); }, [this] { return isGliding(); });
 }
 
 // What moves a step every frame: the evaluation bar easing, a switch gliding, the melody

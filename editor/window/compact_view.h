@@ -3,9 +3,9 @@
 // The compact view: the instrument on one 980 x 588 canvas, the view a new window opens
 // in. The board with its evaluation bar, the opponent's strength, the instrument chips,
 // the game and sound buttons, four macro knobs or the compact melody panel, and the
-// keyboard; the preset browser and online play open over everything. Its 16 ms timer
-// runs while it is visible and copies the processor's snapshot on a new version or every
-// fourth frame. Message thread only.
+// keyboard; the preset browser and online play open over everything. Its 16 ms frames
+// are stepped while it is visible and copy the processor's snapshot on a new version or
+// every fourth frame. Message thread only.
 
 #include "editor/art/piece_spinner.h"
 #include "editor/board/board_component.h"
@@ -46,7 +46,7 @@ class TavrelAudioProcessor;
 // scale's short name ("harm. minor"), else that after a plain "Lock:" or "Locked:".
 juce::String fittedScaleLockLabel (bool snapOn, int keyRoot, int scaleIndex, const juce::Font&, float width);
 
-class CompactView : public juce::Component, private juce::Timer
+class CompactView : public juce::Component
 {
 public:
     explicit CompactView (TavrelAudioProcessor&);
@@ -55,10 +55,10 @@ public:
     // Set by the editor: the "Full view" button asks for the full view.
     std::function<void()> onFullView;
 
-    // One frame of the timer (tests step it themselves).
+    // One frame (tests step it themselves).
     void advanceFrame() { stepFrame(); }
-    // One wake of the timer: a frame, or two while nothing glides (see FrameCadence).
-    void advanceTick() { timerCallback(); }
+    // One wake: a frame, or two while nothing glides (see FrameCadence).
+    void advanceTick() { wakeUp(); }
     int getFramesPerTick() const noexcept { return cadence.framesPerTick(); }
     int getTickMilliseconds() const noexcept { return cadence.tickMilliseconds(); }
     int getFramesShown() const noexcept { return (int) frame; }
@@ -130,7 +130,7 @@ private:
     void showSoundTab (int tab);
     void showOverlay (juce::Component&);
 
-    void timerCallback() override;
+    void wakeUp();
     void stepFrame();
     bool isGliding() const;
     void pollSnapshot();

@@ -26,7 +26,6 @@ namespace tavrel
 
 namespace
 {
-constexpr int frameMilliseconds = FrameCadence::frameMilliseconds;
 constexpr int fadeFrames = 12;
 constexpr float fadeRisePixels = 10.0f;
 
@@ -108,12 +107,10 @@ MainView::MainView (TavrelAudioProcessor& owner)
     pageFade = 1.0f;
     advancePageFade();
     selectSoundTab (synthTab);
-    startTimer (frameMilliseconds);
 }
 
 MainView::~MainView()
 {
-    stopTimer();
     // A menu still open on one of the view's controls would outlive them; any open menu
     // closes when the window does, as it would when the focus left it.
     juce::PopupMenu::dismissAllActiveMenus();
@@ -503,15 +500,15 @@ void MainView::resetSoundEdits()
     resetToDefaults (processor.parameters, SoundEditParameterIds);
 }
 
-// ---------------------------------------------------------------- the frame timer
+// ---------------------------------------------------------------- the frames
 void MainView::visibilityChanged()
 {
-    cadence.followVisibility (*this, *this, tooltipWindow);
+    cadence.followVisibility (*this, [this] { wakeUp(); }, tooltipWindow);
 }
 
-void MainView::timerCallback()
+void MainView::wakeUp()
 {
-    cadence.wakeUp (*this, [this] { stepFrame(); }, [this] { return isGliding(); });
+    cadence.wakeUp ([this] { stepFrame(); }, [this] { return isGliding(); });
 }
 
 // What moves a step every frame on the Play page with the synth panel shown: the evaluation

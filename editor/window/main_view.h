@@ -7,8 +7,8 @@
 //
 // Nothing is created or destroyed when pages change: every child lives as long as the
 // view and only its visibility changes. The view owns no game or sound state: its 16 ms
-// timer, running while the view is visible, copies the processor's snapshot and passes
-// it on. Message thread only.
+// frames, stepped while the view is visible, copy the processor's snapshot and pass it
+// on. Message thread only.
 
 #include "editor/art/patch_art.h"
 #include "editor/art/piece_spinner.h"
@@ -71,7 +71,7 @@ struct KeyboardRowCaption
 
 const std::array<KeyboardRowCaption, 4>& keyboardRowCaptions() noexcept;
 
-class MainView : public juce::Component, private juce::Timer
+class MainView : public juce::Component
 {
 public:
     enum Page
@@ -134,15 +134,15 @@ public:
     // Returns the refusal shown, empty when the position loaded.
     juce::String loadPosition (const juce::String& fen);
 
-    // One frame of the view's timer (tests step it themselves).
+    // One frame of the view (tests step it themselves).
     void advanceFrame() { stepFrame(); }
-    // One wake of the timer: a frame, or two while nothing glides (see FrameCadence).
-    void advanceTick() { timerCallback(); }
+    // One wake: a frame, or two while nothing glides (see FrameCadence).
+    void advanceTick() { wakeUp(); }
     int getFramesPerTick() const noexcept { return cadence.framesPerTick(); }
     int getTickMilliseconds() const noexcept { return cadence.tickMilliseconds(); }
     int getFramesShown() const noexcept { return (int) frame; }
 
-    // What the frame timer keeps, for tests: snapshots taken and full updates made since
+    // What the frames keep, for tests: snapshots taken and full updates made since
     // the view opened, the edge glow after a check and the ring after a mate (1 down to 0).
     int getSnapshotsTaken() const noexcept { return snapshotsTaken; }
     int getFullUpdates() const noexcept { return fullUpdates; }
@@ -277,8 +277,8 @@ private:
     void nameChildren();
     void addToPlayPage (juce::Component&);
 
-    // ---------------------------------------------------------------- the frame timer
-    void timerCallback() override;
+    // ---------------------------------------------------------------- the frames
+    void wakeUp();
     void stepFrame();
     bool isGliding() const;
     void pollSnapshot();
