@@ -92,7 +92,11 @@ for program in "${programs[@]}"; do
     view_width=842 view_height=505
     border=$(((width - view_width) / 2))
     left=$border top=$((height - border - view_height))
-    xdotool mousemove --window "$window" $((left + 915 * view_width / 980)) $((top + 25 * view_width / 980)) click 1
+    # Held for a tenth of a second, as a hand clicks: a button let go before it was ever
+    # drawn pressed flashes instead, and keeps a timer of its own running while it cannot
+    # be drawn again, which the view switch hides it from.
+    xdotool mousemove --window "$window" $((left + 915 * view_width / 980)) $((top + 25 * view_width / 980)) \
+        mousedown 1 sleep 0.1 mouseup 1
     sleep 1
     xdotool mousemove 0 0
     if [ "$(window_size "$window")" = "$size" ]; then

@@ -1,5 +1,6 @@
 // The compact view on the test display: a new window opens in it, its "Full view" button
-// and the full view's way back switch views without the size drifting, the standalone
+// and the full view's way back switch views without the size drifting, the view shown
+// steps its frames with the display's refreshes and the hidden one none, the standalone
 // program's window stays on a small screen when it switches, and the Randomize page's
 // morph menu opens on "Choose B" and outlives its page harmlessly.
 
@@ -47,6 +48,31 @@ TEST (CompactViewOnScreen, ANewWindowOpensCompactAndSwitchesToTheFullViewAndBack
         EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (842, 505));
         EXPECT_TRUE (processor->published.compactView.load());
     }
+}
+
+// The display refreshes faster than the views' 16 ms frames here; the view shown wakes on
+// the refreshes once its tick is due, so it steps its frames, and never more than one a
+// frame's time, and the hidden view steps none.
+TEST (CompactViewOnScreen, TheViewShownStepsItsFramesWithTheRefreshesAndTheHiddenOneNone)
+{
+    auto processor = std::make_unique<TavrelAudioProcessor>();
+    std::unique_ptr<TavrelEditor> editor (dynamic_cast<TavrelEditor*> (processor->createEditor()));
+    ASSERT_NE (editor, nullptr);
+    test::ScreenWindow window (*editor);
+    test::pumpMessages (20);
+
+    auto& shown = editor->getCompactView();
+    auto& hidden = editor->getMainView();
+    ASSERT_TRUE (shown.isVisible());
+    const int shownBefore = shown.getFramesShown(), hiddenBefore = hidden.getFramesShown();
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    test::pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() - start > 1000.0; }, 5000);
+    const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+    const int stepped = shown.getFramesShown() - shownBefore;
+    EXPECT_GT (stepped, 10);
+    EXPECT_LE (stepped, (int) (elapsed / 16.0) + 2);
+    EXPECT_EQ (hidden.getFramesShown(), hiddenBefore);
 }
 
 // The window as the standalone program holds it, in a window with a title bar, on a
