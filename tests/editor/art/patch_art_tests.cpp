@@ -344,13 +344,7 @@ TEST_F (PatchArtTest, AQuietFrameRepaintsOnlyWhatMovedAndLeavesNothingBehind)
         EXPECT_GT (repainted, 50) << scale;   // the large piece turns on
         EXPECT_GT (partial, 40) << scale;
 
-        const auto whole = test::paintComponent (stage, scale);
-        const juce::Image::BitmapData kept (screen, juce::Image::BitmapData::readOnly), drawn (whole, juce::Image::BitmapData::readOnly);
-        int differing = 0;
-        for (int y = 0; y < whole.getHeight(); ++y)
-            for (int x = 0; x < whole.getWidth(); ++x)
-                differing += kept.getPixelColour (x, y) != drawn.getPixelColour (x, y) ? 1 : 0;
-        EXPECT_EQ (differing, 0) << scale;
+        EXPECT_FALSE (test::imagesDiffer (screen, test::paintComponent (stage, scale), 0)) << scale;
     }
 }
 

@@ -350,13 +350,7 @@ TEST_F (Spinner, AQuietTurnRepaintsOnlyThePieceAndKeepsTheWholePicture)
         // A spinner drawn whole, at the same turn.
         freshSpinner.setBounds (box.withWidth (box.getWidth() - 1));   // a new size: its next frame is drawn whole
         freshSpinner.setBounds (box);
-        const auto kept = test::paintComponent (stage, scale), whole = test::paintComponent (fresh, scale);
-        const juce::Image::BitmapData a (kept, juce::Image::BitmapData::readOnly), b (whole, juce::Image::BitmapData::readOnly);
-        int differing = 0;
-        for (int y = 0; y < kept.getHeight(); ++y)
-            for (int x = 0; x < kept.getWidth(); ++x)
-                differing += a.getPixelColour (x, y) != b.getPixelColour (x, y) ? 1 : 0;
-        EXPECT_EQ (differing, 0) << scale;
+        EXPECT_FALSE (test::imagesDiffer (test::paintComponent (stage, scale), test::paintComponent (fresh, scale), 0)) << scale;
     }
 }
 
