@@ -85,7 +85,8 @@ public:
     // One animation step by `millisecondClock` (0.05 s for the first, held within
     // 0.005..0.1 s), following the output spectrum. What has moved by a pixel since it was
     // last drawn takes its new place and is repainted: a piece or a particle where it was
-    // and is, the whole picture when the glow, the light or the size changed. Everything
+    // and is (the large piece also when its light changed by a step), the whole picture
+    // when the glow, the particles' strength, the size or the theme changed. Everything
     // else stands as last drawn.
     void tick();
 
