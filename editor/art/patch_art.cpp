@@ -167,6 +167,13 @@ namespace
         return juce::jmax (pixels * pixelScale, colour) >= 1.0f;
     }
 
+    // The picture's pixels on a screen of the density given: every image of it has this size,
+    // and the scene's images lie within it.
+    juce::Rectangle<int> pixelsOf (float w, float h, float screenScale)
+    {
+        return { juce::jmax (1, (int) std::ceil (w * screenScale)), juce::jmax (1, (int) std::ceil (h * screenScale)) };
+    }
+
     // The picture's outline: a rectangle with rounded corners, the card's own showing
     // outside them.
     juce::Path roundedOutline (float w, float h)
@@ -374,8 +381,7 @@ void PatchArt::tick()
     }
 
     poseOf (s, (float) getWidth(), (float) getHeight(), tickPose);
-    if (wholePictureStale || drawnPixelScale <= 0.0f || s.pieceImagesTheme != themeVersion()
-        || wholeMoved (drawnPose, tickPose, drawnPixelScale))
+    if (wholePictureStale || ! pieceImagesFit (drawnPixelScale) || wholeMoved (drawnPose, tickPose, drawnPixelScale))
     {
         wholePictureStale = true;
         repaint();
@@ -427,8 +433,7 @@ void PatchArt::takeWholePicture (float screenScale)
     auto& s = *state;
     const float w = (float) getWidth(), h = (float) getHeight();
     poseOf (s, w, h, tickPose);
-    if (s.pieceImages.size() != s.items.size() || s.pieceImagesTheme != themeVersion()
-        || std::abs (s.pieceImagesScale - screenScale) > 0.001f)
+    if (! pieceImagesFit (screenScale))
     {
         s.pieceImages.assign (s.items.size(), {});
         s.pieceImagesTheme = themeVersion();
@@ -448,8 +453,7 @@ void PatchArt::takeWholePicture (float screenScale)
 
     // The glow, drawn once at its size and strength into the scene's pixels around it.
     const auto glowArea = juce::Rectangle<float> (2.0f * drawnPose.glowSize, 2.0f * drawnPose.glowSize).withCentre (drawnPose.glowCentre);
-    const juce::Rectangle<int> scenePixels { juce::jmax (1, (int) std::ceil (w * screenScale)), juce::jmax (1, (int) std::ceil (h * screenScale)) };
-    const auto pixels = (glowArea * screenScale).getSmallestIntegerContainer().expanded (1).getIntersection (scenePixels);
+    const auto pixels = (glowArea * screenScale).getSmallestIntegerContainer().expanded (1).getIntersection (pixelsOf (w, h, screenScale));
     s.glowOnScreen = {};
     if (pixels.isEmpty())
         return;
@@ -460,6 +464,14 @@ void PatchArt::takeWholePicture (float screenScale)
     glow.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     glow.setOpacity (drawnPose.glowAlpha / 255.0f);
     glow.drawImage (s.glow, glowArea);
+}
+
+// Whether the pieces' images were drawn for these pieces, the theme and a screen of this density.
+bool PatchArt::pieceImagesFit (float screenScale) const
+{
+    const auto& s = *state;
+    return screenScale > 0.0f && s.pieceImages.size() == s.items.size() && s.pieceImagesTheme == themeVersion()
+        && std::abs (s.pieceImagesScale - screenScale) <= 0.001f;
 }
 
 bool PatchArt::pieceMoved (size_t index, float screenScale) const
@@ -554,8 +566,7 @@ void PatchArt::paintFrame (juce::Graphics& g)
         rebuildImages (width, height, pixelScale);
     if (s.baseOnScreen.isNull() || std::abs (screenScale - s.screenScale) > 0.001f)
         rebuildScreenImages (w, h, pixelScale, screenScale);
-    if (wholePictureStale || s.pieceImages.size() != s.items.size() || s.pieceImagesTheme != themeVersion()
-        || std::abs (s.pieceImagesScale - screenScale) > 0.001f)
+    if (wholePictureStale || ! pieceImagesFit (screenScale))
     {
         takeWholePicture (screenScale);
         // What the clip leaves out shows the new picture with the next frame.
@@ -586,8 +597,8 @@ void PatchArt::paintFrame (juce::Graphics& g)
 void PatchArt::rebuildScreenImages (float w, float h, float pixelScale, float screenScale)
 {
     auto& s = *state;
-    const int pixelWidth = juce::jmax (1, (int) std::ceil (w * screenScale));
-    const int pixelHeight = juce::jmax (1, (int) std::ceil (h * screenScale));
+    const auto pixels = pixelsOf (w, h, screenScale);
+    const int pixelWidth = pixels.getWidth(), pixelHeight = pixels.getHeight();
     const auto onScreen = juce::AffineTransform::scale (screenScale);
 
     s.baseOnScreen = makeSoftwareImage (juce::Image::ARGB, pixelWidth, pixelHeight);
@@ -645,8 +656,7 @@ void PatchArt::drawPieceImage (size_t index, float screenScale)
         s.canvas.addMesh (getPieceMesh (item.piece, false), turn, camera,
                           [&theme, depth] (const FaceLighting& lit) { return satelliteShade (lit, theme, depth); }, 0.15f);
 
-    const juce::Rectangle<int> scenePixels { juce::jmax (1, (int) std::ceil (w * screenScale)), juce::jmax (1, (int) std::ceil (h * screenScale)) };
-    const auto pixels = (s.canvas.getBounds() * screenScale).getSmallestIntegerContainer().expanded (1).getIntersection (scenePixels);
+    const auto pixels = (s.canvas.getBounds() * screenScale).getSmallestIntegerContainer().expanded (1).getIntersection (pixelsOf (w, h, screenScale));
     if (pixels.isEmpty())
     {
         piece.image = {};
@@ -664,12 +674,10 @@ void PatchArt::paintScene (const juce::Graphics& screen, float w, float h, float
 {
     auto& s = *state;
     const auto clip = screen.getClipBounds();
-    const int pixelWidth = juce::jmax (1, (int) std::ceil (w * screenScale));
-    const int pixelHeight = juce::jmax (1, (int) std::ceil (h * screenScale));
-    const auto shown = (clip.toFloat() * screenScale).getSmallestIntegerContainer().expanded (1)
-                           .getIntersection ({ pixelWidth, pixelHeight });
-    if (s.scene.isNull() || s.scene.getWidth() != pixelWidth || s.scene.getHeight() != pixelHeight)
-        s.scene = makeSoftwareImage (juce::Image::ARGB, pixelWidth, pixelHeight);
+    const auto pixels = pixelsOf (w, h, screenScale);
+    const auto shown = (clip.toFloat() * screenScale).getSmallestIntegerContainer().expanded (1).getIntersection (pixels);
+    if (s.scene.getBounds() != pixels)
+        s.scene = makeSoftwareImage (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight());
     else
         s.scene.clear (shown);
     juce::Graphics g (s.scene);

@@ -118,6 +118,7 @@ private:
     void rebuildImages (int width, int height, float pixelScale);
     void takeWholePicture (float screenScale);
     void takeWhatMoved();
+    bool pieceImagesFit (float screenScale) const;
     bool pieceMoved (size_t item, float screenScale) const;
     void drawPieceImage (size_t item, float screenScale);
     juce::Rectangle<float> pieceArea (size_t item) const;
