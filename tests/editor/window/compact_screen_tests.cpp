@@ -65,13 +65,16 @@ TEST (CompactViewOnScreen, TheViewShownStepsItsFramesWithTheRefreshesAndTheHidde
     auto& hidden = editor->getMainView();
     ASSERT_TRUE (shown.isVisible());
     const int shownBefore = shown.getFramesShown(), hiddenBefore = hidden.getFramesShown();
+    const auto stepped = [&] { return shown.getFramesShown() - shownBefore; };
+    // A loaded machine may hand the message thread few refreshes; wait for the frames
+    // rather than for a fixed time, then hold their count against the time they took.
     const double start = juce::Time::getMillisecondCounterHiRes();
-    test::pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() - start > 1000.0; }, 5000);
+    test::pumpUntil ([&] { return stepped() >= 20; }, 20000);
+    test::pumpMessages (100);
     const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
 
-    const int stepped = shown.getFramesShown() - shownBefore;
-    EXPECT_GT (stepped, 10);
-    EXPECT_LE (stepped, (int) (elapsed / 16.0) + 2);
+    EXPECT_GE (stepped(), 20);
+    EXPECT_LE (stepped(), (int) (elapsed / 16.0) + 2);
     EXPECT_EQ (hidden.getFramesShown(), hiddenBefore);
 }
 
