@@ -1,6 +1,7 @@
 #include "editor/look/tavrel_look_and_feel.h"
 
 #include "editor/look/drawing.h"
+#include "editor/look/focused_caret.h"
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
 
@@ -349,6 +350,11 @@ void TavrelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     };
     g.setColour (colours.text);
     g.drawLine ({ along (0.25f * s), along (0.8f * s) }, 2.2f);
+}
+
+juce::CaretComponent* TavrelLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new FocusedCaret (keyFocusOwner);
 }
 
 juce::Rectangle<int> TavrelLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> mouse,

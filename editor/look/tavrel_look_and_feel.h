@@ -48,6 +48,9 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
+    // A text field's caret blinks only while the field has the focus.
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
+
     // A tooltip is at most 320 wide; a longer text wraps onto more lines, each making the
     // tooltip one line taller than its 30 pixels, so that no text loses its end.
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,

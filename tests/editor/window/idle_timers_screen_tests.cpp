@@ -1,0 +1,107 @@
+// What an open window keeps waking for while nothing happens: a text field's caret
+// blinks only while the field has the focus, and no field of either view blinks in a
+// window nobody types in.
+
+#include "tests/support/editor/editor_harness.h"
+
+#include "editor/look/focused_caret.h"
+#include "editor/look/tavrel_look_and_feel.h"
+#include "editor/window/tavrel_editor.h"
+#include "processor/tavrel_processor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace tavrel
+{
+namespace
+{
+
+std::vector<juce::CaretComponent*> caretsWithin (juce::Component& parent)
+{
+    std::vector<juce::CaretComponent*> found;
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* caret = dynamic_cast<juce::CaretComponent*> (child))
+            found.push_back (caret);
+        const auto deeper = caretsWithin (*child);
+        found.insert (found.end(), deeper.begin(), deeper.end());
+    }
+    return found;
+}
+
+FocusedCaret& caretOf (juce::TextEditor& field)
+{
+    const auto carets = caretsWithin (field);
+    EXPECT_EQ (carets.size(), 1u);
+    auto* caret = carets.empty() ? nullptr : dynamic_cast<FocusedCaret*> (carets.front());
+    if (caret == nullptr)
+        throw std::runtime_error ("the field has no caret of the window's look");
+    return *caret;
+}
+
+TEST (TextFieldsOnScreen, ACaretBlinksOnlyWhileItsFieldHasTheFocus)
+{
+    TavrelLookAndFeel look;
+    juce::Component holder;
+    holder.setLookAndFeel (&look);
+    holder.setSize (300, 100);
+    juce::TextEditor first, second;
+    for (auto* field : { &first, &second })
+    {
+        holder.addAndMakeVisible (*field);
+        field->setText ("BISHOP-7390");
+    }
+    first.setBounds (10, 10, 200, 30);
+    second.setBounds (10, 50, 200, 30);
+    {
+        test::ScreenWindow window (holder);
+        test::pumpMessages (50);
+        auto& firstCaret = caretOf (first);
+        auto& secondCaret = caretOf (second);
+        EXPECT_FALSE (firstCaret.isBlinking());
+        EXPECT_FALSE (secondCaret.isBlinking());
+        EXPECT_FALSE (firstCaret.isVisible());
+
+        first.grabKeyboardFocus();
+        ASSERT_TRUE (test::pumpUntil ([&] { return first.hasKeyboardFocus (false); }));
+        EXPECT_TRUE (firstCaret.isBlinking());
+        EXPECT_FALSE (secondCaret.isBlinking());
+        // It blinks: off, then on again, as the framework's caret does.
+        EXPECT_TRUE (firstCaret.isVisible());
+        EXPECT_TRUE (test::pumpUntil ([&] { return ! firstCaret.isVisible(); }, 3000));
+        EXPECT_TRUE (test::pumpUntil ([&] { return firstCaret.isVisible(); }, 3000));
+
+        second.grabKeyboardFocus();
+        ASSERT_TRUE (test::pumpUntil ([&] { return second.hasKeyboardFocus (false); }));
+        EXPECT_FALSE (firstCaret.isBlinking());
+        EXPECT_FALSE (firstCaret.isVisible());
+        EXPECT_TRUE (secondCaret.isBlinking());
+    }
+    holder.setLookAndFeel (nullptr);
+}
+
+// Both views hold text fields (the online panel's, the preset browser's search), hidden
+// until asked for; in an open window nobody types in, none of their carets runs.
+TEST (TextFieldsOnScreen, NoFieldOfAnOpenWindowBlinksWhileNobodyTypes)
+{
+    auto processor = std::make_unique<TavrelAudioProcessor>();
+    std::unique_ptr<TavrelEditor> editor (dynamic_cast<TavrelEditor*> (processor->createEditor()));
+    ASSERT_NE (editor, nullptr);
+    test::ScreenWindow window (*editor);
+    test::pumpMessages (200);
+
+    const auto carets = caretsWithin (*editor);
+    EXPECT_GE (carets.size(), 4u);
+    for (auto* caret : carets)
+    {
+        auto* focused = dynamic_cast<FocusedCaret*> (caret);
+        ASSERT_NE (focused, nullptr);
+        EXPECT_FALSE (focused->isBlinking());
+    }
+}
+
+} // namespace
+} // namespace tavrel
