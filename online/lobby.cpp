@@ -35,6 +35,7 @@ void OnlineClient::startRun (int newMode, int phase, const juce::String& text)
     runGeneration = ++gameGeneration;
     setStatus (phase, text);
     startThread();
+    startTicks();
 }
 
 void OnlineClient::createGame()

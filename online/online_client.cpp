@@ -47,7 +47,6 @@ OnlineClient::OnlineClient (OnlineHost& owner)
       pool (poolThreads)
 {
     setServerAddress (juce::SystemStats::getEnvironmentVariable (serverAddressVariable, {}));
-    startTimer (timerIntervalMs);
 }
 
 OnlineClient::~OnlineClient()
@@ -83,8 +82,13 @@ void OnlineClient::timerCallback()
         ++changeCounter;
     }
 
-    if (getPhase() == OnlinePhase::Playing && ! moveInFlight.load())
+    const int phase = getPhase();
+    if (phase == OnlinePhase::Playing && ! moveInFlight.load())
         sendOwnMove();
+
+    // Back in the lobby with nothing left to count down: the ticks wait for the next run.
+    if (phase == OnlinePhase::Idle && ! isThreadRunning() && ! hasLapsingStatus())
+        stopTimer();
 }
 
 // ---------------------------------------------------------------- requests
@@ -130,6 +134,17 @@ juce::String OnlineClient::getServerAddress() const
 {
     const juce::ScopedLock held (lock);
     return baseUrl;
+}
+
+void OnlineClient::startTicks()
+{
+    startTimer (timerIntervalMs);
+}
+
+bool OnlineClient::hasLapsingStatus() const
+{
+    const juce::ScopedLock held (lock);
+    return lapsingStatusUntilMs != 0;
 }
 
 bool OnlineClient::clearExpiredStatus()

@@ -44,7 +44,8 @@ public:
 
     // The client thread: one match-making flow chosen by the lobby, then the state poll.
     void run() override;
-    // Every 120 ms: the views' countdowns (the search time and `changeCounter` move on
+    // Every 120 ms from the start of a run until the client is back in the lobby with no
+    // status about to lapse: the views' countdowns (the search time and `changeCounter` move on
     // while a search runs, and the counter when the absent opponent's claim countdown shows
     // another second), then the user's next move.
     void timerCallback() override;
@@ -214,6 +215,10 @@ private:
     void clearLapsingStatus();
     // The timer's: clears a status line whose time is up; true when it did.
     bool clearExpiredStatus();
+    // Whether a status line waits for its time to be up.
+    bool hasLapsingStatus() const;
+    // The timer from the start of a run (message thread).
+    void startTicks();
 
     // Posts `fn` for the game of this run: it does nothing once that game was cancelled,
     // left or replaced, or its token changed, so a late handler never revives it.

@@ -45,6 +45,21 @@ TEST_F (OnlineClientTest, TheServerAddressComesFromTheEnvironment)
     EXPECT_EQ (address, "http://127.0.0.1:9");
 }
 
+// The client's ticks (the search's seconds, the claim countdown, the user's next move)
+// run from the start of a run until it is back in the lobby: an idle client wakes nobody.
+TEST_F (OnlineClientTest, ItsTicksRunFromTheStartOfARunUntilTheLobbyAgain)
+{
+    auto& c = client();
+    c.setServerAddress ({});
+    EXPECT_FALSE (c.isTimerRunning());
+    c.startQuickMatch();
+    EXPECT_TRUE (c.isTimerRunning());
+    EXPECT_EQ (c.getPhase(), OnlinePhase::Searching);
+    c.cancelSearch();
+    EXPECT_EQ (c.getPhase(), OnlinePhase::Idle);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! c.isTimerRunning(); }, 2000));
+}
+
 TEST_F (OnlineClientTest, TheIdentityNamesTheDeviceAndTheUser)
 {
     OnlineClient::setDisplayName ("Ann");
