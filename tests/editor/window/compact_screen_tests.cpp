@@ -51,8 +51,8 @@ TEST (CompactViewOnScreen, ANewWindowOpensCompactAndSwitchesToTheFullViewAndBack
 }
 
 // The display refreshes faster than the views' 16 ms frames here; the view shown wakes on
-// the refreshes once its tick is due, so it steps its frames, and never more than one a
-// frame's time, and the hidden view steps none.
+// the refreshes once its tick is due, so it steps its frames, no faster than a frame each
+// 16 ms, and the hidden view steps none.
 TEST (CompactViewOnScreen, TheViewShownStepsItsFramesWithTheRefreshesAndTheHiddenOneNone)
 {
     auto processor = std::make_unique<TavrelAudioProcessor>();
@@ -74,7 +74,9 @@ TEST (CompactViewOnScreen, TheViewShownStepsItsFramesWithTheRefreshesAndTheHidde
     const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
 
     EXPECT_GE (stepped(), 20);
-    EXPECT_LE (stepped(), (int) (elapsed / 16.0) + 2);
+    // Beyond a frame each 16 ms: the two of a wake at rest, and one caught up after a
+    // refresh that came late.
+    EXPECT_LE (stepped(), (int) (elapsed / 16.0) + 3);
     EXPECT_EQ (hidden.getFramesShown(), hiddenBefore);
 }
 
