@@ -48,6 +48,12 @@ juce::Path keyOutline (juce::Rectangle<float> key, float rx, float ry)
 Keys::Keys (juce::MidiKeyboardState& state, juce::KeyboardComponentBase::Orientation orientation)
     : juce::MidiKeyboardComponent (state, orientation)
 {
+    keyStateTimer().stopTimer();
+}
+
+void Keys::showChangedKeys()
+{
+    keyStateTimer().timerCallback();
 }
 
 void Keys::setScale (int newRoot, int newScaleIndex, bool tint)

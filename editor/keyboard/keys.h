@@ -30,7 +30,15 @@ public:
 
     int getRoot() const noexcept { return root; }
 
+    // Redraws the keys turned on or off since the last call (by MIDI, by the other view's
+    // keyboard): the view showing the keyboard calls it every frame. The framework's
+    // keyboard asks on a 20 Hz timer of its own, shown or hidden, which is stopped here.
+    void showChangedKeys();
+
 private:
+    // The framework keeps its keyboard's timer a private base; only a cast reaches it.
+    juce::Timer& keyStateTimer() noexcept { return (juce::Timer&) *this; }
+
     int root = -1;
     int scaleIndex = 0;
     bool tintOutOfScale = false;

@@ -492,6 +492,7 @@ void CompactView::advanceAnimations()
     if (melodyPanel.isVisible())
         melodyPanel.tick();
     keyboard.setScale (snapshot.keyRoot, snapshot.scaleIndex, snapshot.snap);
+    keyboard.showChangedKeys();
 }
 
 } // namespace tavrel

@@ -750,6 +750,7 @@ void MainView::advanceAnimations()
         keyPicker.repaint();
     }
     keyboard.setScale (snapshot.keyRoot, snapshot.scaleIndex, snapshot.snap);
+    keyboard.showChangedKeys();
 
     advancePageFade();
     synthPanel.tick();

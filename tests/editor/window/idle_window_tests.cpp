@@ -11,6 +11,7 @@
 #include "editor/art/patch_art.h"
 #include "editor/art/piece_spinner.h"
 #include "editor/board/board_component.h"
+#include "editor/keyboard/keys.h"
 #include "editor/window/tavrel_editor.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
@@ -300,6 +301,35 @@ TEST_P (IdleWindow, AViewAtRestWakesEverySecondFrame)
     EXPECT_EQ (framesPerTick(), 1);
     EXPECT_EQ (compact() ? compactView.getTickMilliseconds() : mainView.getTickMilliseconds(), 16);
     EXPECT_TRUE (comeToRest());
+}
+
+// A key turned on or off elsewhere (by MIDI, by the other view's keyboard) shows on the
+// shown view's keyboard within a frame, without the message loop: the views ask their
+// keyboards in their frames, and neither view's keyboard keeps a timer of its own.
+TEST_P (IdleWindow, AKeyPlayedElsewhereShowsWithinAFrameAndNoKeyboardKeepsATimer)
+{
+    settle();
+    auto& keys = dynamic_cast<Keys&> (child ("keyboard"));
+    for (auto* each : { editor->getCompactView().findChildWithID ("keyboard"), editor->getMainView().findChildWithID ("keyboard") })
+    {
+        ASSERT_NE (dynamic_cast<Keys*> (each), nullptr);
+        // The framework keeps the keyboard's timer a private base.
+        EXPECT_FALSE (((juce::Timer&) *dynamic_cast<Keys*> (each)).isTimerRunning());
+    }
+
+    const auto middleC = editor->getLocalArea (&keys, keys.getRectangleForKey (60).getSmallestIntegerContainer()).reduced (2);
+    auto& recorder = test::RepaintRecorder::attach (*editor);
+    for (const bool on : { true, false })
+    {
+        recorder.areas.clear();
+        if (on)
+            processor->keyboardState.noteOn (1, 60, 1.0f);
+        else
+            processor->keyboardState.noteOff (1, 60, 0.0f);
+        frame (false);
+        EXPECT_TRUE (recorder.touched (middleC)) << (on ? "on" : "off");
+    }
+    test::RepaintRecorder::detach (*editor);
 }
 
 // Both views at two scales in two themes, the turning pieces at a fixed moment: to hold
