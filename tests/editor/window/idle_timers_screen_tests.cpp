@@ -32,14 +32,11 @@ std::vector<juce::CaretComponent*> caretsWithin (juce::Component& parent)
     return found;
 }
 
-FocusedCaret& caretOf (juce::TextEditor& field)
+// The field's one caret, when it is of the window's look.
+FocusedCaret* caretOf (juce::TextEditor& field)
 {
     const auto carets = caretsWithin (field);
-    EXPECT_EQ (carets.size(), 1u);
-    auto* caret = carets.empty() ? nullptr : dynamic_cast<FocusedCaret*> (carets.front());
-    if (caret == nullptr)
-        throw std::runtime_error ("the field has no caret of the window's look");
-    return *caret;
+    return carets.size() == 1 ? dynamic_cast<FocusedCaret*> (carets.front()) : nullptr;
 }
 
 TEST (TextFieldsOnScreen, ACaretBlinksOnlyWhileItsFieldHasTheFocus)
@@ -59,8 +56,10 @@ TEST (TextFieldsOnScreen, ACaretBlinksOnlyWhileItsFieldHasTheFocus)
     {
         test::ScreenWindow window (holder);
         test::pumpMessages (50);
-        auto& firstCaret = caretOf (first);
-        auto& secondCaret = caretOf (second);
+        ASSERT_NE (caretOf (first), nullptr);
+        ASSERT_NE (caretOf (second), nullptr);
+        auto& firstCaret = *caretOf (first);
+        auto& secondCaret = *caretOf (second);
         EXPECT_FALSE (firstCaret.isBlinking());
         EXPECT_FALSE (secondCaret.isBlinking());
         EXPECT_FALSE (firstCaret.isVisible());
