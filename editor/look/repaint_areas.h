@@ -1,8 +1,9 @@
 #pragma once
 
-// Few areas to repaint rather than many small ones: each area a window repaints costs a
-// pass of the renderer and a copy to the screen of its own, which outweighs painting a
-// little more around areas that lie close together.
+// Few areas to repaint rather than many small ones: each area a window repaints is cleared
+// and copied to the screen on its own, and cuts the clip every layer is painted through
+// into more pieces, which outweighs painting a little more around areas that lie close
+// together.
 
 #include <juce_graphics/juce_graphics.h>
 
