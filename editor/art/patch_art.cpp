@@ -176,10 +176,12 @@ namespace
 
     // The picture's outline: a rectangle with rounded corners, the card's own showing
     // outside them.
+    constexpr int outlineCornerRadius = 10;
+
     juce::Path roundedOutline (float w, float h)
     {
         juce::Path outline;
-        outline.addRoundedRectangle (juce::Rectangle<float> { 0.0f, 0.0f, w, h }, 10.0f);
+        outline.addRoundedRectangle (juce::Rectangle<float> { 0.0f, 0.0f, w, h }, (float) outlineCornerRadius);
         return outline;
     }
 
@@ -583,7 +585,9 @@ void PatchArt::paintFrame (juce::Graphics& g)
     {
         paintScene (g, w, h, screenScale);
         const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (s.outlineMask, juce::AffineTransform::scale (1.0f / screenScale));
+        // The mask lets everything through but within a corner's reach of the edges.
+        if (! getLocalBounds().reduced (outlineCornerRadius + 1).contains (g.getClipBounds()))
+            g.reduceClipRegion (s.outlineMask, juce::AffineTransform::scale (1.0f / screenScale));
         drawPixelForPixel (g, s.scene, screenScale, {});
         drawPixelForPixel (g, s.vignetteOnScreen, screenScale, {});
     }
@@ -680,7 +684,9 @@ void PatchArt::paintScene (const juce::Graphics& screen, float w, float h, float
         s.scene = makeSoftwareImage (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight());
     else
         s.scene.clear (shown);
+    // Only what shows: a piece or the glow drawn whole costs its every pixel.
     juce::Graphics g (s.scene);
+    g.reduceClipRegion (shown);
     g.addTransform (juce::AffineTransform::scale (screenScale));
 
     const auto& theme = getCurrentTheme();

@@ -12,6 +12,8 @@
 // that same refresh. A timer beside the refreshes would wake the program once more for
 // every frame, and the frame's painting would wait for the refresh after it.
 
+#include "editor/window/pointer_polls.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
@@ -36,8 +38,9 @@ public:
         nextWakeMs = 0.0;
     }
 
-    // A view shown gets its wakes, a frame a wake at first, and its tooltips; a view hidden
-    // gets neither. `onWake` is the view's wake (see wakeUp).
+    // A view shown gets its wakes, a frame a wake at first, and its tooltips while the
+    // pointer is over it (see followPointer); a view hidden gets neither. `onWake` is the
+    // view's wake (see wakeUp).
     void followVisibility (juce::Component& view, std::function<void()> onWake, std::optional<juce::TooltipWindow>& tooltips)
     {
         shown = view.isVisible();
@@ -46,12 +49,14 @@ public:
             wake();
             // Kept while hidden: a frame may hide its own view from within a refresh.
             if (! refreshes)
-                refreshes.emplace (&view, [this, wakeView = std::move (onWake)]
+                refreshes.emplace (&view, [this, &view, &tooltips, wakeView = std::move (onWake)]
                 {
-                    if (shown && juce::Time::getMillisecondCounterHiRes() >= nextWakeMs - 1.0)
+                    if (! shown)
+                        return;
+                    followPointer (view, tooltips);
+                    if (juce::Time::getMillisecondCounterHiRes() >= nextWakeMs - 1.0)
                         wakeView();
                 });
-            tooltips.emplace (&view);
         }
         else
         {

@@ -324,17 +324,14 @@ TEST_F (Commands, TheExportChipsFollowTheExportWhileItRunsAndOnceWhenItEnds)
     }
 }
 
-// The view's tooltip window wraps a tooltip longer than a line onto more lines: every
-// word is drawn (the lines of ink add up to the whole text's width), none cut off. A
-// short one stays on one line.
+// A tooltip window within the view, as the view keeps one while the pointer is over it,
+// wraps a tooltip longer than a line onto more lines: every word is drawn (the lines of
+// ink add up to the whole text's width), none cut off. A short one stays on one line.
 TEST_F (Commands, ALongTooltipWrapsOntoMoreLinesInsteadOfLosingItsEnd)
 {
-    view->setVisible (true);   // the view keeps a tooltip window while it shows
-    juce::TooltipWindow* tooltip = nullptr;
-    for (auto* child : view->getChildren())
-        if (auto* window = dynamic_cast<juce::TooltipWindow*> (child))
-            tooltip = window;
-    ASSERT_NE (tooltip, nullptr);
+    view->setVisible (true);
+    juce::TooltipWindow window (view.get());
+    auto* tooltip = &window;
 
     // The lines of text: bands of rows holding the text's colour, each as wide as its ink.
     const auto inkLines = [] (const juce::Image& image)

@@ -1,11 +1,12 @@
 // What an open window keeps waking for while nothing happens: a text field's caret
-// blinks only while the field has the focus, and no field of either view blinks in a
-// window nobody types in.
+// blinks only while the field has the focus, no field of either view blinks in a window
+// nobody types in, and nothing polls the pointer while it is away from the view.
 
 #include "tests/support/editor/editor_harness.h"
 
 #include "editor/look/focused_caret.h"
 #include "editor/look/tavrel_look_and_feel.h"
+#include "editor/window/pointer_polls.h"
 #include "editor/window/tavrel_editor.h"
 #include "processor/tavrel_processor.h"
 
@@ -99,6 +100,50 @@ TEST (TextFieldsOnScreen, NoFieldOfAnOpenWindowBlinksWhileNobodyTypes)
         auto* focused = dynamic_cast<FocusedCaret*> (caret);
         ASSERT_NE (focused, nullptr);
         EXPECT_FALSE (focused->isBlinking());
+    }
+}
+
+// Each view's tooltip window asks which component the pointer rests on, and the desktop
+// asks the display where the pointer went, several times a second each. Away from the
+// view neither has anything to find: the tooltip window goes and the desktop's poll rests
+// until the pointer comes back over the view.
+TEST (PointerOnScreen, IsPolledOnlyWhileItIsOverTheView)
+{
+    for (const bool compact : { true, false })
+    {
+        SCOPED_TRACE (compact ? "compact view" : "full view");
+        auto processor = std::make_unique<TavrelAudioProcessor>();
+        processor->published.compactView = compact;
+        std::unique_ptr<TavrelEditor> editor (dynamic_cast<TavrelEditor*> (processor->createEditor()));
+        ASSERT_NE (editor, nullptr);
+        juce::Component& view = compact ? static_cast<juce::Component&> (editor->getCompactView()) : editor->getMainView();
+        const auto tooltipWindows = [&view]
+        {
+            int count = 0;
+            for (auto* child : view.getChildren())
+                count += dynamic_cast<juce::TooltipWindow*> (child) != nullptr ? 1 : 0;
+            return count;
+        };
+        const auto nothingPolls = [&] { return tooltipWindows() == 0 && ! desktopPointerPoll().isTimerRunning(); };
+
+        // The display's own pointer rests in a corner the window does not cover; the
+        // window then hears the moves played into it.
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> { 2, 2 });
+        test::ScreenWindow window (*editor);
+        ASSERT_FALSE (window.peer().getBounds().contains (screen.getBottomRight() - juce::Point<int> { 2, 2 }));
+        const juce::Point<float> away { -40.0f, -40.0f };
+        const auto overTheView = editor->getLocalPoint (&view, view.getLocalBounds().getCentre()).toFloat();
+        window.moveTo (away);
+        EXPECT_TRUE (test::pumpUntil (nothingPolls));
+
+        window.moveTo (overTheView);
+        EXPECT_TRUE (test::pumpUntil ([&] { return tooltipWindows() == 1; }));
+
+        window.moveTo (away);
+        EXPECT_TRUE (test::pumpUntil (nothingPolls));
+        test::pumpMessages (400);
+        EXPECT_TRUE (nothingPolls());
     }
 }
 
