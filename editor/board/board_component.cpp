@@ -610,6 +610,7 @@ void BoardComponent::renderLayers (float screenScale)
         g.fillAll (theme.flatBoard ? theme.darkSquare : theme.backgroundBottom);
         g.setFont (uiFont (9.5f, true));
         for (int square = 0; square < 64; ++square)
+        drawWithin (g, squareCell (square, cell, flipped).expanded (2.0f), [&]
         {
             const bool light = isLightSquare (square);
             const auto colour = light ? theme.lightSquare : theme.darkSquare;
@@ -634,7 +635,7 @@ void BoardComponent::renderLayers (float screenScale)
                 g.drawText (juce::String (rankOf (square) + 1), labelArea, juce::Justification::topLeft, false);
             if (cellArea.getBottom() > (float) getHeight() - 1.0f)
                 g.drawText (juce::String::charToString ((juce::juce_wchar) ('a' + fileOf (square))), labelArea, juce::Justification::bottomRight, false);
-        }
+        });
     }
 
     auto glowLayer = makeSoftwareImage (juce::Image::ARGB, pixelWidth, pixelHeight);
@@ -650,6 +651,8 @@ void BoardComponent::renderLayers (float screenScale)
             const auto centre = inset.getCentre();
             {
                 juce::Graphics::ScopedSaveState clipped (g);
+                // The square first: a path's clip is as large as the clip it narrows.
+                g.reduceClipRegion (inset.expanded (2.0f).getSmallestIntegerContainer());
                 g.reduceClipRegion (path);
                 g.setGradientFill ({ colour.withAlpha ((juce::uint8) 115), centre.x, centre.y + 0.15f * size,
                                      colour.withAlpha ((juce::uint8) 0), centre.x + 0.62f * size, centre.y, true });
@@ -698,13 +701,15 @@ void BoardComponent::renderPieceLayer (float screenScale)
     {
         const auto inset = insetSquareBounds (square);
         if (lastMove.from >= 0 && (square == lastMove.from || square == lastMove.to))
-        {
-            g.setColour (theme.accent.withAlpha (square == lastMove.to ? 0.7f : 0.35f));
-            g.drawRoundedRectangle (inset.reduced (1.0f), cornerRadius, 1.6f);
-        }
+            drawWithin (g, inset.expanded (2.0f), [&]
+            {
+                g.setColour (theme.accent.withAlpha (square == lastMove.to ? 0.7f : 0.35f));
+                g.drawRoundedRectangle (inset.reduced (1.0f), cornerRadius, 1.6f);
+            });
         if (inCheck && square == king)
         {
             juce::Graphics::ScopedSaveState clipped (g);
+            g.reduceClipRegion (inset.expanded (2.0f).getSmallestIntegerContainer());
             g.reduceClipRegion (roundedSquare (inset, cornerRadius));
             g.setGradientFill ({ juce::Colour (checkColour), inset.getCentre(), juce::Colour (checkColour).withAlpha ((juce::uint8) 0),
                                  inset.getTopLeft(), true });

@@ -87,15 +87,19 @@ void drawPathGlow (juce::Graphics& g, const juce::Path& path, juce::Colour colou
     const float alpha = colour.getFloatAlpha();
     const int rings = radius <= 3 ? 2 : radius > 13 ? 6 : radius / 2;
 
-    g.setColour (colour.withAlpha (alpha * 0.55f / (float) rings));
-    for (int k = rings; k >= 1; --k)
+    // The widest ring reaches 0.8 of the radius past the path, its rounded ends no further.
+    drawWithin (g, moved.getBounds().expanded (0.8f * (float) radius + 2.0f), [&]
     {
-        const juce::PathStrokeType stroke ((float) radius * 1.6f * (float) k / (float) rings,
-                                           juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-        g.strokePath (moved, stroke);
-    }
-    g.setColour (colour.withAlpha (alpha * 0.5f));
-    g.fillPath (moved);
+        g.setColour (colour.withAlpha (alpha * 0.55f / (float) rings));
+        for (int k = rings; k >= 1; --k)
+        {
+            const juce::PathStrokeType stroke ((float) radius * 1.6f * (float) k / (float) rings,
+                                               juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+            g.strokePath (moved, stroke);
+        }
+        g.setColour (colour.withAlpha (alpha * 0.5f));
+        g.fillPath (moved);
+    });
 }
 
 juce::Path titleTextPath (const juce::Font& font, const juce::String& text, juce::Rectangle<float> area,
@@ -206,7 +210,7 @@ juce::Image renderWindowBackdrop (juce::Image::PixelFormat format, float width, 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 11));
     for (float y = 12.0f; y < height; y += 22.0f)
         for (float x = 12.0f; x < width; x += 22.0f)
-            g.fillEllipse (x - 0.8f, y - 0.8f, 1.6f, 1.6f);
+            drawWithin (g, { x - 2.8f, y - 2.8f, 5.6f, 5.6f }, [&] { g.fillEllipse (x - 0.8f, y - 0.8f, 1.6f, 1.6f); });
     return image;
 }
 

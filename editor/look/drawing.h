@@ -14,6 +14,18 @@ namespace tavrel
 // between them).
 bool isRepainted (juce::Graphics&, juce::Rectangle<int> area);
 
+// Draws with the clip narrowed to `reach`, an area the drawing stays within, its smoothing
+// included, which leaves every pixel as it would be: the renderer makes the edge table of
+// each path it fills as large as the clip, so a small shape drawn on a large image costs
+// every row of the image.
+template <typename Draw>
+void drawWithin (juce::Graphics& g, juce::Rectangle<float> reach, Draw&& draw)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    if (g.reduceClipRegion (reach.getSmallestIntegerContainer()))
+        draw();
+}
+
 // A panel card: a rounded gradient from the theme's card top to card bottom, with a
 // light rim fading downwards.
 void drawCard (juce::Graphics&, juce::Rectangle<float> area);

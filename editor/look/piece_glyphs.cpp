@@ -151,16 +151,20 @@ void drawPieceGlyph (juce::Graphics& g, int pieceCode, juce::Rectangle<float> ar
     const auto& theme = getCurrentTheme();
     const auto bounds = body.getBounds();
     const bool white = pieceCode > 0;
-    g.setGradientFill ({ white ? theme.whitePieceLight : theme.blackPieceLight, 0.0f, bounds.getY(),
-                         white ? theme.whitePieceShade : theme.blackPieceShade, 0.0f, bounds.getBottom(), false });
-    g.fillPath (body);
+    const float outline = white ? juce::jmax (0.7f, 0.01f * w) : juce::jmax (0.9f, 0.016f * w);
+    // A mitred corner of the outline reaches at most three of its widths past the body.
+    drawWithin (g, bounds.getUnion (lineArt.getBounds()).expanded (3.0f * outline + 2.0f), [&]
+    {
+        g.setGradientFill ({ white ? theme.whitePieceLight : theme.blackPieceLight, 0.0f, bounds.getY(),
+                             white ? theme.whitePieceShade : theme.blackPieceShade, 0.0f, bounds.getBottom(), false });
+        g.fillPath (body);
 
-    const auto ink = (white ? theme.whitePieceInk : theme.blackPieceInk).withAlpha ((juce::uint8) 0xE6);
-    g.setColour (ink);
-    if (white)
-        g.fillPath (lineArt);
-    g.strokePath (body, juce::PathStrokeType (white ? juce::jmax (0.7f, 0.01f * w) : juce::jmax (0.9f, 0.016f * w),
-                                              juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        const auto ink = (white ? theme.whitePieceInk : theme.blackPieceInk).withAlpha ((juce::uint8) 0xE6);
+        g.setColour (ink);
+        if (white)
+            g.fillPath (lineArt);
+        g.strokePath (body, juce::PathStrokeType (outline, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    });
 }
 
 } // namespace tavrel
