@@ -174,10 +174,10 @@ namespace
         return { juce::jmax (1, (int) std::ceil (w * screenScale)), juce::jmax (1, (int) std::ceil (h * screenScale)) };
     }
 
-    // The picture's outline: a rectangle with rounded corners, the card's own showing
-    // outside them.
     constexpr int outlineCornerRadius = 10;
 
+    // The picture's outline: a rectangle with rounded corners, the card's own showing
+    // outside them.
     juce::Path roundedOutline (float w, float h)
     {
         juce::Path outline;

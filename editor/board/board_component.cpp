@@ -610,32 +610,34 @@ void BoardComponent::renderLayers (float screenScale)
         g.fillAll (theme.flatBoard ? theme.darkSquare : theme.backgroundBottom);
         g.setFont (uiFont (9.5f, true));
         for (int square = 0; square < 64; ++square)
-        drawWithin (g, squareCell (square, cell, flipped).expanded (2.0f), [&]
         {
-            const bool light = isLightSquare (square);
-            const auto colour = light ? theme.lightSquare : theme.darkSquare;
-            const auto inset = insetSquareBounds (square);
-            if (theme.flatBoard)
+            drawWithin (g, squareCell (square, cell, flipped).expanded (2.0f), [&]
             {
-                g.setColour (colour);
-                g.fillRect (squareCell (square, cell, flipped));
-            }
-            else
-            {
-                g.setGradientFill ({ lightened (colour, 0.9259259f), 0.0f, inset.getY(), darkened (colour, 0.86956525f), 0.0f, inset.getBottom(), false });
-                g.fillRoundedRectangle (inset, cornerRadius);
-                g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 13));
-                g.drawRoundedRectangle (inset.reduced (0.5f), cornerRadius, 1.0f);
-            }
+                const bool light = isLightSquare (square);
+                const auto colour = light ? theme.lightSquare : theme.darkSquare;
+                const auto inset = insetSquareBounds (square);
+                if (theme.flatBoard)
+                {
+                    g.setColour (colour);
+                    g.fillRect (squareCell (square, cell, flipped));
+                }
+                else
+                {
+                    g.setGradientFill ({ lightened (colour, 0.9259259f), 0.0f, inset.getY(), darkened (colour, 0.86956525f), 0.0f, inset.getBottom(), false });
+                    g.fillRoundedRectangle (inset, cornerRadius);
+                    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 13));
+                    g.drawRoundedRectangle (inset.reduced (0.5f), cornerRadius, 1.0f);
+                }
 
-            const auto cellArea = squareCell (square, cell, flipped);
-            const auto labelArea = inset.reduced (5.0f);
-            g.setColour (theme.flatBoard ? (light ? theme.darkSquare : theme.lightSquare) : theme.text.withAlpha ((juce::uint8) 76));
-            if (cellArea.getX() < 1.0f)
-                g.drawText (juce::String (rankOf (square) + 1), labelArea, juce::Justification::topLeft, false);
-            if (cellArea.getBottom() > (float) getHeight() - 1.0f)
-                g.drawText (juce::String::charToString ((juce::juce_wchar) ('a' + fileOf (square))), labelArea, juce::Justification::bottomRight, false);
-        });
+                const auto cellArea = squareCell (square, cell, flipped);
+                const auto labelArea = inset.reduced (5.0f);
+                g.setColour (theme.flatBoard ? (light ? theme.darkSquare : theme.lightSquare) : theme.text.withAlpha ((juce::uint8) 76));
+                if (cellArea.getX() < 1.0f)
+                    g.drawText (juce::String (rankOf (square) + 1), labelArea, juce::Justification::topLeft, false);
+                if (cellArea.getBottom() > (float) getHeight() - 1.0f)
+                    g.drawText (juce::String::charToString ((juce::juce_wchar) ('a' + fileOf (square))), labelArea, juce::Justification::bottomRight, false);
+            });
+        }
     }
 
     auto glowLayer = makeSoftwareImage (juce::Image::ARGB, pixelWidth, pixelHeight);
