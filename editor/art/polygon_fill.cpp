@@ -140,15 +140,7 @@ void PolygonFill::fill (juce::Image::BitmapData& pixels, const juce::AffineTrans
         auto* end = crossings.data() + rowStarts[(size_t) row + 1];
         if (end - first < 2)
             continue;
-        // A row holds a few crossings: sorting them in place beats the general sort.
-        for (auto* item = first + 1; item < end; ++item)
-        {
-            const auto crossing = *item;
-            auto* slot = item;
-            for (; slot > first && crossing < *(slot - 1); --slot)
-                *slot = *(slot - 1);
-            *slot = crossing;
-        }
+        std::sort (first, end);
 
         // The winding from each crossing on, as coverage: crossings at one x merged, at
         // most full, the last one closing the row.
