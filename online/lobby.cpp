@@ -14,7 +14,7 @@ namespace
     constexpr int cancelTimeoutMs = 5000;
     constexpr int lobbyJobTimeoutMs = 8000;
     constexpr int resignTimeoutMs = 6000;
-    constexpr int threadStopMs = 2000;
+    constexpr int lobbyThreadStopMs = 2000;
 
     juce::DynamicObject::Ptr roomAndToken (const juce::String& room, const juce::String& token)
     {
@@ -71,7 +71,7 @@ void OnlineClient::endRunLocally()
     // The board is the host's: each caller goes on with returnToComputer or endOnlineGame.
     // First: whatever the stopped run posted but has not run yet is stale from here on.
     ++gameGeneration;
-    stopClientThread (threadStopMs);
+    stopClientThread (lobbyThreadStopMs);
     setToken ({});
 }
 

@@ -11,6 +11,9 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # ccache miss it on every run. The full view's build line reads them too, and from a
 # cached object shows when that file's text was first compiled, which is near enough.
 export CCACHE_SLOPPINESS=time_macros
+# A miss takes its list of headers from the compiler's own dependency file rather than
+# from a second pass of the preprocessor, which would parse the framework's headers twice.
+export CCACHE_DEPEND=true
 jobs="${TAVREL_JOBS:-$(nproc)}"
 
 # build_tree <dir> <target or ''> [cmake args...]

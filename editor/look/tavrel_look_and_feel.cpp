@@ -12,10 +12,9 @@ namespace tavrel
 
 namespace
 {
-    const juce::Colour white { juce::Colours::white };
 
-    juce::Colour whiteAt (float alpha) { return white.withAlpha (alpha); }
-    juce::Colour whiteAt (int alpha) { return white.withAlpha ((juce::uint8) alpha); }
+    juce::Colour whiteAt (float alpha) { return juce::Colours::white.withAlpha (alpha); }
+    juce::Colour whiteAt (int alpha) { return juce::Colours::white.withAlpha ((juce::uint8) alpha); }
 
     juce::PathStrokeType roundStroke (float thickness)
     {
@@ -69,7 +68,7 @@ TavrelLookAndFeel::TavrelLookAndFeel()
     setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xFE1A1630));
     setColour (juce::PopupMenu::textColourId, colours.text);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, colours.accent2.withAlpha ((juce::uint8) 0x73));
-    setColour (juce::PopupMenu::highlightedTextColourId, white);
+    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
     setColour (juce::ComboBox::textColourId, colours.text);
     setColour (juce::TextButton::textColourOffId, colours.text);
     setColour (juce::TextButton::textColourOnId, colours.text);
@@ -139,7 +138,7 @@ void TavrelLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
         g.setColour (whiteAt (0x1A));
     g.fillRoundedRectangle (track, 9.0f);
 
-    g.setColour (on ? white : colours.text.withAlpha ((juce::uint8) 0x80));
+    g.setColour (on ? juce::Colours::white : colours.text.withAlpha ((juce::uint8) 0x80));
     g.fillEllipse (on ? track.getRight() - 16.0f : track.getX() + 2.0f, track.getY() + 2.0f, 14.0f, 14.0f);
 }
 
@@ -196,7 +195,7 @@ void TavrelLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
     }
 
     if (isTicked)
-        drawSparkle (g, { box.getX() + 15.0f, box.getCentreY() }, 10.0f, isHighlighted ? white : colours.accent);
+        drawSparkle (g, { box.getX() + 15.0f, box.getCentreY() }, 10.0f, isHighlighted ? juce::Colours::white : colours.accent);
 
     float textLeft = box.getX() + 28.0f;
     if (icon != nullptr)
@@ -205,7 +204,7 @@ void TavrelLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
         textLeft = box.getX() + 104.0f;
     }
 
-    g.setColour (lit ? white : isActive ? colours.text : colours.text.withAlpha ((juce::uint8) 0x4C));
+    g.setColour (lit ? juce::Colours::white : isActive ? colours.text : colours.text.withAlpha ((juce::uint8) 0x4C));
     g.setFont (uiFont (13.0f, isHighlighted || isTicked));
     const float textRight = box.getRight() - (hasSubMenu ? 24.0f : 10.0f);
     g.drawText (text, juce::Rectangle<float> (textLeft, box.getY(), juce::jmax (0.0f, textRight - textLeft), box.getHeight()),
@@ -218,7 +217,7 @@ void TavrelLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
         chevron.startNewSubPath (right - 16.5f, mid - 4.5f);
         chevron.lineTo (right - 12.0f, mid);
         chevron.lineTo (right - 16.5f, mid + 4.5f);
-        g.setColour (isHighlighted ? white : colours.accentSoft);
+        g.setColour (isHighlighted ? juce::Colours::white : colours.accentSoft);
         g.strokePath (chevron, roundStroke (1.6f));
     }
 }

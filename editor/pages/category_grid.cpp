@@ -16,7 +16,6 @@ namespace
 {
 constexpr int gridColumns = 9, gridRows = 4;
 constexpr int firstBassCell = 17, lastBassCell = 22;
-constexpr float twoPi = juce::MathConstants<float>::twoPi;
 constexpr float pulseFramesPerSecond = 30.0f;
 
 float cellEnvelope (int kind, float t)
@@ -64,13 +63,13 @@ float cellPictureValue (CellPicture picture, float t, juce::Random& random)
     float wave = 0.0f;
     switch (picture.wave)
     {
-        case 0: wave = std::sin (twoPi * q); break;
+        case 0: wave = std::sin (juce::MathConstants<float>::twoPi * q); break;
         case 1: wave = 2.0f * cycle - 1.0f; break;
         case 2: wave = cycle < 0.5f ? 0.8f : -0.8f; break;
-        case 3: wave = (random.nextFloat() - 0.5f) * 0.6f + 0.6f * std::sin (twoPi * q); break;
+        case 3: wave = (random.nextFloat() - 0.5f) * 0.6f + 0.6f * std::sin (juce::MathConstants<float>::twoPi * q); break;
         // A struck tine: the fundamental with a bright overtone that dies away first.
-        case 5: wave = 0.75f * std::sin (twoPi * q) + 0.35f * std::exp (-6.0f * t) * std::sin (twoPi * 4.0f * q); break;
-        default: wave = std::sin (twoPi * q) * std::sin (3.1f * q); break;
+        case 5: wave = 0.75f * std::sin (juce::MathConstants<float>::twoPi * q) + 0.35f * std::exp (-6.0f * t) * std::sin (juce::MathConstants<float>::twoPi * 4.0f * q); break;
+        default: wave = std::sin (juce::MathConstants<float>::twoPi * q) * std::sin (3.1f * q); break;
     }
     return wave * cellEnvelope (picture.envelope, t);
 }

@@ -26,7 +26,7 @@ namespace
         return juce::String (value, 1) + " ms";
     }
 
-    struct KnobSpec
+    struct EffectKnobSpec
     {
         const char* label;
         const char* parameter;
@@ -43,7 +43,7 @@ struct FxSectionSpec
     FxGlyph::Kind glyph;
     const char* onParameter;
     int weight;
-    std::vector<KnobSpec> knobs;
+    std::vector<EffectKnobSpec> knobs;
 };
 
 namespace

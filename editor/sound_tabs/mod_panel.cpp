@@ -11,7 +11,7 @@ namespace tavrel
 
 namespace
 {
-    struct KnobBinding
+    struct ModKnobBinding
     {
         const char* label;
         const char* parameter;
@@ -23,7 +23,7 @@ namespace
         return formatSigned (value) + " st";
     }
 
-    constexpr std::array<KnobBinding, ModPanel::knobCount> knobTable { {
+    constexpr std::array<ModKnobBinding, ModPanel::knobCount> knobTable { {
         { "Rate", ParamIds::lfoRate, formatMultiplier },
         { "Depth", ParamIds::lfoDepth, formatSignedPercent },
         { "Pitch env", ParamIds::pitchAmt, formatSemitones },

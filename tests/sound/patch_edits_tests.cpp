@@ -2,6 +2,7 @@
 #include "sound/patch_edits.h"
 #include "tests/sound/patch_fixtures.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,8 @@ namespace
 
 using namespace test;
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float infinity = std::numeric_limits<float>::infinity();
+using test::nan;
+using test::infinity;
 
 SynthPatch edited (SynthPatch patch, const PatchOverrides& edits)
 {

@@ -16,6 +16,8 @@
 namespace tavrel::test
 {
 
+inline constexpr const char* middleGame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R1BQKB1R w KQ - 0 8";
+
 // The position after up to `plies` random legal moves from the start.
 inline ChessPosition randomPosition (std::mt19937& rng, int plies)
 {

@@ -1,7 +1,9 @@
 #include "chess/notation.h"
+#include "tests/chess/chess_fixtures.h"
 #include "sound/archetypes.h"
 #include "sound/synth_patch.h"
 #include "tests/sound/patch_fixtures.h"
+#include "tests/support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +18,9 @@ namespace
 
 using namespace test;
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float infinity = std::numeric_limits<float>::infinity();
+using test::nan;
+using test::infinity;
 
-ChessPosition fromFen (const char* fen)
-{
-    ChessPosition position;
-    EXPECT_TRUE (positionFromFen (position, fen)) << fen;
-    return position;
-}
-
-const char* const middleGame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R1BQKB1R w KQ - 0 8";
 const char* const endGame = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 b - - 0 30";
 
 TEST (EuclidMask, SpreadsTheHitsEvenly)

@@ -1,6 +1,8 @@
 #include "chess/notation.h"
+#include "tests/chess/chess_fixtures.h"
 #include "sound/archetypes.h"
 #include "sound/sound_design.h"
+#include "tests/sound/patch_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +16,6 @@ namespace tavrel
 {
 namespace
 {
-
-ChessPosition fromFen (const char* fen)
-{
-    ChessPosition position;
-    EXPECT_TRUE (positionFromFen (position, fen)) << fen;
-    return position;
-}
 
 // The settings of the builds below, where a test gives no others: a gentler mutation than
 // the instrument's, the mixed vibe, and the whole board shaping both oscillators.
@@ -53,11 +48,10 @@ bool sameBytes (const SoundDesign& a, const SoundDesign& b)
     return std::memcmp (&a, &b, sizeof (SoundDesign)) == 0;
 }
 
-const char* const middleGame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R1BQKB1R w KQ - 0 8";
 
 TEST (SoundDesign, EqualInputsGiveByteIdenticalRecords)
 {
-    const auto position = fromFen (middleGame);
+    const auto position = fromFen (test::middleGame);
     const Settings settings { 0.4f, -1, 1013 * 3 + 7, 2, -1, 4, 1, -1, 2 };
 
     const auto first = build (position, settings);
@@ -70,7 +64,7 @@ TEST (SoundDesign, EqualInputsGiveByteIdenticalRecords)
 
 TEST (SoundDesign, OneSquareChangesTheHash)
 {
-    const auto before = fromFen (middleGame);
+    const auto before = fromFen (test::middleGame);
     auto moved = before;
     moved.board[15] = 0;            // the h2 pawn
     moved.board[23] = pawn;         // to h3
@@ -89,7 +83,7 @@ TEST (SoundDesign, OneSquareChangesTheHash)
 
 TEST (SoundDesign, SideToMoveChangesOnlyTheWholeBoardGenes)
 {
-    auto whiteToMove = fromFen (middleGame);
+    auto whiteToMove = fromFen (test::middleGame);
     auto blackToMove = whiteToMove;
     blackToMove.sideToMove = black;
 
@@ -127,7 +121,7 @@ TEST (PositionGenes, HashIsTheXorOfThePieceHashes)
 
 TEST (PositionGenes, GenesStayInRangeForAnyMutation)
 {
-    const auto position = fromFen (middleGame);
+    const auto position = fromFen (test::middleGame);
     for (const float mutation : { 0.0f, 0.25f, 0.5f, 1.0f, 3.0f, -1.0f, std::numeric_limits<float>::quiet_NaN() })
     {
         std::array<float, 26> genes {};
@@ -221,7 +215,7 @@ TEST (BoardFeatures, MissingKingAndBackRankPawns)
 
 TEST (SoundDesign, VibeIsClamped)
 {
-    const auto position = fromFen (middleGame);
+    const auto position = fromFen (test::middleGame);
     for (int seed = 0; seed < 12; ++seed)
     {
         EXPECT_EQ (build (position, { .seed = seed, .vibe = 5 })->archetype, build (position, { .seed = seed, .vibe = 2 })->archetype);
@@ -231,7 +225,7 @@ TEST (SoundDesign, VibeIsClamped)
 
 TEST (SoundDesign, ArchetypeIsForcedClampedOrPicked)
 {
-    const auto position = fromFen (middleGame);
+    const auto position = fromFen (test::middleGame);
     for (int archetype = 0; archetype < numArchetypes; ++archetype)
     {
         const auto design = build (position, { .archetype = archetype, .evolve = 0 });
@@ -259,7 +253,7 @@ TEST (SoundDesign, ArchetypeIsForcedClampedOrPicked)
 
 TEST (SoundDesign, WavePicksFollowEvolve)
 {
-    const auto position = fromFen (middleGame);
+    const auto position = fromFen (test::middleGame);
     std::set<int> wildRage, tameRage;
     for (int seed = 0; seed < 120; ++seed)
     {
@@ -292,7 +286,7 @@ TEST (SoundDesign, WavePicksFollowEvolve)
 
 TEST (SoundDesign, EvolveIsStoredInRange)
 {
-    const auto position = fromFen (middleGame);
+    const auto position = fromFen (test::middleGame);
     EXPECT_EQ (build (position, { .evolve = 0 })->evolve, 0);
     EXPECT_EQ (build (position, { .evolve = 2 })->evolve, 2);
     EXPECT_EQ (build (position, { .evolve = 7 })->evolve, 2);
@@ -302,7 +296,7 @@ TEST (SoundDesign, EvolveIsStoredInRange)
 
 TEST (SoundDesign, TablesAreTheOscillatorsWavetables)
 {
-    const auto position = fromFen (middleGame);
+    const auto position = fromFen (test::middleGame);
     const auto design = build (position, { .srcA = 1, .srcB = -1, .evolve = 2 });
 
     auto pure = std::make_unique<WavetableSet>();

@@ -1,4 +1,5 @@
 #include "chess/notation.h"
+#include "tests/chess/chess_fixtures.h"
 #include "sound/wavetables.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -15,13 +16,6 @@ namespace
 {
 
 constexpr int cycle = WavetableSet::cycleLength;
-
-ChessPosition fromFen (const char* fen)
-{
-    ChessPosition position;
-    EXPECT_TRUE (positionFromFen (position, fen)) << fen;
-    return position;
-}
 
 // Amplitude of every harmonic 0 .. cycle / 2 of one cycle, by FFT.
 std::vector<float> harmonicAmplitudes (const std::array<float, cycle + 1>& samples)

@@ -43,6 +43,6 @@ private:
     std::string previous, previousConfig, folder;
 };
 
-const auto* const registered = ::testing::AddGlobalTestEnvironment (new TemporaryHome);
+const auto* const temporaryHomeRegistered = ::testing::AddGlobalTestEnvironment (new TemporaryHome);
 
 } // namespace

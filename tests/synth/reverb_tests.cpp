@@ -1,5 +1,6 @@
 #include "synth/reverb.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/synth/measurements.h"
 #include "tests/synth/signals.h"
 
 #include <gtest/gtest.h>
@@ -39,14 +40,6 @@ Stereo render (Reverb& reverb, const Stereo& send, ReverbSettings settings = {})
                         out.right.data() + offset, n, settings.size, settings.preDelay, settings.freeze);
     });
     return out;
-}
-
-bool allFinite (const Stereo& s)
-{
-    for (int i = 0; i < s.size(); ++i)
-        if (! std::isfinite (s.left[(size_t) i]) || ! std::isfinite (s.right[(size_t) i]))
-            return false;
-    return true;
 }
 
 TEST (Reverb, SilenceGivesExactZeros)

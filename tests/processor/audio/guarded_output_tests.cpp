@@ -1,6 +1,7 @@
 #include "processor/support/safety_log.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/processor/audio_fixture.h"
+#include "tests/support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@ namespace tavrel
 namespace
 {
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float infinity = std::numeric_limits<float>::infinity();
+using test::nan;
+using test::infinity;
 
 juce::MidiBuffer chord (bool on, juce::uint8 velocity = 100)
 {

@@ -1,6 +1,7 @@
 #include "processor/audio/output_guard.h"
 #include "processor/handoffs/latest_guard_trip.h"
 #include "processor/support/safety_log.h"
+#include "tests/support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@ namespace
 
 constexpr double rate = 48000.0;
 constexpr int blockSize = 480;   // 10 ms
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float infinity = std::numeric_limits<float>::infinity();
+using test::nan;
+using test::infinity;
 constexpr int muteLength = 16800;       // 0.35 s at 48 kHz
 constexpr int recoveryLength = 14400;   // 0.3 s
 

@@ -36,7 +36,7 @@ bool allFiniteAndBounded (const std::vector<float>& samples)
     return std::all_of (samples.begin(), samples.end(), [] (float x) { return std::isfinite (x) && std::abs (x) <= 0.5f; });
 }
 
-juce::MidiBuffer chord (bool on)
+juce::MidiBuffer staggeredChord (bool on)
 {
     juce::MidiBuffer midi;
     for (const int note : { 48, 55, 60, 64, 67, 71, 74, 79 })
@@ -68,7 +68,7 @@ TEST_F (AudioTest, MonoOutputIsTheProcessedLeftChannel)
         float peak = 0.0f;
         for (int b = 0; b < 200; ++b)
         {
-            auto stereoMidi = b == 0 ? chord (true) : (b == 100 ? chord (false) : juce::MidiBuffer {});
+            auto stereoMidi = b == 0 ? staggeredChord (true) : (b == 100 ? staggeredChord (false) : juce::MidiBuffer {});
             auto monoMidi = stereoMidi;
             processor->processBlock (buffer, stereoMidi);
             mono.processBlock (monoBuffer, monoMidi);
@@ -139,7 +139,7 @@ TEST_F (AudioTest, PhraseNotesSoundAtTheirSamples)
 
 TEST_F (AudioTest, TailCutSilencesEvenHeldNotes)
 {
-    run (40, 512, chord (true));
+    run (40, 512, staggeredChord (true));
     recording = true;
     processor->toAudio.tailOffRequest = true;
     run (40);
@@ -152,7 +152,7 @@ TEST_F (AudioTest, TailCutSilencesEvenHeldNotes)
 
     // The "Tail Off" switch asks for the same when it goes on.
     left.clear();
-    run (1, 512, chord (true));
+    run (1, 512, staggeredChord (true));
     run (20);
     set (ParamIds::tailOff, 1.0f);
     left.clear();
@@ -187,7 +187,7 @@ TEST_F (AudioTest, NonFiniteParametersStillGiveSound)
         parameter (id).setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
     update();
     recording = true;
-    run (100, 512, chord (true));
+    run (100, 512, staggeredChord (true));
     EXPECT_TRUE (allFiniteAndBounded (left) && allFiniteAndBounded (right));
     EXPECT_GT (peakOf (left), 0.01f);
 }

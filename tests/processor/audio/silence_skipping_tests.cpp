@@ -20,7 +20,7 @@ namespace
 {
 
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
+constexpr int hostBlockSize = 512;
 constexpr float equalWithin = 1.0e-6f;   // -120 dBFS
 
 // One instance as a host runs it, with or without the skipping.
@@ -95,7 +95,7 @@ Session render (bool skipping, int rhythmMode)
 {
     Instance instance (skipping);
     instance.set (ParamIds::rhythmMode, (float) rhythmMode);
-    instance.processor->prepareToPlay (sampleRate, blockSize);
+    instance.processor->prepareToPlay (sampleRate, hostBlockSize);
 
     const std::multimap<int, Step> script {
         { 14, keys ({ 60, 64 }, true, 100) }, { 40, keys ({ 60, 64 }, false) },
@@ -109,7 +109,7 @@ Session render (bool skipping, int rhythmMode)
     constexpr int sessionBlocks = 6000;
 
     Session session;
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (2, hostBlockSize);
     for (int b = 0; b < sessionBlocks; ++b)
     {
         juce::MidiBuffer midi;
@@ -117,11 +117,11 @@ Session render (bool skipping, int rhythmMode)
         for (auto step = first; step != last; ++step)
             step->second (instance, midi);
         instance.processor->processBlock (buffer, midi);
-        session.left.insert (session.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
-        session.right.insert (session.right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + blockSize);
+        session.left.insert (session.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + hostBlockSize);
+        session.right.insert (session.right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + hostBlockSize);
         session.resting.push_back (instance.chainResting());
         if (instance.playHead.playing)
-            instance.playHead.ppq += blockSize * instance.playHead.bpm / 60.0 / sampleRate;
+            instance.playHead.ppq += hostBlockSize * instance.playHead.bpm / 60.0 / sampleRate;
     }
     return session;
 }
@@ -129,7 +129,7 @@ Session render (bool skipping, int rhythmMode)
 float peakOf (const std::vector<float>& samples, int fromBlock, int toBlock)
 {
     float peak = 0.0f;
-    for (size_t i = (size_t) fromBlock * blockSize; i < (size_t) toBlock * blockSize; ++i)
+    for (size_t i = (size_t) fromBlock * hostBlockSize; i < (size_t) toBlock * hostBlockSize; ++i)
         peak = std::max (peak, std::abs (samples[i]));
     return peak;
 }
@@ -150,7 +150,7 @@ TEST_P (SilenceSkipping, ASessionSoundsTheSameWithAndWithoutTheSkipping)
                 largest = difference;
                 at = i;
             }
-    EXPECT_LT (largest, equalWithin) << "at block " << at / blockSize << ", sample " << at % blockSize;
+    EXPECT_LT (largest, equalWithin) << "at block " << at / hostBlockSize << ", sample " << at % hostBlockSize;
 
     // Every silence was skipped by the time the next sound came, and every sound was heard.
     for (const int onset : { 14, 1350, 2500, 3600, 5300 })

@@ -20,6 +20,6 @@ private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> framework;
 };
 
-const auto* const registered = ::testing::AddGlobalTestEnvironment (new GuiEnvironment);
+const auto* const guiEnvironmentRegistered = ::testing::AddGlobalTestEnvironment (new GuiEnvironment);
 
 } // namespace

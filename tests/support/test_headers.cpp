@@ -1,1 +1,0 @@
-// The test programs' precompiled headers are made from this source's target.
