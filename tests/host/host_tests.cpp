@@ -798,6 +798,29 @@ protected:
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
+    // Runs every message posted so far, and every message that what they post posts.
+    static void runPostedMessages()
+    {
+        for (int round = 0; round < 2; ++round)
+        {
+            bool reached = false;
+            juce::MessageManager::callAsync ([&reached] { reached = true; });
+            while (! reached)
+                pump (10);
+        }
+    }
+
+    // The host's embedding of the plug-in's window posts a call for each resize of it that
+    // the display reports, and that call uses the embedding without checking it still
+    // exists. Before the window is deleted, every such report must have been answered:
+    // the display is made to send them, and the calls they post are run. (Hiding the window
+    // and taking it off the desktop report no resize.)
+    static void answerTheDisplaysReports()
+    {
+        waitForTheDisplay();
+        runPostedMessages();
+    }
+
     static juce::Rectangle<int> sizeOf (const juce::Component& c) { return { c.getWidth(), c.getHeight() }; }
 
     // The compact view's "Full view" button, then the full view's main menu and its
@@ -806,20 +829,47 @@ protected:
     static void switchToTheFullViewAndBack (juce::Component& editor)
     {
         const auto compact = sizeOf (editor);
+        const auto full = juce::Rectangle<int> (1135, 851);
         for (int round = 0; round < 2; ++round)
         {
             auto* window = editor.getPeer()->getNativeHandle();
-            clickNativeWindow (window, juce::roundToInt (915 * 0.86), juce::roundToInt (25 * 0.86));   // "Full view"
-            pump (300);
-            EXPECT_EQ (sizeOf (editor), juce::Rectangle<int> (1135, 851)) << round;
+            EXPECT_TRUE (clickUntil (window, { 915, 25 }, [&] { return sizeOf (editor) == full; }))   // "Full view"
+                << round << ": " << sizeOf (editor).toString();
 
-            clickNativeWindow (window, juce::roundToInt (1283 * 0.86), juce::roundToInt (33 * 0.86));   // the main menu
-            pump (300);
             const unsigned long keys[] { 0xff54, 0xff54, 0xff0d };   // down, down, return: "Compact view"
-            EXPECT_TRUE (typeIntoNewestMenu (keys, 3)) << round;
-            pump (300);
-            EXPECT_EQ (sizeOf (editor), compact) << round;
+            EXPECT_TRUE (clickUntil (window, { 1283, 33 }, [&] { return typeIntoNewestMenu (keys, 3); })) << round;   // the main menu
+            EXPECT_TRUE (pumpUntil ([&] { return sizeOf (editor) == compact; }, 10000)) << round << ": " << sizeOf (editor).toString();
         }
+    }
+
+    // Runs the message loop until `reached` holds, for `milliseconds` at the most: a loaded
+    // machine may take its time over a window's changes.
+    template <typename Condition>
+    static bool pumpUntil (Condition reached, juce::uint32 milliseconds)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + milliseconds;
+        while (! reached())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+            pump (20);
+        }
+        return true;
+    }
+
+    // Clicks the point of the compact view's design (scaled to the window's 0.86) until
+    // `reached` holds: a click that reaches the plug-in's window before it is drawn is lost,
+    // as a user's would be, and the user clicks again.
+    template <typename Condition>
+    static bool clickUntil (void* window, juce::Point<int> designPoint, Condition reached)
+    {
+        for (int click = 0; click < 4; ++click)
+        {
+            clickNativeWindow (window, juce::roundToInt (designPoint.x * 0.86), juce::roundToInt (designPoint.y * 0.86));
+            if (pumpUntil (reached, 5000))
+                return true;
+        }
+        return false;
     }
 };
 
@@ -841,6 +891,7 @@ TEST_F (HostedWindow, OpensItsOwnWindowResizesItAndClosesIt)
         switchToTheFullViewAndBack (*editor);
         editor->setSize (700, 500);
         pump (200);
+        answerTheDisplaysReports();
         resized = sizeOf (*editor);
         EXPECT_NE (resized.getWidth(), 842);
         EXPECT_NEAR ((double) resized.getWidth() / resized.getHeight(), 980.0 / 588.0, 0.01);

@@ -49,6 +49,13 @@ void sendKey (Display* display, Window window, unsigned long keySymbol, int type
 }
 } // namespace
 
+void waitForTheDisplay()
+{
+    Connection connection;
+    if (connection.display != nullptr)
+        XSync (connection.display, False);
+}
+
 void clickNativeWindow (void* hostWindow, int x, int y)
 {
     Connection connection;

@@ -15,4 +15,9 @@ void clickNativeWindow (void* hostWindow, int x, int y);
 // (a mapped window that bypasses the window manager); false when none is shown.
 bool typeIntoNewestMenu (const unsigned long* keySymbols, int count);
 
+// Returns once the display has carried out every request made so far by any of its
+// clients, the host's and the plug-in's windows among them, so that the events they cause
+// are on their way to the host.
+void waitForTheDisplay();
+
 } // namespace tavrel::test
