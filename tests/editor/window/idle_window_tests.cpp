@@ -11,6 +11,7 @@
 #include "editor/art/patch_art.h"
 #include "editor/art/piece_spinner.h"
 #include "editor/board/board_component.h"
+#include "editor/board/eval_bar.h"
 #include "editor/keyboard/keys.h"
 #include "editor/window/tavrel_editor.h"
 #include "processor/parameters/parameter_ids.h"
@@ -82,9 +83,21 @@ protected:
     // been painted once (the pieces know the screen's pixel density) and took its theme.
     // The message loop is left alone meanwhile: the views' own timers would step them
     // by the real clock.
+    // Waits until nothing runs behind the views: the engine has answered, and both views'
+    // evaluation bars have the score of the position (it comes from a thread of their own,
+    // late on a loaded machine, and a bar then eases towards it for a while).
     void settle()
     {
-        juce::Thread::sleep (1200);
+        const auto evalBarSettled = [this] (juce::Component& in)
+        {
+            auto* bar = dynamic_cast<EvalBar*> (in.findChildWithID ("evalBar"));
+            return bar == nullptr || bar->isSettled();
+        };
+        EXPECT_TRUE (test::pumpUntil ([&]
+        {
+            return ! processor->published.engineThinking.load() && evalBarSettled (editor->getCompactView())
+                && evalBarSettled (editor->getMainView());
+        }, 10000));
         frames (240);
         test::paintComponent (*editor, 1.0f);
         frames (8);
