@@ -63,6 +63,36 @@ FocusedCaret* caretOf (juce::TextEditor& field)
     return ::testing::AssertionFailure() << "the field did not keep the keyboard focus";
 }
 
+// Whether the field's caret shows, hides and shows again, as the framework's caret does,
+// while the field keeps the focus. A focus that the display takes back in the middle (a
+// loaded machine delivers the new window's focus events late) is given again and the
+// blink watched anew.
+::testing::AssertionResult blinksWhileFocused (juce::TextEditor& field, juce::CaretComponent& caret)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (auto focused = focusSteadily (field); ! focused)
+            return focused;
+        bool focusLost = false;
+        for (const bool shown : { true, false, true })
+        {
+            const bool reached = test::pumpUntil ([&]
+            {
+                focusLost = ! field.hasKeyboardFocus (false);
+                return focusLost || caret.isVisible() == shown;
+            }, 3000);
+            if (! reached)
+                return ::testing::AssertionFailure() << "the caret did not " << (shown ? "show" : "hide")
+                                                     << " within 3 s while its field kept the focus";
+            if (focusLost)
+                break;
+        }
+        if (! focusLost)
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the field lost the focus again and again";
+}
+
 TEST (TextFieldsOnScreen, ACaretBlinksOnlyWhileItsFieldHasTheFocus)
 {
     TavrelLookAndFeel look;
@@ -91,10 +121,7 @@ TEST (TextFieldsOnScreen, ACaretBlinksOnlyWhileItsFieldHasTheFocus)
         ASSERT_TRUE (focusSteadily (first));
         EXPECT_TRUE (firstCaret.isBlinking());
         EXPECT_FALSE (secondCaret.isBlinking());
-        // It blinks: off, then on again, as the framework's caret does.
-        EXPECT_TRUE (test::pumpUntil ([&] { return firstCaret.isVisible(); }, 3000));
-        EXPECT_TRUE (test::pumpUntil ([&] { return ! firstCaret.isVisible(); }, 3000));
-        EXPECT_TRUE (test::pumpUntil ([&] { return firstCaret.isVisible(); }, 3000));
+        EXPECT_TRUE (blinksWhileFocused (first, firstCaret));
 
         ASSERT_TRUE (focusSteadily (second));
         EXPECT_FALSE (firstCaret.isBlinking());
