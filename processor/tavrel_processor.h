@@ -68,7 +68,10 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // Hosts list the one program by name and fail an empty one. It is named after the
+    // instrument, not the sound: a host is never told that a program's name changed, and
+    // choosing the program changes nothing, so a sound's name there would soon be stale.
+    const juce::String getProgramName (int) override { return getName(); }
     void changeProgramName (int, const juce::String&) override {}
     // The whole instrument as a host keeps it in a project (processor/state/): the
     // parameters, the game, the sounds, the MIDI map, the A/B slots, the morph target and

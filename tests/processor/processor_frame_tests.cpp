@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "processor/user_files/preset_files.h"
 #include "tests/support/processor/processor_fixture.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,19 @@ TEST_F (ProcessorTest, HumanSideFollowsTheOnlineGame)
     EXPECT_EQ (processor->getHumanSide(), -1);
     endOnlineGame();
     EXPECT_EQ (processor->getHumanSide(), 1);
+}
+
+// Hosts list the one program by name and fail an empty one. Its name stays the
+// instrument's whatever sound is loaded, since hosts are not told when it changes.
+TEST_F (ProcessorTest, NamesItsOneProgramAfterTheInstrument)
+{
+    ASSERT_EQ (processor->getNumPrograms(), 1);
+    EXPECT_EQ (processor->getProgramName (0), "Tavrel");
+
+    ASSERT_TRUE (processor->savePresetFile ("Night Bass"));
+    ASSERT_TRUE (processor->loadPresetFile (getPresetsFolder().getChildFile ("Night Bass.tavrelpreset")).wasOk());
+    update();
+    EXPECT_EQ (processor->getProgramName (0), "Tavrel");
 }
 
 // The parameters refuse a NaN themselves; the reads stand behind them all the same: a NaN
