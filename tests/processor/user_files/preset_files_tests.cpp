@@ -32,6 +32,9 @@ protected:
         installFactoryPresets();
     }
 
+    // Left so for the other tests of the program, which find the factory set there.
+    void TearDown() override { SetUp(); }
+
     std::map<juce::String, float> presetParameters() const
     {
         std::map<juce::String, float> read;
