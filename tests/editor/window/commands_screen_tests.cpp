@@ -368,8 +368,8 @@ TEST_F (ViewOnScreen, SavingOverAPresetAsksFirstAndCancelKeepsTheDialog)
 }
 
 // The save dialog's field takes the keys as the dialog opens, from the window system as
-// well: on a display without a window manager, the dialog asked for them before its
-// window was on screen, and what the user typed went nowhere until a click.
+// well: the dialog gave them to its "Save" button, and what the user typed went nowhere
+// until the field was clicked.
 TEST_F (ViewOnScreen, TheSaveDialogsFieldTakesTheKeysAsItOpens)
 {
     open (juce::AudioProcessor::wrapperType_Standalone);
