@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if ! JUCE_WINDOWS
+#include <unistd.h>
+#endif
+
 namespace tavrel
 {
 
@@ -16,10 +20,23 @@ namespace
         return juce::Result::fail ("Could not write " + target.getFileName() + ": " + reason);
     }
 
-    // A full disk is the usual cause and gets plain words; the system's own text names
-    // the others (a read-only disk, a missing permission).
+    // Whether new files can be made in the folder. Asked of the system itself: the
+    // framework's answer is yes to the administrator everywhere, a read-only disk included.
+    bool isWritableFolder (const juce::File& folder)
+    {
+#if JUCE_WINDOWS
+        return folder.isDirectory() && folder.hasWriteAccess();
+#else
+        return folder.isDirectory() && access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) == 0;
+#endif
+    }
+
+    // The two usual causes get plain words a user can act on; the system's own text
+    // names the others.
     juce::String reasonForFailure (const juce::File& folder, juce::int64 numBytes, const juce::Result& failed)
     {
+        if (! isWritableFolder (folder))
+            return "the folder is not writable";
         if (folder.getBytesFreeOnVolume() < numBytes)
             return "the disk is full";
         return failed.getErrorMessage();
@@ -158,7 +175,7 @@ juce::OutputStream& ReplacementFile::getStream() noexcept
 juce::Result ReplacementFile::replaceTarget()
 {
     if (folderMade.failed())
-        return writeFailure (target, folderMade.getErrorMessage());
+        return writeFailure (target, reasonForFailure (target.getParentDirectory(), 0, folderMade));
 
     stream->flush();
     auto result = stream->getStatus();

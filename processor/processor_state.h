@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tavrel
@@ -118,7 +119,10 @@ struct LockedState
     ChessPosition soundPosition;
     bool soundPinned = false;
     juce::String presetName;
-    juce::File presetFile;   // the preset loaded last, where previous and next step from
+    juce::File presetFile;   // the preset loaded or saved last, where previous and next step from
+    // The sound saved last as `presetName`, by its hash, until a load names the sound
+    // anew: while the sound is still that one, it goes by the preset's name.
+    std::optional<std::uint64_t> savedSoundHash;
 
     // The A/B slots and the active one (0 A, 1 B); the morph target B.
     std::array<AbSlot, 2> abSlots;

@@ -258,9 +258,10 @@ public:
     // Every preset file in the list's order; installs the factory presets on the first call.
     juce::Array<juce::File> getPresetFiles();
 
-    // Writes the current sound as a user preset; false while a rated game locks saving
-    // or when the file could not be written (the old file is then kept).
-    bool savePresetFile (const juce::String& name);
+    // Writes the current sound as a user preset, replacing a file of that name, and makes
+    // it the preset the sound is known by. Refused while a rated game locks saving; a file
+    // that could not be written keeps the old one. A failure says why, in words for the user.
+    juce::Result savePresetFile (const juce::String& name);
 
     // Makes the preset the current sound, pinned until the next move. A file that is not
     // a whole preset changes nothing: the result says why, in words for the user.
@@ -270,8 +271,10 @@ public:
     juce::File getLoadedPresetFile();
 
     // Loads the preset after (+1) or before (-1) the one loaded last, wrapping round; the
-    // first or the last when none was loaded.
-    void stepPreset (int delta);
+    // first or the last when none was loaded. A file that is refused is passed over for
+    // the next one that loads; the result names the first passed over and why, and is
+    // empty when none was.
+    juce::String stepPreset (int delta);
 
     // ---------------------------------------------------------------- message-thread duties
     // Writes a line for the latest guard trip when one has not been logged.

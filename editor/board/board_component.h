@@ -75,6 +75,7 @@ public:
     bool isDragging() const noexcept { return dragging; }
     bool isMoveOnItsWay() const noexcept { return sentMove.active && ! sentMove.answered; }
     float getMessageLife() const noexcept { return messageLife; }
+    const juce::String& getMessage() const noexcept { return message; }
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;

@@ -304,7 +304,7 @@ void PresetBrowser::listBoxItemClicked (int row, const juce::MouseEvent& event)
     switch (rowZoneAt (event.x, list.getVisibleRowWidth()))
     {
         case RowZone::star:
-            toggleFavourite (row);
+            outcome = toggleFavourite (row);
             break;
         case RowZone::morphTarget:
         {
@@ -325,12 +325,12 @@ void PresetBrowser::listBoxItemClicked (int row, const juce::MouseEvent& event)
     repaint (panel);
 }
 
-void PresetBrowser::toggleFavourite (int row)
+juce::Result PresetBrowser::toggleFavourite (int row)
 {
     const auto file = shownEntries[(size_t) row].file;
     // A star that could not be written keeps its old look: it shows what the file says.
-    if (tavrel::toggleFavourite (file).failed())
-        return;
+    if (const auto toggled = tavrel::toggleFavourite (file); toggled.failed())
+        return toggled;
 
     const bool favourite = ! shownEntries[(size_t) row].isFavourite;
     for (auto* entries : { &allEntries, &shownEntries })
@@ -342,6 +342,7 @@ void PresetBrowser::toggleFavourite (int row)
         applyFilter();
     else
         list.repaintRow (row);
+    return juce::Result::ok();
 }
 
 void PresetBrowser::toggleTag (const juce::String& tag)

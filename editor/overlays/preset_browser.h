@@ -7,8 +7,9 @@
 //
 // The row drawn as chosen is the loaded preset's, wherever a search or a chip puts it,
 // and none while it is filtered out: not the list's own selection, which a click on a
-// file that is refused, or on a row's star, would move. A refused file's reason shows
-// in the panel until the next click on a row or the next opening.
+// file that is refused, or on a row's star, would move. A refused file's reason, or why
+// a star could not be written, shows in the panel until the next click on a row or the
+// next opening.
 
 #include "editor/overlays/preset_entry.h"
 #include "editor/widgets/tab_strip.h"
@@ -37,7 +38,11 @@ public:
     const std::vector<PresetEntry>& getAllEntries() const { return allEntries; }
     const std::vector<PresetEntry>& getShownEntries() const { return shownEntries; }
 
-    // Why the preset clicked last was not loaded; empty after a load and on opening.
+    // The file whose row is drawn as chosen: the preset loaded (or saved) last.
+    const juce::File& getLoadedFile() const { return loadedFile; }
+
+    // Why the preset clicked last was not loaded, or its star not written; empty after
+    // a load and on opening.
     const juce::String& getRefusal() const { return refusal; }
 
     // The tag chips as laid out in the panel, in the order of the tag list.
@@ -75,7 +80,7 @@ private:
     juce::String refusal;
 
     void applyThemeColours();
-    void toggleFavourite (int row);
+    juce::Result toggleFavourite (int row);
     void toggleTag (const juce::String& tag);
 };
 

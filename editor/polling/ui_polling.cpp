@@ -65,7 +65,8 @@ std::uint64_t computeUiFingerprint (TavrelAudioProcessor& processor, const UiSna
                           snapshot.guardTrips, snapshot.activeAbSlot, snapshot.keyRoot, snapshot.scaleIndex,
                           (std::int32_t) snapshot.clockLeftWhite, (std::int32_t) snapshot.clockLeftBlack })
         f.value (v);
-    for (const bool flag : { snapshot.engineThinking, snapshot.soundPinned, snapshot.clockOn, snapshot.keyFromBoard, snapshot.snap })
+    for (const bool flag : { snapshot.engineThinking, snapshot.soundPinned, snapshot.namedByPreset, snapshot.clockOn,
+                             snapshot.keyFromBoard, snapshot.snap })
         f.value (flag);
     f.value (processor.published.categoryMask.load());
     for (const auto* text : { &snapshot.soundName, &snapshot.presetName, &snapshot.learnTarget, &snapshot.openingName,

@@ -124,8 +124,8 @@ void CompactView::addChildren()
 
 void CompactView::connectControls()
 {
-    previousPreset.onClick = [this] { processor.stepPreset (-1); };
-    nextPreset.onClick = [this] { processor.stepPreset (+1); };
+    previousPreset.onClick = [this] { stepPreset (-1); };
+    nextPreset.onClick = [this] { stepPreset (+1); };
     presetButton.onClick = [this]
     {
         presetBrowser.rescan();
@@ -235,6 +235,12 @@ void CompactView::showOverlay (juce::Component& overlay)
 {
     overlay.setVisible (true);
     overlay.toFront (false);
+}
+
+void CompactView::stepPreset (int delta)
+{
+    if (const auto passedOver = processor.stepPreset (delta); passedOver.isNotEmpty())
+        board.showMessage (passedOver);
 }
 
 // ---------------------------------------------------------------- layout
@@ -380,7 +386,7 @@ void CompactView::pollSnapshot()
     if (! quiet)
         showNewGameState();
 
-    const auto shownName = snapshot.soundPinned && snapshot.presetName.isNotEmpty() ? snapshot.presetName : snapshot.soundName;
+    const auto shownName = shownSoundName (snapshot);
     if (presetButton.getButtonText() != shownName)
         presetButton.setButtonText (shownName);
 

@@ -129,6 +129,8 @@ private:
     void nameChildren();
     void showSoundTab (int tab);
     void showOverlay (juce::Component&);
+    // The preset before (-1) or after (+1), saying on the board which files were passed over.
+    void stepPreset (int delta);
 
     void wakeUp();
     void stepFrame();

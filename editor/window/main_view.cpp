@@ -130,8 +130,8 @@ void MainView::addHeader()
         addAndMakeVisible (child);
 
     pageStrip.onSelect = [this] (int page) { showPage (page); };
-    previousPreset.onClick = [this] { processor.stepPreset (-1); };
-    nextPreset.onClick = [this] { processor.stepPreset (+1); };
+    previousPreset.onClick = [this] { stepPreset (-1); };
+    nextPreset.onClick = [this] { stepPreset (+1); };
     presetButton.onClick = [this]
     {
         presetBrowser.rescan();
@@ -617,7 +617,7 @@ void MainView::showChanges()
     if (currentPage == editPage)
         editPageView.update (snapshot);
 
-    const auto shownName = snapshot.soundPinned && snapshot.presetName.isNotEmpty() ? snapshot.presetName : snapshot.soundName;
+    const auto shownName = shownSoundName (snapshot);
     presetButton.setButtonText (shownName);
     // The folder is read again when another sound shows (and after a save of ours), not on
     // every new version: a knob being dragged makes one every frame.
@@ -872,9 +872,9 @@ bool MainView::keyPressed (const juce::KeyPress& key)
     else if (code == juce::KeyPress::leftKey)
         processor.runAction ("prevVariation");
     else if (code == juce::KeyPress::upKey)
-        processor.stepPreset (-1);
+        stepPreset (-1);
     else if (code == juce::KeyPress::downKey)
-        processor.stepPreset (+1);
+        stepPreset (+1);
     else if (code == juce::KeyPress::escapeKey)
     {
         soundsPanel.setVisible (false);
@@ -913,8 +913,41 @@ void MainView::toggleFavourite()
 {
     if (refuseWhileRatedLock())
         return;
-    if (processor.savePresetFile (snapshot.soundName))
+    const auto name = snapshot.soundName;
+    const auto file = presetFileFor (getPresetsFolder(), name);
+    if (file.existsAsFile())
+        askToReplace (file, [this, name] { writePreset (name); });
+    else
+        writePreset (name);
+}
+
+void MainView::writePreset (const juce::String& name)
+{
+    if (const auto saved = processor.savePresetFile (name); saved.failed())
+        showRefusal ("Save preset", saved.getErrorMessage());
+    else
         refreshPresetFiles();
+}
+
+// Replacing a preset loses the sound it held: only when the user says so. The safe answer
+// has the keys, so Return gives it as Escape does.
+void MainView::askToReplace (const juce::File& preset, std::function<void()> replace)
+{
+    auto& question = openDialog ("Save preset", "A preset named " + preset.getFileNameWithoutExtension() + " exists. Replace it?",
+                                 [replace] (int result, juce::AlertWindow&)
+                                 {
+                                     if (result == 1)
+                                         replace();
+                                 });
+    question.addButton ("Replace", 1);
+    question.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
+    question.setKeyboardButton (0);
+}
+
+void MainView::stepPreset (int delta)
+{
+    if (const auto passedOver = processor.stepPreset (delta); passedOver.isNotEmpty())
+        board.showMessage (passedOver);
 }
 
 void MainView::showOverlay (juce::Component& overlay)
@@ -1008,18 +1041,38 @@ void MainView::closeDialogs()
     openDialogs.clear();
 }
 
+// Named as the header names the sound: the loaded preset's name, so that saving an edit
+// of a preset offers to replace it.
 void MainView::showSaveDialog()
 {
     if (refuseWhileRatedLock())
         return;
     auto& dialog = openDialog ("Save preset", "Name this sound", [this] (int result, juce::AlertWindow& window)
     {
-        if (result == 1 && processor.savePresetFile (window.getTextEditorContents ("name")))
-            refreshPresetFiles();
+        if (result == 1)
+            writePreset (window.getTextEditorContents ("name"));
     });
-    dialog.addField ("name", snapshot.soundName);
+    dialog.addField ("name", shownSoundName (snapshot));
     dialog.addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // A name a preset has is asked about over the dialog, which stays open for another
+    // name when the answer is no.
+    juce::Component::SafePointer<WindowDialog> saveDialog (&dialog);
+    dialog.setButtonAction (1, [this, saveDialog]
+    {
+        const auto file = presetFileFor (getPresetsFolder(), saveDialog->getTextEditorContents ("name"));
+        if (! file.existsAsFile())
+        {
+            saveDialog->exitModalState (1);
+            return;
+        }
+        askToReplace (file, [saveDialog]
+        {
+            if (saveDialog != nullptr)
+                saveDialog->exitModalState (1);
+        });
+    });
 }
 
 void MainView::showLoadPositionDialog()

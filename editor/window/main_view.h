@@ -311,7 +311,13 @@ private:
     bool isFavourite (const juce::String& name) const;
     bool refuseWhileRatedLock();
     void toggleFavourite();
+    // Saves the sound as a preset of this name, or says why it could not.
+    void writePreset (const juce::String& name);
+    // Asks whether to replace the preset; `replace` runs only on a yes.
+    void askToReplace (const juce::File& preset, std::function<void()> replace);
     void showOverlay (juce::Component& overlay);
+    // The preset before (-1) or after (+1), saying on the board which files were passed over.
+    void stepPreset (int delta);
     void showMainMenu();
     void showClockMenu();
     void showAbMenu();

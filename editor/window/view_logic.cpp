@@ -32,4 +32,9 @@ void applyButtonState (juce::Button& button, const ButtonState& state)
     button.setTooltip (state.tooltip);
 }
 
+juce::String shownSoundName (const UiSnapshot& snapshot)
+{
+    return snapshot.namedByPreset && snapshot.presetName.isNotEmpty() ? snapshot.presetName : snapshot.soundName;
+}
+
 } // namespace tavrel

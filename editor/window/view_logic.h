@@ -9,6 +9,8 @@
 namespace tavrel
 {
 
+struct UiSnapshot;
+
 // Whether a button takes clicks, and its tooltip (which says why not when it does not).
 struct ButtonState
 {
@@ -29,5 +31,9 @@ ButtonState hintButtonState (bool online);
 juce::String ratedLockTooltip (int ratedLock, const juce::String& unlockedTooltip);
 
 void applyButtonState (juce::Button&, const ButtonState&);
+
+// The name the header shows for the sound: the preset's while the sound goes by it (a
+// preset or stored sound loaded, or the sound just saved), else the sound's own.
+juce::String shownSoundName (const UiSnapshot&);
 
 } // namespace tavrel

@@ -3,6 +3,8 @@
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
 
+#include <utility>
+
 namespace tavrel
 {
 
@@ -17,9 +19,9 @@ namespace
     }
 }
 
-WindowDialog::WindowDialog (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
+WindowDialog::WindowDialog (const juce::String& title, const juce::String& messageText, juce::MessageBoxIconType icon,
                             juce::Component& associatedComponent, juce::LookAndFeel& lookAndFeel)
-    : juce::AlertWindow (title, message, icon, &associatedComponent)
+    : juce::AlertWindow (title, messageText, icon, &associatedComponent), message (messageText)
 {
     setLookAndFeel (&lookAndFeel);
     const auto& theme = getCurrentTheme();
@@ -47,6 +49,9 @@ void WindowDialog::addField (const juce::String& name, const juce::String& text,
 
     addTextEditor (name, text);
     auto& field = *getTextEditor (name);
+    // The dialog gives the keys to the first in this order when its window gets them:
+    // the buttons came first, and what the user typed went to "Save" until a click.
+    field.setExplicitFocusOrder (1);
     const auto& theme = getCurrentTheme();
     field.setColour (juce::TextEditor::backgroundColourId, theme.cardBottom);
     field.setColour (juce::TextEditor::textColourId, theme.text);
@@ -57,6 +62,29 @@ void WindowDialog::addField (const juce::String& name, const juce::String& text,
     field.setColour (juce::CaretComponent::caretColourId, theme.text);
     field.applyFontToAllText (fieldFont());
     field.applyColourToAllText (theme.text);
+}
+
+juce::Button* WindowDialog::buttonFor (int result)
+{
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getCommandID() == result)
+            return button;
+    return nullptr;
+}
+
+void WindowDialog::setButtonAction (int result, std::function<void()> action)
+{
+    if (auto* button = buttonFor (result))
+        button->onClick = std::move (action);
+}
+
+void WindowDialog::setKeyboardButton (int result)
+{
+    // First in the order the dialog gives the keys to when its window gets them.
+    const auto* chosen = buttonFor (result);
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            button->setExplicitFocusOrder (button == chosen ? 1 : 2);
 }
 
 } // namespace tavrel

@@ -3,9 +3,12 @@
 // A dialog of the window: the framework's alert window in the window's look-and-feel and
 // the theme's colours. Its text fields take the theme's colours as well (a field is a
 // component of its own, which would otherwise keep the framework's stock colours) and are
-// made wide enough for the whole text they hold, such as a FEN.
+// made wide enough for the whole text they hold, such as a FEN. Its fields take the keys
+// before its buttons.
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
 
 namespace tavrel
 {
@@ -21,7 +24,22 @@ public:
     // `minimumWidth` (within what the screen allows).
     void addField (const juce::String& name, const juce::String& text, int minimumWidth = 0);
 
+    // The button that would close the dialog with `result` runs `action` instead; the
+    // action closes the dialog itself when it is done with it.
+    void setButtonAction (int result, std::function<void()> action);
+
+    // In a dialog without a field, the button that has the keys when it opens (Return
+    // presses the button that has them).
+    void setKeyboardButton (int result);
+
+    // The text under the title.
+    const juce::String& getMessage() const noexcept { return message; }
+
 private:
+    const juce::String message;
+
+    juce::Button* buttonFor (int result);
+
     // An empty row that asks the dialog for the fields' width: the dialog makes its
     // fields 80 % as wide as itself, and itself 125 % as wide as its widest extra row.
     juce::Component fieldWidthRow;

@@ -85,6 +85,7 @@ void TavrelAudioProcessor::pinStoredSound (const ChessPosition& position, const 
     {
         const ProcessorLock::ScopedLockType held (lock);
         locked.presetName = name;
+        locked.savedSoundHash.reset();
         if (file != nullptr)
             locked.presetFile = *file;
     }

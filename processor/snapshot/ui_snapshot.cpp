@@ -70,6 +70,7 @@ void TavrelAudioProcessor::getUiSnapshot (UiSnapshot& out)
     out.waveB = game.viewDesign->waveB;
     out.kind = game.viewDesign->kind;
     out.presetName = game.presetName;
+    out.namedByPreset = game.soundPinned || game.savedSoundHash == game.soundHash;
     out.guardTrips = fromAudio.guardTrips.load();
     out.keyRoot = published.keyRoot.load();
     out.scaleIndex = published.scaleIndex.load();

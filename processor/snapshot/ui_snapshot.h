@@ -54,6 +54,9 @@ struct UiSnapshot
     SynthPatch patch;                                 // the sound as the synthesizer plays it
     std::int32_t waveA = 0, waveB = 0, kind = 0;
     juce::String presetName;
+    // The sound goes by `presetName`: it is pinned to a stored sound, or it is the one
+    // saved last as a preset and has not changed since.
+    bool namedByPreset = false;
     std::int32_t guardTrips = 0;
     juce::String keyText;                             // "A minor"
     std::int32_t keyRoot = 9;

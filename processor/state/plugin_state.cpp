@@ -123,6 +123,7 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
         // again from the ends of the list.
         locked.presetName = state.presetName;
         locked.presetFile = juce::File();
+        locked.savedSoundHash.reset();
         if (state.categoryMask)
             published.categoryMask = *state.categoryMask;
         // A rated game saved while it ran comes back lost: it cannot go on.

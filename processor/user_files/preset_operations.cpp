@@ -16,11 +16,11 @@ juce::Array<juce::File> TavrelAudioProcessor::getPresetFiles()
     return findPresetFiles (getPresetsFolder());
 }
 
-bool TavrelAudioProcessor::savePresetFile (const juce::String& name)
+juce::Result TavrelAudioProcessor::savePresetFile (const juce::String& name)
 {
     // A rated game's sounds are not saved: the winner keeps them.
-    if (published.ratedLock.load() != noRatedLock)
-        return false;
+    if (const int ratedLock = published.ratedLock.load(); ratedLock != noRatedLock)
+        return juce::Result::fail (ratedLockMessage (ratedLock));
 
     auto snapshot = std::make_unique<UiSnapshot>();
     getUiSnapshot (*snapshot);
@@ -34,7 +34,20 @@ bool TavrelAudioProcessor::savePresetFile (const juce::String& name)
         stored[i] = values.valueOf (PresetParameterIds[i]);
 
     const auto file = presetFileFor (getPresetsFolder(), name);
-    return writeTextFileChecked (file, makePresetText (name, soundTags (*snapshot), position, stored)).wasOk();
+    if (const auto written = writeTextFileChecked (file, makePresetText (name, soundTags (*snapshot), position, stored));
+        written.failed())
+        return written;
+
+    // The sound is this preset now: it goes by the preset's name, and previous and next
+    // step on from its file.
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        locked.presetName = name;
+        locked.presetFile = file;
+        locked.savedSoundHash = locked.soundHash;
+    }
+    ++published.uiVersion;
+    return juce::Result::ok();
 }
 
 juce::Result TavrelAudioProcessor::loadPresetFile (const juce::File& file)
@@ -60,17 +73,30 @@ juce::File TavrelAudioProcessor::getLoadedPresetFile()
     return locked.presetFile;
 }
 
-void TavrelAudioProcessor::stepPreset (int delta)
+juce::String TavrelAudioProcessor::stepPreset (int delta)
 {
     const auto files = getPresetFiles();
     if (files.isEmpty())
-        return;
+        return {};
 
     // Steps from the file loaded last, not from a name: names and files need not match.
     const int count = files.size();
+    const auto wrapped = [count] (int index) { return (index % count + count) % count; };
     const int index = files.indexOf (getLoadedPresetFile());
-    const int target = index < 0 ? (delta > 0 ? 0 : count - 1) : ((index + delta) % count + count) % count;
-    loadPresetFile (files[target]);
+    int target = index < 0 ? (delta > 0 ? 0 : count - 1) : wrapped (index + delta);
+
+    // A damaged file would stop every later one from being reached: it is passed over,
+    // once round the list at most.
+    juce::String passedOver;
+    for (int tried = 0; tried < count; ++tried, target = wrapped (target + (delta < 0 ? -1 : 1)))
+    {
+        const auto loaded = loadPresetFile (files[target]);
+        if (loaded.wasOk())
+            break;
+        if (passedOver.isEmpty())
+            passedOver = "Skipped " + files[target].getFileNameWithoutExtension() + ": " + loaded.getErrorMessage();
+    }
+    return passedOver;
 }
 
 } // namespace tavrel

@@ -1,8 +1,8 @@
 #pragma once
 
 // Folders and disks for tests of the files the processor writes: a temporary folder, a
-// tiny disk that fills up or turns read-only, and a file size limit standing in for a
-// full disk where no disk can be mounted.
+// tiny disk that fills up or turns read-only, a folder made read-only, and a file size
+// limit standing in for a full disk where no disk can be mounted.
 
 #include <juce_core/juce_core.h>
 
@@ -15,6 +15,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tavrel::test
@@ -94,6 +95,40 @@ public:
     {
         return mounted && ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), nullptr, MS_REMOUNT | MS_RDONLY, "size=16k") == 0;
     }
+};
+
+// A folder no file can be made in while this lives, its files kept: a read-only view of
+// it mounted over it where the system lets us (as root, the only way: permissions do not
+// stop root), else its write permission taken away. `active` says whether either worked.
+class ReadOnlyFolder
+{
+    const std::string path;
+    bool mounted = false, chmodded = false;
+
+public:
+    explicit ReadOnlyFolder (const juce::File& folder) : path (folder.getFullPathName().toStdString())
+    {
+        if (::mount (path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0)
+        {
+            mounted = ::mount (nullptr, path.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+            if (! mounted)
+                ::umount2 (path.c_str(), MNT_DETACH);
+        }
+        chmodded = ! mounted && ::geteuid() != 0 && ::chmod (path.c_str(), 0555) == 0;
+        active = mounted || chmodded;
+    }
+
+    ~ReadOnlyFolder()
+    {
+        if (mounted)
+            ::umount2 (path.c_str(), MNT_DETACH);
+        if (chmodded)
+            ::chmod (path.c_str(), 0755);
+    }
+
+    bool active = false;
+
+    JUCE_DECLARE_NON_COPYABLE (ReadOnlyFolder)
 };
 
 // Without a mount, the process's file size limit stands in for a full disk: writes past

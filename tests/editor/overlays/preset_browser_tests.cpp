@@ -2,6 +2,7 @@
 // it shares with the processor, what a click on a row does, and files made to hurt it.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/temporary_disk.h"
 
 #include "editor/overlays/preset_browser.h"
 #include "processor/parameters/parameter_ids.h"
@@ -257,6 +258,28 @@ TEST_F (Browser, AFavouritesFileTooLargeToBeOneReadsAsNoneAndIsNotRewritten)
     clickRow (0, 10);
     EXPECT_FALSE (browser->getShownEntries()[0].isFavourite);   // the star shows what the file says
     EXPECT_EQ (getFavouritesFile().getSize(), (juce::int64) huge.getNumBytesAsUTF8());
+}
+
+// A star that cannot be written says why on the panel's message line and keeps its look;
+// the next click on a row takes the message away.
+TEST_F (Browser, AStarThatCannotBeWrittenSaysWhy)
+{
+    browser->setVisible (true);
+    const auto before = getFavouritesFile().loadFileAsString();
+    {
+        const test::ReadOnlyFolder readOnly (getPresetsFolder());
+        if (! readOnly.active)
+            GTEST_SKIP() << "no folder can be made read-only here";
+        clickRow (0, 10);
+        EXPECT_TRUE (browser->getRefusal().startsWith ("Could not write favourites.txt")) << browser->getRefusal();
+        EXPECT_TRUE (browser->getRefusal().endsWith (": the folder is not writable")) << browser->getRefusal();
+        EXPECT_FALSE (browser->getShownEntries()[0].isFavourite);
+        test::savePicture (test::paintComponent (*browser), "preset-browser-star-not-written");
+    }
+    EXPECT_EQ (getFavouritesFile().loadFileAsString(), before);
+    clickRow (0, 10);
+    EXPECT_TRUE (browser->getRefusal().isEmpty());
+    EXPECT_TRUE (browser->getShownEntries()[0].isFavourite);
 }
 
 TEST_F (Browser, ARowLoadsItsPresetOrMakesItTheMorphTarget)

@@ -3,11 +3,14 @@
 // texts and what their buttons do, and the clock and A/B menus picked with the keys.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/temporary_disk.h"
 
 #include "editor/theme/colour_themes.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/main_view.h"
+#include "editor/window/window_dialog.h"
 #include "processor/tavrel_processor.h"
+#include "processor/user_files/preset_files.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,58 @@ juce::StringArray buttonTexts (juce::AlertWindow& dialog)
         if (auto* button = dynamic_cast<juce::TextButton*> (child))
             texts.add (button->getButtonText());
     return texts;
+}
+
+juce::Button* buttonNamed (juce::AlertWindow& dialog, const juce::String& text)
+{
+    for (auto* child : dialog.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+            return button;
+    return nullptr;
+}
+
+// A key pressed while the dialog is open, as the window system delivers it.
+void pressIn (juce::AlertWindow& dialog, const juce::KeyPress& key)
+{
+    dialog.getPeer()->handleKeyPress (key);
+}
+
+const juce::KeyPress returnKey (juce::KeyPress::returnKey);
+
+// The dialog's window has the keys from the window system, and within it `control` has
+// them: what the user types goes there.
+bool takesTheKeys (juce::AlertWindow& dialog, juce::Component* control)
+{
+    return control != nullptr && control->hasKeyboardFocus (false) && dialog.getPeer() != nullptr && dialog.getPeer()->isFocused();
+}
+
+bool fieldTakesTheKeys (juce::AlertWindow& dialog)
+{
+    return takesTheKeys (dialog, dialog.getTextEditor ("name"));
+}
+
+// The dialog that opens over `under` (none: over the view).
+WindowDialog* dialogOver (juce::Component* under)
+{
+    WindowDialog* found = nullptr;
+    test::pumpUntil ([&]
+    {
+        auto* open = openDialog();
+        found = open != under ? dynamic_cast<WindowDialog*> (open) : nullptr;
+        return found != nullptr;
+    });
+    return found;
+}
+
+juce::String fenOf (const juce::File& preset)
+{
+    const auto xml = juce::parseXML (preset);
+    return xml != nullptr ? xml->getStringAttribute ("fen") : juce::String();
+}
+
+juce::File factoryPreset (const char* name)
+{
+    return getPresetsFolder().getChildFile ("Factory").getChildFile (juce::String (name) + presetExtension);
 }
 
 // Closes the open dialog as its button `result` would and waits until it has gone.
@@ -65,6 +120,23 @@ protected:
     }
 
     juce::RangedAudioParameter& parameter (const char* id) { return *processor->parameters.getParameter (id); }
+    juce::Button& button (const char* id) { return dynamic_cast<juce::Button&> (child (id)); }
+
+    // The name the header shows once the view's frames have caught up, or empty.
+    bool headerShows (const juce::String& name)
+    {
+        return test::pumpUntil ([&] { view->advanceFrame(); return button ("presetButton").getButtonText() == name; });
+    }
+
+    // "Save" clicked, and the dialog it opens, with `name` typed.
+    WindowDialog* openSaveDialog (const juce::String& name)
+    {
+        button ("save").triggerClick();
+        auto* dialog = dialogOver (nullptr);
+        if (dialog != nullptr)
+            dialog->getTextEditor ("name")->setText (name);
+        return dialog;
+    }
     int variation() { return (int) parameter ("variation").convertFrom0to1 (parameter ("variation").getValue()); }
     juce::Component& child (const char* id) { return *view->findChildWithID (id); }
     bool press (const juce::KeyPress& key) { return window->peer().handleKeyPress (key); }
@@ -233,6 +305,185 @@ TEST_F (ViewOnScreen, TheSaveDialogsFieldWearsTheTheme)
         EXPECT_GT (test::countPixelsNear (well, colours.text, 40), 0) << "no text in the theme's colour";
         answer (0);
     }
+}
+
+// Saving under a preset's name asks first, over the dialog. The safe answer (Cancel, on
+// Return as well) writes nothing and leaves the dialog taking the keys for another name;
+// Replace writes the sound playing. The dialog offers the name the header shows, so an
+// edit of a loaded preset is offered to replace that preset. Two saves with no name meet
+// in "Untitled".
+TEST_F (ViewOnScreen, SavingOverAPresetAsksFirstAndCancelKeepsTheDialog)
+{
+    const test::ScopedHome home;
+    installFactoryPresets();
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    const auto mine = factoryPreset ("Brass - Distant Stalemate"), other = factoryPreset ("Air Pad - Neon Majority");
+    ASSERT_NE (fenOf (mine), fenOf (other));
+
+    const struct
+    {
+        const char* typed;
+        const char* fileName;
+    } saves[] { { "Sunken Pin", "Sunken Pin" }, { "", "Untitled" } };
+    for (const auto& save : saves)
+    {
+        SCOPED_TRACE (save.fileName);
+        // The user's sound, saved; then another preset loaded, which the header names.
+        ASSERT_TRUE (processor->loadPresetFile (mine));
+        ASSERT_TRUE (processor->savePresetFile (save.typed));
+        const auto file = getPresetsFolder().getChildFile (juce::String (save.fileName) + presetExtension);
+        const auto savedText = file.loadFileAsString();
+        ASSERT_TRUE (processor->loadPresetFile (other));
+        ASSERT_TRUE (headerShows ("Air Pad - Neon Majority"));
+
+        button ("save").triggerClick();
+        juce::Component::SafePointer<WindowDialog> saveDialog (dialogOver (nullptr));
+        ASSERT_NE (saveDialog, nullptr);
+        EXPECT_EQ (saveDialog->getTextEditorContents ("name"), "Air Pad - Neon Majority");
+        saveDialog->getTextEditor ("name")->setText (save.typed);
+
+        pressIn (*saveDialog, returnKey);
+        auto* question = dialogOver (saveDialog);
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getName(), "Save preset");
+        EXPECT_EQ (question->getMessage(), "A preset named " + juce::String (save.fileName) + " exists. Replace it?");
+        EXPECT_EQ (buttonTexts (*question), (juce::StringArray { "Replace", "Cancel" }));
+        EXPECT_EQ (file.loadFileAsString(), savedText);
+
+        // The safe answer has the keys: Return gives it.
+        ASSERT_TRUE (test::pumpUntil ([&] { return takesTheKeys (*question, buttonNamed (*question, "Cancel")); }, 10000));
+        pressIn (*question, returnKey);
+        ASSERT_TRUE (test::pumpUntil ([&] { return openDialog() == saveDialog.getComponent(); }));
+        EXPECT_TRUE (test::pumpUntil ([&] { return fieldTakesTheKeys (*saveDialog); }, 10000));
+        EXPECT_EQ (file.loadFileAsString(), savedText);
+
+        pressIn (*saveDialog, returnKey);
+        question = dialogOver (saveDialog);
+        ASSERT_NE (question, nullptr);
+        buttonNamed (*question, "Replace")->triggerClick();
+        ASSERT_TRUE (test::pumpUntil ([&] { return saveDialog == nullptr && openDialog() == nullptr; }));
+        EXPECT_EQ (fenOf (file), fenOf (other));
+        EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("name"), save.typed);
+    }
+}
+
+// The save dialog's field takes the keys as the dialog opens, from the window system as
+// well: the dialog gave them to its "Save" button, and what the user typed went nowhere
+// until the field was clicked.
+TEST_F (ViewOnScreen, TheSaveDialogsFieldTakesTheKeysAsItOpens)
+{
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    window->click (child ("save").getBounds().getCentre().toFloat());
+    auto* dialog = dialogOver (nullptr);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (test::pumpUntil ([dialog] { return fieldTakesTheKeys (*dialog); }, 10000));
+    answer (0);
+}
+
+// A save that cannot be written says so, and why, in the dialog's place: for "Save"
+// under a new name or over a preset, and for the heart. Nothing is written and the
+// header keeps its name.
+TEST_F (ViewOnScreen, ASaveThatCannotBeWrittenSaysWhy)
+{
+    const test::ScopedHome home;
+    installFactoryPresets();
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    const auto folder = getPresetsFolder();
+    ASSERT_TRUE (processor->savePresetFile ("Kept"));
+    const auto kept = folder.getChildFile (juce::String ("Kept") + presetExtension);
+    const auto keptText = kept.loadFileAsString();
+    ASSERT_TRUE (processor->loadPresetFile (kept));
+    ASSERT_TRUE (headerShows ("Kept"));
+    const test::ReadOnlyFolder readOnly (folder);
+    if (! readOnly.active)
+        GTEST_SKIP() << "no folder can be made read-only here";
+    const auto namesBefore = test::namesIn (folder);
+
+    const auto expectRefusal = [] (juce::Component* under)
+    {
+        auto* refusal = dialogOver (under);
+        ASSERT_NE (refusal, nullptr);
+        EXPECT_EQ (refusal->getName(), "Save preset");
+        EXPECT_TRUE (refusal->getMessage().startsWith ("Could not write ")) << refusal->getMessage();
+        EXPECT_TRUE (refusal->getMessage().endsWith (": the folder is not writable")) << refusal->getMessage();
+        EXPECT_EQ (buttonTexts (*refusal), (juce::StringArray { "OK" }));
+        answer (0);
+    };
+
+    {
+        SCOPED_TRACE ("a new name");
+        juce::Component::SafePointer<WindowDialog> dialog (openSaveDialog ("Brand New"));
+        ASSERT_NE (dialog, nullptr);
+        pressIn (*dialog, returnKey);
+        ASSERT_TRUE (test::pumpUntil ([&] { return dialog == nullptr; }));
+        expectRefusal (nullptr);
+    }
+    {
+        SCOPED_TRACE ("a preset replaced");
+        juce::Component::SafePointer<WindowDialog> dialog (openSaveDialog ("Kept"));
+        ASSERT_NE (dialog, nullptr);
+        pressIn (*dialog, returnKey);
+        auto* question = dialogOver (dialog);
+        ASSERT_NE (question, nullptr);
+        buttonNamed (*question, "Replace")->triggerClick();
+        ASSERT_TRUE (test::pumpUntil ([&] { return dialog == nullptr; }));
+        expectRefusal (nullptr);
+    }
+    {
+        SCOPED_TRACE ("the heart");
+        button ("favourite").triggerClick();
+        expectRefusal (nullptr);
+    }
+    EXPECT_EQ (test::namesIn (folder), namesBefore);
+    EXPECT_EQ (kept.loadFileAsString(), keptText);
+    EXPECT_TRUE (headerShows ("Kept"));
+}
+
+// After a save under a new name, the header names the preset just saved and the browser
+// marks its row: for an edit of a loaded preset, and for the board's own sound until a
+// move makes another.
+TEST_F (ViewOnScreen, AfterASaveTheHeaderAndTheBrowserShowThePresetSaved)
+{
+    const test::ScopedHome home;
+    installFactoryPresets();
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    ASSERT_TRUE (processor->loadPresetFile (factoryPreset ("Air Pad - Neon Majority")));
+    ASSERT_TRUE (headerShows ("Air Pad - Neon Majority"));
+
+    auto& browser = dynamic_cast<PresetBrowser&> (child ("presetBrowser"));
+    const auto saveShowing = [&] (const juce::String& name)
+    {
+        juce::Component::SafePointer<WindowDialog> dialog (openSaveDialog (name));
+        ASSERT_NE (dialog, nullptr);
+        pressIn (*dialog, returnKey);
+        ASSERT_TRUE (test::pumpUntil ([&] { return dialog == nullptr; }));
+        EXPECT_TRUE (headerShows (name));
+
+        button ("presetButton").triggerClick();
+        ASSERT_TRUE (test::pumpUntil ([&] { return browser.isVisible(); }));
+        EXPECT_EQ (browser.getLoadedFile(), getPresetsFolder().getChildFile (name + presetExtension));
+        browser.setVisible (false);
+    };
+    {
+        SCOPED_TRACE ("an edit of a loaded preset");
+        saveShowing ("My Air");
+    }
+    {
+        SCOPED_TRACE ("the board's own sound");
+        button ("lock").triggerClick();
+        ASSERT_TRUE (test::pumpUntil ([&] { return ! processor->values.isOn (ParamIds::lock); }));
+        saveShowing ("Opening Sound");
+    }
+
+    // A move makes another sound, which goes by its own name again.
+    ASSERT_TRUE (processor->tryUserMove (squareAt (4, 1), squareAt (4, 3)));
+    EXPECT_TRUE (test::pumpUntil ([&]
+    {
+        view->advanceFrame();
+        UiSnapshot snapshot;
+        processor->getUiSnapshot (snapshot);
+        return snapshot.plyCount > 0 && button ("presetButton").getButtonText() == snapshot.soundName;
+    }));
 }
 
 TEST_F (ViewOnScreen, TheClockAndABMenusSetTheClockAndCopySlots)

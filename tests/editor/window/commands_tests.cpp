@@ -4,6 +4,7 @@
 
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/editor/repaint_recorder.h"
+#include "tests/support/temporary_disk.h"
 
 #include "editor/board/board_component.h"
 #include "editor/look/drawing.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 namespace tavrel
@@ -155,6 +158,37 @@ TEST_F (Commands, ExportAndFavouriteAreRefusedWhileARatedGameHoldsTheSounds)
     EXPECT_EQ (processor->getPresetFiles().size(), presetsBefore + 1);
     view->runMainMenuItem (exportGameItem);
     EXPECT_EQ (view->getCurrentPage(), MainView::settingsPage);
+}
+
+// ">" and the down key pass over a damaged preset to the next one that loads, "<" and
+// the up key back over it, and the board says which file was passed over and why.
+TEST_F (Commands, PresetSteppingPassesOverARefusedPresetAndSaysWhy)
+{
+    const test::ScopedHome home;
+    installFactoryPresets();
+    const auto folder = getPresetsFolder();
+    ASSERT_TRUE (processor->savePresetFile ("a"));
+    ASSERT_TRUE (folder.getChildFile ("b.tavrelpreset").replaceWithText ("<TavrelPreset name=\"b\"/>"));
+    ASSERT_TRUE (processor->savePresetFile ("c"));
+    ASSERT_TRUE (processor->loadPresetFile (folder.getChildFile ("a.tavrelpreset")));
+    auto& board = dynamic_cast<BoardComponent&> (*view->findChildWithID ("board"));
+
+    const std::function<void()> steps[] {
+        [this] { button ("nextPreset").triggerClick(); },
+        [this] { button ("previousPreset").triggerClick(); },
+        [this] { view->keyPressed (juce::KeyPress (juce::KeyPress::downKey)); },
+        [this] { view->keyPressed (juce::KeyPress (juce::KeyPress::upKey)); },
+    };
+    const char* landsOn[] { "c", "a", "c", "a" };
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        SCOPED_TRACE (i);
+        board.showMessage ({});
+        steps[i]();
+        test::pumpMessages (20);
+        EXPECT_EQ (processor->getLoadedPresetFile(), folder.getChildFile (juce::String (landsOn[i]) + presetExtension));
+        EXPECT_TRUE (board.getMessage().startsWith ("Skipped b: ")) << board.getMessage();
+    }
 }
 
 TEST_F (Commands, GameButtonsActOnTheGameAndTheBoard)

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace tavrel
 {
@@ -231,6 +232,33 @@ TEST_F (Compact, TheArrowsStepThroughThePresetsAndTheNameOpensTheBrowser)
     const auto& children = view->getChildren();
     for (const auto* control : { "scaleLock", "keyboard", "presetButton", "board", "onlinePanel" })
         EXPECT_GT (children.indexOf (&child ("presetBrowser")), children.indexOf (&child (control))) << control;
+}
+
+// A damaged preset does not stop "<" and ">": they pass over it to the next preset that
+// loads, and the board says which file was passed over and why.
+TEST_F (Compact, TheArrowsPassOverARefusedPresetAndSayWhy)
+{
+    const test::ScopedHome home;
+    installFactoryPresets();
+    const auto folder = getPresetsFolder();
+    ASSERT_TRUE (processor->savePresetFile ("a"));
+    ASSERT_TRUE (folder.getChildFile ("b.tavrelpreset").replaceWithText ("<TavrelPreset name=\"b\"/>"));
+    ASSERT_TRUE (processor->savePresetFile ("c"));
+    ASSERT_TRUE (processor->loadPresetFile (folder.getChildFile ("a.tavrelpreset")));
+    const auto shows = [this] (const juce::String& name)
+    {
+        return framesUntil ([&] { return button ("presetButton").getButtonText() == name; });
+    };
+    ASSERT_TRUE (shows ("a"));
+
+    for (const auto& [arrow, next] : { std::pair { "nextPreset", "c" }, std::pair { "previousPreset", "a" } })
+    {
+        SCOPED_TRACE (arrow);
+        click (arrow);
+        EXPECT_TRUE (shows (next));
+        EXPECT_TRUE (board().getMessage().startsWith ("Skipped b: ")) << board().getMessage();
+        EXPECT_GT (board().getMessageLife(), 0.0f);
+    }
 }
 
 // "Hint" asks the engine off the message thread: the click returns before the search, the

@@ -2,11 +2,14 @@
 #include "processor/user_files/factory_presets.h"
 #include "processor/user_files/preset_files.h"
 #include "tests/support/processor/game_fixture.h"
+#include "tests/support/temporary_disk.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <limits>
 #include <map>
+#include <vector>
 
 namespace tavrel
 {
@@ -28,6 +31,9 @@ protected:
         folder.createDirectory();
         installFactoryPresets();
     }
+
+    // Left so for the other tests of the program, which find the factory set there.
+    void TearDown() override { SetUp(); }
 
     std::map<juce::String, float> presetParameters() const
     {
@@ -189,8 +195,12 @@ TEST_F (PresetFiles, AFactoryPresetLeavesWhatItDoesNotStore)
 // whatever its name says, and wrap round.
 TEST_F (PresetFiles, StepsThroughEveryFileInOrderAndWraps)
 {
+    // A save makes its file the one stepped from: the state from before the saves has none.
+    juce::MemoryBlock noneLoaded;
+    processor->getStateInformation (noneLoaded);
     for (const auto* name : { "zeta", "Alpha", "a/b: c", "" })
         ASSERT_TRUE (processor->savePresetFile (name));
+    processor->setStateInformation (noneLoaded.getData(), (int) noneLoaded.getSize());
     ASSERT_TRUE (folder.getChildFile ("More").createDirectory());
     ASSERT_TRUE (folder.getChildFile ("ab c.tavrelpreset").copyFileTo (folder.getChildFile ("More/beta.tavrelpreset")));
     const auto files = processor->getPresetFiles();
@@ -358,6 +368,142 @@ TEST_F (PresetFiles, TheFolderScanSurvivesALinkCycle)
     ASSERT_TRUE (folder.createSymbolicLink (sub.getChildFile ("loop"), true));
     const auto files = findPresetFiles (folder);
     EXPECT_EQ (files.size(), 1 + 38);   // each file once
+}
+
+// Saving makes the preset the sound's own: the sound goes by the preset's name (a loaded
+// preset's sound at once; a sound of the board while it stays the sound saved), and
+// previous and next step on from the file just written.
+TEST_F (PresetFiles, ASavedPresetNamesTheSoundAndSteppingGoesOnFromIt)
+{
+    const auto snapshot = [this]
+    {
+        UiSnapshot taken;
+        processor->getUiSnapshot (taken);
+        return taken;
+    };
+    const auto files = processor->getPresetFiles();
+    ASSERT_TRUE (processor->loadPresetFile (files[0]));
+    update();
+    ASSERT_TRUE (processor->savePresetFile ("A Pad of Mine"));
+    const auto saved = folder.getChildFile ("A Pad of Mine.tavrelpreset");
+    EXPECT_EQ (snapshot().presetName, "A Pad of Mine");
+    EXPECT_TRUE (snapshot().namedByPreset);
+    EXPECT_EQ (processor->getLoadedPresetFile(), saved);
+    const auto list = processor->getPresetFiles();
+    EXPECT_TRUE (processor->stepPreset (+1).isEmpty());
+    EXPECT_EQ (processor->getLoadedPresetFile(), list[list.indexOf (saved) + 1]);
+
+    // The board's own sound, saved: named by the preset until a move makes another.
+    set (ParamIds::lock, 0.0f);
+    ASSERT_FALSE (snapshot().soundPinned);
+    EXPECT_FALSE (snapshot().namedByPreset);
+    ASSERT_TRUE (processor->savePresetFile ("Opening Bell"));
+    EXPECT_TRUE (snapshot().namedByPreset);
+    EXPECT_EQ (snapshot().presetName, "Opening Bell");
+    ASSERT_TRUE (userMove ("e2", "e4"));
+    update();
+    EXPECT_FALSE (snapshot().namedByPreset);
+
+    // A save refused changes neither.
+    beginOnlineGame (true, true);
+    EXPECT_FALSE (processor->savePresetFile ("Refused"));
+    EXPECT_EQ (snapshot().presetName, "Opening Bell");
+    EXPECT_EQ (processor->getLoadedPresetFile(), folder.getChildFile ("Opening Bell.tavrelpreset"));
+}
+
+// A damaged file does not stop the stepping: it is passed over for the next file that
+// loads, either way, and its name and the reason come back for the user. With no other
+// file that loads, the sound stays the one loaded.
+TEST_F (PresetFiles, SteppingPassesOverARefusedFile)
+{
+    ASSERT_TRUE (processor->savePresetFile ("a"));
+    const auto damaged = write ("b.tavrelpreset", "<TavrelPreset name=\"b\" fen=\"8/8/8 w - - 0 1\"/>");
+    ASSERT_TRUE (processor->savePresetFile ("c"));
+    const auto why = "Skipped b: " + processor->loadPresetFile (damaged).getErrorMessage();
+    ASSERT_TRUE (processor->loadPresetFile (folder.getChildFile ("a.tavrelpreset")));
+
+    EXPECT_EQ (processor->stepPreset (+1), why);
+    EXPECT_EQ (processor->getLoadedPresetFile(), folder.getChildFile ("c.tavrelpreset"));
+    EXPECT_EQ (processor->stepPreset (-1), why);
+    EXPECT_EQ (processor->getLoadedPresetFile(), folder.getChildFile ("a.tavrelpreset"));
+
+    // Every other file refused: once round the list, back on the one loaded.
+    folder.getChildFile ("Factory").deleteRecursively();
+    folder.getChildFile ("c.tavrelpreset").replaceWithText ("not a preset");
+    EXPECT_EQ (processor->stepPreset (+1), why);
+    EXPECT_EQ (processor->getLoadedPresetFile(), folder.getChildFile ("a.tavrelpreset"));
+    EXPECT_EQ (currentPresetName(), "a");
+}
+
+// A save that cannot be written says why in words a user can act on and changes
+// nothing: the preset of that name keeps its sound, no file appears, and the sound keeps
+// the name it went by. Each case puts the Presets folder where the save meets its
+// obstacle, as far as this system lets a test make it.
+TEST_F (PresetFiles, ASaveThatCannotBeWrittenSaysWhyAndChangesNothing)
+{
+    // "Kept" saved and loaded, then the sound changed: a save of it would replace it.
+    const auto keep = [this]
+    {
+        EXPECT_TRUE (processor->savePresetFile ("Kept"));
+        EXPECT_TRUE (processor->loadPresetFile (folder.getChildFile ("Kept.tavrelpreset")));
+        set (ParamIds::tone, 4000.0f);
+        return textOf (folder.getChildFile ("Kept.tavrelpreset"));
+    };
+    const auto expectRefused = [this] (const juce::String& reason, const juce::String& keptText)
+    {
+        const auto namesBefore = test::namesIn (folder);
+        for (const auto* name : { "Kept", "Brand New" })
+        {
+            const auto saved = processor->savePresetFile (name);
+            EXPECT_TRUE (saved.failed()) << name;
+            EXPECT_TRUE (saved.getErrorMessage().endsWith (reason)) << saved.getErrorMessage();
+        }
+        EXPECT_EQ (test::namesIn (folder), namesBefore);
+        EXPECT_EQ (textOf (folder.getChildFile ("Kept.tavrelpreset")), keptText);
+        EXPECT_EQ (currentPresetName(), "Kept");
+    };
+
+    {
+        SCOPED_TRACE ("a folder that is read-only");
+        const auto keptText = keep();
+        const test::ReadOnlyFolder readOnly (folder);
+        if (readOnly.active)
+            expectRefused (": the folder is not writable", keptText);
+        else
+            std::cout << "no folder can be made read-only here: that case is not checked\n";
+    }
+    {
+        SCOPED_TRACE ("a file where the folder should be");
+        ASSERT_TRUE (folder.deleteRecursively());
+        ASSERT_TRUE (folder.replaceWithText ("in the way"));
+        const auto saved = processor->savePresetFile ("Brand New");
+        EXPECT_TRUE (saved.failed());
+        EXPECT_TRUE (saved.getErrorMessage().endsWith (": the folder is not writable")) << saved.getErrorMessage();
+        EXPECT_EQ (textOf (folder), "in the way");
+        ASSERT_TRUE (folder.deleteFile());
+    }
+    {
+        SCOPED_TRACE ("a disk that is full");
+        const test::TinyDisk disk;
+        if (disk.mounted)
+        {
+            ASSERT_TRUE (folder.deleteRecursively());
+            ASSERT_TRUE (disk.folder.createSymbolicLink (folder, true));
+            const auto keptText = keep();
+            {
+                juce::FileOutputStream filler (disk.folder.getChildFile ("filler"));
+                const std::vector<char> page (1024, 'f');
+                while (filler.write (page.data(), page.size()) && filler.getPosition() < (juce::int64) (2 * test::TinyDisk::capacity))
+                    filler.flush();
+            }
+            expectRefused (": the disk is full", keptText);
+            ASSERT_TRUE (folder.deleteFile());
+        }
+        else
+        {
+            std::cout << "no small disk can be mounted here: that case is not checked\n";
+        }
+    }
 }
 
 } // namespace
