@@ -55,6 +55,26 @@ namespace
         }
     };
 
+    // The name field takes only what the name rule keeps, up to its length, and says what it
+    // refused: the panel shows it, so that nothing is dropped unseen.
+    class NameFilter : public juce::TextEditor::InputFilter
+    {
+    public:
+        juce::String refused;
+        std::function<void()> onRefusal;
+
+        juce::String filterNewText (juce::TextEditor& editor, const juce::String& newInput) override
+        {
+            refused = newInput.removeCharacters (DisplayNameRule::allowedCharacters);
+            const int room = DisplayNameRule::maxLength - (editor.getTotalNumChars() - editor.getHighlightedRegion().getLength());
+            if (onRefusal != nullptr)
+                onRefusal();
+            return newInput.retainCharacters (DisplayNameRule::allowedCharacters).substring (0, juce::jmax (0, room));
+        }
+    };
+
+    NameFilter* nameFilterOf (const juce::TextEditor& editor) { return dynamic_cast<NameFilter*> (editor.getInputFilter()); }
+
     // One line, shortened with an ellipsis when too long.
     void drawLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Justification justification,
                    juce::Colour colour, float size, bool semibold)
@@ -148,7 +168,9 @@ void OnlinePanel::setUpEditors()
     chatEditor.onReturnKey = [this] { sendButton.triggerClick(); };
 
     nameEditor.setComponentID ("nameEditor");
-    nameEditor.setInputRestrictions (DisplayNameRule::maxLength, DisplayNameRule::allowedCharacters);
+    auto* nameFilter = new NameFilter();
+    nameFilter->onRefusal = [this] { repaint(); };
+    nameEditor.setInputFilter (nameFilter, true);
     nameEditor.setJustification (juce::Justification::centredLeft);
     nameEditor.setIndents (10, 0);
     nameEditor.onReturnKey = [this] { finishNameEdit (true); };
@@ -324,6 +346,7 @@ void OnlinePanel::clickNameButton()
 {
     if (editingName())
         return finishNameEdit (true);
+    nameFilterOf (nameEditor)->refused.clear();
     nameEditor.setText (OnlineClient::getDisplayName(), false);
     nameEditor.setVisible (true);
     nameEditor.selectAll();
@@ -588,8 +611,18 @@ void OnlinePanel::paintLobby (juce::Graphics& g, const OnlineCardLayout& l) cons
 
     drawCaption (g, "Playing as", { L, y + 72, 200, 14 }, left, textAt ((juce::uint8) 140), 8.0f);
 
+    // While the name is edited the editor stands in the name row, and the rule under it says
+    // what a name may hold: a character the field refused is named there.
+    if (editingName())
+    {
+        const auto refused = nameFilterOf (nameEditor)->refused;
+        const auto rule = juce::String ("letters a-z, digits, spaces and _ . - only, at most ") + juce::String (DisplayNameRule::maxLength);
+        drawLine (g, refused.isEmpty() ? "A name holds " + rule : "\"" + refused.substring (0, 8) + "\" can't be in a name: " + rule,
+                  { L, y + 122, cw, 18 }, left, refused.isEmpty() ? textAt (0.5f) : colours.accent, 11.5f, true);
+    }
+
     // The name row ends before the rated and casual buttons at its right, and a long name
-    // leaves room for the rating. While the name is edited, the editor stands in the row.
+    // leaves room for the rating.
     if (! editingName())
     {
         const int rowRight = ratedButton.getX() - 8;

@@ -835,6 +835,34 @@ TEST_F (OnlinePanelTest, TheNameEditorStoresAndSendsANewName)
     EXPECT_EQ (OnlineClient::getDisplayName(), "Zoe B.");
 }
 
+// A character the name rule does not keep never enters the field, and the line under it
+// names it, so that nothing is dropped unseen; the button's tip leaves the field uncovered.
+TEST_F (OnlinePanelTest, TheNameFieldSaysWhatItRefused)
+{
+    panel->open();
+    auto& nameButton = button ("nameButton");
+    EXPECT_TRUE (nameButton.getTooltip().isNotEmpty());
+    click ("nameButton");
+    auto& name = editor ("nameEditor");
+    ASSERT_TRUE (name.isVisible());
+    EXPECT_TRUE (nameButton.getTooltip().isEmpty());
+
+    const auto card = panel->getCardBounds();
+    const auto ruleRow = juce::Rectangle<int> (card.getX() + 28, card.getY() + 122, card.getWidth() - 56, 18);
+    const auto accentInRule = [&] { return test::countPixelsNear (paintPanelAlone(), ruleRow, getCurrentTheme().accent, 40); };
+    name.selectAll();
+    name.insertTextAtCaret ("Zo");
+    EXPECT_EQ (accentInRule(), 0);
+    name.insertTextAtCaret (juce::String::fromUTF8 ("\xc3\xab"));
+    EXPECT_EQ (name.getText(), "Zo");
+    EXPECT_GT (accentInRule(), 20);
+    look ("lobby-name-refused");
+
+    pressReturn ("nameEditor");
+    EXPECT_EQ (OnlineClient::getDisplayName(), "Zo");
+    EXPECT_EQ (nameButton.getTooltip(), "Change the name other players see");
+}
+
 // Without a server address the lobby says at once what online play needs, the controls that
 // need a server are off, and the user's own name shows instead of "...".
 TEST_F (OnlinePanelTest, WithoutAServerTheLobbySaysSoAndShowsTheLocalName)
