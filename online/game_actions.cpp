@@ -69,7 +69,15 @@ void OnlineClient::offerDraw()
     if (body == nullptr)
         return;
     body->setProperty ("action", "offer");
-    setDrawOffer ("you");
+    // The server counts the offer at its own plies, which may already hold a move of the
+    // user's still on its way: the board's count is the one to wait past.
+    const int plies = juce::jmax (ply.load(), host->getMoveList().size());
+    {
+        const juce::ScopedLock held (lock);
+        matchState.drawOffer = "you";
+        matchState.ownOfferPly = plies;
+    }
+    ++changeCounter;
     runInBackground ([this, body, generation = gameGeneration.load()]
     {
         // The server takes one offer per move.

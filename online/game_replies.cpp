@@ -117,7 +117,7 @@ std::optional<QueueReply> readQueueReply (const juce::var& reply)
     if (! isJsonObject (reply) || ! status || ! ticket || ! samePool || ! otherPool)
         return std::nullopt;
 
-    QueueReply queue { *status, *ticket, {}, {}, *samePool, *otherPool };
+    QueueReply queue { *status, *ticket, {}, {}, *samePool, *otherPool, ! isMissing (field (reply, "samePool")) };
     if (! isMissing (field (reply, "window")))
         if (! (queue.window = readInt (reply, "window", 0, highestRating)))
             return std::nullopt;
@@ -226,6 +226,20 @@ GameEnd describeGameEnd (const ResultReply& result, bool iAmWhite, const juce::S
     }
     end.result = aborted || result.winner.isEmpty() ? 0 : (won ? 1 : -1);
     return end;
+}
+
+juce::String describeGameMissed (const ResultReply& result, bool iAmWhite, const juce::String& opponentName)
+{
+    const auto end = describeGameEnd (result, iAmWhite, opponentName);
+    const auto opponent = opponentName.isNotEmpty() ? opponentName : juce::String ("your opponent");
+    // The table's words for a game left are the winner's; the one who left hears their own.
+    const auto outcome = result.reason == "abandoned" && end.result < 0
+                             ? (opponentName.isNotEmpty() ? opponentName : juce::String ("Your opponent")) + " won, as you didn't come back in time"
+                             : end.resultText;
+    auto text = "Your game against " + opponent + " ended while you were away: " + outcome + ".";
+    if (end.ratingChangeText.isNotEmpty())
+        text << "  Rating " << end.ratingChangeText;
+    return text;
 }
 
 } // namespace tavrel

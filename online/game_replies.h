@@ -41,6 +41,7 @@ struct QueueReply
     std::optional<bool> rated;
     int samePool = 0;
     int otherPool = 0;
+    bool countsKnown = false;   // the reply holds the pools' counts
 };
 std::optional<QueueReply> readQueueReply (const juce::var& reply);
 
@@ -137,5 +138,8 @@ struct GameEnd
     int result = 0;
 };
 GameEnd describeGameEnd (const ResultReply& result, bool iAmWhite, const juce::String& opponentName);
+
+// How a game ended that the user was not there to see, as the lobby tells them on their return.
+juce::String describeGameMissed (const ResultReply& result, bool iAmWhite, const juce::String& opponentName);
 
 } // namespace tavrel

@@ -4,6 +4,7 @@
 
 #include "online/online_client.h"
 
+#include "online/game_record.h"
 #include "online/reply_reader.h"
 
 namespace tavrel
@@ -28,9 +29,14 @@ namespace
 void OnlineClient::startRun (int newMode, int phase, const juce::String& text)
 {
     mode = newMode;
-    // Nothing of an earlier game goes into this run: its token and ticket are gone.
+    // Nothing of an earlier game goes into this run: its token and ticket are gone, and
+    // so is the word on how the last one ended.
     setToken ({});
     setTicket ({});
+    {
+        const juce::ScopedLock held (lock);
+        matchState.pastGameText.clear();
+    }
     // Written before the thread starts, which orders it before the run reads it.
     runGeneration = ++gameGeneration;
     setStatus (phase, text);
@@ -57,6 +63,14 @@ void OnlineClient::startQuickMatch()
     if (isThreadRunning())
         return;
     searchStartMs = juce::Time::getMillisecondCounter();
+    {
+        // Until the server answers, the search is for the pool chosen, whose count is unknown.
+        const juce::ScopedLock held (lock);
+        matchState.waitRated = ratedPreference;
+        matchState.samePool = matchState.otherPool = 0;
+        matchState.poolsKnown = false;
+        matchState.searchSeconds = 0;
+    }
     startRun (OnlineMatchMode::Quick, OnlinePhase::Searching, OnlineTexts::lookingForAProducer);
 }
 
@@ -78,6 +92,9 @@ void OnlineClient::endRunLocally()
 void OnlineClient::cancelSearch()
 {
     signalThreadShouldExit();
+    // Whatever game this run began, the user chose to leave it.
+    if (const auto game = getToken(); game.isNotEmpty())
+        forgetOnlineGameRecord (game);
     if (const auto queued = getTicket(); queued.isNotEmpty())
     {
         juce::DynamicObject::Ptr body (new juce::DynamicObject());
@@ -101,6 +118,8 @@ void OnlineClient::leaveGame()
             host->leaveRatedGame();
         postInBackground ("/v1/online/resign", body, resignTimeoutMs);
     }
+    if (const auto game = getToken(); game.isNotEmpty())
+        forgetOnlineGameRecord (game);
 
     endRunLocally();
     host->returnToComputer();
@@ -137,7 +156,39 @@ void OnlineClient::checkForResumableGame()
             matchState.resumeRated = resume->rated;
         }
         ++changeCounter;
+        // No game of the user's runs: the one begun last has ended, perhaps without them.
+        if (resume->room.isEmpty())
+            tellHowLastGameEnded();
     });
+}
+
+void OnlineClient::tellHowLastGameEnded()
+{
+    const auto record = readOnlineGameRecord();
+    if (! record || record->token == getToken())
+        return;
+    juce::DynamicObject::Ptr body (new juce::DynamicObject());
+    body->setProperty ("room", record->room);
+    body->setProperty ("token", record->token);
+    body->setProperty ("since", 0);
+    body->setProperty ("chatSince", 0);
+    body->setProperty ("knowsOpponent", true);
+    body->setProperty ("knowsResult", true);
+    const auto reply = post ("/v1/online/state", body, lobbyJobTimeoutMs);
+    // The server no longer holds the game: there is nothing left to tell.
+    if (reply.status == 403 || reply.status == 404 || reply.status == 410)
+        forgetOnlineGameRecord (record->token);
+    const auto state = reply.status == 200 ? readStateReply (reply.body) : std::nullopt;
+    if (! state || ! state->result)
+        return;
+    forgetOnlineGameRecord (record->token);
+    {
+        const juce::ScopedLock held (lock);
+        if (matchState.phase != OnlinePhase::Idle && matchState.phase != OnlinePhase::Error)
+            return;
+        matchState.pastGameText = describeGameMissed (*state->result, record->iAmWhite, record->opponent);
+    }
+    ++changeCounter;
 }
 
 void OnlineClient::abandonResumableGame()
@@ -153,7 +204,11 @@ void OnlineClient::abandonResumableGame()
         const auto reply = post ("/v1/online/resume", body, lobbyJobTimeoutMs);
         const auto resume = readResumeReply (reply.body);
         if (resume && resume->room.isNotEmpty() && resume->token.isNotEmpty())
+        {
             post ("/v1/online/resign", roomAndToken (resume->room, resume->token), resignTimeoutMs);
+            // The user resigned it and has been told so.
+            forgetOnlineGameRecord (resume->token);
+        }
     });
 }
 

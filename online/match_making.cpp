@@ -3,6 +3,7 @@
 
 #include "online/online_client.h"
 
+#include "online/game_record.h"
 #include "online/move_lists.h"
 
 namespace tavrel
@@ -109,6 +110,10 @@ bool OnlineClient::runMatchMaking()
             return failRun (OnlineTexts::somethingWentWrong);
         if (queue->status == "searching")
         {
+            // The pools' counts when the queue gives them at once: its first wait may be
+            // held for long.
+            if (queue->countsKnown)
+                showQueueFigures (queue);
             setTicket (queue->ticket);
             auto matched = waitInQueue();
             if (! matched)
@@ -152,15 +157,8 @@ std::optional<juce::var> OnlineClient::waitInQueue()
         if (status == "matched")
             return reply.body;
 
-        {
-            // A failed wait shows the queue's figures as unknown.
-            const auto figures = queue.value_or (QueueReply {});
-            const juce::ScopedLock held (lock);
-            matchState.ratingWindow = figures.window.value_or (matchState.ratingWindow);
-            matchState.waitRated = figures.rated.value_or (ratedPreference);
-            matchState.samePool = figures.samePool;
-            matchState.otherPool = figures.otherPool;
-        }
+        // A failed wait shows the queue's figures as unknown.
+        showQueueFigures (queue);
         if (status.isNotEmpty() && status != "expired")
         {
             {
@@ -186,6 +184,20 @@ std::optional<juce::var> OnlineClient::waitInQueue()
         }
     }
     return std::nullopt;
+}
+
+void OnlineClient::showQueueFigures (const std::optional<QueueReply>& queue)
+{
+    const auto figures = queue.value_or (QueueReply {});
+    {
+        const juce::ScopedLock held (lock);
+        matchState.ratingWindow = figures.window.value_or (matchState.ratingWindow);
+        matchState.waitRated = figures.rated.value_or (ratedPreference);
+        matchState.samePool = figures.samePool;
+        matchState.otherPool = figures.otherPool;
+        matchState.poolsKnown = queue.has_value();
+    }
+    ++changeCounter;
 }
 
 bool OnlineClient::applyMatch (const juce::var& reply, bool quick)
@@ -216,6 +228,7 @@ bool OnlineClient::applyMatch (const juce::var& reply, bool quick)
         knowsOpponent = false;
     }
     ply = match->moves.size();
+    storeOnlineGameRecord ({ match->room, match->token, match->opponent, match->playWhite, rated });
 
     postGameHandler ([this, playWhite = match->playWhite, rated, moves = match->moves, seated = match->opponent.isNotEmpty()]
                      { handleNewGame (playWhite, rated, seated, moves); });

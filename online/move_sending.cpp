@@ -138,6 +138,10 @@ void OnlineClient::handleResync (const juce::StringArray& moves, int serverPly)
 void OnlineClient::stopFollowingGame()
 {
     endRunLocally();
+    {
+        const juce::ScopedLock held (lock);
+        stopClocksLocked();
+    }
     // The game stops on the board as it stands; the server decides it, and the sounds are
     // not taken from the user for it here.
     host->endOnlineGame (0, {});

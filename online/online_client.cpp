@@ -86,6 +86,11 @@ void OnlineClient::timerCallback()
     if (phase == OnlinePhase::Playing && ! moveInFlight.load())
         sendOwnMove();
 
+    // The user has started another game on the board: the finished one's result makes way
+    // for the lobby.
+    if (phase == OnlinePhase::Finished && appliedGeneration == gameGeneration.load() && ! host->isOnlineGameOnBoard())
+        leaveGame();
+
     // Back in the lobby with nothing left to count down: the ticks wait for the next run.
     if (phase == OnlinePhase::Idle && ! isThreadRunning() && ! hasLapsingStatus())
         stopTimer();
@@ -239,6 +244,29 @@ juce::String OnlineClient::getDisconnectText() const
     return name + " disconnected - "
          + (ply.load() >= 2 ? "the win is yours in " : "the game is called off in ")
          + time + " unless they're back";
+}
+
+void OnlineClient::stopClocks()
+{
+    {
+        const juce::ScopedLock held (lock);
+        if (gameGeneration.load() != runGeneration)
+            return;
+        stopClocksLocked();
+    }
+    ++changeCounter;
+}
+
+void OnlineClient::stopClocksLocked()
+{
+    auto& s = matchState;
+    for (auto* clock : { &s.whiteClockMs, &s.blackClockMs })
+        if (*clock >= 0 && s.runningColour == (clock == &s.whiteClockMs ? "white" : "black"))
+            *clock = msLeftSince (*clock, clockStampMs);
+    if (s.firstMoveInMs >= 0)
+        s.firstMoveInMs = msLeftSince (s.firstMoveInMs, clockStampMs);
+    s.runningColour.clear();
+    clockStampMs = juce::Time::getMillisecondCounter();
 }
 
 int OnlineClient::getFirstMoveMsLeft() const

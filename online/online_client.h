@@ -172,6 +172,8 @@ private:
     bool runMatchMaking();
     bool failRun (const juce::String& text);
     std::optional<juce::var> waitInQueue();
+    // The queue's figures as a reply gave them, or unknown without one.
+    void showQueueFigures (const std::optional<QueueReply>& queue);
     bool applyMatch (const juce::var& reply, bool quick);
     void pollGameState();
     // Applies a good reply to the poll that asked with "since" `sentSince`; true when the
@@ -182,6 +184,9 @@ private:
     // Sleeps `ms` in short steps; false when the thread was asked to exit meanwhile.
     bool pauseUnlessStopped (int ms);
     void startRun (int newMode, int phase, const juce::String& text);
+    // A pool thread: asks the server how the game begun last ended, when no game of the
+    // user's runs, and says so in the lobby when it ended without the user.
+    void tellHowLastGameEnded();
     void endRunLocally();
 
     // Message thread: what the client thread posts.
@@ -213,6 +218,10 @@ private:
     // the game's end or a new game, and with an end time no longer than that.
     void setLapsingStatus (const juce::String& text, int atPly, juce::uint32 untilMs = 0);
     void clearLapsingStatus();
+    // The game no longer runs here: the clock that ran keeps the time it shows now, and the
+    // first-move countdown too, instead of going back to the last reply's.
+    void stopClocks();
+    void stopClocksLocked();   // under `lock`
     // The timer's: clears a status line whose time is up; true when it did.
     bool clearExpiredStatus();
     // Whether a status line waits for its time to be up.

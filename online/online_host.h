@@ -10,6 +10,10 @@
 namespace tavrel
 {
 
+// The reason given to `endOnlineGame` for a game that the server no longer holds (lost
+// when it restarted, or removed): the client's own word, not one of the server's.
+inline constexpr const char* gameGoneFromServer = "gone-from-server";
+
 class OnlineHost
 {
 public:
@@ -38,6 +42,14 @@ public:
 
     // True while the board follows an online game.
     virtual bool isOnlineGameRunning() const = 0;
+
+    // True while the board shows an online game, running or ended: false once the user
+    // has started another game.
+    virtual bool isOnlineGameOnBoard() const = 0;
+
+    // The server never took the board's moves after its first `plies`: they leave the
+    // board, which goes back to the position after them. Nothing when it holds no more.
+    virtual void withdrawMovesAfter (int plies) = 0;
 
     // True when White is to move on the board.
     virtual bool isWhiteToMove() const = 0;

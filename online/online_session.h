@@ -45,6 +45,7 @@ namespace OnlineTexts
     inline const char* const cantReachServer = "Couldn't reach the Tavrel server. Check your internet connection.";
     inline const char* const somethingWentWrong = "Something went wrong. Try again.";
     inline const char* const gameHasFinished = "That game has finished.";
+    inline const char* const gameIsGone = "The server no longer has this game, so it stopped here.";
     inline const char* const makingAGame = "Making a game...";
     inline const char* const sendYourFriendTheCode = "Send your friend the code";
     inline const char* const lookingForAProducer = "Looking for a producer to play...";
@@ -85,10 +86,16 @@ struct OnlineSession
     int ratingWindow = 0;
     bool provisional = true;
     int claimInSeconds = 0;
+    // How the user's last game ended while they were away, said in the lobby until the
+    // next start; empty when there is nothing to tell.
+    juce::String pastGameText;
     juce::String resumeRoom;
     juce::String resumeOpponent;
     bool resumeRated = false;
     juce::String drawOffer;   // "you", "them" or empty
+    // The plies the game had when the user last offered a draw (-1: never): the server
+    // takes one offer a move, so the next may be made once the game has more.
+    int ownOfferPly = -1;
     int whiteClockMs = -1;    // -1: no clock
     int blackClockMs = -1;
     int firstMoveInMs = -1;   // -1: no limit for the first move
@@ -96,6 +103,8 @@ struct OnlineSession
     bool waitRated = true;
     int samePool = 0;
     int otherPool = 0;
+    // The server has said how many search in each pool; until then the counts mean nothing.
+    bool poolsKnown = false;
 
     static constexpr size_t maxChatLines = 60;
 };

@@ -4,6 +4,7 @@
 #include "online/online_client.h"
 
 #include "chess/position.h"
+#include "online/game_record.h"
 #include "online/move_lists.h"
 
 namespace tavrel
@@ -61,12 +62,16 @@ void OnlineClient::pollGameState()
         if (saysGameIsGone (reply.status))
         {
             const bool rated = getSession().ratedGame;
-            setRunStatus (OnlinePhase::Error, OnlineTexts::gameHasFinished);
-            // The token goes with the game, so that no later run asks for it again.
+            forgetOnlineGameRecord (getToken());
+            stopClocks();
+            setRunStatus (OnlinePhase::Error, OnlineTexts::gameIsGone);
+            // Both boards end at the moves the server took: a move it never took leaves the
+            // board. The token goes with the game, so that no later run asks for it again.
             postGameHandler ([this, rated]
                              {
+                                 host->withdrawMovesAfter (ply.load());
                                  handleResult (rated, 0);
-                                 handleGameOver (0, {});
+                                 handleGameOver (0, gameGoneFromServer);
                                  setToken ({});
                              });
             return;
@@ -116,6 +121,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
     bool rated = false;
     bool finished = false;
     bool opponentNew = false;
+    OnlineGameRecord record;
     {
         const juce::ScopedLock held (lock);
         if (gameGeneration.load() != runGeneration)
@@ -155,6 +161,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
             opponentSeenAtMs = now;
             opponentNew = ! knowsOpponent;
             knowsOpponent = true;
+            record = { session.room, token, session.opponentName, session.iAmWhite, session.ratedGame };
             // Before anyone reads the phase as playing, the board takes moves (atomics only).
             if (opponentNew)
                 host->onlineOpponentJoined();
@@ -187,6 +194,9 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
 
         if (reply.result && session.phase != OnlinePhase::Finished)
         {
+            // A result without the clocks as they ended: they stop where they stand now.
+            if (! reply.clock)
+                stopClocksLocked();
             end = describeGameEnd (*reply.result, session.iAmWhite, session.opponentName);
             session.resultText = end->resultText;
             if (end->newRating)
@@ -206,6 +216,12 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
         finished = session.phase == OnlinePhase::Finished;
     }
     ++changeCounter;
+
+    // The user has seen how the game ended; a friend who has joined is named from now on.
+    if (finished)
+        forgetOnlineGameRecord (getToken());
+    else if (opponentNew)
+        storeOnlineGameRecord (record);
 
     // Again behind the new game's set-up, which may run only now and mark the game waiting.
     if (opponentNew)

@@ -170,7 +170,12 @@ public:
     juce::StringArray getMoveList() override;
 
     bool isOnlineGameRunning() const override;
+    bool isOnlineGameOnBoard() const override;
     bool isWhiteToMove() const override;
+
+    // The moves of the online game after its first `plies`, which the server never took,
+    // leave the board as a take-back would remove them.
+    void withdrawMovesAfter (int plies) override;
 
     // The online game is over as the server decided it (`winner` +1 White, -1 Black, 0
     // none; `reason` the server's word, empty when unknown): the position stays, ended, and

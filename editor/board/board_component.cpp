@@ -92,6 +92,8 @@ namespace
                 texts.title = title;
         texts.userWon = winner != 0 && winner == humanSide;
         texts.result = texts.userWon ? "You win" : winner != 0 ? "Your opponent wins" : reason == "aborted" ? "Nobody wins" : "";
+        if (reason == gameGoneFromServer)
+            texts.result = "The server no longer has this game";
         return texts;
     }
 }

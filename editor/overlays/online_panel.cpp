@@ -20,6 +20,7 @@ namespace
     constexpr int maxChatLength = 140;
     const char* const codeCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789- ";
     const char* const reportReason = "Reported from Tavrel";
+    const char* const nameButtonTooltip = "Change the name other players see";
     const juce::Colour failureRed { 0xFFFF6B6Bu };
 
     bool isLobbyPhase (int phase) { return phase == OnlinePhase::Idle || phase == OnlinePhase::Error; }
@@ -39,6 +40,40 @@ namespace
         g.setFont (uiFont (size, semibold));
         g.drawFittedText (text, area, justification, maxLines);
     }
+
+    // The chat line: at most its length, and a tab (or a pasted line break) is a space in it.
+    class ChatLineFilter : public juce::TextEditor::InputFilter
+    {
+    public:
+        juce::String filterNewText (juce::TextEditor& editor, const juce::String& newInput) override
+        {
+            juce::String text;
+            for (const auto c : newInput)
+                text += c < ' ' || c == 0x7f ? juce::juce_wchar (' ') : c;
+            const int room = maxChatLength - (editor.getTotalNumChars() - editor.getHighlightedRegion().getLength());
+            return text.substring (0, juce::jmax (0, room));
+        }
+    };
+
+    // The name field takes only what the name rule keeps, up to its length, and says what it
+    // refused: the panel shows it, so that nothing is dropped unseen.
+    class NameFilter : public juce::TextEditor::InputFilter
+    {
+    public:
+        juce::String refused;
+        std::function<void()> onRefusal;
+
+        juce::String filterNewText (juce::TextEditor& editor, const juce::String& newInput) override
+        {
+            refused = newInput.removeCharacters (DisplayNameRule::allowedCharacters);
+            const int room = DisplayNameRule::maxLength - (editor.getTotalNumChars() - editor.getHighlightedRegion().getLength());
+            if (onRefusal != nullptr)
+                onRefusal();
+            return newInput.retainCharacters (DisplayNameRule::allowedCharacters).substring (0, juce::jmax (0, room));
+        }
+    };
+
+    NameFilter* nameFilterOf (const juce::TextEditor& editor) { return dynamic_cast<NameFilter*> (editor.getInputFilter()); }
 
     // One line, shortened with an ellipsis when too long.
     void drawLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Justification justification,
@@ -94,8 +129,10 @@ OnlineCardLayout::PlayingRows OnlineCardLayout::playingRows (bool statusLineShow
 OnlinePanel::OnlinePanel (TavrelAudioProcessor& owner)
     : processor (&owner)
 {
-    // An overlay: added hidden, covering the whole view.
+    // An overlay: added hidden, covering the whole view. Tab moves between its own fields,
+    // never to the view's controls beneath it.
     setVisible (false);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     setUpEditors();
     setUpButtons();
     wireActions();
@@ -123,13 +160,17 @@ void OnlinePanel::setUpEditors()
     codeEditor.onReturnKey = [this] { joinButton.triggerClick(); };
 
     chatEditor.setComponentID ("chatEditor");
-    chatEditor.setInputRestrictions (maxChatLength);
+    // Tab types a space: it would otherwise take the focus, and the rest of the line, away.
+    chatEditor.setInputFilter (new ChatLineFilter(), true);
+    chatEditor.setTabKeyUsedAsCharacter (true);
     chatEditor.setJustification (juce::Justification::centredLeft);
     chatEditor.setIndents (12, 0);
     chatEditor.onReturnKey = [this] { sendButton.triggerClick(); };
 
     nameEditor.setComponentID ("nameEditor");
-    nameEditor.setInputRestrictions (DisplayNameRule::maxLength, DisplayNameRule::allowedCharacters);
+    auto* nameFilter = new NameFilter();
+    nameFilter->onRefusal = [this] { repaint(); };
+    nameEditor.setInputFilter (nameFilter, true);
     nameEditor.setJustification (juce::Justification::centredLeft);
     nameEditor.setIndents (10, 0);
     nameEditor.onReturnKey = [this] { finishNameEdit (true); };
@@ -188,11 +229,13 @@ void OnlinePanel::setUpButtons()
         { &offerDrawButton, "offerDrawButton", "Offer your opponent a draw (once per move)", false },
         { &acceptDrawButton, "acceptDrawButton", nullptr, true },
         { &declineButton, "declineButton", nullptr, false },
-        { &nameButton, "nameButton", "Change the name other players see", false },
+        { &nameButton, "nameButton", nameButtonTooltip, false },
     };
     for (const auto& b : buttons)
     {
         b.button->setComponentID (b.id);
+        // Return acts in the text fields alone: a button clicked never keeps the keys.
+        b.button->setWantsKeyboardFocus (false);
         if (b.tooltip != nullptr)
             b.button->setTooltip (b.tooltip);
         if (b.primary)
@@ -303,11 +346,14 @@ void OnlinePanel::clickNameButton()
 {
     if (editingName())
         return finishNameEdit (true);
+    nameFilterOf (nameEditor)->refused.clear();
     nameEditor.setText (OnlineClient::getDisplayName(), false);
     nameEditor.setVisible (true);
     nameEditor.selectAll();
     nameEditor.grabKeyboardFocus();
     nameButton.setButtonText ("Save");
+    // The button's tip would cover the field beneath it while the user types.
+    nameButton.setTooltip ({});
     repaint();
 }
 
@@ -326,6 +372,7 @@ void OnlinePanel::closeNameEditor()
 {
     nameEditor.setVisible (false);
     nameButton.setButtonText ("Change");
+    nameButton.setTooltip (nameButtonTooltip);
 }
 
 void OnlinePanel::close()
@@ -381,6 +428,12 @@ void OnlinePanel::poll (bool& started)
         drawOfferShown = false;
     if (latest.resumeRoom.isNotEmpty() && latest.phase != OnlinePhase::Connecting && latest.phase != OnlinePhase::Playing)
         open();
+    // Once for each word on a game that ended while the user was away.
+    if (latest.pastGameText.isNotEmpty() && latest.pastGameText != pastGameShown)
+    {
+        pastGameShown = latest.pastGameText;
+        open();
+    }
 }
 
 void OnlinePanel::timerCallback()
@@ -451,7 +504,7 @@ void OnlinePanel::showChildrenForPhase()
     backButton.setVisible (p == OnlinePhase::Finished);
     closeButton.setVisible (true);
 
-    offerDrawButton.setEnabled (session.drawOffer.isEmpty());
+    offerDrawButton.setEnabled (canOfferDraw (session, client().ply.load()));
     const juce::String offerCaption = session.drawOffer == "you" ? "Draw offered" : "Offer draw";
     if (offerDrawButton.getButtonText() != offerCaption)
         offerDrawButton.setButtonText (offerCaption);
@@ -558,8 +611,18 @@ void OnlinePanel::paintLobby (juce::Graphics& g, const OnlineCardLayout& l) cons
 
     drawCaption (g, "Playing as", { L, y + 72, 200, 14 }, left, textAt ((juce::uint8) 140), 8.0f);
 
+    // While the name is edited the editor stands in the name row, and the rule under it says
+    // what a name may hold: a character the field refused is named there.
+    if (editingName())
+    {
+        const auto refused = nameFilterOf (nameEditor)->refused;
+        const auto rule = juce::String ("letters a-z, digits, spaces and _ . - only, at most ") + juce::String (DisplayNameRule::maxLength);
+        drawLine (g, refused.isEmpty() ? "A name holds " + rule : "\"" + refused.substring (0, 8) + "\" can't be in a name: " + rule,
+                  { L, y + 122, cw, 18 }, left, refused.isEmpty() ? textAt (0.5f) : colours.accent, 11.5f, true);
+    }
+
     // The name row ends before the rated and casual buttons at its right, and a long name
-    // leaves room for the rating. While the name is edited, the editor stands in the row.
+    // leaves room for the rating.
     if (! editingName())
     {
         const int rowRight = ratedButton.getX() - 8;
@@ -608,6 +671,8 @@ void OnlinePanel::paintLobby (juce::Graphics& g, const OnlineCardLayout& l) cons
         drawLeftBlock (g, l, noServerText(), y + 392, 40, colours.accent, 13.0f, true);
     else if (session.phase == OnlinePhase::Error)
         drawLeftBlock (g, l, session.statusText, y + 392, 40, failureRed, 13.0f, true);
+    else if (session.pastGameText.isNotEmpty())
+        drawLeftBlock (g, l, session.pastGameText, y + 392, 40, colours.accent, 13.0f, true);
 }
 
 void OnlinePanel::paintConnecting (juce::Graphics& g, const OnlineCardLayout& l) const

@@ -78,6 +78,8 @@ private:
     int lastRefreshCounter = -1;
     int lastPollCounter = -1;
     bool drawOfferShown = false;
+    // The word on a game that ended while the user was away that the panel opened for.
+    juce::String pastGameShown;
     // The first click on "Block" was made in the game of `blockRoom`; the second blocks.
     bool blockArmed = false;
     juce::String blockRoom;

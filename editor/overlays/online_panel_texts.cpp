@@ -40,6 +40,11 @@ bool noticeStillHolds (const NoticeScope& scope, const OnlineSession& now, int p
            && (! aboutOffer || (plyNow == scope.ply && now.statusText != OnlineTexts::drawDeclined));
 }
 
+bool canOfferDraw (const OnlineSession& s, int plyNow)
+{
+    return s.drawOffer.isEmpty() && plyNow > s.ownOfferPly;
+}
+
 juce::String ratingText (const OnlineSession& s)
 {
     return juce::String (s.myRating) + (s.provisional ? "?" : "");
@@ -71,6 +76,8 @@ juce::String searchProgressText (const OnlineSession& s)
 juce::String searchPoolText (const OnlineSession& s)
 {
     const auto kind = ratedOrCasual (s.waitRated);
+    if (! s.poolsKnown)
+        return "Waiting for the server to say who else is searching " + kind + "...";
     if (s.samePool > 0)
         return plural (s.samePool, " other player", " other players") + " searching " + kind;
 
@@ -83,7 +90,7 @@ juce::String searchPoolText (const OnlineSession& s)
 
 bool searchPoolInvitesSwitch (const OnlineSession& s)
 {
-    return s.otherPool >= 1 && s.samePool == 0;
+    return s.poolsKnown && s.otherPool >= 1 && s.samePool == 0;
 }
 
 juce::String opponentLineText (const OnlineSession& s)

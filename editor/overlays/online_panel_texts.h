@@ -38,6 +38,10 @@ struct NoticeScope
 };
 bool noticeStillHolds (const NoticeScope&, const OnlineSession& now, int plyNow);
 
+// True when the user may offer a draw, with the game at `plyNow` plies on the server: no
+// offer stands, and none of the user's was made at this ply (the server takes one a move).
+bool canOfferDraw (const OnlineSession&, int plyNow);
+
 // "1 rated game", "12 rated games".
 juce::String ratedGamesText (int games);
 
@@ -47,7 +51,8 @@ juce::String friendInviteText (bool iAmWhite);
 // "Players near 1500  (within 100)  /  12 s" while a quick match searches.
 juce::String searchProgressText (const OnlineSession&);
 
-// Who else is searching, in the user's pool and in the other one.
+// Who else is searching, in the user's pool and in the other one; until the server has
+// said, that the program waits for it to.
 juce::String searchPoolText (const OnlineSession&);
 
 // True when only the other pool has players: the pool line then invites a switch.

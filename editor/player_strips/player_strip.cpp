@@ -62,6 +62,8 @@ juce::String onlineDecisionLine (const StripFacts& facts)
         return won ? "They left - you win" : "You were gone - they win";
     if (facts.onlineEndReason == "aborted")
         return "Game aborted";
+    if (facts.onlineEndReason == gameGoneFromServer)
+        return "The server lost this game";
     return won ? "You win" : lost ? "You lose" : "Game over";
 }
 

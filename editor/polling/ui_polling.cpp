@@ -73,6 +73,15 @@ std::uint64_t computeUiFingerprint (TavrelAudioProcessor& processor, const UiSna
                               &snapshot.keyText, &snapshot.morphTargetName, &snapshot.categoryText, &snapshot.rhythmText })
         f.text (*text);
 
+    {
+        // The user's strip names the online profile, which arrives on its own time.
+        auto& client = processor.getOnlineClient();
+        const juce::ScopedLock held (client.lock);
+        f.text (client.matchState.username);
+        f.value (client.matchState.myRating);
+        f.value (client.matchState.provisional);
+    }
+
     for (int side = 0; side < 2; ++side)
     {
         juce::String bubbleText;

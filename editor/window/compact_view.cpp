@@ -438,7 +438,7 @@ void CompactView::followOnlineRules()
     const bool online = processor.published.onlineGame.load();
     const int ratedLock = processor.published.ratedLock.load();
 
-    const auto onlineText = online ? "Online: in game" : "Play online";
+    const auto onlineText = ! online ? "Play online" : processor.isAwaitingOnlineOpponent() ? "Online: waiting" : "Online: in game";
     if (playOnlineButton.getButtonText() != onlineText)
     {
         playOnlineButton.setButtonText (onlineText);

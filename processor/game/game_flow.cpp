@@ -357,7 +357,7 @@ void TavrelAudioProcessor::endOnlineGame (int winner, const juce::String& reason
                 locked.status = lostOnTime;
                 locked.timeLossSide = -winner;
             }
-            else if (winner == 0 && reason.isNotEmpty() && ! aborted)
+            else if (winner == 0 && reason.isNotEmpty() && ! aborted && reason != gameGoneFromServer)
             {
                 locked.status = draw;
             }
@@ -404,6 +404,26 @@ juce::StringArray TavrelAudioProcessor::getMoveList()
 bool TavrelAudioProcessor::isOnlineGameRunning() const
 {
     return published.onlineGame.load();
+}
+
+bool TavrelAudioProcessor::isOnlineGameOnBoard() const
+{
+    return published.onlineGameOnBoard.load();
+}
+
+void TavrelAudioProcessor::withdrawMovesAfter (int plies)
+{
+    const ProcessorLock::ScopedLockType held (lock);
+    if (! published.onlineGameOnBoard.load() || plies < 0 || locked.plyCount <= plies)
+        return;
+    ++published.gameVersion;
+    locked.premoves.clear();
+    locked.plyCount = plies;
+    locked.position = locked.positionHistory[(size_t) plies];
+    locked.status = gameStatus (locked.position);
+    derivePatch();
+    publishGameState();
+    ++published.uiVersion;
 }
 
 bool TavrelAudioProcessor::isWhiteToMove() const

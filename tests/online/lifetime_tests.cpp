@@ -43,7 +43,7 @@ TEST_F (OnlineGame, AFailedStartAfterAGoneGameNeverPollsThatGame)
         const auto oldToken = c.getToken();
         end (code);
         ASSERT_TRUE (waitFor ([&] { return c.getPhase() == OnlinePhase::Error && ! c.isThreadRunning() && ! onlineGame(); }));
-        EXPECT_EQ (c.getSession().statusText, juce::String (OnlineTexts::gameHasFinished));
+        EXPECT_EQ (c.getSession().statusText, juce::String (OnlineTexts::gameIsGone));
         EXPECT_EQ (ratedLock(), noRatedLock);
         const int polls = statePollsWithToken (server, oldToken);
 

@@ -370,7 +370,8 @@ TEST_F (OnlineBoard, EveryEndTheServerGivesShowsOnTheBoardAndTheStrip)
         { white, "timeout", "TIME", "You win", "They ran out of time" },
         { 0, "agreement", "DRAW", "Nobody wins", "Draw" },
         { 0, "timeout-insufficient", "DRAW", "Nobody wins", "Draw" },
-        { 0, "", "GAME OVER", "", "Game over" },   // the server no longer holds the game
+        { 0, "", "GAME OVER", "", "Game over" },
+        { 0, gameGoneFromServer, "GAME OVER", "The server no longer has this game", "The server lost this game" },
         { white, "flagged", "GAME OVER", "You win", "You win" },
     };
     for (const auto& c : cases)
@@ -430,6 +431,72 @@ TEST_F (OnlineBoard, LeavingAGameHandsTheBoardBackToTheComputerWhichPlays)
         seat.showGame();
         EXPECT_EQ (seat.strip (true).main, "Your move");
     }
+}
+
+// ---------------------------------------------------------------- a server that lost the game
+// The server stops with Bob to move, Bob moves while it is away, and it comes back without
+// the game. Both boards end at the moves the server took: the move it never took leaves
+// Bob's board. Both say that the server no longer has the game, and the clock that ran
+// when the server went keeps the time it showed.
+TEST_F (OnlineBoard, AGameTheServerLostEndsOnBothBoardsAtTheMovesItTook)
+{
+    auto first = std::make_unique<server::StandInServer>();
+    first->setLongPollHoldMs (300);
+    auto bobsInstrument = std::make_unique<TavrelAudioProcessor>();
+    auto& bob = bobsInstrument->getOnlineClient();
+    bob.setTimeoutLimit (requestTimeoutMs);
+    {
+        BoardSeat bobsSeat (*bobsInstrument, true);
+        for (auto* c : { &client(), &bob })
+            c->setServerAddress (first->baseUrl());
+        client().createGame();
+        ASSERT_TRUE (waitForPhase (OnlinePhase::WaitingForFriend));
+        const auto room = client().getRoom().toStdString();
+        bob.joinGame (client().getRoom());
+        ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Playing && bob.getPhase() == OnlinePhase::Playing
+                                        && bobsInstrument->published.onlineGame.load(); }));
+
+        const char* moves[] { "e2e4", "e7e5", "g1f3" };
+        for (int i = 0; i < 3; ++i)
+        {
+            auto& mover = i % 2 == 0 ? seat : bobsSeat;
+            ASSERT_TRUE (waitFor ([&] { return mover.processor.getMoveList().size() == i; })) << moves[i];
+            mover.showGame();
+            mover.play (moves[i]);
+            ASSERT_TRUE (waitFor ([&] { return first->moves (room).size() == (size_t) i + 1; })) << moves[i];
+        }
+        ASSERT_TRUE (waitFor ([&] { return bobsInstrument->getMoveList().size() == 3 && client().getClockMs (false) >= 0; }));
+        const juce::StringArray taken { "e2e4", "e7e5", "g1f3" };
+
+        first.reset();
+        ASSERT_TRUE (waitFor ([&] { return bobsInstrument->getMoveList().size() == 3; }));
+        bobsSeat.showGame();
+        bobsSeat.play ("b8c6");
+        ASSERT_TRUE (waitFor ([&] { return bobsInstrument->getMoveList().size() == 4; }));
+        ASSERT_TRUE (waitFor ([&] { return client().getSession().reconnecting && bob.getSession().reconnecting; }));
+        const int bobsClockShown = client().getClockMs (false);
+
+        // The server is back, without the game.
+        for (auto* c : { &client(), &bob })
+            c->setServerAddress (server.baseUrl());
+        ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Error && bob.getPhase() == OnlinePhase::Error
+                                        && ! onlineGame() && ! bobsInstrument->published.onlineGame.load(); }));
+        for (auto* s : { &seat, &bobsSeat })
+        {
+            s->showGame();
+            EXPECT_EQ (s->processor.getMoveList(), taken);
+            EXPECT_TRUE (s->showsTheGame());
+            EXPECT_EQ (s->endTexts().result, "The server no longer has this game");
+            EXPECT_EQ (s->strip (true).main, "The server lost this game");
+        }
+        for (auto* c : { &client(), &bob })
+            EXPECT_EQ (c->getSession().statusText, OnlineTexts::gameIsGone);
+        EXPECT_LE (client().getClockMs (false), bobsClockShown);
+        EXPECT_EQ (seat.strip (false).main, onlineClockText (client().getClockMs (false)));
+    }
+    pumpMessagesUntil ([&] { return OnlineClientInternals::jobsQueuedOrRunning (bob) == 0; }, longWaitMs);
+    bobsInstrument.reset();
+    pumpMessagesFor (20);
 }
 
 // ---------------------------------------------------------------- our own outage

@@ -321,7 +321,7 @@ TEST_F (OnlineGame, AGameTheServerNoLongerHoldsEndsTheRun)
     client().setServerAddress (other.baseUrl());
     ASSERT_TRUE (waitFor ([&] { return ! onlineGame(); }));
     EXPECT_EQ (client().getPhase(), OnlinePhase::Error);
-    EXPECT_EQ (client().getSession().statusText, "That game has finished.");
+    EXPECT_EQ (client().getSession().statusText, "The server no longer has this game, so it stopped here.");
     EXPECT_EQ (ratedLock(), noRatedLock);
     EXPECT_TRUE (waitFor ([&] { return ! client().isThreadRunning(); }));
 }

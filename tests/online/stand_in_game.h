@@ -5,6 +5,7 @@
 
 #include "tests/online/online_fixture.h"
 
+#include "online/game_record.h"
 #include "server/stand_in_server.h"
 
 namespace tavrel::test
@@ -27,6 +28,8 @@ protected:
         server.setLongPollHoldMs (300);
         client().setServerAddress (server.baseUrl());
         OnlineClient::setDisplayName ("Ann");
+        // The game an earlier test began is no business of this one's server.
+        onlineGameRecordFile().deleteFile();
     }
 
     ~OnlineGame() override

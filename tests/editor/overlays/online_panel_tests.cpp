@@ -18,9 +18,10 @@ namespace tavrel
 namespace
 {
 
-OnlineSession searching (int rating, int window, int seconds, bool rated, int same, int other)
+OnlineSession searching (int rating, int window, int seconds, bool rated, int same, int other, bool poolsKnown = true)
 {
     OnlineSession s;
+    s.poolsKnown = poolsKnown;
     s.phase = OnlinePhase::Searching;
     s.myRating = rating;
     s.ratingWindow = window;
@@ -48,6 +49,9 @@ TEST (OnlinePanelTexts, SearchLinesFollowTheRatingAndBothPools)
           "No one else is searching Rated right now - you'll be matched the moment someone does.  1 player is searching Casual - switch to play them", true },
         { searching (900, 0, 5, false, 0, 3), "Players near 900  /  5 s",
           "No one else is searching Casual right now - you'll be matched the moment someone does.  3 players are searching Rated - switch to play them", true },
+        // Before the server has said, the counts mean nothing.
+        { searching (900, 0, 5, false, 0, 3, false), "Players near 900  /  5 s",
+          "Waiting for the server to say who else is searching Casual...", false },
     };
     for (const auto& c : cases)
     {
@@ -88,6 +92,22 @@ TEST (OnlinePanelTexts, GameLinesNameTheOpponentTheGameAndTheChat)
     EXPECT_EQ (ratingText (s), "1200?");
     s.provisional = false;
     EXPECT_EQ (ratingText (s), "1200");
+    // The server takes one draw offer a move.
+    const struct
+    {
+        const char* drawOffer;
+        int ownOfferPly, plyNow;
+        bool canOffer;
+    } offers[] { { "", -1, 0, true }, { "", 2, 2, false }, { "", 2, 3, true }, { "you", 2, 2, false }, { "them", -1, 4, false } };
+    for (const auto& o : offers)
+    {
+        OnlineSession game;
+        game.phase = OnlinePhase::Playing;
+        game.drawOffer = o.drawOffer;
+        game.ownOfferPly = o.ownOfferPly;
+        EXPECT_EQ (canOfferDraw (game, o.plyNow), o.canOffer) << o.drawOffer << " " << o.ownOfferPly << " " << o.plyNow;
+    }
+
     EXPECT_EQ (ratedGamesText (1), "1 rated game");
     EXPECT_EQ (ratedGamesText (7), "7 rated games");
 }
@@ -411,6 +431,44 @@ TEST_F (OnlinePanelTest, ChatsWithinTheCapAndListsOnlyWhatTheServerEchoes)
     EXPECT_EQ ((lines[0].mine ? lines[1] : lines[0]).text, "good luck");
 }
 
+// A quick match searches the pool the user chose from its first frame on, and says that it
+// waits for the server until the server has said who else searches: its first wait may be
+// held for long, its first reply may be slow, and a wait may fail.
+TEST_F (OnlinePanelTest, TheSearchLineNamesThePoolChosenAndWaitsForTheServer)
+{
+    server.setLongPollHoldMs (20000);
+    server.setSlowReplyMs (20000);
+    // Someone searches Rated, and keeps searching.
+    server.quickMatch ("Cy", true, "cy-device");
+    const juce::String waiting = "Waiting for the server to say who else is searching Casual...";
+    const struct
+    {
+        const char* endpoint;
+        server::Hostility mode;
+        juce::String pools;
+    } cases[] {
+        { "", server::Hostility::none,
+          "No one else is searching Casual right now - you'll be matched the moment someone does.  1 player is searching Rated - switch to play them" },
+        { "quick", server::Hostility::slowReply, waiting },
+        { "wait", server::Hostility::errorStorm, waiting },
+    };
+    panel->open();
+    click ("casualButton");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.endpoint);
+        server.setHostility (c.endpoint, c.mode);
+        ASSERT_TRUE (tickUntil ([&] { return button ("findButton").isVisible(); }));
+        click ("findButton");
+        ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Searching; }));
+        EXPECT_TRUE (searchPoolText (panel->getSession()).contains ("searching Casual")) << searchPoolText (panel->getSession());
+        EXPECT_TRUE (tickUntil ([&] { return searchPoolText (panel->getSession()) == c.pools; })) << searchPoolText (panel->getSession());
+        look (juce::String ("search-") + (c.endpoint[0] == 0 ? "counted" : c.endpoint));
+        click ("cancelButton");
+        server.clearHostility();
+    }
+}
+
 TEST_F (OnlinePanelTest, ADrawOfferOpensTheClosedPanelOncePerOffer)
 {
     bool started = false;
@@ -452,6 +510,41 @@ TEST_F (OnlinePanelTest, TheFullViewsFramesOpenItsPanelForAGameToRejoin)
     auto& viewsPanel = *view.findChildWithID ("onlinePanel");
     EXPECT_FALSE (viewsPanel.isVisible());
     EXPECT_TRUE (waitFor ([&] { view.advanceFrame(); return viewsPanel.isVisible(); }));
+}
+
+// The program closed in the middle of a game and started again after the opponent won by its
+// absence: its first frames open the panel, whose lobby says how the game ended, once.
+TEST_F (OnlinePanelTest, ComingBackAfterAGameLostWhileAwaySaysHowItEnded)
+{
+    const auto room = joinDrivensGame (true);   // Ann plays Black
+    ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
+    ASSERT_TRUE (waitFor ([&] { return localMoves().size() == 1; }));
+    ASSERT_TRUE (userPlays ("e7e5"));
+    ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 2u; }));
+
+    // Closed without leaving the game; Bob stays and claims it.
+    server.setPresenceTimeoutMs (300);
+    server.setClaimSeconds (1);
+    panel.reset();
+    processor = std::make_unique<TavrelAudioProcessor>();
+    ASSERT_TRUE (waitFor ([&] { return server.room (room).finished; }, 20000));
+    ASSERT_EQ (server.room (room).reason, "abandoned");
+
+    client().setServerAddress (server.baseUrl());
+    MainView view (*processor);
+    auto& viewsPanel = dynamic_cast<OnlinePanel&> (*view.findChildWithID ("onlinePanel"));
+    ASSERT_TRUE (waitFor ([&] { view.advanceFrame(); return viewsPanel.isVisible(); }));
+    EXPECT_EQ (viewsPanel.getSession().phase, OnlinePhase::Idle);
+    EXPECT_EQ (viewsPanel.getSession().pastGameText,
+               "Your game against Bob ended while you were away: Bob won, as you didn't come back in time.  Rating -20   (1500 -> 1480)");
+    EXPECT_TRUE (viewsPanel.findChildWithID ("createButton")->isVisible());
+    test::paintLooks (viewsPanel, "online-lobby-game-lost-away");
+
+    // Told once: closed, the panel stays closed, and the next start has nothing to tell.
+    viewsPanel.setVisible (false);
+    waitFor ([&] { view.advanceFrame(); return viewsPanel.isVisible(); }, 1000);
+    EXPECT_FALSE (viewsPanel.isVisible());
+    EXPECT_FALSE (onlineGameRecordFile().exists());
 }
 
 TEST_F (OnlinePanelTest, BlockTakesTwoClicksAndAHalfArmedBlockEndsWithItsGame)
@@ -638,6 +731,38 @@ TEST_F (OnlinePanelTest, TheDrawNoticeGoesWhenTheOfferIsDeclined)
     EXPECT_TRUE (panel->getNotice().isEmpty()) << panel->getNotice();
 }
 
+// A declined offer was this move's one offer, as the server counts: the button waits for the
+// next move instead of inviting a second offer that the server refuses.
+TEST_F (OnlinePanelTest, AfterADeclineTheNextOfferWaitsForTheNextMove)
+{
+    const auto room = playWhiteAgainstBob();
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing; }));
+    ASSERT_TRUE (userPlays ("e2e4"));
+    ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 1; }));
+    ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
+    ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 2 && button ("offerDrawButton").isEnabled(); }));
+
+    click ("offerDrawButton");
+    ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
+    test::pumpMessagesFor (400);
+    ASSERT_TRUE (server.answerDraw (room, "black", false));
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().statusText == OnlineTexts::drawDeclined; }));
+    EXPECT_FALSE (button ("offerDrawButton").isEnabled());
+    EXPECT_EQ (button ("offerDrawButton").getButtonText(), "Offer draw");
+    look ("playing-offer-declined");
+
+    // The next move opens it again, and the server takes the new offer.
+    ASSERT_TRUE (userPlays ("d2d4"));
+    ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 3 && button ("offerDrawButton").isEnabled(); }));
+    click ("offerDrawButton");
+    ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
+    test::pumpMessagesFor (200);
+    panel->timerCallback();
+    EXPECT_NE (panel->getSession().statusText, OnlineTexts::drawAlreadyOffered);
+    EXPECT_EQ (server.requestCount ("draw"), 2);
+}
+
 // The line under the opponent (away, reconnecting, a refused offer) and the opponent's draw
 // offer each keep their own row.
 TEST_F (OnlinePanelTest, TheAbsenceLineAndTheDrawOfferRowDoNotOverlap)
@@ -708,6 +833,34 @@ TEST_F (OnlinePanelTest, TheNameEditorStoresAndSendsANewName)
     test::pumpMessagesFor (30);
     EXPECT_FALSE (name.isVisible());
     EXPECT_EQ (OnlineClient::getDisplayName(), "Zoe B.");
+}
+
+// A character the name rule does not keep never enters the field, and the line under it
+// names it, so that nothing is dropped unseen; the button's tip leaves the field uncovered.
+TEST_F (OnlinePanelTest, TheNameFieldSaysWhatItRefused)
+{
+    panel->open();
+    auto& nameButton = button ("nameButton");
+    EXPECT_TRUE (nameButton.getTooltip().isNotEmpty());
+    click ("nameButton");
+    auto& name = editor ("nameEditor");
+    ASSERT_TRUE (name.isVisible());
+    EXPECT_TRUE (nameButton.getTooltip().isEmpty());
+
+    const auto card = panel->getCardBounds();
+    const auto ruleRow = juce::Rectangle<int> (card.getX() + 28, card.getY() + 122, card.getWidth() - 56, 18);
+    const auto accentInRule = [&] { return test::countPixelsNear (paintPanelAlone(), ruleRow, getCurrentTheme().accent, 40); };
+    name.selectAll();
+    name.insertTextAtCaret ("Zo");
+    EXPECT_EQ (accentInRule(), 0);
+    name.insertTextAtCaret (juce::String::fromUTF8 ("\xc3\xab"));
+    EXPECT_EQ (name.getText(), "Zo");
+    EXPECT_GT (accentInRule(), 20);
+    look ("lobby-name-refused");
+
+    pressReturn ("nameEditor");
+    EXPECT_EQ (OnlineClient::getDisplayName(), "Zo");
+    EXPECT_EQ (nameButton.getTooltip(), "Change the name other players see");
 }
 
 // Without a server address the lobby says at once what online play needs, the controls that

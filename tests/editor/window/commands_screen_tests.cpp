@@ -5,10 +5,12 @@
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/temporary_disk.h"
 
+#include "editor/overlays/online_panel.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/main_view.h"
 #include "editor/window/window_dialog.h"
+#include "online/online_client.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/preset_files.h"
 
@@ -192,6 +194,73 @@ TEST_F (ViewOnScreen, ShortcutsWorkAfterAClickAndOtherKeysGoBackToTheHost)
         EXPECT_FALSE (child ("presetBrowser").isVisible());
         TearDown();
     }
+}
+
+// In the online panel's chat field Tab types a space and the rest of the line follows it;
+// Return sends from the field, and a button clicked in the panel keeps no keys, so that a
+// Return after it clicks nothing.
+TEST_F (ViewOnScreen, TheChatFieldKeepsTabAndReturnActsInTheFieldAlone)
+{
+    using juce::KeyPress;
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    auto& client = processor->getOnlineClient();
+    {
+        const juce::ScopedLock held (client.lock);
+        client.matchState.phase = OnlinePhase::Playing;
+        client.matchState.opponentName = "Bob";
+        client.matchState.opponentOnline = true;
+    }
+    ++client.changeCounter;
+    auto& panel = dynamic_cast<OnlinePanel&> (child ("onlinePanel"));
+    panel.open();
+    auto& chat = dynamic_cast<juce::TextEditor&> (*panel.findChildWithID ("chatEditor"));
+    ASSERT_TRUE (chat.isShowing());
+
+    // The field keeps the focus it was given (a focus event the display still owes the new
+    // window may hand it back to the window first).
+    const auto focusSteadily = [&]
+    {
+        juce::uint32 heldSince = 0;
+        return test::pumpUntil ([&]
+        {
+            if (! chat.hasKeyboardFocus (false))
+            {
+                chat.grabKeyboardFocus();
+                heldSince = juce::Time::getMillisecondCounter();
+                return false;
+            }
+            return juce::Time::getMillisecondCounter() - heldSince >= 500;
+        }, 10000);
+    };
+    ASSERT_TRUE (focusSteadily());
+    const auto type = [&] (const juce::String& text)
+    {
+        for (const auto c : text)
+            press (KeyPress ((int) c, {}, c));
+    };
+    type ("hi");
+    EXPECT_TRUE (press (KeyPress (KeyPress::tabKey, {}, '\t')));
+    type ("yo");
+    EXPECT_EQ (chat.getText(), "hi yo");
+    EXPECT_TRUE (chat.hasKeyboardFocus (false));
+    EXPECT_TRUE (press (KeyPress (KeyPress::returnKey)));
+    EXPECT_TRUE (test::pumpUntil ([&] { return chat.isEmpty(); }));
+
+    // A click on "Report", then Return: one report.
+    auto& report = dynamic_cast<juce::Button&> (*panel.findChildWithID ("reportButton"));
+    struct ClickCount : juce::Button::Listener
+    {
+        int clicks = 0;
+        void buttonClicked (juce::Button*) override { ++clicks; }
+    } count;
+    report.addListener (&count);
+    window->click (view->getLocalArea (&report, report.getLocalBounds()).getCentre().toFloat());
+    ASSERT_TRUE (test::pumpUntil ([&] { return count.clicks == 1; }));
+    press (KeyPress (KeyPress::returnKey));
+    test::pumpMessages (100);
+    EXPECT_EQ (count.clicks, 1);
+    EXPECT_FALSE (report.hasKeyboardFocus (false));
+    report.removeListener (&count);
 }
 
 TEST_F (ViewOnScreen, LoadPositionTakesATrimmedFenAndRefusesABadOneKeepingTheGame)

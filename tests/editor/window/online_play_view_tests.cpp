@@ -163,6 +163,82 @@ TEST_F (OnlinePlayView, AGameThatEndsWithThePanelClosedShowsItsEndOnTheBoard)
     EXPECT_EQ (ended.size(), test::looksToCheck().size());
 }
 
+// A game that ended with the panel closed, then "New game" and a move against the computer:
+// "Play online" opens on the lobby, not on the game that has made way.
+TEST_F (OnlinePlayView, AfterAComputerGameThePanelOpensOnTheLobby)
+{
+    const auto room = playWhiteAgainstBob();
+    MainView view (*processor);
+    auto& panel = child (view, "onlinePanel");
+    ASSERT_TRUE (userPlays ("e2e4"));
+    ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 1u; }));
+    ASSERT_TRUE (server.resign (room, "black"));
+    ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.status != ongoing; }));
+    ASSERT_FALSE (panel.isVisible());
+
+    dynamic_cast<juce::Button&> (child (view, "newGame")).triggerClick();
+    ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.plyCount == 0 && ! s.playedOnline; }));
+    ASSERT_TRUE (userPlays ("d2d4"));
+
+    dynamic_cast<juce::Button&> (child (view, "playOnline")).triggerClick();
+    ASSERT_TRUE (waitFor ([&] { return panel.isVisible(); }));
+    EXPECT_TRUE (waitFor ([&]
+    {
+        view.advanceFrame();
+        return child (panel, "createButton").isVisible() && ! child (panel, "backButton").isVisible();
+    }));
+    EXPECT_EQ (client().getSession().phase, OnlinePhase::Idle);
+    EXPECT_TRUE (client().getSession().resultText.isEmpty());
+}
+
+// The compact view's online button says what online play is doing: waiting for the friend
+// to join, then in the game.
+TEST_F (OnlinePlayView, TheCompactOnlineButtonSaysWhenItWaitsForTheFriend)
+{
+    CompactView compact (*processor);
+    auto& button = dynamic_cast<juce::Button&> (child (compact, "playOnline"));
+    compact.advanceFrame();
+    EXPECT_EQ (button.getButtonText(), "Play online");
+
+    client().createGame();
+    ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::WaitingForFriend && onlineGame(); }));
+    compact.advanceFrame();
+    EXPECT_EQ (button.getButtonText(), "Online: waiting");
+
+    ASSERT_TRUE (server.joinRoom (client().getRoom().toStdString(), "Bob"));
+    EXPECT_TRUE (waitFor ([&] { compact.advanceFrame(); return button.getButtonText() == "Online: in game"; }));
+}
+
+// A program started again shows the user's name in their strip once the profile has come,
+// in place of "You".
+TEST_F (OnlinePlayView, TheUsersStripNamesTheProfileOnceItHasCome)
+{
+    // The profile comes only after the strips were drawn, as from a server a moment slow.
+    client().setServerAddress ({});
+    MainView view (*processor);
+    view.advanceFrame();
+    view.advanceFrame();
+    // The user plays White: their strip is the one below the board, its name after the piece.
+    const juce::Rectangle<int> nameArea (464, 620, 120, 26);
+    const auto shown = [&] { return test::paintComponent (view).getClippedImage (nameArea).createCopy(); };
+    const auto beforeTheProfile = shown();
+    ASSERT_TRUE (client().getSession().username.isEmpty());
+
+    client().setServerAddress (server.baseUrl());
+    client().refreshProfile();
+    ASSERT_TRUE (waitFor ([&] { view.advanceFrame(); return client().getSession().username == "Ann"; }));
+    for (int frame = 0; frame < 4; ++frame)
+        view.advanceFrame();
+    const auto afterTheProfile = shown();
+    test::savePicture (afterTheProfile, "strip-name-after-profile");
+    EXPECT_TRUE (test::imagesDiffer (beforeTheProfile, afterTheProfile, 40));
+
+    // As a view opened now draws it.
+    MainView fresh (*processor);
+    fresh.advanceFrame();
+    EXPECT_FALSE (test::imagesDiffer (test::paintComponent (fresh).getClippedImage (nameArea), afterTheProfile, 8));
+}
+
 // With the server out of reach the user's own strip says the connection is being made
 // again, in the warning colour; the opponent's strip keeps their clock.
 TEST_F (OnlinePlayView, TheStripsSayWhenOurConnectionIsBeingMadeAgain)
