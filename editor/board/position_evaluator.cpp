@@ -12,7 +12,7 @@ namespace
 {
     constexpr int searchDepth = 6;
     constexpr int searchMilliseconds = 400;
-    constexpr int stopMilliseconds = 2000;
+    constexpr int evaluatorStopMilliseconds = 2000;
     constexpr std::uint32_t searchSeed = 0x9E3779B9u;
 
     // The side to move has no legal move `plies` plies after the evaluated position:
@@ -53,7 +53,7 @@ PositionEvaluator::~PositionEvaluator()
 {
     signalThreadShouldExit();
     wakeUp.signal();
-    stopThread (stopMilliseconds);
+    stopThread (evaluatorStopMilliseconds);
 }
 
 void PositionEvaluator::setPosition (const ChessPosition& position, int status, int plyCount)

@@ -24,7 +24,7 @@ namespace tavrel
 namespace
 {
 
-constexpr int blockSize = 512;
+constexpr int renderBlockSize = 512;
 constexpr int secondInBlocks = 94;
 constexpr int storedStride = 61;   // a prime, so the stored samples fall on every phase of a block
 constexpr double allowedDifference = 3.1622776e-5;   // -90 dB
@@ -37,7 +37,7 @@ struct Render
     void keep (const juce::AudioBuffer<float>& block, int blockIndex)
     {
         for (int i = 0; i < block.getNumSamples(); ++i)
-            if ((blockIndex * blockSize + i) % storedStride == 0)
+            if ((blockIndex * renderBlockSize + i) % storedStride == 0)
                 for (int channel = 0; channel < 2; ++channel)
                     kept.push_back (block.getSample (channel, i));
     }
@@ -91,10 +91,10 @@ protected:
                                              { ParamIds::drive, 0.6f }, { ParamIds::lofiAdd, 0.5f }, { ParamIds::wobbleAdd, 0.5f },
                                              { ParamIds::chorusAmt, 2.0f }, { ParamIds::ottAmt, 2.0f }, { ParamIds::haasAdd, 10.0f } })
                 set (id, value);
-        processor->prepareToPlay (sampleRate, blockSize);
+        processor->prepareToPlay (sampleRate, renderBlockSize);
 
         Render render;
-        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::AudioBuffer<float> buffer (2, renderBlockSize);
         for (int b = 0; b < secondInBlocks; ++b)
         {
             juce::MidiBuffer midi;
@@ -142,15 +142,15 @@ Render voicesWorstCase (double sampleRate)
     controls.edits.rhythmMode = rhythmOff;
     controls.edits.voiceMode = 0;
     auto engine = std::make_unique<SynthEngine>();
-    engine->prepare (sampleRate, blockSize);
+    engine->prepare (sampleRate, renderBlockSize);
     engine->setSound (a.get());
     engine->setMorphDesign (morph.get());
-    engine->updatePatch (blockSize, controls);
+    engine->updatePatch (renderBlockSize, controls);
     for (int k = 0; k < SynthEngine::numVoices; ++k)
         engine->noteOn (36 + 3 * k, 0.8f, controls);
 
     Render render;
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (2, renderBlockSize);
     for (int i = 0; i < secondInBlocks; ++i)
     {
         if (i % (secondInBlocks / 2) == 0)
@@ -159,8 +159,8 @@ Render voicesWorstCase (double sampleRate)
             engine->setSound (i == 0 ? b.get() : a.get());
         }
         buffer.clear();
-        engine->updatePatch (blockSize, controls);
-        engine->renderBlock (buffer, 0, blockSize, controls);
+        engine->updatePatch (renderBlockSize, controls);
+        engine->renderBlock (buffer, 0, renderBlockSize, controls);
         render.keep (buffer, i);
     }
     return render;
