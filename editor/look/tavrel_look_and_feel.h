@@ -48,6 +48,10 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
+    // The box of a dialog in its colours, its icon inside it beside the title, left of the
+    // text, in the room the box keeps for it there.
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea, juce::TextLayout&) override;
+
     // A text field's caret blinks only while the field has the focus.
     juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
 
