@@ -85,7 +85,8 @@ void TavrelEditor::applyLayout()
 
     laidOutBounds = windowBounds (base, scale);
     setSize (laidOutBounds.getWidth(), laidOutBounds.getHeight());
-    processor.published.uiScale = keepWindowOnScreen (base, scale);
+    laidOutScale = keepWindowOnScreen (base, scale);
+    processor.published.uiScale = laidOutScale;
     // The size may not have changed, and the view must follow the final width.
     resized();
 }
@@ -131,8 +132,9 @@ juce::Rectangle<int> TavrelEditor::usableAreaOfDesktop (juce::Rectangle<int> win
 void TavrelEditor::resized()
 {
     // A size the host or the user chose becomes the scale to keep.
-    if (! applyingLayout && getLocalBounds() != laidOutBounds)
-        processor.published.uiScale = (float) getWidth() / (float) currentBaseSize().width;
+    if (! applyingLayout)
+        processor.published.uiScale = getLocalBounds() == laidOutBounds ? laidOutScale
+                                                                        : (float) getWidth() / (float) currentBaseSize().width;
     scaleShownView();
 }
 

@@ -59,11 +59,12 @@ private:
     CompactView compactView;
 
     // While applyLayout sizes the window, the size it sets is not a choice of the user's
-    // to keep; afterwards a resize to that same size (a host echoing it back) is none
-    // either. The scale stored is then the one the layout used, so switching views never
-    // loses a pixel to the truncated width.
+    // to keep. Afterwards a resize to that same size (a host echoing it back, or the user
+    // dragging the corner back to it) gives back the scale the layout used, so switching
+    // views never loses a pixel to the truncated width.
     bool applyingLayout = false;
     juce::Rectangle<int> laidOutBounds;
+    float laidOutScale = 0.0f;
 
     static TavrelAudioProcessor& withSavedTheme (TavrelAudioProcessor&);
     float keepWindowOnScreen (BaseSize, float scale);
