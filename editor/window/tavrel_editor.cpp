@@ -20,6 +20,8 @@ TavrelEditor::TavrelEditor (TavrelAudioProcessor& owner)
       mainView (owner),
       compactView (owner)
 {
+    if (isStandalone())
+        typedNotes.emplace ([this]() -> juce::MidiKeyboardComponent& { return shownKeyboard(); });
     addAndMakeVisible (mainView);
     addAndMakeVisible (compactView);
     setResizable (true, true);
@@ -64,6 +66,16 @@ void TavrelEditor::connectFullViewRequest()
     };
 }
 
+bool TavrelEditor::isStandalone() const noexcept
+{
+    return processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+}
+
+Keys& TavrelEditor::shownKeyboard() noexcept
+{
+    return processor.published.compactView.load() ? compactView.getKeyboard() : mainView.getKeyboard();
+}
+
 BaseSize TavrelEditor::currentBaseSize() const noexcept
 {
     return baseSizeFor (processor.published.compactView.load(), mainView.getCurrentPage(), mainView.arePanelsCollapsed());
@@ -96,7 +108,7 @@ void TavrelEditor::applyLayout()
 // cannot fit. Returns the scale the window has now. A host places a plug-in's window.
 float TavrelEditor::keepWindowOnScreen (BaseSize base, float scale)
 {
-    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+    if (! isStandalone())
         return scale;
     auto* window = getTopLevelComponent();
     auto* peer = window->getPeer();
@@ -157,6 +169,8 @@ void TavrelEditor::visibilityChanged()
 void TavrelEditor::parentHierarchyChanged()
 {
     selectSoftwareRenderer();
+    if (typedNotes)
+        typedNotes->listenToWindowOf (*this);
 }
 
 void TavrelEditor::selectSoftwareRenderer()

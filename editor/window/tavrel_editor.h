@@ -7,6 +7,7 @@
 // full view's sound panels are hidden live in the processor, so they outlast the window
 // and are saved with the plug-in's state. Message thread only.
 
+#include "editor/keyboard/typed_notes.h"
 #include "editor/window/compact_view.h"
 #include "editor/window/main_view.h"
 #include "editor/window/window_size.h"
@@ -14,6 +15,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <optional>
 
 namespace tavrel
 {
@@ -57,6 +59,8 @@ private:
     TavrelAudioProcessor& processor;
     MainView mainView;
     CompactView compactView;
+    // The standalone program plays typed notes; a plug-in leaves typing to its host.
+    std::optional<TypedNotes> typedNotes;
 
     // While applyLayout sizes the window, the size it sets is not a choice of the user's
     // to keep. Afterwards a resize to that same size (a host echoing it back, or the user
@@ -67,6 +71,8 @@ private:
     float laidOutScale = 0.0f;
 
     static TavrelAudioProcessor& withSavedTheme (TavrelAudioProcessor&);
+    bool isStandalone() const noexcept;
+    Keys& shownKeyboard() noexcept;
     float keepWindowOnScreen (BaseSize, float scale);
     void selectSoftwareRenderer();
     void scaleShownView();

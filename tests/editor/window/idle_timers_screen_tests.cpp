@@ -40,29 +40,6 @@ FocusedCaret* caretOf (juce::TextEditor& field)
     return carets.size() == 1 ? dynamic_cast<FocusedCaret*> (carets.front()) : nullptr;
 }
 
-// Gives a field the keyboard focus and waits until it has kept it for a while: a focus
-// event the display still owes the new window (a loaded machine answers late) hands the
-// focus back to the window itself.
-::testing::AssertionResult focusSteadily (juce::TextEditor& field)
-{
-    const auto start = juce::Time::getMillisecondCounter();
-    auto heldSince = start;
-    while (juce::Time::getMillisecondCounter() - start < 10000)
-    {
-        if (! field.hasKeyboardFocus (false))
-        {
-            field.grabKeyboardFocus();
-            heldSince = juce::Time::getMillisecondCounter();
-        }
-        else if (juce::Time::getMillisecondCounter() - heldSince >= 500)
-        {
-            return ::testing::AssertionSuccess();
-        }
-        test::pumpMessages (10);
-    }
-    return ::testing::AssertionFailure() << "the field did not keep the keyboard focus";
-}
-
 TEST (TextFieldsOnScreen, ACaretBlinksOnlyWhileItsFieldHasTheFocus)
 {
     TavrelLookAndFeel look;
@@ -88,7 +65,7 @@ TEST (TextFieldsOnScreen, ACaretBlinksOnlyWhileItsFieldHasTheFocus)
         EXPECT_FALSE (secondCaret.isBlinking());
         EXPECT_FALSE (firstCaret.isVisible());
 
-        ASSERT_TRUE (focusSteadily (first));
+        ASSERT_TRUE (test::focusSteadily (first));
         EXPECT_TRUE (firstCaret.isBlinking());
         EXPECT_FALSE (secondCaret.isBlinking());
         // It blinks: off, then on again, as the framework's caret does.
@@ -96,7 +73,7 @@ TEST (TextFieldsOnScreen, ACaretBlinksOnlyWhileItsFieldHasTheFocus)
         EXPECT_TRUE (test::pumpUntil ([&] { return ! firstCaret.isVisible(); }, 3000));
         EXPECT_TRUE (test::pumpUntil ([&] { return firstCaret.isVisible(); }, 3000));
 
-        ASSERT_TRUE (focusSteadily (second));
+        ASSERT_TRUE (test::focusSteadily (second));
         EXPECT_FALSE (firstCaret.isBlinking());
         EXPECT_FALSE (firstCaret.isVisible());
         EXPECT_TRUE (secondCaret.isBlinking());
