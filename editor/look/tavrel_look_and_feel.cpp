@@ -65,6 +65,11 @@ namespace
 
 TavrelLookAndFeel::TavrelLookAndFeel()
 {
+    setThemeColours();
+}
+
+void TavrelLookAndFeel::setThemeColours()
+{
     const auto& colours = uiColours();
     setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xFE1A1630));
     setColour (juce::PopupMenu::textColourId, colours.text);

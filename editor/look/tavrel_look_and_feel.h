@@ -60,6 +60,10 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+protected:
+    // The colour settings of the menus, combo boxes and buttons, from the current theme.
+    void setThemeColours();
 };
 
 // The text a text button shows: "Locked" for a "Lock" button while it is on.

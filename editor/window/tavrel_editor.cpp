@@ -21,7 +21,10 @@ TavrelEditor::TavrelEditor (TavrelAudioProcessor& owner)
       compactView (owner)
 {
     if (isStandalone())
+    {
         typedNotes.emplace ([this]() -> juce::MidiKeyboardComponent& { return shownKeyboard(); });
+        standaloneLook.emplace();
+    }
     addAndMakeVisible (mainView);
     addAndMakeVisible (compactView);
     setResizable (true, true);

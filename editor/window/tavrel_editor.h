@@ -8,6 +8,7 @@
 // and are saved with the plug-in's state. Message thread only.
 
 #include "editor/keyboard/typed_notes.h"
+#include "editor/look/standalone_look.h"
 #include "editor/window/compact_view.h"
 #include "editor/window/main_view.h"
 #include "editor/window/window_size.h"
@@ -59,8 +60,10 @@ private:
     TavrelAudioProcessor& processor;
     MainView mainView;
     CompactView compactView;
-    // The standalone program plays typed notes; a plug-in leaves typing to its host.
+    // The standalone program plays typed notes (a plug-in leaves typing to its host), and
+    // its own windows, made by the framework's wrapper, take the theme's look.
     std::optional<TypedNotes> typedNotes;
+    std::optional<StandaloneLook> standaloneLook;
 
     // While applyLayout sizes the window, the size it sets is not a choice of the user's
     // to keep. Afterwards a resize to that same size (a host echoing it back, or the user

@@ -1,10 +1,14 @@
 // The standalone program's window as the framework's wrapper makes it, on the test
 // display: the computer keyboard plays notes whatever was clicked last, until a text
-// field has the focus; in a host the letters stay the host's.
+// field has the focus (in a host the letters stay the host's); and the wrapper's own
+// "Options" menu and Audio/MIDI settings window are drawn in the theme's look, as every
+// other menu and dialog of the program.
 
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/editor/native_keys.h"
 
+#include "editor/look/tavrel_look_and_feel.h"
+#include "editor/theme/colour_themes.h"
 #include "editor/window/tavrel_editor.h"
 #include "processor/tavrel_processor.h"
 
@@ -13,6 +17,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace tavrel
 {
@@ -22,6 +27,9 @@ namespace
 // The framework's keyboard types its notes from the C of its sixth octave: "a" is note 72.
 constexpr unsigned long letterA = 'a';   // an X key symbol of a letter is its character
 constexpr int noteOfA = 72;
+
+// The framework's stock greys: its windows' and menus' background, and its widgets'.
+const juce::Colour stockGrey { 0xff323e44 }, stockWidgetGrey { 0xff263238 };
 
 class StandaloneWindow : public ::testing::Test
 {
@@ -86,6 +94,23 @@ protected:
     }
 
     bool aIsSounding() { return processor->keyboardState.isNoteOnForChannels (0xffff, noteOfA); }
+
+    juce::TextButton& optionsButton()
+    {
+        for (auto* child : window->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Options")
+                return *button;
+        throw std::runtime_error ("the window has no \"Options\" button");
+    }
+
+    static juce::DialogWindow* settingsWindow()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (i)); dialog != nullptr && dialog->getName() == "Audio/MIDI Settings")
+                return dialog;
+        return nullptr;
+    }
 
     void pressA (bool down) { test::sendNativeKey (peer().getNativeHandle(), letterA, down); }
 
@@ -160,6 +185,42 @@ TEST_F (StandaloneWindow, ATextFieldTakesTheLettersAndANoteStopsWhenTheWindowLos
     }, 10000));
     pressA (false);
     elsewhere.removeFromDesktop();
+}
+
+// The wrapper's "Options" menu and its Audio/MIDI settings window, which it makes without a
+// look of their own, are drawn in the theme's look and colours, in both themes looked at.
+TEST_F (StandaloneWindow, TheOptionsMenuAndTheAudioSettingsWindowTakeTheThemesLook)
+{
+    std::vector<juce::Image> menus, settings;
+    for (const int theme : { defaultThemeIndex, 0 })
+    {
+        SCOPED_TRACE (theme);
+        const test::ScopedTheme scoped (theme);
+        click (optionsButton());
+        ASSERT_TRUE (test::pumpUntil ([] { return test::openMenuWindow() != nullptr; }));
+        auto* menu = test::openMenuWindow();
+        EXPECT_NE (dynamic_cast<TavrelLookAndFeel*> (&menu->getLookAndFeel()), nullptr);
+        menus.push_back (test::paintComponent (*menu));
+        test::savePicture (menus.back(), "standalone-options-menu-theme" + juce::String (theme));
+        EXPECT_EQ (test::countPixelsNear (menus.back(), stockGrey, 3), 0);
+
+        test::pickFromOpenMenu (1);   // "Audio/MIDI Settings..."
+        ASSERT_TRUE (test::pumpUntil ([] { return settingsWindow() != nullptr; }, 5000));
+        auto& content = *settingsWindow()->getContentComponent();
+        settings.push_back (test::paintComponent (content));
+        test::savePicture (settings.back(), "standalone-audio-settings-theme" + juce::String (theme));
+        EXPECT_EQ (test::countPixelsNear (settings.back(), stockGrey, 3), 0);
+        EXPECT_EQ (test::countPixelsNear (settings.back(), stockWidgetGrey, 3), 0);
+        EXPECT_EQ (test::countPixelsNear (settings.back(), { 2, 2, 1, 1 }, getCurrentTheme().cardTop, 3), 1)
+            << settings.back().getPixelAt (2, 2).toDisplayString (true);
+
+        settingsWindow()->exitModalState (0);
+        ASSERT_TRUE (test::pumpUntil ([] { return settingsWindow() == nullptr; }, 5000));
+        test::savePicture (test::paintComponent (*window).getClippedImage ({ 0, 0, window->getWidth(), 40 }),
+                           "standalone-title-bar-theme" + juce::String (theme));
+    }
+    EXPECT_TRUE (test::imagesDiffer (menus[0], menus[1]));
+    EXPECT_TRUE (test::imagesDiffer (settings[0], settings[1]));
 }
 
 // In a host the letters are the host's: after a click on the board they rise to the host's
