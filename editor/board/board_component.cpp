@@ -42,6 +42,13 @@ namespace
 
     bool isLightSquare (int square) noexcept { return (fileOf (square) + rankOf (square)) % 2 == 1; }
 
+    // A rounded square's fill on boards that are not flat: lighter at its top, darker at
+    // its bottom.
+    juce::ColourGradient roundedSquareFill (juce::Colour colour, juce::Rectangle<float> inset)
+    {
+        return { lightened (colour, 0.9259259f), 0.0f, inset.getY(), darkened (colour, 0.86956525f), 0.0f, inset.getBottom(), false };
+    }
+
     juce::Path roundedSquare (juce::Rectangle<float> area, float radius)
     {
         juce::Path path;
@@ -610,13 +617,11 @@ void BoardComponent::renderLayers (float screenScale)
         juce::Graphics g (boardLayer);
         g.addTransform (juce::AffineTransform::scale (scale));
         g.fillAll (theme.flatBoard ? theme.darkSquare : theme.backgroundBottom);
-        g.setFont (uiFont (9.5f, true));
         for (int square = 0; square < 64; ++square)
         {
             drawWithin (g, squareCell (square, cell, flipped).expanded (2.0f), [&]
             {
-                const bool light = isLightSquare (square);
-                const auto colour = light ? theme.lightSquare : theme.darkSquare;
+                const auto colour = isLightSquare (square) ? theme.lightSquare : theme.darkSquare;
                 const auto inset = insetSquareBounds (square);
                 if (theme.flatBoard)
                 {
@@ -625,19 +630,11 @@ void BoardComponent::renderLayers (float screenScale)
                 }
                 else
                 {
-                    g.setGradientFill ({ lightened (colour, 0.9259259f), 0.0f, inset.getY(), darkened (colour, 0.86956525f), 0.0f, inset.getBottom(), false });
+                    g.setGradientFill (roundedSquareFill (colour, inset));
                     g.fillRoundedRectangle (inset, cornerRadius);
                     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 13));
                     g.drawRoundedRectangle (inset.reduced (0.5f), cornerRadius, 1.0f);
                 }
-
-                const auto cellArea = squareCell (square, cell, flipped);
-                const auto labelArea = inset.reduced (5.0f);
-                g.setColour (theme.flatBoard ? (light ? theme.darkSquare : theme.lightSquare) : theme.text.withAlpha ((juce::uint8) 76));
-                if (cellArea.getX() < 1.0f)
-                    g.drawText (juce::String (rankOf (square) + 1), labelArea, juce::Justification::topLeft, false);
-                if (cellArea.getBottom() > (float) getHeight() - 1.0f)
-                    g.drawText (juce::String::charToString ((juce::juce_wchar) ('a' + fileOf (square))), labelArea, juce::Justification::bottomRight, false);
             });
         }
     }
@@ -725,8 +722,52 @@ void BoardComponent::renderPieceLayer (float screenScale)
         if (piece != 0 && ! lifted && ! sliding)
             drawPieceGlyph (g, piece, squareCell (square, cell, flipped), true);
     }
+    drawCoordinates (g, cell);
     pieceLayer = atScreenDensity (pieceLayer, scale, screenScale, juce::Graphics::mediumResamplingQuality);
     pieceLayerDirty = false;
+}
+
+// The ranks' digits in the left column and the files' letters in the bottom row, over the
+// pieces: a piece under a coordinate is covered by a small backing of its square's own
+// colour, so that a "c" never reads as an "r" on a bishop's foot.
+void BoardComponent::drawCoordinates (juce::Graphics& g, float cell) const
+{
+    const auto& theme = getCurrentTheme();
+    const auto font = uiFont (9.5f, true);
+    g.setFont (font);
+    for (int square = 0; square < 64; ++square)
+    {
+        const auto cellArea = squareCell (square, cell, flipped);
+        const bool rankDigit = cellArea.getX() < 1.0f, fileLetter = cellArea.getBottom() > (float) getHeight() - 1.0f;
+        if (! rankDigit && ! fileLetter)
+            continue;
+        const bool light = isLightSquare (square);
+        const auto colour = light ? theme.lightSquare : theme.darkSquare;
+        const auto inset = insetSquareBounds (square);
+        const auto labelArea = inset.reduced (5.0f);
+        const bool onPiece = displayPosition.board[(size_t) square] != 0;
+        const auto write = [&] (const juce::String& text, juce::Justification placement)
+        {
+            if (onPiece)
+            {
+                const juce::Rectangle<float> box (font.getStringWidthFloat (text), font.getHeight());
+                const auto placed = placement == juce::Justification::topLeft
+                                      ? box.withPosition (labelArea.getTopLeft())
+                                      : box.withPosition (labelArea.getRight() - box.getWidth(), labelArea.getBottom() - box.getHeight());
+                if (theme.flatBoard)
+                    g.setColour (colour);
+                else
+                    g.setGradientFill (roundedSquareFill (colour, inset));
+                g.fillRoundedRectangle (placed.expanded (2.0f, 1.0f), 3.0f);
+            }
+            g.setColour (theme.flatBoard ? (light ? theme.darkSquare : theme.lightSquare) : theme.text.withAlpha ((juce::uint8) 76));
+            g.drawText (text, labelArea, placement, false);
+        };
+        if (rankDigit)
+            write (juce::String (rankOf (square) + 1), juce::Justification::topLeft);
+        if (fileLetter)
+            write (juce::String::charToString ((juce::juce_wchar) ('a' + fileOf (square))), juce::Justification::bottomRight);
+    }
 }
 
 // ---------------------------------------------------------------- painting

@@ -179,6 +179,7 @@ private:
     juce::RectangleList<int> movingMarksArea() const;
     void renderLayers (float scale);
     void renderPieceLayer (float scale);
+    void drawCoordinates (juce::Graphics&, float cell) const;
     void paintMarks (juce::Graphics&);
     void paintCaptions (juce::Graphics&);
 

@@ -61,7 +61,13 @@ void EvalBar::setPosition (const ChessPosition& position, int status, int plyCou
 
 void EvalBar::animate()
 {
-    targetShare = whiteShareForScore (evaluator.getScore());
+    const int score = evaluator.getScore();
+    if (score != shownScore)
+    {
+        shownScore = score;
+        repaint();
+    }
+    targetShare = whiteShareForScore (score);
     if (std::abs (targetShare - shownShare) <= settledShare)
         return;
     shownShare += (targetShare - shownShare) * easing;

@@ -42,7 +42,8 @@ public:
     // The game's position, as each new snapshot brings it.
     void setPosition (const ChessPosition&, int status, int plyCount);
 
-    // One frame of the bar's easing toward the latest evaluation.
+    // One frame of the bar's easing toward the latest evaluation; the bar repaints when its
+    // share moves or its score changes.
     void animate();
 
     // Whether the bar is still on its way to the latest evaluation: the next frames move it.
@@ -61,6 +62,9 @@ private:
     PositionEvaluator evaluator;
     float shownShare = 0.5f;
     float targetShare = 0.5f;
+    // The score the last frame saw. A mate that follows the mate announced ("M1", then "#")
+    // leaves the share full and changes only the text, so the share alone cannot tell.
+    int shownScore = 0;
 };
 
 } // namespace tavrel

@@ -64,6 +64,11 @@ namespace
 
 TavrelLookAndFeel::TavrelLookAndFeel()
 {
+    setThemeColours();
+}
+
+void TavrelLookAndFeel::setThemeColours()
+{
     const auto& colours = uiColours();
     setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xFE1A1630));
     setColour (juce::PopupMenu::textColourId, colours.text);
@@ -349,6 +354,64 @@ void TavrelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     };
     g.setColour (colours.text);
     g.drawLine ({ along (0.25f * s), along (0.8f * s) }, 2.2f);
+}
+
+namespace
+{
+    // The framework's dialog keeps this much room left of its text for an icon; the icon
+    // stands in it beside the title.
+    constexpr float alertIconSpace = 80.0f;
+    const juce::Rectangle<float> alertIconArea { 18.0f, 28.0f, 44.0f, 44.0f };
+
+    // A warning triangle, or a disc for information and questions, in the accents, with its
+    // sign cut out of it.
+    void drawAlertIcon (juce::Graphics& g, juce::MessageBoxIconType type, juce::Rectangle<float> area)
+    {
+        juce::Path icon;
+        juce::juce_wchar sign = '!';
+        auto signArea = area;
+        if (type == juce::MessageBoxIconType::WarningIcon)
+        {
+            icon.addTriangle (area.getCentreX(), area.getY(), area.getRight(), area.getBottom(), area.getX(), area.getBottom());
+            icon = icon.createPathWithRoundedCorners (5.0f);
+            signArea = area.withTrimmedTop (area.getHeight() * 0.3f);
+        }
+        else
+        {
+            icon.addEllipse (area);
+            sign = type == juce::MessageBoxIconType::InfoIcon ? 'i' : '?';
+        }
+        juce::GlyphArrangement glyph;
+        glyph.addFittedText (titleFont (signArea.getHeight() * 0.8f), juce::String::charToString (sign), signArea.getX(),
+                             signArea.getY(), signArea.getWidth(), signArea.getHeight(), juce::Justification::centred, 1);
+        glyph.createPath (icon);
+        icon.setUsingNonZeroWinding (false);
+
+        const auto& colours = uiColours();
+        g.setGradientFill ({ colours.accent2, area.getX(), area.getY(), colours.accent, area.getRight(), area.getBottom(), false });
+        g.fillPath (icon);
+    }
+}
+
+void TavrelLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
+                                      juce::TextLayout& textLayout)
+{
+    constexpr float corner = 4.0f;
+    const auto box = alert.getLocalBounds().toFloat();
+    g.setColour (alert.findColour (juce::AlertWindow::outlineColourId));
+    g.drawRoundedRectangle (box, corner, 2.0f);
+    const auto inside = box.reduced (1.0f);
+    g.setColour (alert.findColour (juce::AlertWindow::backgroundColourId));
+    g.fillRoundedRectangle (inside, corner);
+
+    float textLeft = inside.getX();
+    if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon)
+    {
+        drawAlertIcon (g, alert.getAlertType(), alertIconArea);
+        textLeft += alertIconSpace;
+    }
+    g.setColour (alert.findColour (juce::AlertWindow::textColourId));
+    textLayout.draw (g, { textLeft, 30.0f, inside.getWidth(), inside.getHeight() - (float) getAlertWindowButtonHeight() - 20.0f });
 }
 
 juce::CaretComponent* TavrelLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)

@@ -48,6 +48,10 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
+    // The box of a dialog in its colours, its icon inside it beside the title, left of the
+    // text, in the room the box keeps for it there.
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea, juce::TextLayout&) override;
+
     // A text field's caret blinks only while the field has the focus.
     juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
 
@@ -56,6 +60,10 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+protected:
+    // The colour settings of the menus, combo boxes and buttons, from the current theme.
+    void setThemeColours();
 };
 
 // The text a text button shows: "Locked" for a "Lock" button while it is on.

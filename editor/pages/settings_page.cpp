@@ -169,6 +169,9 @@ SettingsPage::SettingsPage (TavrelAudioProcessor& owner)
         if (onScaleChange)
             onScaleChange (settingsWindowScales[(size_t) juce::jlimit (0, 3, index)]);
     };
+    // The size marked is applied again when clicked: the window may have been dragged
+    // away from it.
+    windowSizeTabs.onReselect = windowSizeTabs.onSelect;
     presetsFolderButton.onClick = [this] { reveal (getPresetsFolder()); };
     exportsFolderButton.onClick = [this] {
         const auto folder = exportsFolder();
@@ -219,10 +222,17 @@ void SettingsPage::update (const UiSnapshot& s)
     snapshot = s;
     clock = { s.clockOn, s.clockLeftWhite, s.clockLeftBlack, s.clockLength };
     readMidiMappings();
+    markWindowSize();
+    repaint();
+}
+
+// The size nearest to the window's, as the window is now: dragging its corner changes no
+// snapshot, so every frame of the page looks.
+void SettingsPage::markWindowSize()
+{
     const int scaleIndex = nearestWindowScaleIndex (processor->published.uiScale.load());
     if (scaleIndex != windowSizeTabs.getSelectedIndex())
         windowSizeTabs.setSelectedIndex (scaleIndex);
-    repaint();
 }
 
 void SettingsPage::tick()
@@ -239,6 +249,7 @@ void SettingsPage::tick()
     spectrumBars.tick();
     if (const auto caption = themeCaption(); themeButton.getButtonText() != caption)
         themeButton.setButtonText (caption);
+    markWindowSize();
     windowSizeTabs.animate();
 
     const float load = processor->fromAudio.cpuLoad.load();

@@ -107,6 +107,7 @@ private:
     } clock;
 
     void readMidiMappings();
+    void markWindowSize();
     void reveal (const juce::File&);
 
     void paintClockCard (juce::Graphics&) const;

@@ -60,6 +60,7 @@ namespace
         int index = 0;
         int version = 0;
         UiColours colours = coloursOf (themeTable()[0]);
+        juce::ListenerList<ThemeListener> listeners;
     };
 
     CurrentTheme& current()
@@ -81,6 +82,17 @@ void applyTheme (int index)
     state.colours = coloursOf (getCurrentTheme());
     ++state.version;
     writeTextFileChecked (themeFile(), getCurrentTheme().name);
+    state.listeners.call ([] (ThemeListener& listener) { listener.themeApplied(); });
+}
+
+void addThemeListener (ThemeListener* listener)
+{
+    current().listeners.add (listener);
+}
+
+void removeThemeListener (ThemeListener* listener)
+{
+    current().listeners.remove (listener);
 }
 
 int getCurrentThemeIndex() noexcept

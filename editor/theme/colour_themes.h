@@ -66,6 +66,18 @@ juce::File themeFile();
 // exactly with the names; the default theme when none matches.
 int themeIndexFromText (const juce::String& fileText);
 
+// What keeps a theme's colours beyond painting (a look-and-feel's colour settings) hears
+// of every applyTheme, and takes the new theme's.
+class ThemeListener
+{
+public:
+    virtual ~ThemeListener() = default;
+    virtual void themeApplied() = 0;
+};
+
+void addThemeListener (ThemeListener*);
+void removeThemeListener (ThemeListener*);
+
 // The first editor of the process makes the saved theme current before it builds its
 // views; later calls do nothing. Afterwards the file always names a theme.
 void loadSavedTheme();

@@ -21,7 +21,11 @@ void TabStrip::mouseDown (const juce::MouseEvent& event)
 {
     const int index = indexAt (event.position.x);
     if (index == selectedIndex)
+    {
+        if (onReselect)
+            onReselect (index);
         return;
+    }
     setSelectedIndex (index);
     if (onSelect)
         onSelect (index);

@@ -64,6 +64,7 @@ public:
     int getFramesShown() const noexcept { return (int) frame; }
     int getSnapshotsTaken() const noexcept { return snapshotsTaken; }
     const UiSnapshot& getSnapshot() const noexcept { return snapshot; }
+    Keys& getKeyboard() noexcept { return keyboard; }
 
     // The opponent's strength in a word, by the Elo: "Beginner" below 700 ... "Master".
     juce::String strengthWord() const;

@@ -111,6 +111,7 @@ public:
 
     int getCurrentPage() const noexcept { return currentPage; }
     int getSoundTab() const noexcept { return soundTab; }
+    Keys& getKeyboard() noexcept { return keyboard; }
     bool arePanelsCollapsed() const noexcept { return panelsCollapsed; }
 
     // Shows a page: its own children, or on the Play page every Play child and the

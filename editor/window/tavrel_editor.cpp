@@ -20,6 +20,11 @@ TavrelEditor::TavrelEditor (TavrelAudioProcessor& owner)
       mainView (owner),
       compactView (owner)
 {
+    if (isStandalone())
+    {
+        typedNotes.emplace ([this]() -> juce::MidiKeyboardComponent& { return shownKeyboard(); });
+        standaloneLook.emplace();
+    }
     addAndMakeVisible (mainView);
     addAndMakeVisible (compactView);
     setResizable (true, true);
@@ -64,6 +69,16 @@ void TavrelEditor::connectFullViewRequest()
     };
 }
 
+bool TavrelEditor::isStandalone() const noexcept
+{
+    return processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+}
+
+Keys& TavrelEditor::shownKeyboard() noexcept
+{
+    return processor.published.compactView.load() ? compactView.getKeyboard() : mainView.getKeyboard();
+}
+
 BaseSize TavrelEditor::currentBaseSize() const noexcept
 {
     return baseSizeFor (processor.published.compactView.load(), mainView.getCurrentPage(), mainView.arePanelsCollapsed());
@@ -85,7 +100,8 @@ void TavrelEditor::applyLayout()
 
     laidOutBounds = windowBounds (base, scale);
     setSize (laidOutBounds.getWidth(), laidOutBounds.getHeight());
-    processor.published.uiScale = keepWindowOnScreen (base, scale);
+    laidOutScale = keepWindowOnScreen (base, scale);
+    processor.published.uiScale = laidOutScale;
     // The size may not have changed, and the view must follow the final width.
     resized();
 }
@@ -95,7 +111,7 @@ void TavrelEditor::applyLayout()
 // cannot fit. Returns the scale the window has now. A host places a plug-in's window.
 float TavrelEditor::keepWindowOnScreen (BaseSize base, float scale)
 {
-    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+    if (! isStandalone())
         return scale;
     auto* window = getTopLevelComponent();
     auto* peer = window->getPeer();
@@ -131,8 +147,9 @@ juce::Rectangle<int> TavrelEditor::usableAreaOfDesktop (juce::Rectangle<int> win
 void TavrelEditor::resized()
 {
     // A size the host or the user chose becomes the scale to keep.
-    if (! applyingLayout && getLocalBounds() != laidOutBounds)
-        processor.published.uiScale = (float) getWidth() / (float) currentBaseSize().width;
+    if (! applyingLayout)
+        processor.published.uiScale = getLocalBounds() == laidOutBounds ? laidOutScale
+                                                                        : (float) getWidth() / (float) currentBaseSize().width;
     scaleShownView();
 }
 
@@ -155,6 +172,8 @@ void TavrelEditor::visibilityChanged()
 void TavrelEditor::parentHierarchyChanged()
 {
     selectSoftwareRenderer();
+    if (typedNotes)
+        typedNotes->listenToWindowOf (*this);
 }
 
 void TavrelEditor::selectSoftwareRenderer()

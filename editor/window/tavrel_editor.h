@@ -7,6 +7,8 @@
 // full view's sound panels are hidden live in the processor, so they outlast the window
 // and are saved with the plug-in's state. Message thread only.
 
+#include "editor/keyboard/typed_notes.h"
+#include "editor/look/standalone_look.h"
 #include "editor/window/compact_view.h"
 #include "editor/window/main_view.h"
 #include "editor/window/window_size.h"
@@ -14,6 +16,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <optional>
 
 namespace tavrel
 {
@@ -57,15 +60,22 @@ private:
     TavrelAudioProcessor& processor;
     MainView mainView;
     CompactView compactView;
+    // The standalone program plays typed notes (a plug-in leaves typing to its host), and
+    // its own windows, made by the framework's wrapper, take the theme's look.
+    std::optional<TypedNotes> typedNotes;
+    std::optional<StandaloneLook> standaloneLook;
 
     // While applyLayout sizes the window, the size it sets is not a choice of the user's
-    // to keep; afterwards a resize to that same size (a host echoing it back) is none
-    // either. The scale stored is then the one the layout used, so switching views never
-    // loses a pixel to the truncated width.
+    // to keep. Afterwards a resize to that same size (a host echoing it back, or the user
+    // dragging the corner back to it) gives back the scale the layout used, so switching
+    // views never loses a pixel to the truncated width.
     bool applyingLayout = false;
     juce::Rectangle<int> laidOutBounds;
+    float laidOutScale = 0.0f;
 
     static TavrelAudioProcessor& withSavedTheme (TavrelAudioProcessor&);
+    bool isStandalone() const noexcept;
+    Keys& shownKeyboard() noexcept;
     float keepWindowOnScreen (BaseSize, float scale);
     void selectSoftwareRenderer();
     void scaleShownView();

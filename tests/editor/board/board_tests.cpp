@@ -11,6 +11,7 @@
 #include "editor/board/eval_bar.h"
 #include "editor/keyboard/key_picker.h"
 #include "editor/keyboard/keys.h"
+#include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/window/compact_view.h"
 #include "editor/window/main_view.h"
@@ -490,6 +491,62 @@ TEST (BoardInTheViews, TheHintStandsOutOnTheLightAndDarkSquaresOfEveryTheme)
         const auto cell = [&board] (const char* square) { return squareCell (sq (square), (float) board.getWidth() / 8.0f, false).toNearestInt(); };
         for (const char* square : { "e2", "e3", "e4" })
             EXPECT_GT (standsOut (plain.getClippedImage (cell (square)), hinted.getClippedImage (cell (square))), 150) << square;
+    }
+}
+
+// The coordinates stay legible where the board writes them, over the pieces too: each
+// file letter of the bottom row and rank digit of the left column looks the same with a
+// piece on its square as on the empty square, in both views, both themes looked at (a flat
+// board and one of rounded squares) and at two scales.
+TEST (BoardInTheViews, TheCoordinatesReadTheSameOverAPieceAsOnAnEmptySquare)
+{
+    const auto withPieces = gameSnapshot ("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2", "e2", ongoing, 0);
+    const auto without = gameSnapshot ("1nbqkbnr/1ppppppp/8/8/8/4K3/1PPPPPPP/8 w - - 0 1", "e3", "e3", ongoing, 0);
+    const auto font = uiFont (9.5f, true);
+    for (const auto& v : viewsOfTheWindow)
+    {
+        auto processor = std::make_unique<TavrelAudioProcessor>();
+        auto view = v.make (*processor);
+        auto& board = boardOf (*view);
+        for (const int theme : { defaultThemeIndex, 0 })
+        {
+            const test::ScopedTheme scoped (theme);
+            const float cell = (float) board.getWidth() / 8.0f;
+            const float inset = getCurrentTheme().flatBoard ? 0.0f : 2.0f;
+            // Where a coordinate's text stands, in the view.
+            const auto labelBox = [&] (int square, bool fileLetter)
+            {
+                const auto area = squareCell (square, cell, false).reduced (inset + 5.0f).translated ((float) board.getX(), (float) board.getY());
+                const auto text = fileLetter ? juce::String::charToString ((juce::juce_wchar) ('a' + fileOf (square))) : juce::String (rankOf (square) + 1);
+                const juce::Rectangle<float> box (font.getStringWidthFloat (text), font.getHeight());
+                return fileLetter ? box.withPosition (area.getRight() - box.getWidth(), area.getBottom() - box.getHeight())
+                                  : box.withPosition (area.getTopLeft());
+            };
+            for (const float scale : { 1.0f, 2.0f })
+            {
+                SCOPED_TRACE (juce::String (v.name) + " theme " + juce::String (theme) + " x" + juce::String (scale));
+                board.update (withPieces);
+                board.tick (2.0f);
+                const auto covered = test::paintComponent (*view, scale);
+                board.update (without);
+                board.tick (2.0f);
+                const auto bare = test::paintComponent (*view, scale);
+                test::savePicture (covered.getClippedImage ((board.getBounds().toFloat() * scale).toNearestInt()),
+                                   "board-coordinates-" + juce::String (v.name) + "-theme" + juce::String (theme) + "-x" + juce::String (scale, 0));
+                for (int file = 0; file < 8; ++file)
+                {
+                    const auto box = (labelBox (squareAt (file, 0), true) * scale).getSmallestIntegerContainer();
+                    EXPECT_FALSE (test::imagesDiffer (covered.getClippedImage (box), bare.getClippedImage (box), 6))
+                        << "the letter " << (char) ('a' + file) << " is covered";
+                }
+                for (int rank = 0; rank < 8; ++rank)
+                {
+                    const auto box = (labelBox (squareAt (0, rank), false) * scale).getSmallestIntegerContainer();
+                    EXPECT_FALSE (test::imagesDiffer (covered.getClippedImage (box), bare.getClippedImage (box), 6))
+                        << "the digit " << rank + 1 << " is covered";
+                }
+            }
+        }
     }
 }
 

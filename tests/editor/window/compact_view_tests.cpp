@@ -4,12 +4,14 @@
 // pictures of the window's two views in every theme.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/repaint_recorder.h"
 #include "tests/support/editor/strip_layout_checks.h"
 #include "tests/support/editor/view_places.h"
 #include "tests/support/temporary_disk.h"
 
 #include "editor/art/piece_spinner.h"
 #include "editor/board/board_component.h"
+#include "editor/board/eval_bar.h"
 #include "editor/look/fonts.h"
 #include "editor/panels/instrument_bar.h"
 #include "editor/player_strips/player_strip.h"
@@ -284,6 +286,34 @@ TEST_F (Compact, HintShowsTheEnginesMoveWhenItComesAndOnlyOnItsPosition)
     frames (1);
     ASSERT_TRUE (test::pumpUntil ([this] { return ! board().isHintOnItsWay(); }));
     EXPECT_TRUE (board().hintMove.isNone());
+}
+
+// The engine mates the user: the bar announced the mate ("M1") and shows it given ("#"),
+// its share all Black's before and after, so only the score says that it must be drawn
+// again. (A mate set up from a FEN moves the share and showed at once.)
+TEST_F (Compact, TheEvaluationShowsTheMateTheEngineGives)
+{
+    setReal (ParamIds::elo, 2400.0f);
+    // Whatever White plays, Rh8 mates.
+    ASSERT_TRUE (processor->loadFen ("1r6/8/8/8/8/8/P4k2/7K w - - 0 1"));
+    auto& bar = dynamic_cast<EvalBar&> (child ("evalBar"));
+    ASSERT_TRUE (framesUntil ([&] { return bar.isSettled() && ! bar.isEasing(); }, 20000));
+    ASSERT_EQ (evalScoreText (bar.getScore()), "M1");
+
+    // The repaints of the frame that brings the mate.
+    auto& repaints = test::RepaintRecorder::attach (bar);
+    ASSERT_TRUE (processor->tryUserMove (squareAt (0, 1), squareAt (0, 2)));
+    ASSERT_TRUE (framesUntil ([&]
+    {
+        if (view->getSnapshot().status == checkmate)
+            return true;
+        repaints.areas.clear();
+        return false;
+    }, 20000));
+    EXPECT_EQ (evalScoreText (bar.getScore()), "#");
+    EXPECT_LT (bar.getShownShare(), 0.01f);
+    EXPECT_TRUE (repaints.covered (bar.getLocalBounds()));
+    test::RepaintRecorder::detach (bar);
 }
 
 // "Flip" turns the board over and back; playing Black turns it to Black's side by itself,

@@ -40,29 +40,6 @@ FocusedCaret* caretOf (juce::TextEditor& field)
     return carets.size() == 1 ? dynamic_cast<FocusedCaret*> (carets.front()) : nullptr;
 }
 
-// Gives a field the keyboard focus and waits until it has kept it for a while: a focus
-// event the display still owes the new window (a loaded machine answers late) hands the
-// focus back to the window itself.
-::testing::AssertionResult focusSteadily (juce::TextEditor& field)
-{
-    const auto start = juce::Time::getMillisecondCounter();
-    auto heldSince = start;
-    while (juce::Time::getMillisecondCounter() - start < 10000)
-    {
-        if (! field.hasKeyboardFocus (false))
-        {
-            field.grabKeyboardFocus();
-            heldSince = juce::Time::getMillisecondCounter();
-        }
-        else if (juce::Time::getMillisecondCounter() - heldSince >= 500)
-        {
-            return ::testing::AssertionSuccess();
-        }
-        test::pumpMessages (10);
-    }
-    return ::testing::AssertionFailure() << "the field did not keep the keyboard focus";
-}
-
 // Whether the field's caret shows, hides and shows again, as the framework's caret does,
 // while the field keeps the focus. A focus that the display takes back in the middle (a
 // loaded machine delivers the new window's focus events late) is given again and the
@@ -71,7 +48,7 @@ FocusedCaret* caretOf (juce::TextEditor& field)
 {
     for (int attempt = 0; attempt < 3; ++attempt)
     {
-        if (auto focused = focusSteadily (field); ! focused)
+        if (auto focused = test::focusSteadily (field); ! focused)
             return focused;
         bool focusLost = false;
         for (const bool shown : { true, false, true })
@@ -118,12 +95,12 @@ TEST (TextFieldsOnScreen, ACaretBlinksOnlyWhileItsFieldHasTheFocus)
         EXPECT_FALSE (secondCaret.isBlinking());
         EXPECT_FALSE (firstCaret.isVisible());
 
-        ASSERT_TRUE (focusSteadily (first));
+        ASSERT_TRUE (test::focusSteadily (first));
         EXPECT_TRUE (firstCaret.isBlinking());
         EXPECT_FALSE (secondCaret.isBlinking());
         EXPECT_TRUE (blinksWhileFocused (first, firstCaret));
 
-        ASSERT_TRUE (focusSteadily (second));
+        ASSERT_TRUE (test::focusSteadily (second));
         EXPECT_FALSE (firstCaret.isBlinking());
         EXPECT_FALSE (firstCaret.isVisible());
         EXPECT_TRUE (secondCaret.isBlinking());

@@ -1,8 +1,8 @@
 // The window's menus, dialogs and strength sliders in a window on the test display: every
 // popup menu the views open is drawn in the window's look and the theme's colours (a menu
 // is a window of its own, with no parent to take them from), the load-position dialog's
-// field takes the theme's colours and holds a whole FEN, and a right click on a strength
-// slider leaves the Elo alone.
+// field takes the theme's colours and holds a whole FEN, a refusal's warning stands inside
+// its box, and a right click on a strength slider leaves the Elo alone.
 
 #include "tests/support/editor/editor_harness.h"
 
@@ -157,6 +157,39 @@ TEST_F (WindowLook, TheLoadPositionFieldHoldsAWholeFenInTheThemesColours)
         EXPECT_EQ (test::countPixelsNear (picture, fieldArea, stockBackground, 6), 0);
 
         dialog->exitModalState (0);
+        ASSERT_TRUE (test::pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    }
+}
+
+// The refusal of a bad FEN shows its warning icon inside its box, clear of every edge,
+// beside the title and left of the text, in both themes looked at.
+TEST_F (WindowLook, TheWarningOfARefusedPositionStandsInsideItsBoxLeftOfTheText)
+{
+    open (false);
+    for (const int theme : { defaultThemeIndex, 0 })
+    {
+        SCOPED_TRACE (theme);
+        const test::ScopedTheme scoped (theme);
+        ASSERT_EQ (editor->getMainView().loadPosition ("not a position"), MainView::badFenRefusal);
+        auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE (box, nullptr);
+        const auto picture = test::paintComponent (*box);
+        test::savePicture (picture, "refusal-box-theme" + juce::String (theme));
+        test::savePicture (test::paintComponent (*box, 2.0f), "refusal-box-theme" + juce::String (theme) + "-x2");
+
+        // Inside the outline and its rounded corners, left of the text, which starts 81
+        // pixels in, and above the button: only the icon.
+        const juce::Component* button = nullptr;
+        for (auto* child : box->getChildren())
+            if (dynamic_cast<const juce::Button*> (child) != nullptr)
+                button = child;
+        ASSERT_NE (button, nullptr);
+        const juce::Rectangle<int> column { 6, 6, 74, button->getY() - 8 };
+        const auto icon = test::inkBounds (picture.getClippedImage (column), getCurrentTheme().cardTop);
+        EXPECT_FALSE (icon.isEmpty());
+        EXPECT_TRUE (column.withZeroOrigin().reduced (6).contains (icon)) << icon.toString() << " in " << column.toString();
+
+        box->exitModalState (0);
         ASSERT_TRUE (test::pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
     }
 }

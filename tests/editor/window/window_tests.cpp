@@ -9,6 +9,7 @@
 #include "editor/board/board_geometry.h"
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
+#include "editor/pages/settings_page.h"
 #include "editor/panels/influence_row.h"
 #include "editor/panels/patch_view.h"
 #include "editor/polling/ui_polling.h"
@@ -177,6 +178,44 @@ TEST_F (Window, ADraggedWidthBecomesTheScaleAndTheNextLayoutKeepsIt)
         editor->applyLayout();
         ASSERT_EQ (editor->getWidth(), width);
     }
+}
+
+// The corner dragged larger and back to the size the window opened at: the scale is that
+// size's again (it stayed the last one passed on the way back), so the full view opens at
+// it. Then the Settings page marks the size nearest the window as the corner moves, and a
+// size clicked is applied, the one marked too.
+TEST_F (Window, TheSizeSettingFollowsTheCornerAndEverySizeChosenIsApplied)
+{
+    auto editor = openWindow();
+    const auto opened = sizeOf (*editor);   // 842 x 505
+    for (const int width : { 870, 900, 915, 880, 851 })
+        editor->setSize (width, width * 588 / 980);
+    editor->setSize (opened.getWidth(), opened.getHeight());
+    EXPECT_FLOAT_EQ (processor->published.uiScale.load(), defaultUiScale);
+    editor->getCompactView().onFullView();
+    EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (1135, 851));
+
+    auto& view = editor->getMainView();
+    view.showPage (MainView::settingsPage);
+    view.advanceFrame();
+    auto& sizes = dynamic_cast<SettingsPage&> (child (*editor, "settingsPage")).windowSizeTabs;
+    EXPECT_EQ (sizes.getSelectedIndex(), 1);
+    editor->setSize (1703, 1277);   // near "150%"
+    view.advanceFrame();
+    EXPECT_EQ (sizes.getSelectedIndex(), 3);
+    editor->setSize (1232, 924);    // nearest "100%", and not it
+    view.advanceFrame();
+    ASSERT_EQ (sizes.getSelectedIndex(), 1);
+
+    const auto clickTab = [&sizes] (int tab)
+    {
+        const juce::Point<float> at ((float) sizes.getWidth() * ((float) tab + 0.5f) / 4.0f, (float) sizes.getHeight() * 0.5f);
+        sizes.mouseDown (test::mouseEventFor (sizes, at, at, juce::ModifierKeys::leftButtonModifier));
+    };
+    clickTab (1);
+    EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (1135, 851));
+    clickTab (2);
+    EXPECT_EQ (sizeOf (*editor), windowBounds (fullBaseSize, settingsWindowScales[2]));
 }
 
 TEST_F (Window, SwitchingViewsFiftyTimesEndsAtTheSizeItStarted)

@@ -304,6 +304,26 @@ void ScreenWindow::doubleClick (juce::Point<float> at)
     release();
 }
 
+::testing::AssertionResult focusSteadily (juce::Component& component)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    auto heldSince = start;
+    while (juce::Time::getMillisecondCounter() - start < 10000)
+    {
+        if (! component.hasKeyboardFocus (false))
+        {
+            component.grabKeyboardFocus();
+            heldSince = juce::Time::getMillisecondCounter();
+        }
+        else if (juce::Time::getMillisecondCounter() - heldSince >= 500)
+        {
+            return ::testing::AssertionSuccess();
+        }
+        pumpMessages (10);
+    }
+    return ::testing::AssertionFailure() << "the component did not keep the keyboard focus";
+}
+
 juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<float> at, juce::Point<float> downAt, juce::ModifierKeys buttons)
 {
     const auto now = juce::Time::getCurrentTime();

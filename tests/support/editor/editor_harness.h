@@ -144,6 +144,11 @@ private:
     void pressNow (juce::Point<float>, juce::ModifierKeys::Flags button);
 };
 
+// Gives a component the keyboard focus and waits until it has kept it for a while: a focus
+// event the display still owes a new window (a loaded machine answers late) hands the
+// focus back to the window itself.
+::testing::AssertionResult focusSteadily (juce::Component&);
+
 // A mouse event for calling one handler directly, as a gesture that went down at `downAt`
 // and is now at `at`, with these buttons.
 juce::MouseEvent mouseEventFor (juce::Component&, juce::Point<float> at, juce::Point<float> downAt, juce::ModifierKeys buttons);
