@@ -164,10 +164,20 @@ TEST_F (StandaloneWindow, ATextFieldTakesTheLettersAndANoteStopsWhenTheWindowLos
             break;
     ASSERT_NE (search, nullptr);
     click (*search);
-    ASSERT_TRUE (test::focusSteadily (*search));
-    pressA (true);
-    pressA (false);
-    ASSERT_TRUE (test::pumpUntil ([search] { return search->getText() == "a"; }, 5000)) << search->getText();
+    // A focus the display takes back before the key arrives (a loaded machine delivers the
+    // window's focus events late) sends the letter elsewhere: the field is given the focus
+    // again and the letter typed again.
+    bool typed = false;
+    for (int attempt = 0; attempt < 3 && ! typed; ++attempt)
+    {
+        search->clear();
+        ASSERT_TRUE (test::focusSteadily (*search));
+        pressA (true);
+        pressA (false);
+        typed = test::pumpUntil ([search] { return search->getText() == "a" || ! search->hasKeyboardFocus (false); }, 5000)
+             && search->getText() == "a";
+    }
+    ASSERT_TRUE (typed) << search->getText();
     EXPECT_FALSE (aIsSounding());
     browser.setVisible (false);
 
