@@ -27,7 +27,7 @@ TEST_F (OnlineClientTest, WithoutAnHttpServerEveryRequestFailsAtOnce)
         int status = -1;
         const double start = juce::Time::getMillisecondCounterHiRes();
         const auto reply = c.postJson ("/v1/online/me", c.makeIdentity(), 15000, &status);
-        EXPECT_LT (millisecondsSince (start), 1000.0) << address;   // far below the time-out: no network
+        EXPECT_LT (millisecondsSince (start), 5000.0) << address;   // far below the 15 s time-out: no network
         EXPECT_EQ (status, 0) << address;
         EXPECT_TRUE (reply.isVoid()) << address;
         EXPECT_EQ (c.post ("/v1/online/me", c.makeIdentity(), 15000).failure,

@@ -17,8 +17,11 @@ using server::Hostility;
 class OnlineTransport : public OnlineClientTest
 {
 protected:
-    // What a sanitizer build may add to a bound the transport keeps.
-    static constexpr double slackMs = 400.0;
+    // What a sanitizer build on a loaded machine may add to a bound the transport keeps
+    // (2.6 s seen under ThreadSanitizer on a busy machine). What these tests catch is a
+    // request that outlives its bound by far more: a slow reply holds for 40 s, an endless
+    // body never ends, and a long request here waits 15 s or more.
+    static constexpr double slackMs = 3000.0;
 
     server::StandInServer server;
 
