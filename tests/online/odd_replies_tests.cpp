@@ -198,6 +198,9 @@ TEST_F (OnlineGame, GarbageSaysSomethingWentWrongAndOnlyNoReplySaysCouldNotReach
         return text;
     };
 
+    // Garbage that arrives whole, however long a sanitizer build on a busy machine takes
+    // to send and read a large body.
+    timeoutLimitMs = 10 * requestTimeoutMs;
     for (const auto& [endpoint, start] : starts)
         for (const auto mode : { Hostility::notJson, Hostility::nonObjectJson, Hostility::hugeBody, Hostility::deepNesting,
                                  Hostility::redirect })
@@ -206,6 +209,7 @@ TEST_F (OnlineGame, GarbageSaysSomethingWentWrongAndOnlyNoReplySaysCouldNotReach
             EXPECT_EQ (endsIn (start), juce::String (OnlineTexts::somethingWentWrong)) << endpoint << " " << (int) mode;
             server.clearHostility();
         }
+    timeoutLimitMs = requestTimeoutMs;
 
     // A reply slower than the request's time-out.
     server.setSlowReplyMs (4 * requestTimeoutMs);

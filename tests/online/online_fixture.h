@@ -72,6 +72,8 @@ class OnlineClientTest : public ::testing::Test
 protected:
     // Short enough that no test waits long, long enough for a sanitizer build's replies.
     static constexpr int requestTimeoutMs = 1500;
+    // The limit client() gives; a test that must see a whole slow reply raises it.
+    int timeoutLimitMs = requestTimeoutMs;
 
     juce::ScopedJuceInitialiser_GUI framework;
     std::unique_ptr<TavrelAudioProcessor> processor = std::make_unique<TavrelAudioProcessor>();
@@ -79,7 +81,7 @@ protected:
     OnlineClient& client()
     {
         auto& c = processor->getOnlineClient();
-        c.setTimeoutLimit (requestTimeoutMs);
+        c.setTimeoutLimit (timeoutLimitMs);
         return c;
     }
 

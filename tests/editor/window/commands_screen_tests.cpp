@@ -540,7 +540,16 @@ TEST_F (ViewOnScreen, AfterASaveTheHeaderAndTheBrowserShowThePresetSaved)
     {
         SCOPED_TRACE ("the board's own sound");
         button ("lock").triggerClick();
-        ASSERT_TRUE (test::pumpUntil ([&] { return ! processor->values.isOn (ParamIds::lock); }));
+        // Saved only once the update has put the board's sound back: a save before it would
+        // be renamed by it, as it is when the user saves and then unlocks.
+        ASSERT_TRUE (test::pumpUntil ([&]
+        {
+            view->advanceFrame();
+            UiSnapshot snapshot;
+            processor->getUiSnapshot (snapshot);
+            return ! processor->values.isOn (ParamIds::lock) && snapshot.soundName != "My Air"
+                && button ("presetButton").getButtonText() == snapshot.soundName;
+        }, 10000));
         saveShowing ("Opening Sound");
     }
 
