@@ -159,7 +159,8 @@ TEST_F (OnlineGame, OddDecorationIsCleanedCutOrClampedAndTheGameGoesOn)
         if (c.beforeJoining)
             c.beforeJoining (code);
         client().joinGame (code);
-        ASSERT_TRUE (waitFor ([&] { return onlineGame() && client().getPhase() == OnlinePhase::Playing; }));
+        ASSERT_TRUE (waitFor ([&] { return onlineGame() && client().getPhase() == OnlinePhase::Playing; }))
+            << "phase " << client().getPhase() << ": " << client().getSession().statusText;
         if (c.onceJoined)
             c.onceJoined (code);
 
@@ -200,7 +201,7 @@ TEST_F (OnlineGame, GarbageSaysSomethingWentWrongAndOnlyNoReplySaysCouldNotReach
 
     // Garbage that arrives whole, however long a sanitizer build on a busy machine takes
     // to send and read a large body.
-    timeoutLimitMs = 10 * requestTimeoutMs;
+    timeoutLimitMs = 4 * requestTimeoutMs;
     for (const auto& [endpoint, start] : starts)
         for (const auto mode : { Hostility::notJson, Hostility::nonObjectJson, Hostility::hugeBody, Hostility::deepNesting,
                                  Hostility::redirect })

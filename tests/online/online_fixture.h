@@ -70,8 +70,9 @@ inline double millisecondsSince (double startMs)
 class OnlineClientTest : public ::testing::Test
 {
 protected:
-    // Short enough that no test waits long, long enough for a sanitizer build's replies.
-    static constexpr int requestTimeoutMs = 1500;
+    // Short enough that no test waits long, long enough for a ThreadSanitizer build's
+    // replies on a busy two-core machine (1.5 s was not: a join timed out there).
+    static constexpr int requestTimeoutMs = 4000;
     // The limit client() gives; a test that must see a whole slow reply raises it.
     int timeoutLimitMs = requestTimeoutMs;
 
