@@ -9,6 +9,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/tools/configure.sh"
 runner=()
 filter=()
+# Many tests spend much of their time waiting on a display, the stand-in server or a clock:
+# twice as many tests as cores keeps the cores busy. The ThreadSanitizer stage keeps one a
+# core, since its threaded tests race each other on purpose and want their cores.
+test_jobs=$((jobs * 2))
 
 if [ "${1:-}" = "--sanitize" ]; then
     dir="$root/build-sanitize"
@@ -25,6 +29,7 @@ elif [ "${1:-}" = "--thread" ]; then
     # suites (tavrel_threaded_suites), which labels them "threads". The other tests are the
     # release and AddressSanitizer builds' to run.
     filter=(--label-regex '^threads$')
+    test_jobs=$jobs
     # This compiler's ThreadSanitizer lays out its shadow memory for at most 28 bits of
     # address randomization; with more (newer kernels) it stops at start with "unexpected
     # memory mapping". ctest and the programs it starts then run with randomization off.
@@ -36,4 +41,4 @@ else
     build_tree "$dir" "" -DCMAKE_BUILD_TYPE=Release
 fi
 
-"${runner[@]}" ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" "${filter[@]}"
+"${runner[@]}" ctest --test-dir "$dir" --output-on-failure --parallel "$test_jobs" "${filter[@]}"
