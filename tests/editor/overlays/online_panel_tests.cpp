@@ -1,7 +1,7 @@
 // The online-play panel: its texts, its layout, the children each phase shows, its
 // pictures, and the user's way through it against the stand-in server on 127.0.0.1.
 
-#include "tests/online/stand_in_game.h"
+#include "tests/support/online/stand_in_game.h"
 #include "tests/support/editor/editor_harness.h"
 
 #include "editor/overlays/online_panel.h"
