@@ -7,11 +7,13 @@
 // Its work sits in folders by concern: audio/ the audio thread's (processBlock, the
 // output guard, the players, the game timers, the spectrum); game/ the game and its
 // engine thread; position_sound/ the sound of a position with its texts, records and
-// phrases; parameters/ the parameter table and its checked reads; handoffs/ the
-// lock-free crossings between threads and the lock; updates/ the message thread's
-// asynchronous update and its duties; exports/ the offline renders and the exported
-// WAV and MIDI files; state/ the plug-in state a host keeps; support/ the platform and
-// the safety log's file.
+// phrases; parameters/ the parameter table, its choice texts, its checked reads and
+// its edits as host gestures; snapshot/ what the views copy of the game and the sound;
+// handoffs/ the lock-free crossings between threads and the lock; updates/ the message
+// thread's asynchronous update and its duties; user_files/ the presets, favourites and
+// tags in the user's folders; exports/ the offline renders and the exported WAV and
+// MIDI files; state/ the plug-in state a host keeps; support/ the safety log and the
+// numbers read from outside texts.
 //
 // Threads: the audio thread runs prepareToPlay and processBlock and never takes `lock`;
 // the message thread and the engine thread change the game and the sound under `lock`.

@@ -1,7 +1,10 @@
 #pragma once
 
 // The 33 instruments a position can turn into: each one's engine, the lists its
-// discrete choices come from and the range every continuous setting may take.
+// discrete choices come from and the range every continuous setting may take, and the
+// picks of one for a position.
+
+#include "chess/position.h"
 
 #include <algorithm>
 #include <array>
@@ -175,5 +178,14 @@ inline constexpr std::array<std::array<float, numArchetypes>, 3> ArchetypeWeight
 // The weighted pick: the first archetype whose running share of row `vibe` (clamped to
 // 0..2) exceeds `gene`, skipping weights of 0; 0 when rounding leaves none.
 int pickArchetype (int vibe, float gene) noexcept;
+
+// Every instrument allowed: bits 0..32.
+inline constexpr std::uint64_t allArchetypesMask = (1ull << numArchetypes) - 1;
+
+// The pick when the user allows only some instruments: one of the archetypes whose bit
+// is set in `mask` (bits 0..32), chosen by the seed and the board's placement alone (the
+// side to move does not change it); -1 when no bit is set, which leaves the choice to
+// the weighted pick.
+int pickArchetypeFromMask (std::uint64_t mask, const ChessPosition& position, std::uint32_t seed);
 
 } // namespace tavrel

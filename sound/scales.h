@@ -33,9 +33,12 @@ inline constexpr std::array<Scale, numScales> ScaleTable { {
 } };
 
 // Choice texts of the "scale" parameter: choice c > 0 selects scale index c - 1.
-inline constexpr std::array<const char*, numScales + 1> ScaleChoices {
-    "Board", "Minor", "Harmonic Minor", "Dorian", "Phrygian", "Minor Pent.", "Major"
-};
+inline constexpr std::array<const char*, numScales + 1> ScaleChoices = [] {
+    std::array<const char*, numScales + 1> choices { "Board" };
+    for (size_t i = 0; i < ScaleTable.size(); ++i)
+        choices[i + 1] = ScaleTable[i].name;
+    return choices;
+}();
 
 // Choice texts of the "root" parameter: choice c > 0 selects key c - 1 (key 0 is C).
 inline constexpr std::array<const char*, 13> KeyChoices {

@@ -20,6 +20,23 @@ inline double usableTempo (double bpm) noexcept
     return std::isfinite (bpm) && bpm > 0.0 ? std::clamp (bpm, 20.0, 999.0) : defaultTempo;
 }
 
+// The "tone" control at which a patch's filter plays its own cutoff.
+inline constexpr float neutralToneHz = 2500.0f;
+
+// How far the voices move a patch's cutoff before their envelope and modulation touch it:
+// by the tone control against its neutral value and by a filter offset in octaves.
+inline float cutoffScale (float toneHz, float filterOffsetOctaves) noexcept
+{
+    return std::exp2 (filterOffsetOctaves) * toneHz / neutralToneHz;
+}
+
+// The cutoff the voices start from, in Hz: what the views show for the filter. Without
+// the offset it is the cutoff before the board's influences move it.
+inline float playedCutoff (const SynthPatch& patch, float toneHz, bool withFilterOffset) noexcept
+{
+    return cutoffScale (toneHz, withFilterOffset ? patch.filterOffset : 0.0f) * patch.cutoff;
+}
+
 // What a synthesizer renders one block with: the edits, four per-block modulations,
 // the move-sound factors and the global performance settings.
 struct EngineControls
@@ -35,7 +52,7 @@ struct EngineControls
     float delay = 0.25f;
     float influence = defaultInfluence;
     float volume = 0.5f;           // linear output gain
-    float tone = 2500.0f;          // Hz
+    float tone = neutralToneHz;
     float release = 0.5f;
     float moves = 0.5f;            // move-sound level
     float humanSide = 1.0f;        // +1 the user plays White, -1 Black

@@ -445,7 +445,7 @@ SynthVoice::Progress SynthVoice::beginRender (float* left, float* right, int n, 
     call.weightStart = secondDesign != nullptr ? weightStart : 1.0f;
     call.weightStep = secondDesign != nullptr ? (weightEnd - weightStart) / (float) n : 0.0f;
     call.ratioB = std::exp2 ((live.fineB / 100.0f + (float) intervalB) / 12.0f) / std::exp2 ((float) pitchA / 12.0f);
-    call.filterScale = std::exp2 (live.filterOffset) * controls.tone / 2500.0f;
+    call.filterScale = cutoffScale (controls.tone, live.filterOffset);
     call.glideCoef = std::exp (-(float) controlInterval / (atLeast (live.glide, 0.005f) * sampleRate));
     call.brightness = std::exp2 (3.0f * velBright * (velocity - 0.65f));
     const float drive = clampControl ((velocity - 0.5f) * velDrive * 0.8f + live.drive, 0.0f, 1.0f);

@@ -2,6 +2,7 @@
 
 #include "editor/keyboard/keys.h"
 #include "editor/theme/colour_themes.h"
+#include "processor/parameters/parameter_gestures.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 
@@ -93,11 +94,7 @@ void KeyPicker::mouseDown (const juce::MouseEvent& event)
 {
     const int semitone = keyPickerSemitoneAt (event.position, (float) getWidth(), (float) getHeight());
     if (auto* parameter = processor.parameters.getParameter (ParamIds::root))
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) (semitone + 1)));
-        parameter->endChangeGesture();
-    }
+        setAsGesture (*parameter, parameter->convertTo0to1 ((float) (semitone + 1)));
 }
 
 } // namespace tavrel

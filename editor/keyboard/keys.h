@@ -28,8 +28,6 @@ public:
     // Repaints only on a change.
     void setScale (int root, int scaleIndex, bool tint);
 
-    int getRoot() const noexcept { return root; }
-
     // Redraws the keys turned on or off since the last call (by MIDI, by the other view's
     // keyboard): the view showing the keyboard calls it every frame. The framework's
     // keyboard asks on a 20 Hz timer of its own, shown or hidden, which is stopped here.

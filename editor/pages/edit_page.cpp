@@ -1,88 +1,21 @@
 #include "editor/pages/edit_page.h"
 
-#include "editor/pages/sine_table.h"
+#include "editor/sound_tabs/sine_table.h"
+#include "editor/sound_tabs/sound_knobs.h"
 #include "editor/sound_tabs/synth_panel.h"
 #include "editor/widgets/signed_percent.h"
 #include "editor/widgets/value_formatters.h"
+#include "processor/parameters/parameter_choices.h"
 #include "processor/parameters/parameter_ids.h"
+#include "processor/parameters/parameters.h"
 #include "processor/tavrel_processor.h"
+#include "synth/engine_controls.h"
 
 namespace tavrel
 {
 
 namespace
 {
-    // A value text that follows the sound: the derived patch and the controls' values.
-    using Patch = const SynthPatch&;
-    using Values = const ParameterValues&;
-    using SoundText = juce::String (*) (Patch, Values);
-
-    juce::String semitones (double value) { return formatSigned (value) + " st"; }
-    juce::String cents (double value) { return formatSigned (value) + " ct"; }
-    juce::String octaves (float value) { return juce::String (value, 1) + " oct"; }
-
-    juce::String cutoffText (Patch p, Values v) { return formatHertz (effectiveCutoff (p, v[ParamIds::tone], true)); }
-    juce::String boardCutoffText (Patch p, Values v) { return formatHertz (effectiveCutoff (p, v[ParamIds::tone], false)); }
-    juce::String resonanceText (Patch p, Values) { return formatPercent (p.resonance); }
-    juce::String filterEnvText (Patch p, Values) { return octaves (p.filterEnv); }
-    juce::String pitchEnvText (Patch p, Values) { return semitones (p.pitchEnv); }
-    juce::String pitchTimeText (Patch p, Values) { return formatTime (p.pitchEnvTime); }
-    juce::String glideText (Patch p, Values) { return formatTime (p.glide); }
-    juce::String vibratoText (Patch p, Values) { return juce::String (p.vibratoDepth, 2) + " st"; }
-
-    struct KnobBinding
-    {
-        const char* parameter;
-        const char* label;
-        SoundText text;
-    };
-
-    // The envelope knobs of each tab: amplifier, filter, pitch.
-    const std::array<std::array<KnobBinding, 4>, 3> envelopeBindings { {
-        { { { ParamIds::attack, "Attack", [] (Patch p, Values) { return formatTime (p.attack); } },
-            { ParamIds::decay, "Decay", [] (Patch p, Values) { return formatTime (p.decay); } },
-            { ParamIds::sustain, "Sustain", [] (Patch p, Values) { return formatPercent (p.sustain); } },
-            { ParamIds::release, "Release",
-              [] (Patch p, Values v) { return formatTime (v[ParamIds::release] * p.release * 2.0f); } } } },
-        { { { ParamIds::fenvAmt, "Amount", filterEnvText },
-            { ParamIds::fdecay, "Decay", [] (Patch p, Values) { return formatTime (p.filterDecay); } },
-            { ParamIds::tone, "Cutoff", boardCutoffText },
-            { ParamIds::res, "Resonance", resonanceText } } },
-        { { { ParamIds::pitchAmt, "Amount", pitchEnvText },
-            { ParamIds::pitchTime, "Time", pitchTimeText },
-            { ParamIds::glide, "Glide", glideText },
-            { ParamIds::vibrato, "Vibrato", vibratoText } } },
-    } };
-
-    const std::array<KnobBinding, 3> filterBindings { {
-        { ParamIds::tone, "Cutoff", cutoffText },
-        { ParamIds::res, "Resonance", resonanceText },
-        { ParamIds::fenvAmt, "Env amount", filterEnvText },
-    } };
-
-    const std::array<KnobBinding, 4> pitchBindings { {
-        { ParamIds::pitchAmt, "Pitch env", pitchEnvText },
-        { ParamIds::pitchTime, "Env time", pitchTimeText },
-        { ParamIds::glide, "Glide", glideText },
-        { ParamIds::vibrato, "Vibrato", vibratoText },
-    } };
-
-    // The parameters of each source: oscillator 1, oscillator 2, the sub layer.
-    struct SourceIds
-    {
-        const char* octave;
-        const char* semi;
-        const char* level;
-        const char* source;   // none for the sub layer
-        const char* shape;
-    };
-
-    constexpr std::array<SourceIds, 3> sourceIds { {
-        { ParamIds::octA, ParamIds::semiA, ParamIds::levelA, ParamIds::srcA, ParamIds::shapeA },
-        { ParamIds::octB, ParamIds::semiB, ParamIds::levelB, ParamIds::srcB, ParamIds::shapeB },
-        { ParamIds::octL, ParamIds::semiL, ParamIds::layerAdd, nullptr, nullptr },
-    } };
-
     struct SwitchBinding
     {
         const char* parameter;
@@ -92,26 +25,14 @@ namespace
     const std::array<SwitchBinding, 5> switchBindings { {
         { ParamIds::filterType, { "Board", "LP 24", "LP 12", "Band", "Off" } },
         { ParamIds::lfoTarget, { "Board", "Off", "Pitch", "Filter", "Wave", "Amp" } },
-        { ParamIds::voiceMode, { "Board", "Poly", "Mono" } },
-        { ParamIds::glideMode, { "Board", "Off", "Legato", "Always" } },
-        { ParamIds::modTarget, { "Vibrato", "Filter", "Drive", "Rhythm", "Off" } },
+        { ParamIds::voiceMode, textsOf (ParamChoices::voiceMode) },
+        { ParamIds::glideMode, textsOf (ParamChoices::glideMode) },
+        { ParamIds::modTarget, textsOf (ParamChoices::modTarget) },
     } };
 
     constexpr std::array<const char*, 6> cardTitles { "Oscillators", "Filter", "Envelopes", "LFO", "Pitch & glide",
                                                       "Voice & expression" };
     constexpr std::array<const char*, 3> tileTitles { "Osc 1", "Osc 2", "Sub layer" };
-
-    // The point-by-point blend of a pure waveform toward its board-shaped one.
-    WaveStack::Wave previewWave (const WavePreview& preview, size_t first, float amount)
-    {
-        WaveStack::Wave wave {};
-        for (size_t i = 0; i < wave.size(); ++i)
-        {
-            const float a = preview[first + i];
-            wave[i] = a + (preview[first + 256 + i] - a) * amount;
-        }
-        return wave;
-    }
 
     WaveStack::Wave previewTable (const WavePreview& preview, size_t first)
     {
@@ -144,12 +65,12 @@ EditPage::EditPage (TavrelAudioProcessor& owner)
     oscillatorKnobs = { makeKnob (ParamIds::octA, "Octave", formatSigned), makeKnob (ParamIds::semiA, "Semi", formatSigned),
                         makeKnob (ParamIds::detuneA, "Detune"), makeKnob (ParamIds::levelA, "Level") };
     for (size_t i = 0; i < filterKnobs.size(); ++i)
-        filterKnobs[i] = makeKnob (filterBindings[i].parameter, filterBindings[i].label);
+        filterKnobs[i] = makeKnob (SoundKnobs::filter[i].parameter, SoundKnobs::filter[i].label);
     for (size_t i = 0; i < envelopeKnobs.size(); ++i)
-        envelopeKnobs[i] = makeKnob (envelopeBindings[0][i].parameter, envelopeBindings[0][i].label);
+        envelopeKnobs[i] = makeKnob (SoundKnobs::envelopes[0][i].parameter, SoundKnobs::envelopes[0][i].label);
     lfoKnobs = { makeKnob (ParamIds::lfoRate, "Rate", formatMultiplier), makeKnob (ParamIds::lfoDepth, "Depth", formatSignedPercent) };
     for (size_t i = 0; i < pitchKnobs.size(); ++i)
-        pitchKnobs[i] = makeKnob (pitchBindings[i].parameter, pitchBindings[i].label);
+        pitchKnobs[i] = makeKnob (SoundKnobs::pitch[i].parameter, SoundKnobs::pitch[i].label);
     voiceKnobs = { makeKnob (ParamIds::velBright, "Vel > tone", formatPercent),
                    makeKnob (ParamIds::velDrive, "Vel > drive", formatPercent),
                    makeKnob (ParamIds::octave, "Octave", formatSigned) };
@@ -184,9 +105,9 @@ EditPage::EditPage (TavrelAudioProcessor& owner)
     addAndMakeVisible (envelope);
     addAndMakeVisible (lfoView);
 
-    sourceBox.addItemList ({ "White pieces", "Black pieces", "Whole board" }, 1);
+    sourceBox.addItemList (textsOf (ParamChoices::source), 1);
     sourceBox.setTooltip ("Which pieces build this oscillator's waveform");
-    shapeBox.addItemList ({ "Board", "Sine", "Triangle", "Saw", "Square", "Hollow", "Organ", "Soft Saw", "Pulse" }, 1);
+    shapeBox.addItemList (textsOf (ParamChoices::shape), 1);
     shapeBox.setTooltip ("Waveform. Board lets the position choose.");
     envelopeTabs.onSelect = [this] (int tab) { rebuildEnvSection (tab); };
 
@@ -196,9 +117,9 @@ EditPage::EditPage (TavrelAudioProcessor& owner)
         knob.setTextOverride ([this, text] { return text (snapshot.patch, processor.values); });
     };
     for (size_t i = 0; i < filterKnobs.size(); ++i)
-        overrideWith (*filterKnobs[i], filterBindings[i].text);
+        overrideWith (*filterKnobs[i], SoundKnobs::filter[i].text);
     for (size_t i = 0; i < pitchKnobs.size(); ++i)
-        overrideWith (*pitchKnobs[i], pitchBindings[i].text);
+        overrideWith (*pitchKnobs[i], SoundKnobs::pitch[i].text);
 
     addAndMakeVisible (fxRack);
     rebuildOscSection (0);
@@ -221,7 +142,7 @@ void EditPage::rebuildOscSection (int oscillator)
     const bool subLayer = selectedOscillator == 2;
     sourceBox.setEnabled (! subLayer);
     shapeBox.setEnabled (! subLayer);
-    const auto& ids = sourceIds[(size_t) selectedOscillator];
+    const auto& ids = oscillatorIds[(size_t) selectedOscillator];
     if (subLayer)
     {
         sourceBox.setText ("Sine layer", juce::dontSendNotification);
@@ -233,27 +154,8 @@ void EditPage::rebuildOscSection (int oscillator)
         shapeAttachment = std::make_unique<ComboBoxAttachment> (processor.parameters, ids.shape, shapeBox);
     }
 
-    auto& [octaveKnob, semiKnob, thirdKnob, levelKnob] = oscillatorKnobs;
-    octaveKnob->bind (ids.octave, "Octave", formatSigned);
-    semiKnob->bind (ids.semi, "Semi", formatSigned);
-    thirdKnob->setVisible (! subLayer);
-    // A knob keeps its text override across binds, so each binding sets its own: "Fine"
-    // shows its own value, not the detune of oscillator 1.
-    if (selectedOscillator == 0)
-    {
-        thirdKnob->bind (ParamIds::detuneA, "Detune");
-        thirdKnob->setTextOverride ([this] { return juce::String (juce::roundToInt (snapshot.patch.detune)) + " ct"; });
-    }
-    else if (selectedOscillator == 1)
-    {
-        thirdKnob->bind (ParamIds::fineB, "Fine", cents);
-        thirdKnob->setTextOverride ({});
-    }
-    levelKnob->bind (ids.level, "Level");
-    levelKnob->setTextOverride ([this] {
-        const auto& p = snapshot.patch;
-        return formatPercent (selectedOscillator == 0 ? p.levelA : selectedOscillator == 1 ? p.levelB : p.layerLevel);
-    });
+    auto& [octaveKnob, semiKnob, tuningKnob, levelKnob] = oscillatorKnobs;
+    bindOscillatorKnobs ({ *octaveKnob, *semiKnob, *tuningKnob, *levelKnob }, selectedOscillator, "Level", snapshot);
 
     waveStack.front = selectedOscillator == 0 ? &UiColours::accent : selectedOscillator == 1 ? &UiColours::accent2 : &UiColours::accentSoft;
     waveStack.back = selectedOscillator == 0 ? &UiColours::accent2 : &UiColours::accent3;
@@ -270,7 +172,7 @@ void EditPage::rebuildEnvSection (int tab)
     envelope.bindMode (processor.parameters, selectedEnvelope);
     for (size_t i = 0; i < envelopeKnobs.size(); ++i)
     {
-        const auto& binding = envelopeBindings[(size_t) selectedEnvelope][i];
+        const auto& binding = SoundKnobs::envelopes[(size_t) selectedEnvelope][i];
         envelopeKnobs[i]->bind (binding.parameter, binding.label);
         envelopeKnobs[i]->setTextOverride ([this, text = binding.text] { return text (snapshot.patch, processor.values); });
     }
@@ -284,11 +186,8 @@ void EditPage::update (const UiSnapshot& newSnapshot)
     const auto& p = snapshot.patch;
     const auto& preview = snapshot.wavePreview;
 
-    const auto waveA = previewWave (preview, firstA, preview[mixA]);
-    const auto waveB = previewWave (preview, firstB, preview[mixB]);
-    tiles[0].waveform = waveA;
-    tiles[1].waveform = waveB;
-    tiles[2].waveform = sineTable();
+    for (size_t i = 0; i < tiles.size(); ++i)
+        tiles[i].waveform = scopeWave (preview, (int) i);
     tiles[0].caption = snapshot.oscText;
     tiles[1].caption = snapshot.layerText;
     tiles[2].caption = subLayerCaption (p);
@@ -305,7 +204,7 @@ void EditPage::update (const UiSnapshot& newSnapshot)
     else
         waveStack.setTargets (sineTable(), sineTable(), 0.0f);
 
-    filterCurve.setFilter (p.filterType, effectiveCutoff (p, processor.values[ParamIds::tone], true), p.resonance);
+    filterCurve.setFilter (p.filterType, playedCutoff (p, processor.values[ParamIds::tone], true), p.resonance);
     showEnvelope();
     fxRack.update (snapshot);
     lfoView.setLfo (p.lfoTarget, p.lfoRate, p.lfoDepth);

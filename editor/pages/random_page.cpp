@@ -7,7 +7,9 @@
 #include "editor/pages/morph_target_menu.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/value_formatters.h"
+#include "processor/parameters/parameter_choices.h"
 #include "processor/parameters/parameter_ids.h"
+#include "processor/parameters/parameters.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/preset_files.h"
 
@@ -75,12 +77,12 @@ juce::String morphCaption (float morph, bool targetChosen)
 
 RandomPage::RandomPage (TavrelAudioProcessor& owner)
     : processor (owner),
-      vibeTiles (owner.values.parameter (ParamIds::vibe), { "Hard", "Mixed", "Smooth" },
+      vibeTiles (owner.values.parameter (ParamIds::vibe), textsOf (ParamChoices::vibe),
                  { "Gritty, driven and in your face. Built for hard trap.", "A bit of everything, from rage leads to dark keys.",
                    "Plugg bells, air pads and washed-out keys." },
                  drawVibeTile, 3),
       grid (owner.values.parameter (ParamIds::category)),
-      evolveSwitch (owner.values.parameter (ParamIds::evolve), { "Subtle", "Evolve", "Wild" }),
+      evolveSwitch (owner.values.parameter (ParamIds::evolve), textsOf (ParamChoices::evolve)),
       mutationKnob (owner.parameters, ParamIds::mutation, "Mutation", formatPercent),
       boardKnob (owner.parameters, ParamIds::influence, "Board", formatPercent),
       patchArt (owner)

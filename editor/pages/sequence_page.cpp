@@ -1,12 +1,14 @@
 #include "editor/pages/sequence_page.h"
 
 #include "editor/look/fonts.h"
-#include "editor/midi_learn/parameter_reset.h"
 #include "editor/pages/rhythm_mask.h"
 #include "editor/pages/rhythm_tiles.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/value_formatters.h"
+#include "processor/parameters/parameter_choices.h"
+#include "processor/parameters/parameter_gestures.h"
 #include "processor/parameters/parameter_ids.h"
+#include "processor/parameters/parameters.h"
 #include "processor/tavrel_processor.h"
 
 namespace tavrel
@@ -43,13 +45,13 @@ juce::String loopCaption (const LoopPhrase& phrase)
 
 SequencePage::SequencePage (TavrelAudioProcessor& owner)
     : processor (owner),
-      tiles (owner.values.parameter (ParamIds::rhythmMode), { "Auto", "Gate", "Pump", "Filter", "Pan", "Arp", "Off" },
+      tiles (owner.values.parameter (ParamIds::rhythmMode), textsOf (ParamChoices::rhythmMode),
              { "Board picks the groove", "Tempo-locked stabs", "Sidechain ducking", "Filter opens and closes",
                "Bounces left / right", "Arpeggiates held notes", "Plays straight" },
              drawRhythmTile, 7),
-      rateSwitch (owner.values.parameter (ParamIds::rhythmRate), { "Auto", "1/16", "1/8", "1/8T", "1/4" }),
+      rateSwitch (owner.values.parameter (ParamIds::rhythmRate), textsOf (ParamChoices::rhythmRate)),
       arpSwitch (owner.values.parameter (ParamIds::arpMode), { "Auto", "Up", "Down", "Up/Dn", "Random", "Played" }),
-      loopBarsSwitch (owner.values.parameter (ParamIds::loopBars), { "4 bars", "8 bars" }),
+      loopBarsSwitch (owner.values.parameter (ParamIds::loopBars), textsOf (ParamChoices::loopBars)),
       phraseView (owner),
       midiChip (owner, loopSource),
       wavChip (owner, loopSource)

@@ -3,7 +3,6 @@
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
-#include "processor/position_sound/instrument_choice.h"
 #include "processor/tavrel_processor.h"
 #include "sound/archetypes.h"
 

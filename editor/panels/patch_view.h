@@ -22,7 +22,6 @@ public:
     // One frame: the flash fades by 0.035.
     void tick();
 
-    const juce::String& getSoundName() const noexcept { return soundName; }
     float getNameFlash() const noexcept { return nameFlash; }
 
     void paint (juce::Graphics&) override;

@@ -1,7 +1,7 @@
 #include "editor/sound_tabs/drag_handle_view.h"
 
-#include "editor/midi_learn/parameter_reset.h"
 #include "editor/theme/colour_themes.h"
+#include "processor/parameters/parameter_gestures.h"
 
 namespace tavrel
 {

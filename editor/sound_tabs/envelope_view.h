@@ -23,7 +23,6 @@ public:
 
     float getAttack() const { return attack; }
     float getDecay() const { return decay; }
-    float getSustain() const { return sustain; }
     float getRelease() const { return release; }
     bool getShowSustain() const { return showSustain; }
 

@@ -22,7 +22,6 @@ public:
 
     int getFilterType() const { return filterType; }
     float getCutoff() const { return cutoffHz; }
-    float getResonance() const { return resonance; }
 
     std::vector<juce::Point<float>> handlePositions() const override;
 

@@ -2,6 +2,7 @@
 
 #include "editor/widgets/signed_percent.h"
 #include "editor/widgets/value_formatters.h"
+#include "processor/parameters/parameter_choices.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/snapshot/ui_snapshot.h"
 #include "processor/tavrel_processor.h"
@@ -17,8 +18,8 @@ namespace
 
     juce::String formatDelayDivision (double value)
     {
-        static const std::array<const char*, 6> names { "Board", "1/8", "1/8.", "1/4", "1/8T", "1/4." };
-        return names[(size_t) juce::jlimit (0, 5, juce::roundToInt (value))];
+        const auto& names = ParamChoices::delayTime;
+        return names[(size_t) juce::jlimit (0, (int) names.size() - 1, juce::roundToInt (value))];
     }
 
     juce::String formatMilliseconds (double value)

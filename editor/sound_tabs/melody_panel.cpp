@@ -3,7 +3,9 @@
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/value_formatters.h"
+#include "processor/parameters/parameter_choices.h"
 #include "processor/parameters/parameter_ids.h"
+#include "processor/parameters/parameters.h"
 #include "processor/tavrel_processor.h"
 
 namespace tavrel
@@ -29,8 +31,8 @@ namespace
 MelodyPanel::MelodyPanel (TavrelAudioProcessor& owner, bool compactView)
     : processor (owner),
       compact (compactView),
-      playModeSelector (owner.values.parameter (ParamIds::playMode), { "Off", "Melody", "Arp", "Chords" }),
-      barsSelector (owner.values.parameter (ParamIds::melBars), { "1 bar", "2 bars", "4 bars" }),
+      playModeSelector (owner.values.parameter (ParamIds::playMode), textsOf (ParamChoices::playMode)),
+      barsSelector (owner.values.parameter (ParamIds::melBars), textsOf (ParamChoices::melBars)),
       roll (owner),
       midiChip (owner, DragOutChip::captureSource),
       wavChip (owner, DragOutChip::captureSource)

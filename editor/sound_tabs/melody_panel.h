@@ -40,7 +40,6 @@ public:
     // note, out of the last 4096 events.
     int capturedNotes() const noexcept;
 
-    bool isCompact() const noexcept { return compact; }
     Segmented& getPlayModeSelector() { return playModeSelector; }
     Segmented& getBarsSelector() { return barsSelector; }
     juce::TextButton& getNewMelodyButton() { return newMelodyButton; }

@@ -2,6 +2,7 @@
 
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
+#include "processor/parameters/parameter_choices.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 
@@ -36,7 +37,6 @@ namespace
         return beats > 0.0 && std::isfinite (beats);
     }
 
-    constexpr std::array<const char*, 4> playModeNames { "Off", "Melody", "Arp", "Chords" };
     constexpr std::array<const char*, 5> arpPatternNames { "Roll", "Ping", "Stairs", "Bounce", "Gate" };
 }
 
@@ -59,7 +59,7 @@ juce::String rollLabel (int playMode, int arpPattern)
     const int mode = juce::jlimit (0, 3, playMode);
     if (mode == 2)
         return juce::String ("Arp  /  ") + arpPatternNames[(size_t) juce::jlimit (0, 4, arpPattern)];
-    return playModeNames[(size_t) mode];
+    return ParamChoices::playMode[(size_t) mode];
 }
 
 MelodyRoll::MelodyRoll (TavrelAudioProcessor& owner) : processor (owner)

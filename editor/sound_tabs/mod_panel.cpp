@@ -2,7 +2,9 @@
 
 #include "editor/widgets/signed_percent.h"
 #include "editor/widgets/value_formatters.h"
+#include "processor/parameters/parameter_choices.h"
 #include "processor/parameters/parameter_ids.h"
+#include "processor/parameters/parameters.h"
 #include "processor/snapshot/ui_snapshot.h"
 #include "processor/tavrel_processor.h"
 
@@ -40,7 +42,7 @@ namespace
 
 ModPanel::ModPanel (TavrelAudioProcessor& processor)
     : lfoTarget (*processor.parameters.getParameter (ParamIds::lfoTarget), { "Board", "Off", "Pitch", "Filter", "Wave", "Amp" }),
-      voiceMode (*processor.parameters.getParameter (ParamIds::voiceMode), { "Board", "Poly", "Mono" })
+      voiceMode (*processor.parameters.getParameter (ParamIds::voiceMode), textsOf (ParamChoices::voiceMode))
 {
     for (size_t i = 0; i < cards.size(); ++i)
         cards[i] = std::make_unique<Panel> (cardTitles[i]);

@@ -38,7 +38,6 @@ public:
     LabeledKnob& getKnob (int index) { return *knobs[(size_t) index]; }
     Panel& getCard (int index) { return *cards[(size_t) index]; }
     Segmented& getLfoTargetSwitch() { return lfoTarget; }
-    Segmented& getVoiceModeSwitch() { return voiceMode; }
     LfoView& getLfoView() { return lfoView; }
 
     void resized() override;

@@ -1,84 +1,30 @@
 #include "editor/sound_tabs/synth_panel.h"
 
+#include "editor/sound_tabs/sine_table.h"
+#include "editor/sound_tabs/sound_knobs.h"
 #include "editor/widgets/value_formatters.h"
+#include "processor/parameters/parameter_choices.h"
+#include "processor/parameters/parameter_gestures.h"
+#include "processor/parameters/parameters.h"
 #include "processor/tavrel_processor.h"
-
-#include <cmath>
+#include "synth/engine_controls.h"
 
 namespace tavrel
 {
 
 namespace
 {
-    constexpr float neutralTone = 2500.0f;
-
-    // The value texts that follow the effective sound: the patch and the parameters.
-    using SoundText = juce::String (*) (const SynthPatch&, const ParameterValues&);
-
-    struct KnobBinding
-    {
-        const char* parameterId;
-        const char* caption;
-        SoundText text;
-    };
-
-    // The envelope row per envelope tab: amplifier, filter, pitch.
-    using Patch = const SynthPatch&;
-    using Values = const ParameterValues&;
-    const std::array<std::array<KnobBinding, 4>, 3> envelopeKnobs { {
-        { { { ParamIds::attack, "Attack", [] (Patch p, Values) { return formatTime (p.attack); } },
-            { ParamIds::decay, "Decay", [] (Patch p, Values) { return formatTime (p.decay); } },
-            { ParamIds::sustain, "Sustain", [] (Patch p, Values) { return formatPercent (p.sustain); } },
-            { ParamIds::release, "Release",
-              [] (Patch p, Values v) { return formatTime (v[ParamIds::release] * p.release * 2.0f); } } } },
-        { { { ParamIds::fenvAmt, "Amount", [] (Patch p, Values) { return juce::String (p.filterEnv, 1) + " oct"; } },
-            { ParamIds::fdecay, "Decay", [] (Patch p, Values) { return formatTime (p.filterDecay); } },
-            { ParamIds::tone, "Cutoff",
-              [] (Patch p, Values v) { return formatHertz (effectiveCutoff (p, v[ParamIds::tone], false)); } },
-            { ParamIds::res, "Resonance", [] (Patch p, Values) { return formatPercent (p.resonance); } } } },
-        { { { ParamIds::pitchAmt, "Pitch", [] (Patch p, Values) { return formatSigned (p.pitchEnv) + " st"; } },
-            { ParamIds::pitchTime, "Time", [] (Patch p, Values) { return formatTime (p.pitchEnvTime); } },
-            { ParamIds::glide, "Glide", [] (Patch p, Values) { return formatTime (p.glide); } },
-            { ParamIds::vibrato, "Vibrato", [] (Patch p, Values) { return juce::String (p.vibratoDepth, 2) + " st"; } } } },
-    } };
-
-    // The oscillator row's parameters per oscillator tab.
-    struct OscillatorIds
-    {
-        const char* octave;
-        const char* semi;
-        const char* level;
-        const char* levelCaption;
-        const char* source;
-        const char* shape;
-    };
-
-    constexpr std::array<OscillatorIds, 3> oscillatorIds { {
-        { ParamIds::octA, ParamIds::semiA, ParamIds::levelA, "Level", ParamIds::srcA, ParamIds::shapeA },
-        { ParamIds::octB, ParamIds::semiB, ParamIds::levelB, "Level", ParamIds::srcB, ParamIds::shapeB },
-        { ParamIds::octL, ParamIds::semiL, ParamIds::layerAdd, "Blend", nullptr, nullptr },
-    } };
-
     constexpr std::array<const char*, 5> fxNames { "Chorus", "Delay", "Reverb", "Distortion", "Compressor" };
     constexpr std::array<const char*, 5> fxParameterIds { ParamIds::fxChorus, ParamIds::fxDelay, ParamIds::fxReverb,
                                                           ParamIds::fxDist, ParamIds::fxComp };
 }
 
-float effectiveCutoff (const SynthPatch& patch, float toneHz, bool withFilterOffset)
-{
-    const float cutoff = toneHz / neutralTone * patch.cutoff;
-    return withFilterOffset ? cutoff * std::exp2 (patch.filterOffset) : cutoff;
-}
-
 std::array<float, Scope::points> scopeWave (const WavePreview& preview, int oscillatorTab)
 {
     std::array<float, Scope::points> wave {};
+    static_assert (Scope::points == sineTableSize);
     if (oscillatorTab == 2)
-    {
-        for (int i = 0; i < Scope::points; ++i)
-            wave[(size_t) i] = std::sin (juce::MathConstants<float>::twoPi * (float) i / (float) Scope::points);
-        return wave;
-    }
+        return sineTable();
     // Pure table, board-shaped table, then the two mixes after the four tables.
     const size_t pure = oscillatorTab == 0 ? 0 : 512, shaped = pure + 256;
     const float mix = preview[oscillatorTab == 0 ? 1024 : 1025];
@@ -104,11 +50,11 @@ SynthPanel::SynthPanel (TavrelAudioProcessor& owner)
     for (auto* card : { &oscillatorsCard, &filterCard, &envelopeCard, &globalCard })
         addAndMakeVisible (card);
 
-    sourceBox.addItemList ({ "White pieces", "Black pieces", "Whole board" }, 1);
+    sourceBox.addItemList (textsOf (ParamChoices::source), 1);
     sourceBox.setTooltip ("Which pieces build this oscillator's waveform");
-    shapeBox.addItemList ({ "Board", "Sine", "Triangle", "Saw", "Square", "Hollow", "Organ", "Soft Saw", "Pulse" }, 1);
+    shapeBox.addItemList (textsOf (ParamChoices::shape), 1);
     shapeBox.setTooltip ("Waveform. Board lets the position choose.");
-    filterTypeBox.addItemList ({ "Board", "Low pass 24", "Low pass 12", "Band pass", "Off" }, 1);
+    filterTypeBox.addItemList (textsOf (ParamChoices::filterType), 1);
     filterTypeAttachment = std::make_unique<ComboBoxAttachment> (owner.parameters, ParamIds::filterType, filterTypeBox);
 
     oscTabs.onSelect = [this] (int tab) { selectOscillator (tab); };
@@ -116,14 +62,11 @@ SynthPanel::SynthPanel (TavrelAudioProcessor& owner)
 
     filterCurve.setHandles ({ makeEnvelopeHandle (owner.parameters, ParamIds::tone, ParamIds::res) });
 
-    cutoffKnob.setTextOverride ([this] {
-        return formatHertz (effectiveCutoff (snapshot.patch, processor->values[ParamIds::tone], true));
-    });
-    resonanceKnob.setTextOverride ([this] { return formatPercent (snapshot.patch.resonance); });
-    levelKnob.setTextOverride ([this] {
-        const auto& p = snapshot.patch;
-        return formatPercent (oscTab == 0 ? p.levelA : oscTab == 1 ? p.levelB : p.layerLevel);
-    });
+    const auto showSound = [this] (LabeledKnob& knob, SoundText text) {
+        knob.setTextOverride ([this, text] { return text (snapshot.patch, processor->values); });
+    };
+    showSound (cutoffKnob, SoundKnobs::filter[0].text);
+    showSound (resonanceKnob, SoundKnobs::filter[1].text);
 
     filterPower.onClick = [this] { toggleFilterPower(); };
 
@@ -164,7 +107,6 @@ void SynthPanel::selectOscillator (int tab)
     const bool layer = oscTab == 2;
     sourceBox.setEnabled (! layer);
     shapeBox.setEnabled (! layer);
-    detuneKnob.setVisible (! layer);
     if (layer)
     {
         sourceBox.setText ("Layer", juce::dontSendNotification);
@@ -175,20 +117,7 @@ void SynthPanel::selectOscillator (int tab)
         sourceAttachment = std::make_unique<ComboBoxAttachment> (processor->parameters, ids.source, sourceBox);
         shapeAttachment = std::make_unique<ComboBoxAttachment> (processor->parameters, ids.shape, shapeBox);
     }
-
-    octaveKnob.bind (ids.octave, "Octave", formatSigned);
-    semiKnob.bind (ids.semi, "Semi", formatSigned);
-    levelKnob.bind (ids.level, ids.levelCaption);
-    if (oscTab == 0)
-    {
-        detuneKnob.bind (ParamIds::detuneA, "Detune");
-        detuneKnob.setTextOverride ([this] { return juce::String (juce::roundToInt (snapshot.patch.detune)) + " ct"; });
-    }
-    else if (oscTab == 1)
-    {
-        detuneKnob.bind (ParamIds::fineB, "Fine", [] (double cents) { return formatSigned (cents) + " ct"; });
-        detuneKnob.setTextOverride ({});
-    }
+    bindOscillatorKnobs ({ octaveKnob, semiKnob, detuneKnob, levelKnob }, oscTab, layer ? "Blend" : "Level", snapshot);
 
     constexpr std::array<Scope::Gradient, 3> scopeGradients { Scope::Gradient::accentToAccent2,
                                                               Scope::Gradient::accent2ToAccent3,
@@ -207,8 +136,9 @@ void SynthPanel::selectEnvelope (int tab)
     const std::array<LabeledKnob*, 4> knobs { &attackKnob, &decayKnob, &sustainKnob, &releaseKnob };
     for (size_t i = 0; i < knobs.size(); ++i)
     {
-        const auto& binding = envelopeKnobs[(size_t) envTab][i];
-        knobs[i]->bind (binding.parameterId, binding.caption);
+        const auto& binding = SoundKnobs::envelopes[(size_t) envTab][i];
+        // The third tab is "Mod", not "Pitch", so its amount knob names what it moves.
+        knobs[i]->bind (binding.parameter, envTab == 2 && i == 0 ? "Pitch" : binding.label);
         knobs[i]->setTextOverride ([this, text = binding.text] { return text (snapshot.patch, processor->values); });
     }
     update (snapshot);
@@ -220,7 +150,7 @@ void SynthPanel::update (const UiSnapshot& newSnapshot)
         snapshot = newSnapshot;
     const auto& p = snapshot.patch;
 
-    filterCurve.setFilter (p.filterType, effectiveCutoff (p, processor->values[ParamIds::tone], true), p.resonance);
+    filterCurve.setFilter (p.filterType, playedCutoff (p, processor->values[ParamIds::tone], true), p.resonance);
     filterPower.setToggleState (p.filterType != filterOff, juce::dontSendNotification);
     showEnvelope();
     scope.setTarget (scopeWave (snapshot.wavePreview, oscTab));
@@ -255,9 +185,7 @@ void SynthPanel::toggleFilterPower()
     constexpr int boardChoice = 0, offChoice = 4;
     auto* type = processor->parameters.getParameter (ParamIds::filterType);
     const int current = juce::roundToInt (type->convertFrom0to1 (type->getValue()));
-    type->beginChangeGesture();
-    type->setValueNotifyingHost (type->convertTo0to1 ((float) (current == offChoice ? boardChoice : offChoice)));
-    type->endChangeGesture();
+    setAsGesture (*type, type->convertTo0to1 ((float) (current == offChoice ? boardChoice : offChoice)));
 }
 
 void SynthPanel::tick()

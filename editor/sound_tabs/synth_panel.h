@@ -30,10 +30,6 @@ namespace tavrel
 
 class TavrelAudioProcessor;
 
-// The cutoff the synthesizer plays: the board's cutoff scaled by "tone" (2500 Hz is
-// neutral) and, when asked, moved by the influences' filter offset in octaves.
-float effectiveCutoff (const SynthPatch&, float toneHz, bool withFilterOffset);
-
 // The waveform an oscillator tab shows: 0 oscillator A and 1 oscillator B, each its pure
 // table blended toward its board-shaped one by the patch's mix; 2 the layer's sine.
 std::array<float, Scope::points> scopeWave (const WavePreview&, int oscillatorTab);
@@ -72,12 +68,9 @@ public:
     IconButton& getFilterPower() { return filterPower; }
     juce::ToggleButton& getFxToggle (int index) { return fxToggles[(size_t) index]; }
     LabeledKnob& getOctaveKnob() { return octaveKnob; }
-    LabeledKnob& getSemiKnob() { return semiKnob; }
     LabeledKnob& getDetuneKnob() { return detuneKnob; }
     LabeledKnob& getLevelKnob() { return levelKnob; }
     LabeledKnob& getCutoffKnob() { return cutoffKnob; }
-    LabeledKnob& getResonanceKnob() { return resonanceKnob; }
-    LabeledKnob& getDriveKnob() { return driveKnob; }
     LabeledKnob& getEnvelopeKnob (int index);
 
     void resized() override;

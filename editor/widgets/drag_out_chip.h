@@ -24,8 +24,6 @@ public:
     // The desktop the chip reveals files in and drags them out to; tests put their own in.
     DesktopActions desktop = systemDesktopActions();
 
-    int getSource() const noexcept { return source; }
-
     // A rated online game keeps its sounds: nothing may be exported.
     bool exportsLocked() const noexcept;
 

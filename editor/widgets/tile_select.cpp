@@ -2,6 +2,7 @@
 
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
+#include "processor/parameters/parameter_gestures.h"
 
 #include <cmath>
 
@@ -89,9 +90,7 @@ void TileSelect::mouseDown (const juce::MouseEvent& event)
     const int index = tileAt (event.position);
     if (index < 0)
         return;
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 ((float) index));
-    parameter.endChangeGesture();
+    setAsGesture (parameter, parameter.convertTo0to1 ((float) index));
 }
 
 void TileSelect::tick()

@@ -45,7 +45,6 @@ public:
     int getSelectedIndex() const { return selectedIndex; }
     int getHoverIndex() const { return hoverIndex; }
     float getHighlight (int index) const { return juce::isPositiveAndBelow (index, (int) highlight.size()) ? highlight[(size_t) index] : 0.0f; }
-    int getNumTiles() const { return captions.size(); }
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

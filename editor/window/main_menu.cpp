@@ -1,7 +1,7 @@
 #include "editor/window/main_menu.h"
 
 #include "editor/look/window_menus.h"
-#include "editor/midi_learn/parameter_reset.h"
+#include "processor/parameters/parameter_gestures.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 #include "sound/scales.h"

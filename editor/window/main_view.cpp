@@ -5,7 +5,7 @@
 #include "editor/look/window_menus.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/look/theme_menu.h"
-#include "editor/midi_learn/parameter_reset.h"
+#include "processor/parameters/parameter_gestures.h"
 #include "editor/window/main_menu.h"
 #include "editor/player_strips/player_strip.h"
 #include "editor/player_strips/strip_layers.h"

@@ -1,8 +1,10 @@
 #include "processor/parameters/parameters.h"
 
 #include "processor/parameters/finite_parameters.h"
+#include "processor/parameters/parameter_choices.h"
 #include "sound/archetypes.h"
 #include "sound/scales.h"
+#include "synth/engine_controls.h"
 
 #include <cmath>
 
@@ -12,12 +14,6 @@ namespace tavrel
 namespace
 {
     using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
-
-    template <size_t count>
-    juce::StringArray textsOf (const std::array<const char*, count>& texts)
-    {
-        return juce::StringArray (texts.data(), (int) count);
-    }
 
     // Version hint 1 for every parameter: none has changed since the first release.
     juce::ParameterID idOf (const char* id)
@@ -68,13 +64,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout()
 
     juce::StringArray categoryTexts { "Auto" };
     categoryTexts.addArray (textsOf (archetypeNames));
-    const juce::StringArray shapeTexts { "Board", "Sine", "Triangle", "Saw", "Square", "Hollow", "Organ", "Soft Saw", "Pulse" };
-    const juce::StringArray sourceTexts { "White pieces", "Black pieces", "Whole board" };
+    const auto shapeTexts = textsOf (ParamChoices::shape);
+    const auto sourceTexts = textsOf (ParamChoices::source);
 
     Layout layout;
     addInt (layout, id::elo, "Opponent Elo", 400, 2400, 1200);
     addChoice (layout, id::playAs, "Play As", { "White", "Black" });
-    addFloat (layout, id::tone, "Tone", 150.0f, 16000.0f, 2500.0f, 0.3f);
+    addFloat (layout, id::tone, "Tone", 150.0f, 16000.0f, neutralToneHz, 0.3f);
     addFloat (layout, id::release, "Release", 0.02f, 5.0f, 0.5f, 0.4f);
     addUnit (layout, id::reverb, "Space", 0.5f);
     addUnit (layout, id::delay, "Echo", 0.5f);
@@ -85,9 +81,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout()
     addUnit (layout, id::drive, "Drive", 0.0f);
     addFloat (layout, id::width, "Width", 0.0f, 1.5f, 1.0f);
     addInt (layout, id::octave, "Octave", -2, 2);
-    addChoice (layout, id::rhythmMode, "Rhythm Mode", { "Auto", "Gate", "Pump", "Filter", "Pan", "Arp", "Off" });
-    addChoice (layout, id::rhythmRate, "Rhythm Rate", { "Auto", "1/16", "1/8", "1/8T", "1/4" });
-    addChoice (layout, id::arpMode, "Arp Mode", { "Auto", "Up", "Down", "Up/Down", "Random", "Played" });
+    addChoice (layout, id::rhythmMode, "Rhythm Mode", textsOf (ParamChoices::rhythmMode));
+    addChoice (layout, id::rhythmRate, "Rhythm Rate", textsOf (ParamChoices::rhythmRate));
+    addChoice (layout, id::arpMode, "Arp Mode", textsOf (ParamChoices::arpMode));
     addInt (layout, id::seed, "Variation", 0, 9999);
     addUnit (layout, id::moves, "Move Sounds", 0.2f);
     addFloat (layout, id::volume, "Volume", -36.0f, 6.0f, 0.0f);
@@ -95,7 +91,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout()
     addBool (layout, id::lock, "Lock Sound", false);
     addChoice (layout, id::clock, "Chess Clock", { "No clock", "8 bars", "16 bars", "32 bars", "64 bars" });
     addBool (layout, id::snap, "Snap To Key", false);
-    addChoice (layout, id::vibe, "Vibe", { "Hard", "Mixed", "Smooth" });
+    addChoice (layout, id::vibe, "Vibe", textsOf (ParamChoices::vibe));
     addChoice (layout, id::shapeA, "Osc A Shape", shapeTexts);
     addChoice (layout, id::shapeB, "Osc B Shape", shapeTexts);
     addChoice (layout, id::srcA, "Osc A Source", sourceTexts);
@@ -111,7 +107,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout()
     addFloat (layout, id::levelA, "Osc A Level", 0.0f, 2.0f, 1.0f);
     addFloat (layout, id::levelB, "Osc B Level", 0.0f, 2.0f, 1.0f);
     addFloat (layout, id::layerAdd, "Layer Level", 0.0f, 0.5f, 0.0f);
-    addChoice (layout, id::filterType, "Filter Type", { "Board", "Low pass 24", "Low pass 12", "Band pass", "Off" });
+    addChoice (layout, id::filterType, "Filter Type", textsOf (ParamChoices::filterType));
     addFloat (layout, id::res, "Resonance", -0.3f, 0.4f, 0.0f);
     addCentred (layout, id::decay, "Decay", 0.25f, 4.0f, 1.0f, 1.0f);
     addFloat (layout, id::sustain, "Sustain", -0.5f, 0.5f, 0.0f);
@@ -130,14 +126,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout()
     addUnit (layout, id::lofiAdd, "Lofi", 0.0f);
     addUnit (layout, id::wobbleAdd, "Tape Wobble", 0.0f);
     addFloat (layout, id::ottAmt, "OTT Amount", 0.0f, 2.0f, 1.0f);
-    addChoice (layout, id::delayTime, "Delay Time", { "Board", "1/8", "1/8.", "1/4", "1/8T", "1/4." });
+    addChoice (layout, id::delayTime, "Delay Time", textsOf (ParamChoices::delayTime));
     addFloat (layout, id::haasAdd, "Haas Width", 0.0f, 25.0f, 0.0f);
     addChoice (layout, id::lfoTarget, "LFO Target", { "Board", "None", "Pitch", "Filter", "Wave", "Amp" });
     addCentred (layout, id::lfoRate, "LFO Rate", 0.25f, 4.0f, 1.0f, 1.0f);
     addFloat (layout, id::lfoDepth, "LFO Depth", -0.5f, 0.5f, 0.0f);
     addFloat (layout, id::vibrato, "Vibrato", 0.0f, 3.0f, 1.0f);
     addCentred (layout, id::glide, "Glide", 0.25f, 4.0f, 1.0f, 1.0f);
-    addChoice (layout, id::voiceMode, "Voice Mode", { "Board", "Poly", "Mono" });
+    addChoice (layout, id::voiceMode, "Voice Mode", textsOf (ParamChoices::voiceMode));
     addUnit (layout, id::infMaterial, "Material Influence", 0.7f);
     addUnit (layout, id::infSpace, "Space Influence", 0.5f);
     addUnit (layout, id::infKing, "King Safety Influence", 0.6f);
@@ -151,16 +147,16 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout()
     addFloat (layout, id::swing, "Swing", 0.0f, 0.45f, 0.0f);
     addUnit (layout, id::velBright, "Velocity > Brightness", 0.5f);
     addUnit (layout, id::velDrive, "Velocity > Drive", 0.25f);
-    addChoice (layout, id::modTarget, "Mod Wheel Target", { "Vibrato", "Filter", "Drive", "Rhythm", "Off" });
-    addChoice (layout, id::glideMode, "Glide Mode", { "Board", "Off", "Legato", "Always" });
+    addChoice (layout, id::modTarget, "Mod Wheel Target", textsOf (ParamChoices::modTarget));
+    addChoice (layout, id::glideMode, "Glide Mode", textsOf (ParamChoices::glideMode));
     addBool (layout, id::freeze, "Reverb Freeze", false);
     addBool (layout, id::tailOff, "Tail Off", false);
     addUnit (layout, id::morph, "Morph A-B", 0.0f);
     addBool (layout, id::loop, "Loop Play", false);
-    addChoice (layout, id::loopBars, "Loop Length", { "4 bars", "8 bars" });
-    addChoice (layout, id::playMode, "Play Mode", { "Off", "Melody", "Arp", "Chords" });
+    addChoice (layout, id::loopBars, "Loop Length", textsOf (ParamChoices::loopBars));
+    addChoice (layout, id::playMode, "Play Mode", textsOf (ParamChoices::playMode));
     addBool (layout, id::melFills, "Chess Fills", true);
-    addChoice (layout, id::melBars, "Melody Length", { "1 bar", "2 bars", "4 bars" }, 1);
+    addChoice (layout, id::melBars, "Melody Length", textsOf (ParamChoices::melBars), 1);
     addUnit (layout, id::melDensity, "Melody Density", 0.5f);
     addUnit (layout, id::melRange, "Melody Range", 0.45f);
     addUnit (layout, id::melTriplets, "Melody Triplets", 0.35f);
@@ -170,7 +166,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout()
     addBool (layout, id::melLock, "Lock Melody", false);
     addBool (layout, id::melRoot, "Root First", true);
     addBool (layout, id::eco, "Eco Mode", false);
-    addChoice (layout, id::evolve, "Change Amount", { "Subtle", "Evolve", "Wild" }, 1);
+    addChoice (layout, id::evolve, "Change Amount", textsOf (ParamChoices::evolve), 1);
     addChoice (layout, id::root, "Key", textsOf (KeyChoices));
     addChoice (layout, id::scale, "Scale", textsOf (ScaleChoices));
     return layout;

@@ -7,11 +7,20 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+
 namespace tavrel
 {
 
 // All 101 parameters in host order, each with version hint 1 and no unit label or
 // text function: the editor formats its own texts.
 juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout();
+
+// A list of choice texts (parameter_choices.h) as the framework takes them.
+template <size_t count>
+juce::StringArray textsOf (const std::array<const char*, count>& texts)
+{
+    return juce::StringArray (texts.data(), (int) count);
+}
 
 } // namespace tavrel

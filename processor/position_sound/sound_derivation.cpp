@@ -1,5 +1,5 @@
-#include "processor/position_sound/instrument_choice.h"
 #include "processor/tavrel_processor.h"
+#include "sound/archetypes.h"
 #include "sound/scales.h"
 #include "sound/synth_patch.h"
 

@@ -1,5 +1,7 @@
 #include "processor/position_sound/sound_texts.h"
 
+#include "processor/parameters/parameter_choices.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -22,17 +24,12 @@ namespace
         "Catalan", "Grunfeld", "Berlin", "Nimzo", "Caro-Kann", "Zwischenzug"
     };
 
-    constexpr std::array<const char*, 8> waveformNames { "Sine", "Triangle", "Saw", "Square", "Hollow", "Organ", "Soft Saw", "Pulse" };
     constexpr std::array<const char*, 5> vowelNames { "oo", "oh", "ah", "eh", "ee" };
     constexpr std::array<const char*, 6> articulationNames { "Pluck", "Stab", "Sustain", "Swell", "Bowed", "Bell" };
     constexpr std::array<const char*, 5> extraModulationNames { "", "Sync", "Ring", "PM", "Vowel" };
     constexpr std::array<const char*, 13> characterNames {
         "Clean", "Crushed", "Wide", "Punch", "Washed", "Tape", "Bright", "Dark", "Ping", "Gritty", "Shimmer", "Thick", "Slide"
     };
-    constexpr std::array<const char*, 5> delayDivisionNames { "1/8", "1/8.", "1/4", "1/8T", "1/4." };
-    constexpr std::array<const char*, 6> rhythmModeNames { "Gate", "Pump", "Filter", "Pan", "Arp", "Off" };
-    constexpr std::array<const char*, 4> rhythmRateNames { "1/16", "1/8", "1/8T", "1/4" };
-    constexpr std::array<const char*, 5> arpPatternNames { "Up", "Down", "Up/Down", "Random", "Played" };
 
     constexpr int previewPoints = 256;
     constexpr int previewStride = WavetableSet::cycleLength / previewPoints;
@@ -42,6 +39,14 @@ namespace
     const char* nameAt (const std::array<const char*, count>& names, int index) noexcept
     {
         return names[(size_t) std::clamp (index, 0, (int) count - 1)];
+    }
+
+    // The name of a patch's value `index` in a parameter's choices, whose first entry
+    // leaves the value to the board: choice index + 1, the nearest end outside them.
+    template <size_t count>
+    const char* chosenName (const std::array<const char*, count>& choices, int index) noexcept
+    {
+        return choices[(size_t) std::clamp (index, 0, (int) count - 2) + 1];
     }
 
     // 2 decimals without trailing zeros: 2.00 -> "2", 1.50 -> "1.5".
@@ -71,7 +76,7 @@ namespace
             default:
                 break;
         }
-        juce::String text (nameAt (waveformNames, design.waveA));
+        juce::String text (chosenName (ParamChoices::shape, design.waveA));
         if (patch.unison > 1)
             text << "  x" << patch.unison;
         if (patch.pitchEnv > 1.0f)
@@ -89,7 +94,7 @@ namespace
             case pluckKind:
                 return "String  " + intervalText (patch.intervalB) + level;
             default:
-                return juce::String (nameAt (waveformNames, design.waveB)) + "  " + intervalText (patch.intervalB) + level;
+                return juce::String (chosenName (ParamChoices::shape, design.waveB)) + "  " + intervalText (patch.intervalB) + level;
         }
     }
 
@@ -114,7 +119,7 @@ namespace
         if (patch.chorus > 0.1f)
             parts.add ("Chorus");
         if (patch.delayMix > 0.06f)
-            parts.add ("Delay " + juce::String (nameAt (delayDivisionNames, patch.delayDivision)));
+            parts.add ("Delay " + juce::String (chosenName (ParamChoices::delayTime, patch.delayDivision)));
         if (patch.reverbMix > 0.08f)
             parts.add (patch.reverbSize > 0.84f ? "Hall" : (patch.reverbSize > 0.65f ? "Room" : "Plate"));
         if (patch.ott > 0.15f)
@@ -128,10 +133,11 @@ namespace
     {
         if (patch.rhythmMode == rhythmOff)
             return "Off";
-        juce::String text = juce::String (nameAt (rhythmModeNames, patch.rhythmMode)) + "  " + nameAt (rhythmRateNames, patch.rhythmRate);
+        juce::String text = juce::String (chosenName (ParamChoices::rhythmMode, patch.rhythmMode)) + "  "
+                          + chosenName (ParamChoices::rhythmRate, patch.rhythmRate);
         if (patch.rhythmMode == arpRhythm)
         {
-            text << "  " << nameAt (arpPatternNames, patch.arpMode);
+            text << "  " << chosenName (ParamChoices::arpMode, patch.arpMode);
             if (patch.arpOctaves > 1)
                 text << "  2 oct";
         }

@@ -1,4 +1,5 @@
 #include "processor/audio/midi_decoding.h"
+#include "processor/parameters/parameter_gestures.h"
 #include "processor/tavrel_processor.h"
 
 namespace tavrel
@@ -122,11 +123,7 @@ void TavrelAudioProcessor::handleMidiCcEvent (const MidiCcEvent& event)
             runAction (target.substring (actionPrefix.length()));
     }
     else if (auto* parameter = parameters.getParameter (target))
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost ((float) value / 127.0f);
-        parameter->endChangeGesture();
-    }
+        setAsGesture (*parameter, (float) value / 127.0f);
 }
 
 } // namespace tavrel

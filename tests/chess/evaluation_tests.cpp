@@ -1,5 +1,5 @@
 #include "chess/evaluation.h"
-#include "tests/chess/chess_fixtures.h"
+#include "tests/support/chess/chess_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "chess/notation.h"
 #include "chess/openings.h"
 #include "chess/position.h"
-#include "tests/chess/chess_fixtures.h"
+#include "tests/support/chess/chess_fixtures.h"
 #include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "chess/notation.h"
 #include "chess/position.h"
-#include "tests/chess/chess_fixtures.h"
+#include "tests/support/chess/chess_fixtures.h"
 #include "tests/chess/perft.h"
 
 #include <gtest/gtest.h>

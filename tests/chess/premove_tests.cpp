@@ -1,7 +1,7 @@
 #include "chess/notation.h"
 #include "chess/position.h"
 #include "chess/premoves.h"
-#include "tests/chess/chess_fixtures.h"
+#include "tests/support/chess/chess_fixtures.h"
 
 #include <gtest/gtest.h>
 

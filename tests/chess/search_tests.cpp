@@ -1,6 +1,6 @@
 #include "chess/evaluation.h"
 #include "chess/search.h"
-#include "tests/chess/chess_fixtures.h"
+#include "tests/support/chess/chess_fixtures.h"
 
 #include <gtest/gtest.h>
 

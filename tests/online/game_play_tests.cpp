@@ -1,7 +1,7 @@
 // A game played through the stand-in server: the user's moves going out, the resync,
 // and what the user does in a game besides moving.
 
-#include "tests/online/stand_in_game.h"
+#include "tests/support/online/stand_in_game.h"
 
 #include "online/move_lists.h"
 

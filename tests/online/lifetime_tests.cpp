@@ -1,7 +1,7 @@
 // How long things live: a finished game's token, the status lines of a game, the pause
 // between the queue's waits, and a report's wait for its reply.
 
-#include "tests/online/stand_in_game.h"
+#include "tests/support/online/stand_in_game.h"
 
 namespace tavrel::test
 {

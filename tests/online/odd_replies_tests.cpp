@@ -1,7 +1,7 @@
 // Replies of a server of another make: decoration that is odd must not stop a game, and
 // garbage must be told apart from a missing connection.
 
-#include "tests/online/stand_in_game.h"
+#include "tests/support/online/stand_in_game.h"
 
 namespace tavrel::test
 {

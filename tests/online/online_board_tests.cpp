@@ -5,7 +5,7 @@
 // the server ends shows on the board, which then takes no more moves; leaving hands the
 // board back to the computer; an outage of our own is not blamed on the opponent.
 
-#include "tests/online/stand_in_game.h"
+#include "tests/support/online/stand_in_game.h"
 
 #include "chess/notation.h"
 #include "editor/board/board_component.h"

@@ -1,4 +1,4 @@
-#include "tests/online/online_fixture.h"
+#include "tests/support/online/online_fixture.h"
 
 #include "online/online_identity.h"
 

@@ -1,4 +1,4 @@
-#include "tests/online/stand_in_game.h"
+#include "tests/support/online/stand_in_game.h"
 
 namespace tavrel::test
 {

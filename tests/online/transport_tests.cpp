@@ -1,4 +1,4 @@
-#include "tests/online/online_fixture.h"
+#include "tests/support/online/online_fixture.h"
 
 #include "online/reply_reader.h"
 #include "server/stand_in_server.h"

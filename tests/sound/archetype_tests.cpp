@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 
 namespace tavrel
@@ -293,6 +294,30 @@ TEST (ChoiceList, PickIndexesByFraction)
     EXPECT_EQ (three.pick (0.9999f), 6);
     EXPECT_EQ (three.pick (1.0f), 6);
     EXPECT_EQ (three.pick (7.5f), 6);
+}
+
+TEST (PickArchetypeFromMask, PicksOnlyAllowedInstrumentsByPlacement)
+{
+    const auto start = startPosition();
+    EXPECT_EQ (pickArchetypeFromMask (0, start, 5), -1);
+    EXPECT_EQ (pickArchetypeFromMask (1ull << 40, start, 5), -1);   // beyond the 33 instruments
+    EXPECT_EQ (pickArchetypeFromMask (1ull << 32, start, 5), 32);
+
+    const std::uint64_t mask = (1ull << 1) | (1ull << 17) | (1ull << 30);
+    std::set<int> picked;
+    for (std::uint32_t seed = 0; seed < 64; ++seed)
+    {
+        const int archetype = pickArchetypeFromMask (mask, start, seed);
+        ASSERT_TRUE ((mask >> archetype) & 1) << archetype;
+        picked.insert (archetype);
+
+        // The side to move and the clocks do not change the instrument.
+        auto otherSide = start;
+        otherSide.sideToMove = black;
+        otherSide.fullMoveNumber = 30;
+        EXPECT_EQ (pickArchetypeFromMask (mask, otherSide, seed), archetype);
+    }
+    EXPECT_EQ (picked.size(), 3u);
 }
 
 } // namespace

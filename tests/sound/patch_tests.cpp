@@ -1,5 +1,5 @@
 #include "chess/notation.h"
-#include "tests/chess/chess_fixtures.h"
+#include "tests/support/chess/chess_fixtures.h"
 #include "sound/archetypes.h"
 #include "sound/synth_patch.h"
 #include "tests/sound/patch_fixtures.h"

@@ -1,5 +1,5 @@
 #include "chess/notation.h"
-#include "tests/chess/chess_fixtures.h"
+#include "tests/support/chess/chess_fixtures.h"
 #include "sound/wavetables.h"
 
 #include <juce_dsp/juce_dsp.h>

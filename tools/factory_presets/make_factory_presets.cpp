@@ -14,9 +14,9 @@
 #include "chess/notation.h"
 #include "chess/position.h"
 #include "processor/parameters/parameters.h"
-#include "processor/position_sound/instrument_choice.h"
 #include "processor/position_sound/sound_record.h"
 #include "processor/position_sound/sound_texts.h"
+#include "sound/archetypes.h"
 #include "sound/sound_design.h"
 
 #include <juce_core/juce_core.h>

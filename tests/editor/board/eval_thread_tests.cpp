@@ -4,7 +4,7 @@
 // while the engine answers and the audio thread renders, and its hint worker, asked while
 // those moves are made. Run in the ThreadSanitizer build.
 
-#include "tests/chess/chess_fixtures.h"
+#include "tests/support/chess/chess_fixtures.h"
 
 #include "editor/board/eval_bar.h"
 #include "editor/board/hint_worker.h"

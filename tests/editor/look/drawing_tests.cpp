@@ -1,5 +1,5 @@
 // The fonts and the drawing helpers: which faces draw the text, that titles fit their
-// boxes, the glow rings, the accent scale, the pieces and the logo.
+// boxes, the glow rings, the accent scale, the pieces, the logo and the display wells.
 
 #include "tests/support/editor/editor_harness.h"
 
@@ -7,10 +7,12 @@
 #include "editor/look/fonts.h"
 #include "editor/look/piece_glyphs.h"
 #include "editor/look/repaint_areas.h"
+#include "editor/look/screen_drawing.h"
 #include "editor/theme/colour_themes.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace tavrel
@@ -304,6 +306,42 @@ TEST (DrawingHelpers, LookRight)
     HelperSheet sheet;
     const auto pictures = test::paintLooks (sheet, "drawing-helpers");
     EXPECT_TRUE (test::imagesDiffer (pictures[0], pictures[2]));   // two themes, one scale
+}
+
+TEST (ScreenDrawing, Pictures)
+{
+    // The display well, a glowing curve and a check badge, and the glow sprite.
+    class Sheet : public test::Stage
+    {
+    public:
+        Sheet() : test::Stage (420, 140) {}
+
+        void paint (juce::Graphics& g) override
+        {
+            test::Stage::paint (g);
+            const auto& colours = uiColours();
+            const juce::Rectangle<float> screen { 10.0f, 10.0f, 200.0f, 120.0f };
+            drawScreen (g, screen, 9.0f);
+            juce::Path wave;
+            for (int i = 0; i <= 60; ++i)
+            {
+                const juce::Point<float> p { 20.0f + 3.0f * (float) i, 70.0f - 40.0f * std::sin ((float) i * 0.2f) };
+                i == 0 ? wave.startNewSubPath (p) : wave.lineTo (p);
+            }
+            strokeGlowPath (g, wave, colours.accent, colours.accent2, screen, 2.0f, 1.0f);
+            drawCheckBadge (g, { 230.0f, 20.0f, 40.0f, 40.0f }, colours.accent);
+            g.drawImage (makeGlowImage (colours.accent, colours.accent2.withAlpha (0.5f)), { 290.0f, 10.0f, 120.0f, 120.0f });
+        }
+    };
+    Sheet sheet;
+    test::paintLooks (sheet, "screen-drawing");
+
+    // The sprite: the centre colour in the middle, nothing at the corners.
+    const auto glow = makeGlowImage (juce::Colours::red, juce::Colours::blue);
+    EXPECT_EQ (glow.getWidth(), 256);
+    EXPECT_GT (glow.getPixelAt (128, 128).getRed(), 245);
+    EXPECT_EQ (glow.getPixelAt (0, 0).getAlpha(), 0);
+    EXPECT_GT (glow.getPixelAt (128 + 45, 128).getBlue(), 200);   // the middle colour at 0.35 of the radius
 }
 
 } // namespace

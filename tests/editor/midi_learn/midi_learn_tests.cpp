@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <memory>
+#include <new>
 
 namespace tavrel
 {
@@ -136,10 +140,23 @@ TEST_F (MidiLearn, DismissingChangesNothing)
 
 TEST_F (MidiLearn, AHookMayOutliveItsControl)
 {
-    auto button = std::make_unique<juce::TextButton> ("Reroll");
+    // The control stands in storage the test keeps. Once it is gone the storage is filled
+    // with a pattern: a hook that still reached for the control would take the pattern
+    // for its pointers (and crash) or write over it.
+    alignas (juce::TextButton) std::array<std::byte, sizeof (juce::TextButton)> storage;
+    auto* button = new (storage.data()) juce::TextButton ("Reroll");
     auto hook = makeMidiLearnHook (*processor, *button, "action:reroll", "Reroll");
-    button.reset();
-    hook.reset();   // touches nothing of the button (AddressSanitizer would see it)
+    button->~TextButton();
+    std::fill (storage.begin(), storage.end(), std::byte { 0xA5 });
+    const auto gone = storage;
+
+    // A right click that reached the hook as its control went opens no menu.
+    juce::TextButton bystander;
+    hook->mouseDown (test::mouseEventFor (bystander, {}, {}, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (test::openMenuWindow(), nullptr);
+
+    hook.reset();
+    EXPECT_EQ (storage, gone);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The online-play panel: its texts, its layout, the children each phase shows, its
 // pictures, and the user's way through it against the stand-in server on 127.0.0.1.
 
-#include "tests/online/stand_in_game.h"
+#include "tests/support/online/stand_in_game.h"
 #include "tests/support/editor/editor_harness.h"
 
 #include "editor/overlays/online_panel.h"
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace tavrel
 {
@@ -232,10 +233,25 @@ protected:
         return image;
     }
 
-    void look (const juce::String& name)
+    std::vector<juce::Image> look (const juce::String& name)
     {
         panel->setVisible (true);
-        test::paintLooks (stage, "online-" + name);
+        return test::paintLooks (stage, "online-" + name);
+    }
+
+    // Whether each picture of the stage draws on the panel's card alone, the rest being
+    // the panel's even backdrop.
+    ::testing::AssertionResult drawnOnTheCard (const std::vector<juce::Image>& pictures)
+    {
+        const auto card = OnlineCardLayout::forPanel (stage.getWidth(), stage.getHeight()).card();
+        for (const auto& picture : pictures)
+        {
+            const float scale = (float) picture.getWidth() / (float) stage.getWidth();
+            const auto ink = (test::inkBounds (picture, picture.getPixelAt (0, 0)).toFloat() / scale).getSmallestIntegerContainer();
+            if (ink.isEmpty() || ! card.expanded (2).contains (ink))
+                return ::testing::AssertionFailure() << "drawn at " << ink.toString() << ", the card is at " << card.toString();
+        }
+        return ::testing::AssertionSuccess();
     }
 };
 
@@ -912,19 +928,30 @@ TEST_F (OnlinePanelTest, PicturesOfThePhasesDrawnFromTestSessions)
           } },
         { "playing-empty-chat", [] (OnlineSession& s) { s.phase = OnlinePhase::Playing; s.room = "ROOK-4411"; } },
     };
+    // Each session draws a picture of its own, on the card.
+    std::vector<juce::Image> drawn;
     for (const auto& session : sessions)
     {
         setSession ([&] (OnlineSession& s) { s = {}; session.edit (s); });
         panel->refresh();
-        look (session.name);
+        const auto pictures = look (session.name);
+        EXPECT_TRUE (drawnOnTheCard (pictures)) << session.name;
+        drawn.push_back (pictures.front());
     }
+    for (size_t i = 0; i < drawn.size(); ++i)
+        for (size_t j = i + 1; j < drawn.size(); ++j)
+            EXPECT_TRUE (test::imagesDiffer (drawn[i], drawn[j])) << sessions[i].name << " and " << sessions[j].name;
 
-    // A smaller view: the card shrinks, the chat keeps its offsets from the card's bottom.
+    // A smaller view: the card shrinks and the game is drawn on it, the chat too.
     setSession ([&] (OnlineSession& s) { s = {}; sessions[4].edit (s); });
     panel->refresh();
     stage.setSize (600, 450);
     panel->setBounds (stage.getLocalBounds());
-    look ("playing-small");
+    const auto small = look ("playing-small");
+    EXPECT_TRUE (drawnOnTheCard (small));
+    setSession ([&] (OnlineSession& s) { s = {}; sessions[5].edit (s); });
+    panel->refresh();
+    EXPECT_TRUE (test::imagesDiffer (small.front(), look ("playing-small-empty-chat").front()));
 }
 
 } // namespace

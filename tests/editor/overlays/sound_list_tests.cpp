@@ -8,9 +8,9 @@
 #include "editor/overlays/sounds_panel.h"
 #include "editor/panels/instrument_bar.h"
 #include "editor/theme/colour_themes.h"
-#include "processor/position_sound/instrument_choice.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/preset_files.h"
+#include "sound/archetypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,11 @@
 // The effects rack: its layout by weight, the knobs' value texts, the glyphs as they
-// follow the sound and the switches, and the shared value text of signed percentages.
+// follow the sound and the switches; the sine the waveform previews share.
 
 #include "tests/support/editor/editor_harness.h"
 
-#include "editor/look/screen_drawing.h"
-#include "editor/pages/sine_table.h"
+#include "editor/sound_tabs/sine_table.h"
 #include "editor/sound_tabs/fx_rack.h"
 #include "editor/theme/colour_themes.h"
-#include "editor/widgets/signed_percent.h"
 #include "processor/snapshot/ui_snapshot.h"
 #include "processor/tavrel_processor.h"
 
@@ -20,17 +18,6 @@ namespace tavrel
 {
 namespace
 {
-
-TEST (SignedPercent, CarriesItsSignOnlyForAWholeValue)
-{
-    const struct
-    {
-        double value;
-        const char* text;
-    } cases[] { { -0.004, "0%" }, { 0.004, "+0%" }, { 0.0, "+0%" }, { -0.25, "-25%" }, { 0.25, "+25%" }, { 0.3, "+30%" }, { -0.1, "-10%" } };
-    for (const auto& c : cases)
-        EXPECT_EQ (formatSignedPercent (c.value), c.text) << c.value;
-}
 
 class EffectsRack : public ::testing::Test
 {
@@ -253,42 +240,6 @@ TEST (SineTable, HoldsOnePeriod)
     EXPECT_EQ (table[64], 1.0f);
     EXPECT_EQ (table[192], -1.0f);
     EXPECT_NEAR (table[32], std::sqrt (0.5f), 1.0e-7f);
-}
-
-TEST (ScreenDrawing, Pictures)
-{
-    // The display well, a glowing curve and a check badge, and the glow sprite.
-    class Sheet : public test::Stage
-    {
-    public:
-        Sheet() : test::Stage (420, 140) {}
-
-        void paint (juce::Graphics& g) override
-        {
-            test::Stage::paint (g);
-            const auto& colours = uiColours();
-            const juce::Rectangle<float> screen { 10.0f, 10.0f, 200.0f, 120.0f };
-            drawScreen (g, screen, 9.0f);
-            juce::Path wave;
-            for (int i = 0; i <= 60; ++i)
-            {
-                const juce::Point<float> p { 20.0f + 3.0f * (float) i, 70.0f - 40.0f * std::sin ((float) i * 0.2f) };
-                i == 0 ? wave.startNewSubPath (p) : wave.lineTo (p);
-            }
-            strokeGlowPath (g, wave, colours.accent, colours.accent2, screen, 2.0f, 1.0f);
-            drawCheckBadge (g, { 230.0f, 20.0f, 40.0f, 40.0f }, colours.accent);
-            g.drawImage (makeGlowImage (colours.accent, colours.accent2.withAlpha (0.5f)), { 290.0f, 10.0f, 120.0f, 120.0f });
-        }
-    };
-    Sheet sheet;
-    test::paintLooks (sheet, "screen-drawing");
-
-    // The sprite: the centre colour in the middle, nothing at the corners.
-    const auto glow = makeGlowImage (juce::Colours::red, juce::Colours::blue);
-    EXPECT_EQ (glow.getWidth(), 256);
-    EXPECT_GT (glow.getPixelAt (128, 128).getRed(), 245);
-    EXPECT_EQ (glow.getPixelAt (0, 0).getAlpha(), 0);
-    EXPECT_GT (glow.getPixelAt (128 + 45, 128).getBlue(), 200);   // the middle colour at 0.35 of the radius
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 #include "editor/sound_tabs/macro_panel.h"
 #include "editor/sound_tabs/synth_panel.h"
 #include "editor/theme/colour_themes.h"
+#include "editor/widgets/value_formatters.h"
+#include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
+#include "synth/engine_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,34 @@ TEST_F (SoundPanels, TheOscillatorTabsRebindTheirControls)
     panel.getShapeBox().setSelectedItemIndex (3, juce::sendNotificationSync);
     EXPECT_EQ (realValue ("shapeB"), 3.0f);
     EXPECT_EQ (realValue ("shapeA"), 0.0f);
+}
+
+// The cutoff shown is the one the voices start their filter from, for any tone, board
+// cutoff and filter offset: the scale the voices apply, times the patch's cutoff.
+TEST_F (SoundPanels, TheShownCutoffIsTheOneTheVoicesPlay)
+{
+    SynthPanel panel (*processor);
+    panel.selectEnvelope (1);
+    const struct
+    {
+        float tone, cutoff, filterOffset;
+    } settings[] { { 2500.0f, 3000.0f, 0.0f }, { 150.0f, 20000.0f, -8.0f }, { 16000.0f, 10.0f, 8.0f },
+                   { 777.7f, 1234.5f, 1.3f }, { 4321.0f, 311.1f, -2.7f }, { 2499.0f, 9000.0f, 0.01f } };
+    for (const auto& s : settings)
+    {
+        SCOPED_TRACE (juce::String (s.tone) + " Hz tone, " + juce::String (s.cutoff) + " Hz, " + juce::String (s.filterOffset) + " oct");
+        setReal ("tone", s.tone);
+        auto snapshot = currentSnapshot();
+        snapshot.patch.cutoff = s.cutoff;
+        snapshot.patch.filterOffset = s.filterOffset;
+        panel.update (snapshot);
+        const float tone = processor->values[ParamIds::tone];
+        const float played = cutoffScale (tone, s.filterOffset) * s.cutoff;
+        EXPECT_EQ (panel.getFilterCurve().getCutoff(), played);
+        EXPECT_EQ (panel.getCutoffKnob().valueText(), formatHertz (played));
+        // The filter envelope's tab shows the cutoff before the board's influences move it.
+        EXPECT_EQ (panel.getEnvelopeKnob (2).valueText(), formatHertz (cutoffScale (tone, 0.0f) * s.cutoff));
+    }
 }
 
 TEST_F (SoundPanels, ValueTextsShowTheEffectiveSound)

@@ -1,4 +1,5 @@
-// The shared widgets as they draw and keep their state, and the value formatters.
+// The shared widgets as they draw and keep their state, and the value formatters, signed
+// percentages among them.
 
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/editor/fake_game_export.h"
@@ -8,6 +9,7 @@
 #include "editor/widgets/labeled_knob.h"
 #include "editor/widgets/panel.h"
 #include "editor/widgets/segmented.h"
+#include "editor/widgets/signed_percent.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/widgets/value_formatters.h"
 #include "editor/widgets/wheel.h"
@@ -448,6 +450,17 @@ TEST_F (ProcessorWidgets, AnInstrumentsChipExportsItsGame)
     processor->renders.game.status = renderFinished;
 
     juce::File (processor->getExportedGameFile()).getParentDirectory().deleteRecursively();
+}
+
+TEST (SignedPercent, CarriesItsSignOnlyForAWholeValue)
+{
+    const struct
+    {
+        double value;
+        const char* text;
+    } cases[] { { -0.004, "0%" }, { 0.004, "+0%" }, { 0.0, "+0%" }, { -0.25, "-25%" }, { 0.25, "+25%" }, { 0.3, "+30%" }, { -0.1, "-10%" } };
+    for (const auto& c : cases)
+        EXPECT_EQ (formatSignedPercent (c.value), c.text) << c.value;
 }
 
 } // namespace

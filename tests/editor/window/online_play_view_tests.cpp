@@ -3,7 +3,7 @@
 // closed, and the strips while our own connection is being made again. Pictures of both
 // are kept in the pictures folder.
 
-#include "tests/online/stand_in_game.h"
+#include "tests/support/online/stand_in_game.h"
 #include "tests/support/editor/editor_harness.h"
 
 #include "editor/board/board_component.h"

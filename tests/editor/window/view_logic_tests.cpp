@@ -5,7 +5,7 @@
 #include "tests/support/editor/editor_harness.h"
 
 #include "editor/panels/instrument_bar.h"
-#include "editor/midi_learn/parameter_reset.h"
+#include "processor/parameters/parameter_gestures.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/main_view.h"
 #include "editor/window/view_logic.h"

@@ -1,7 +1,7 @@
 // The window: its sizes at every scale and view, the full view's layout and pages, the
-// keys it leaves to a host, the patch view's title, and pictures of the whole window.
+// keys it leaves to a host, and pictures of the whole window.
 
-#include "tests/chess/chess_fixtures.h"
+#include "tests/support/chess/chess_fixtures.h"
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/editor/view_places.h"
 
@@ -11,8 +11,6 @@
 #include "editor/look/fonts.h"
 #include "editor/pages/settings_page.h"
 #include "editor/panels/influence_row.h"
-#include "editor/panels/patch_view.h"
-#include "editor/polling/ui_polling.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/icon_button.h"
 #include "editor/widgets/panel.h"
@@ -600,68 +598,6 @@ TEST (WindowMenus, TheMainAndClockMenusOfferTheirItems)
     EXPECT_EQ (clockButtonText (9), "64 bars");
 }
 
-// ---------------------------------------------------------------- the patch view
-TEST (PatchViewTitle, ANewNameFlashesAndTheFlashFadesInAboutHalfASecond)
-{
-    PatchView view;
-    UiSnapshot snapshot;
-    snapshot.soundName = "Glass Choir";
-    view.update (snapshot);   // the first name after opening flashes too
-    EXPECT_EQ (view.getNameFlash(), 1.0f);
-    int frames = 0;
-    while (view.getNameFlash() > 0.0f && frames < 100)
-    {
-        view.tick();
-        ++frames;
-    }
-    EXPECT_EQ (frames, 29);
-    view.update (snapshot);
-    EXPECT_EQ (view.getNameFlash(), 0.0f);
-    snapshot.soundName = "Iron Bell";
-    view.update (snapshot);
-    EXPECT_EQ (view.getNameFlash(), 1.0f);
-}
-
-TEST (PatchViewTitle, ALongNameShrinksToFitButNeverBelow16)
-{
-    // The largest size from 30 down to 17 that fits within the width less 4, else 16.
-    auto widthAt = [] (float size, const juce::String& text) { return titleFont (size).getStringWidthFloat (text); };
-    bool someShrank = false;
-    for (const juce::String name : { "BELL", "HORROR STRINGS", "GLASS CHOIR OVER DARK KEYS",
-                                     "A NAME FAR TOO LONG FOR ANY CARD OF THIS WINDOW" })
-    {
-        SCOPED_TRACE (name);
-        const float size = patchNameFontSize (name, 280.0f);
-        EXPECT_TRUE (size >= 16.0f && size <= 30.0f);
-        if (size > 16.0f)
-        {
-            EXPECT_LE (widthAt (size, name), 276.0f);
-        }
-        if (size < 30.0f)
-        {
-            EXPECT_GT (widthAt (size + 1.0f, name), 276.0f);
-        }
-        someShrank = someShrank || (size > 16.0f && size < 30.0f);
-    }
-    EXPECT_TRUE (someShrank);
-    EXPECT_EQ (patchNameFontSize ("BELL", 280.0f), 30.0f);
-    EXPECT_EQ (patchNameFontSize ("A NAME FAR TOO LONG FOR ANY CARD OF THIS WINDOW", 280.0f), 16.0f);
-
-    // A name draws within the card's line; an empty one draws nothing.
-    test::Stage stage (300, 42);
-    PatchView view;
-    stage.place (view, { 0, 0, 300, 42 });
-    const auto empty = test::paintComponent (stage);
-    UiSnapshot snapshot;
-    snapshot.soundName = "Glass Choir";
-    view.update (snapshot);
-    for (int i = 0; i < 40; ++i)
-        view.tick();
-    const auto named = test::paintComponent (stage);
-    EXPECT_TRUE (test::imagesDiffer (empty, named, 24));
-    test::savePicture (named, "patch-view");
-}
-
 // ---------------------------------------------------------------- pictures
 // The window in each look, after a frame of its timer has taken the theme on (the
 // keyboard's colours follow it there).
@@ -891,16 +827,6 @@ TEST_F (FrameTimer, ASelectedPiecesTargetsFollowTheEnginesReply)
     clickOn (b5);
     ASSERT_TRUE (test::pumpUntil ([this] { frames (1); return board->getShownSnapshot().plyCount == 2; }, 5000));
     EXPECT_EQ (board->getShownSnapshot().position.board[(size_t) b5], rook);
-}
-
-TEST (UiPolling, ChatBubblesStayByTheirLengthAndAgesAreSigned)
-{
-    EXPECT_FLOAT_EQ (chatBubbleSeconds (100), 10.5f);
-    EXPECT_FLOAT_EQ (chatBubbleSeconds (10), 6.0f);
-    EXPECT_FLOAT_EQ (chatBubbleSeconds (200), 12.0f);
-    EXPECT_DOUBLE_EQ (secondsSinceStamp (1000, 3500), 2.5);
-    EXPECT_DOUBLE_EQ (secondsSinceStamp (0xFFFFFC18u, 1000), 2.0);   // across the counter's wrap
-    EXPECT_DOUBLE_EQ (secondsSinceStamp (3500, 1000), -2.5);         // a stamp after now is no great age
 }
 
 } // namespace

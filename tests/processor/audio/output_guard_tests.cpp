@@ -1,15 +1,11 @@
 #include "processor/audio/output_guard.h"
-#include "processor/handoffs/latest_guard_trip.h"
-#include "processor/support/safety_log.h"
 #include "tests/support/non_finite.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <thread>
 
 namespace tavrel
 {
@@ -244,88 +240,6 @@ TEST (OutputGuard, ChannelsBeyondTwoAreSilent)
     auto mono = constantBlock (0.97f, 1);
     EXPECT_TRUE (guard.measure (mono, {}, 1.0f));
     EXPECT_EQ (guard.lastTrip().reason, GuardReason::peak);
-}
-
-// The audio thread publishes trips while the message thread reads them: a read is
-// never a mix of two trips.
-TEST (LatestGuardTrip, AReadIsNeverTorn)
-{
-    LatestGuardTrip latest;
-    std::atomic<bool> done { false };
-    std::thread writer ([&]
-    {
-        for (int i = 1; i <= 200000; ++i)
-        {
-            GuardTrip trip;
-            trip.reason = (GuardReason) (i % 4 + 1);
-            trip.value = (float) i;
-            trip.stagePeaks.fill ((float) i);
-            trip.peak = (float) i;
-            trip.sampleRate = i;
-            latest.publish (trip);
-        }
-        done = true;
-    });
-
-    float lastSeen = 0.0f;
-    while (! done.load())
-    {
-        const auto trip = latest.read();
-        ASSERT_GE (trip.value, lastSeen);
-        lastSeen = trip.value;
-        if (trip.value == 0.0f)
-            continue;
-        ASSERT_EQ ((int) trip.reason, (int) trip.value % 4 + 1);
-        for (const float peak : trip.stagePeaks)
-            ASSERT_EQ (peak, trip.value);
-        ASSERT_EQ (trip.peak, trip.value);
-        ASSERT_EQ (trip.sampleRate, (double) trip.value);
-    }
-    writer.join();
-    EXPECT_EQ (latest.read().value, 200000.0f);
-}
-
-TEST (SafetyLog, LineHasTheFieldsInOrder)
-{
-    GuardTrip trip;
-    trip.reason = GuardReason::runaway;
-    trip.value = 25.04f;
-    trip.stagePeaks = { 0.5f, 0.25f, 1.0f, 2.0f, 3.126f, 4.0f, 25.04f, 0.75f, 0.333f };
-    trip.peak = 0.456f;
-    trip.sampleRate = 44100.0;
-    const auto line = makeSafetyLogLine ("9 Mar 2025 10:11:12pm", trip, "Standalone", { "Glass Fork", "Piano", "Chorus  /  Room" });
-    EXPECT_EQ (line, "9 Mar 2025 10:11:12pm  guard tripped: internal runaway 25.0  host=Standalone  rate=44100"
-                     "  patch=Glass Fork (Piano)  fx=Chorus  /  Room"
-                     "  stages: voices=0.50 lofi=0.25 grit=1.00 chorus=2.00 wobble=3.13 delay=4.00 reverb=25.04 ott=0.75 width=0.33 out=0.46");
-}
-
-TEST (SafetyLog, AppendsLinesAndMovesAFullLogAside)
-{
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tavrel-log", "");
-    const auto file = folder.getChildFile ("Logs").getChildFile ("safety.log");
-    const auto old = file.getSiblingFile ("safety.old.log");
-
-    ASSERT_TRUE (appendSafetyLogLine (file, "first", 1000));
-    ASSERT_TRUE (appendSafetyLogLine (file, "second", 1000));
-    EXPECT_EQ (file.loadFileAsString(), "first\r\nsecond\r\n");
-
-    // Lines of 100 bytes: ten fill a file, the eleventh moves them aside.
-    const juce::String hundred = juce::String::repeatedString ("x", 98);
-    file.deleteFile();
-    for (int i = 0; i < 25; ++i)
-    {
-        ASSERT_TRUE (appendSafetyLogLine (file, hundred, 1000));
-        ASSERT_LE (file.getSize(), 1000);
-        ASSERT_LE (old.getSize(), 1000);
-    }
-    EXPECT_EQ (file.getSize(), 500);   // 25 = 10 + 10 + 5
-    EXPECT_EQ (old.getSize(), 1000);
-
-    // A folder that cannot be made is no failure of the caller.
-    const auto blocked = folder.getChildFile ("plain");
-    ASSERT_TRUE (blocked.replaceWithText ("a file, not a folder"));
-    EXPECT_FALSE (appendSafetyLogLine (blocked.getChildFile ("Logs").getChildFile ("safety.log"), "line"));
-    folder.deleteRecursively();
 }
 
 } // namespace

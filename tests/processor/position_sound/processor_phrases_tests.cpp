@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 namespace tavrel
@@ -93,51 +91,6 @@ TEST (CapturePhrase, KeepsTheLastEightBars)
     EXPECT_DOUBLE_EQ (notes[2].length, 4.0);   // held: reaches the window's end
     EXPECT_EQ (notes[3].pitch, 127);
     EXPECT_DOUBLE_EQ (notes[3].start, 28.5);
-}
-
-TEST (CaptureRing, KeepsTheLatest4096)
-{
-    CaptureRing ring;
-    auto copy = std::make_unique<std::array<CaptureNote, CaptureRing::size>>();
-    EXPECT_EQ (ring.copyLatest (*copy), 0);
-    for (int i = 0; i < 5000; ++i)
-        ring.write ({ (double) i, i & 127, 0.5f, (i & 1) == 0 });
-    EXPECT_EQ (ring.writeCount(), 5000u);
-    ASSERT_EQ (ring.copyLatest (*copy), CaptureRing::size);
-    EXPECT_EQ ((*copy)[0].beat, 5000.0 - CaptureRing::size);
-    EXPECT_EQ ((*copy)[CaptureRing::size - 1].beat, 4999.0);
-}
-
-// A copy taken while the audio thread keeps writing holds whole, consecutive events.
-TEST (CaptureRing, CopiesWhileTheWriterRuns)
-{
-    CaptureRing ring;
-    std::atomic<bool> done { false };
-    std::thread writer ([&]
-    {
-        for (int i = 0; ! done.load(); ++i)
-            ring.write ({ (double) i, i & 127, (float) (i & 255) / 255.0f, (i & 1) == 0 });
-    });
-
-    auto copy = std::make_unique<std::array<CaptureNote, CaptureRing::size>>();
-    for (int attempt = 0; attempt < 200; ++attempt)
-    {
-        const int count = ring.copyLatest (*copy);
-        for (int i = 0; i < count; ++i)
-        {
-            const auto& note = (*copy)[(size_t) i];
-            const int index = (int) note.beat;
-            ASSERT_EQ (note.note, index & 127);
-            ASSERT_EQ (note.velocity, (float) (index & 255) / 255.0f);
-            ASSERT_EQ (note.isNoteOn, (index & 1) == 0);
-            if (i > 0)
-            {
-                ASSERT_EQ (index, (int) (*copy)[(size_t) i - 1].beat + 1);
-            }
-        }
-    }
-    done = true;
-    writer.join();
 }
 
 TEST_F (ProcessorTest, LoopAndMelodyAreRebuiltWithEverySound)

@@ -1,4 +1,3 @@
-#include "processor/position_sound/instrument_choice.h"
 #include "processor/position_sound/sound_texts.h"
 #include "sound/archetypes.h"
 #include "tests/support/processor/processor_fixture.h"
@@ -128,30 +127,6 @@ TEST_F (ProcessorTest, ThePickedInstrumentFollowsTheMask)
     set (ParamIds::category, 4.0f);
     EXPECT_EQ (processor->published.categoryMask.load(), 1ull << 3);
     EXPECT_EQ (processor->locked.viewDesign->archetype, 3);
-}
-
-TEST (PickArchetypeFromMask, PicksOnlyAllowedInstrumentsByPlacement)
-{
-    const auto start = startPosition();
-    EXPECT_EQ (pickArchetypeFromMask (0, start, 5), -1);
-    EXPECT_EQ (pickArchetypeFromMask (1ull << 40, start, 5), -1);   // beyond the 33 instruments
-    EXPECT_EQ (pickArchetypeFromMask (1ull << 32, start, 5), 32);
-
-    const std::uint64_t mask = (1ull << 1) | (1ull << 17) | (1ull << 30);
-    std::set<int> picked;
-    for (std::uint32_t seed = 0; seed < 64; ++seed)
-    {
-        const int archetype = pickArchetypeFromMask (mask, start, seed);
-        ASSERT_TRUE ((mask >> archetype) & 1) << archetype;
-        picked.insert (archetype);
-
-        // The side to move and the clocks do not change the instrument.
-        auto otherSide = start;
-        otherSide.sideToMove = black;
-        otherSide.fullMoveNumber = 30;
-        EXPECT_EQ (pickArchetypeFromMask (mask, otherSide, seed), archetype);
-    }
-    EXPECT_EQ (picked.size(), 3u);
 }
 
 TEST (SoundTexts, NameComesFromTheHash)

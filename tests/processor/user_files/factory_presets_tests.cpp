@@ -1,7 +1,6 @@
 #include "processor/user_files/factory_presets.h"
 
 #include "chess/notation.h"
-#include "processor/position_sound/instrument_choice.h"
 #include "processor/position_sound/sound_record.h"
 #include "processor/position_sound/sound_texts.h"
 #include "sound/archetypes.h"

@@ -1,7 +1,8 @@
 #pragma once
 
-// Sets parameters from the window's menus and resets as edits a host can record: each one
-// in a whole change gesture of its own, so automation and undo in the host see a clean step.
+// Sets parameters as edits a host can record, from a menu, a click, a reset or a learned
+// controller: each one in a whole change gesture of its own, so automation and undo in
+// the host see a clean step.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,4 +1,4 @@
-#include "editor/midi_learn/parameter_reset.h"
+#include "processor/parameters/parameter_gestures.h"
 
 namespace tavrel
 {

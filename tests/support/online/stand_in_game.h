@@ -3,7 +3,7 @@
 // The online client playing through the stand-in server on 127.0.0.1, with the message
 // loop running as in the plug-in.
 
-#include "tests/online/online_fixture.h"
+#include "tests/support/online/online_fixture.h"
 
 #include "online/game_record.h"
 #include "server/stand_in_server.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// One period of a sine in 256 steps, for the pages' waveform previews.
+// One period of a sine in 256 steps, for the waveform previews of the sound editors.
 
 #include <array>
 #include <cmath>
