@@ -194,8 +194,9 @@ public:
     // Ends the save lock of a rated game; after a lost one this game's sounds and the
     // morph target go. Caller holds `lock`.
     void releaseRatedLock();
-    // Why a rated game keeps the sounds from being saved; empty when no lock holds.
-    static juce::String ratedLockMessage (int ratedLock);
+    // The lock as it stands, and why it keeps the sounds from being saved (empty when no
+    // lock holds); what it allows is asked of rated_lock.h. Any thread.
+    RatedLock getRatedLock() const;
     juce::String getRatedLockMessage() const;
     // The server's result for the user (below 0 lost) of a game that was `rated`: a lost
     // rated game keeps the lock, any other result ends it.
@@ -433,6 +434,11 @@ private:
     ScreenKeys screenKeys { *this };
     bool showingPlayedKeys = false;       // the keyboard is being updated from MIDI
     std::int32_t guardTripsLogged = 0;
+
+    // The lock a new online game takes (running when `rated`, else none), and the lock a
+    // stored state brings back (lost, or none).
+    void takeRatedLock (bool rated);
+    void restoreRatedLock (bool lost);
 
     // Declared last: the synthesizer points into the sounds of `toAudio`.
     AudioThreadState audio;

@@ -36,7 +36,7 @@ float InstrumentGameExport::exportProgress() const
 
 bool InstrumentGameExport::exportsLocked() const
 {
-    return processor.published.ratedLock.load() != noRatedLock;
+    return ! mayExport (processor.getRatedLock());
 }
 
 ExportChip::ExportChip (TavrelAudioProcessor& processor)

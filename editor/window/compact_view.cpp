@@ -436,7 +436,7 @@ void CompactView::showNewGameState()
 void CompactView::followOnlineRules()
 {
     const bool online = processor.published.onlineGame.load();
-    const int ratedLock = processor.published.ratedLock.load();
+    const auto ratedLock = processor.getRatedLock();
 
     const auto onlineText = ! online ? "Play online" : processor.isAwaitingOnlineOpponent() ? "Online: waiting" : "Online: in game";
     if (playOnlineButton.getButtonText() != onlineText)
@@ -462,7 +462,7 @@ void CompactView::followOnlineRules()
     applyButtonState (hintButton, hintButtonState (online));
     // The computer's strength means nothing against a person; a stray click must not move it.
     strengthSlider.setEnabled (! online);
-    lockButton.setEnabled (ratedLock == noRatedLock);
+    lockButton.setEnabled (mayLockSound (ratedLock));
     lockButton.setTooltip (ratedLockTooltip (ratedLock, lockTooltip));
 
     const int claimSeconds = online ? processor.getOnlineClient().getClaimSecondsLeft() : 0;

@@ -817,14 +817,14 @@ void MainView::followAudio()
 void MainView::updateControlStates()
 {
     const bool online = processor.published.onlineGame.load();
-    const int ratedLock = processor.published.ratedLock.load();
+    const auto ratedLock = processor.getRatedLock();
 
     applyButtonState (takeBackButton, takeBackButtonState (online, ratedLock));
     applyButtonState (hintButton, hintButtonState (online));
     // The computer's strength means nothing against a person; a stray click must not move it.
     strengthSlider.setEnabled (! online);
     favouriteButton.setTooltip (ratedLockTooltip (ratedLock, favouriteTooltip));
-    lockButton.setEnabled (ratedLock == noRatedLock);
+    lockButton.setEnabled (mayLockSound (ratedLock));
     evalBar.setVisible (currentPage == playPage && ! online);
 
     undoButton.setEnabled (processor.undoManager.canUndo());
@@ -902,10 +902,10 @@ bool MainView::isFavourite (const juce::String& name) const
 
 bool MainView::refuseWhileRatedLock()
 {
-    const int ratedLock = processor.published.ratedLock.load();
-    if (ratedLock == noRatedLock)
+    const auto ratedLock = processor.getRatedLock();
+    if (maySaveSounds (ratedLock))
         return false;
-    board.showMessage (TavrelAudioProcessor::ratedLockMessage (ratedLock));
+    board.showMessage (ratedLockMessage (ratedLock));
     return true;
 }
 
