@@ -20,7 +20,7 @@ juce::String InstrumentGameExport::getExportedGameFile()
 
 GameExport::State InstrumentGameExport::exportState() const
 {
-    switch (processor.renders.game.status.load())
+    switch (processor.getRenderStates().game.status.load())
     {
         case renderRunning:  return running;
         case renderFinished: return finished;
@@ -31,7 +31,7 @@ GameExport::State InstrumentGameExport::exportState() const
 
 float InstrumentGameExport::exportProgress() const
 {
-    return processor.renders.game.progress.load();
+    return processor.getRenderStates().game.progress.load();
 }
 
 bool InstrumentGameExport::exportsLocked() const
