@@ -146,7 +146,7 @@ void CompactView::connectControls()
 
     newGameButton.onClick = [this]
     {
-        if (processor.published.onlineGame.load())
+        if (processor.isOnlineGameRunning())
             onlinePanel.open();
         else
             processor.newGame();
@@ -354,7 +354,7 @@ bool CompactView::isGliding() const
 void CompactView::stepFrame()
 {
     ++frame;
-    if (processor.published.uiVersion.load() != snapshot.uiVersion || frame % 4 == 0)
+    if (processor.getUiVersion() != snapshot.uiVersion || frame % 4 == 0)
         pollSnapshot();
 
     const bool overlay = onlinePanel.isVisible() || presetBrowser.isVisible();
@@ -416,7 +416,7 @@ void CompactView::pollSnapshot()
 void CompactView::showNewGameState()
 {
     board.update (snapshot);
-    if (! processor.published.onlineGame.load())
+    if (! processor.isOnlineGameRunning())
         evalBar.setPosition (snapshot.position, snapshot.status, snapshot.plyCount);
 
     instrumentBar.showPlaying (snapshot.categoryText);
@@ -435,8 +435,8 @@ void CompactView::showNewGameState()
 // Against a person the engine neither judges nor helps, and nothing is taken back.
 void CompactView::followOnlineRules()
 {
-    const bool online = processor.published.onlineGame.load();
-    const int ratedLock = processor.published.ratedLock.load();
+    const bool online = processor.isOnlineGameRunning();
+    const auto ratedLock = processor.getRatedLock();
 
     const auto onlineText = ! online ? "Play online" : processor.isAwaitingOnlineOpponent() ? "Online: waiting" : "Online: in game";
     if (playOnlineButton.getButtonText() != onlineText)
@@ -462,7 +462,7 @@ void CompactView::followOnlineRules()
     applyButtonState (hintButton, hintButtonState (online));
     // The computer's strength means nothing against a person; a stray click must not move it.
     strengthSlider.setEnabled (! online);
-    lockButton.setEnabled (ratedLock == noRatedLock);
+    lockButton.setEnabled (mayLockSound (ratedLock));
     lockButton.setTooltip (ratedLockTooltip (ratedLock, lockTooltip));
 
     const int claimSeconds = online ? processor.getOnlineClient().getClaimSecondsLeft() : 0;
@@ -484,7 +484,7 @@ void CompactView::advanceAnimations()
 
     if (frame % 2 == 0)
     {
-        const auto& spectrum = processor.fromAudio.spectrum;
+        const auto& spectrum = processor.getSpectrum();
         float loudest = 0.0f;
         for (int band = 0; band < SpectrumMeter::numBands; band += 4)
             loudest = juce::jmax (loudest, spectrum.band (band));

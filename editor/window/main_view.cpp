@@ -75,8 +75,8 @@ MainView::MainView (TavrelAudioProcessor& owner)
       sequencePageView (owner),
       randomPageView (owner),
       settingsPageView (owner),
-      pitchWheel (true, owner.toAudio.screenPitchWheel, -1.0f, 1.0f),
-      modWheel (false, owner.toAudio.screenModWheel, 0.0f, 1.0f),
+      pitchWheel (true, [&owner] (float value) { owner.setScreenPitchWheel (value); }, -1.0f, 1.0f),
+      modWheel (false, [&owner] (float value) { owner.setScreenModWheel (value); }, 0.0f, 1.0f),
       keyboard (owner.keyboardState, juce::KeyboardComponentBase::horizontalKeyboard)
 {
     setOpaque (true);
@@ -148,7 +148,7 @@ void MainView::addHeader()
     };
     undoButton.onClick = [this] { processor.undoManager.undo(); };
     redoButton.onClick = [this] { processor.undoManager.redo(); };
-    tailOffButton.onClick = [this] { processor.toAudio.tailOffRequest = true; };
+    tailOffButton.onClick = [this] { processor.requestTailOff(); };
     abStrip.onSelect = [this] (int slot) { processor.selectAbSlot (slot); };
     soundsPanel.onPresetSaved = [this] (const juce::String&) { refreshPresetFiles(); };
 
@@ -197,7 +197,7 @@ void MainView::addPlayPage()
 
     newGameButton.onClick = [this]
     {
-        if (processor.published.onlineGame.load())
+        if (processor.isOnlineGameRunning())
             onlinePanel.open();
         else
             processor.newGame();
@@ -254,7 +254,7 @@ void MainView::addPlayPage()
     panelsToggle.setTooltip ("Hide or show the sound panels");
     addToPlayPage (panelsToggle);
 
-    panelsCollapsed = processor.published.collapsedView.load();
+    panelsCollapsed = processor.isCollapsedView();
     panelsToggle.flipped = panelsCollapsed;
 }
 
@@ -450,7 +450,7 @@ void MainView::selectSoundTab (int tab)
 void MainView::setPanelsCollapsed (bool collapsed)
 {
     panelsCollapsed = collapsed;
-    processor.published.collapsedView = collapsed;
+    processor.setCollapsedView (collapsed);
     panelsToggle.flipped = collapsed;
     panelsToggle.repaint();
     selectSoundTab (soundTab);
@@ -531,7 +531,7 @@ void MainView::stepFrame()
     ++frame;
     // After any processor change at once, and every second frame in any case (a host
     // moves parameters without a new version).
-    if (processor.published.uiVersion.load() != snapshot.uiVersion || frame % 2 == 0)
+    if (processor.getUiVersion() != snapshot.uiVersion || frame % 2 == 0)
         pollSnapshot();
     advanceAnimations();
 }
@@ -570,7 +570,7 @@ void MainView::showNewGameState()
 {
     ++fullUpdates;
     board.update (snapshot);
-    if (! processor.published.onlineGame.load())
+    if (! processor.isOnlineGameRunning())
         evalBar.setPosition (snapshot.position, snapshot.status, snapshot.plyCount);
 
     instrumentBar.showPlaying (snapshot.categoryText);
@@ -665,7 +665,7 @@ void MainView::repaintPlayRegions()
 // snapshot.
 void MainView::advanceAnimations()
 {
-    const bool online = processor.published.onlineGame.load();
+    const bool online = processor.isOnlineGameRunning();
     if (evalBar.flipped != board.flipped)
     {
         evalBar.flipped = board.flipped;
@@ -726,7 +726,7 @@ void MainView::advanceAnimations()
 
     if (frame % 30 == 0)
     {
-        const int cpuMilli = juce::roundToInt (processor.fromAudio.cpuLoad.load() * 1000.0f);
+        const int cpuMilli = juce::roundToInt (processor.getCpuLoad() * 1000.0f);
         if (cpuMilli != lastCpuMilli)
         {
             lastCpuMilli = cpuMilli;
@@ -786,7 +786,7 @@ void MainView::advanceAnimations()
 // The knobs' pulse and the opponent card's bars follow the output spectrum.
 void MainView::followAudio()
 {
-    const auto& spectrum = processor.fromAudio.spectrum;
+    const auto& spectrum = processor.getSpectrum();
     float loudest = 0.0f;
     for (int band = 0; band < SpectrumMeter::numBands; band += 4)
         loudest = juce::jmax (loudest, spectrum.band (band));
@@ -816,15 +816,15 @@ void MainView::followAudio()
 // The buttons whose state follows the game, the undo history and the active slot.
 void MainView::updateControlStates()
 {
-    const bool online = processor.published.onlineGame.load();
-    const int ratedLock = processor.published.ratedLock.load();
+    const bool online = processor.isOnlineGameRunning();
+    const auto ratedLock = processor.getRatedLock();
 
     applyButtonState (takeBackButton, takeBackButtonState (online, ratedLock));
     applyButtonState (hintButton, hintButtonState (online));
     // The computer's strength means nothing against a person; a stray click must not move it.
     strengthSlider.setEnabled (! online);
     favouriteButton.setTooltip (ratedLockTooltip (ratedLock, favouriteTooltip));
-    lockButton.setEnabled (ratedLock == noRatedLock);
+    lockButton.setEnabled (mayLockSound (ratedLock));
     evalBar.setVisible (currentPage == playPage && ! online);
 
     undoButton.setEnabled (processor.undoManager.canUndo());
@@ -902,10 +902,10 @@ bool MainView::isFavourite (const juce::String& name) const
 
 bool MainView::refuseWhileRatedLock()
 {
-    const int ratedLock = processor.published.ratedLock.load();
-    if (ratedLock == noRatedLock)
+    const auto ratedLock = processor.getRatedLock();
+    if (maySaveSounds (ratedLock))
         return false;
-    board.showMessage (TavrelAudioProcessor::ratedLockMessage (ratedLock));
+    board.showMessage (ratedLockMessage (ratedLock));
     return true;
 }
 
@@ -1092,7 +1092,7 @@ void MainView::showLoadPositionDialog()
 juce::String MainView::loadPosition (const juce::String& fen)
 {
     // The processor refuses both the same way; the user is told which it was.
-    const juce::String refusal = processor.published.onlineGame.load() ? onlineFenRefusal
+    const juce::String refusal = processor.isOnlineGameRunning() ? onlineFenRefusal
                                : processor.loadFen (fen.trim())         ? ""
                                                                         : badFenRefusal;
     if (refusal.isNotEmpty())
