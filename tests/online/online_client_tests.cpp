@@ -1,6 +1,7 @@
 #include "tests/support/online/online_fixture.h"
 
 #include "online/online_identity.h"
+#include "server/stand_in_server.h"
 
 #include <atomic>
 #include <thread>
@@ -49,8 +50,12 @@ TEST_F (OnlineClientTest, TheServerAddressComesFromTheEnvironment)
 // run from the start of a run until it is back in the lobby: an idle client wakes nobody.
 TEST_F (OnlineClientTest, ItsTicksRunFromTheStartOfARunUntilTheLobbyAgain)
 {
+    // A server that holds every request, so that the search is still on when it is
+    // cancelled: with no server at all, the search can fail before it is looked at.
+    server::StandInServer server;
+    server.setHostility ("", server::Hostility::slowReply);
     auto& c = client();
-    c.setServerAddress ({});
+    c.setServerAddress (server.baseUrl());
     EXPECT_FALSE (c.isTimerRunning());
     c.startQuickMatch();
     EXPECT_TRUE (c.isTimerRunning());
