@@ -24,6 +24,7 @@
 #include "editor/widgets/segmented.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/window/frame_cadence.h"
+#include "editor/window/view_frames.h"
 #include "processor/snapshot/ui_snapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -62,7 +63,7 @@ public:
     int getFramesPerTick() const noexcept { return cadence.framesPerTick(); }
     int getTickMilliseconds() const noexcept { return cadence.tickMilliseconds(); }
     int getFramesShown() const noexcept { return (int) frame; }
-    int getSnapshotsTaken() const noexcept { return snapshotsTaken; }
+    int getSnapshotsTaken() const noexcept { return frames.getSnapshotsTaken(); }
     const UiSnapshot& getSnapshot() const noexcept { return snapshot; }
     Keys& getKeyboard() noexcept { return keyboard; }
 
@@ -89,12 +90,7 @@ private:
     std::int64_t frame = 0;
     FrameCadence cadence;
     std::uint64_t lastFingerprint = 0;
-    int lastClaimSeconds = -1;
     bool overlayShown = false;
-    bool onlinePanelPolled = false;
-    int seenThemeVersion = -1;
-    int lastHumanSide = 0;
-    int snapshotsTaken = 0;
 
     const juce::Rectangle<int> topStrip { 18, 54, 416, 30 }, bottomStrip { 18, 456, 416, 30 };
     PlayerStripLayers strips;
@@ -121,6 +117,11 @@ private:
     OnlinePanel onlinePanel;
     Keys keyboard;
     PresetBrowser presetBrowser;
+    // Declared after the controls it keeps up to date.
+    ViewFrames frames { processor, *this, snapshot,
+                        { board, evalBar, instrumentBar, presetButton, strengthSlider, takeBackButton, hintButton, lockButton,
+                          onlinePanel, keyboard },
+                        topStrip, bottomStrip };
     // Declared after the controls they watch, so they go first.
     std::vector<std::unique_ptr<MidiLearnHook>> midiLearnHooks;
 
@@ -137,8 +138,7 @@ private:
     void stepFrame();
     bool isGliding() const;
     void pollSnapshot();
-    void showNewGameState();
-    void followOnlineRules();
+    void showOnlineButton();
     void advanceAnimations();
 
     std::array<juce::Button*, 6> gameButtons() noexcept;

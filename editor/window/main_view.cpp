@@ -207,9 +207,6 @@ void MainView::addPlayPage()
     addChildComponent (onlinePanel);
     takeBackButton.onClick = [this] { processor.takeBack(); };
     hintButton.onClick = [this] { board.requestHint(); };
-    // Until the first frame reads the game: a game against the engine, no rated lock.
-    applyButtonState (takeBackButton, takeBackButtonState (false, noRatedLock));
-    applyButtonState (hintButton, hintButtonState (false));
     flipButton.onClick = [this]
     {
         board.flipped = ! board.flipped;
@@ -529,20 +526,14 @@ bool MainView::isGliding() const
 void MainView::stepFrame()
 {
     ++frame;
-    // After any processor change at once, and every second frame in any case (a host
-    // moves parameters without a new version).
-    if (processor.published.uiVersion.load() != snapshot.uiVersion || frame % 2 == 0)
+    if (frames.isSnapshotDue (frame, 2))
         pollSnapshot();
     advanceAnimations();
 }
 
 void MainView::pollSnapshot()
 {
-    const int before = snapshot.uiVersion;
-    processor.getUiSnapshot (snapshot);
-    ++snapshotsTaken;
-
-    const bool quiet = isQuietSnapshot (before, board.getShownSnapshot(), snapshot);
+    const bool quiet = frames.takeSnapshot();
     bool changed = true;
     std::uint64_t fingerprint = 0;
     if (quiet)
@@ -559,21 +550,13 @@ void MainView::pollSnapshot()
     lastPaintedPage = currentPage;
     if (changed)
         showChanges();
-
-    // The player strips' "to move" pulse and clocks.
-    if (currentPage == playPage && snapshot.status == ongoing && frame % 4 == 0)
-        repaintTurnPulse (*this, topStripArea, bottomStripArea, processor, snapshot, board.flipped);
 }
 
-// A new version of the game or the sound: every child that shows the snapshot.
+// A new version of the game or the sound: every child of this view's own that shows the
+// snapshot, and the check glow or the mate ring when the move gave one.
 void MainView::showNewGameState()
 {
     ++fullUpdates;
-    board.update (snapshot);
-    if (! processor.published.onlineGame.load())
-        evalBar.setPosition (snapshot.position, snapshot.status, snapshot.plyCount);
-
-    instrumentBar.showPlaying (snapshot.categoryText);
     if (soundsPanel.isVisible())
         soundsPanel.refresh();
     patchView.update (snapshot);
@@ -583,15 +566,6 @@ void MainView::showNewGameState()
     patchArt.setSeed (snapshot.soundHash);
     if (snapshot.lastMove.from >= 0 && snapshot.lastMove.from < 64)
         patchArt.setPiece (snapshot.lastMove.piece);
-
-    // The board turns over by itself when the user changes sides.
-    if (snapshot.humanSide != lastHumanSide)
-    {
-        lastHumanSide = snapshot.humanSide;
-        board.flipped = snapshot.humanSide < 0;
-        board.allLayersDirty = true;
-        board.repaint();
-    }
 
     // The window opening on a game does not replay its last check or mate.
     const bool firstLook = fullUpdates == 1;
@@ -618,7 +592,6 @@ void MainView::showChanges()
         editPageView.update (snapshot);
 
     const auto shownName = shownSoundName (snapshot);
-    presetButton.setButtonText (shownName);
     // The folder is read again when another sound shows (and after a save of ours), not on
     // every new version: a knob being dragged makes one every frame.
     if (shownName != presetFilesReadFor)
@@ -662,78 +635,98 @@ void MainView::repaintPlayRegions()
 }
 
 // Every frame: the animations and what the view reads from the processor without a
-// snapshot.
+// snapshot, in this order (the strength piece turns by the pulse of the frame before).
 void MainView::advanceAnimations()
 {
-    const bool online = processor.published.onlineGame.load();
-    if (evalBar.flipped != board.flipped)
-    {
-        evalBar.flipped = board.flipped;
-        evalBar.repaint();
-        // The strips change places with the board's sides.
-        repaint (topStripArea.expanded (2));
-        repaint (bottomStripArea.expanded (2));
-    }
-    if (currentPage == playPage && ! online)
-        evalBar.animate();
-
+    frames.followGame (frame, currentPage == playPage);
     updateControlStates();
-    onlinePanel.poll (onlinePanelPolled);
+    tickPlayPageArt();
+    followLearnTarget();
+    followStrengthTier();
+    followTheme();
+    followCpuLoad();
+    tickShownPage();
+    showKeyAndScale();
+    advancePageFade();
+    tickSoundPanels();
+    animateTabsAndSwitches();
+    followAudio();
+    fadeFlashes();
+}
 
-    const int claimSeconds = online ? processor.getOnlineClient().getClaimSecondsLeft() : 0;
-    if (claimSeconds != lastClaimSeconds)
+// The buttons of this view's own whose state follows the game, the undo history and the
+// active slot.
+void MainView::updateControlStates()
+{
+    favouriteButton.setTooltip (ratedLockTooltip (processor.published.ratedLock.load(), favouriteTooltip));
+    undoButton.setEnabled (processor.undoManager.canUndo());
+    redoButton.setEnabled (processor.undoManager.canRedo());
+    if (abStrip.getSelectedIndex() != snapshot.activeAbSlot)
     {
-        lastClaimSeconds = claimSeconds;
-        repaint (408, 72, 568, 42);
+        abStrip.setSelectedIndex (snapshot.activeAbSlot);
+        abStrip.repaint();
     }
+}
 
+// The patch's name flash, the export chip's progress and the turning art: the art every
+// second frame, every sixth in the eco mode.
+void MainView::tickPlayPageArt()
+{
     patchView.tick();
-    if (currentPage == playPage)
-        exportChip.followExport();
+    if (currentPage != playPage)
+        return;
+    exportChip.followExport();
     const bool eco = processor.values.isOn (ParamIds::eco);
-    if (currentPage == playPage && frame % (eco ? 6 : 2) == 0)
+    if (frame % (eco ? 6 : 2) == 0)
     {
         patchArt.tick();
         strengthPiece.tick (lookAndFeel.audioPulse);
     }
+}
 
-    if (snapshot.learnTarget != shownLearnTarget)
-    {
-        shownLearnTarget = snapshot.learnTarget;
-        learnTargetLabel = shownLearnTarget.isEmpty() ? juce::String() : midiLearnTargetLabel (processor, shownLearnTarget);
-        repaint();
-    }
+// The MIDI-learn banner names the control that waits for a message.
+void MainView::followLearnTarget()
+{
+    if (snapshot.learnTarget == shownLearnTarget)
+        return;
+    shownLearnTarget = snapshot.learnTarget;
+    learnTargetLabel = shownLearnTarget.isEmpty() ? juce::String() : midiLearnTargetLabel (processor, shownLearnTarget);
+    repaint();
+}
 
-    // The Opponent card's tier word flashes when the strength crosses into another tier.
+// The Opponent card's tier word flashes when the strength crosses into another tier.
+void MainView::followStrengthTier()
+{
     const int tier = strengthTier (processor.values.integer (ParamIds::elo));
-    if (tier != lastTier)
-    {
-        lastTier = tier;
-        tierFlash = 1.0f;
-        strengthPiece.setPiece (tier + 1);
-    }
+    if (tier == lastTier)
+        return;
+    lastTier = tier;
+    tierFlash = 1.0f;
+    strengthPiece.setPiece (tier + 1);
+}
 
-    if (themeVersion() != seenThemeVersion)
-    {
-        seenThemeVersion = themeVersion();
+void MainView::followTheme()
+{
+    if (frames.followTheme())
         keyboard.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, getCurrentTheme().backgroundBottom);
-        board.allLayersDirty = true;
-        board.repaint();
-        repaint();
-        for (auto* child : getChildren())
-            repaintTree (*child);
-    }
+}
 
-    if (frame % 30 == 0)
+// The header's CPU figure, read twice a second.
+void MainView::followCpuLoad()
+{
+    if (frame % 30 != 0)
+        return;
+    const int cpuMilli = juce::roundToInt (processor.fromAudio.cpuLoad.load() * 1000.0f);
+    if (cpuMilli != lastCpuMilli)
     {
-        const int cpuMilli = juce::roundToInt (processor.fromAudio.cpuLoad.load() * 1000.0f);
-        if (cpuMilli != lastCpuMilli)
-        {
-            lastCpuMilli = cpuMilli;
-            repaint (260, 34, 190, 16);
-        }
+        lastCpuMilli = cpuMilli;
+        repaint (260, 34, 190, 16);
     }
+}
 
+// The page other than Play that shows, if any; the Randomize page every third frame.
+void MainView::tickShownPage()
+{
     switch (currentPage)
     {
         case editPage: editPageView.tick(); break;
@@ -742,56 +735,46 @@ void MainView::advanceAnimations()
         case settingsPage: settingsPageView.tick(); break;
         default: break;
     }
+}
 
+void MainView::showKeyAndScale()
+{
     if (snapshot.keyRoot != keyPicker.root || snapshot.scaleIndex != keyPicker.scaleIndex)
     {
         keyPicker.root = snapshot.keyRoot;
         keyPicker.scaleIndex = snapshot.scaleIndex;
         keyPicker.repaint();
     }
-    keyboard.setScale (snapshot.keyRoot, snapshot.scaleIndex, snapshot.snap);
-    keyboard.showChangedKeys();
+    frames.showKeys();
+}
 
-    advancePageFade();
+// The synth panel on every page, the other sound panels while they show.
+void MainView::tickSoundPanels()
+{
     synthPanel.tick();
-    if (currentPage == playPage)
-    {
-        if (soundTab == fxTab)
-            fxRack.tick();
-        else if (soundTab == melodyTab && ! panelsCollapsed)
-            melodyPanel.tick();
-        else if (soundTab == modulationTab)
-            modPanel.tick();
-    }
+    if (currentPage != playPage)
+        return;
+    if (soundTab == fxTab)
+        fxRack.tick();
+    else if (soundTab == melodyTab && ! panelsCollapsed)
+        melodyPanel.tick();
+    else if (soundTab == modulationTab)
+        modPanel.tick();
+}
+
+void MainView::animateTabsAndSwitches()
+{
     pageStrip.animate();
     soundTabs.animate();
     abStrip.animate();
     playAsSwitch.animate();
-
-    followAudio();
-
-    if (tierFlash > 0.0f)
-    {
-        tierFlash = juce::jmax (0.0f, tierFlash - 1.0f / 18.0f);
-        repaint (20, 110, 376, 26);
-    }
-    if (checkGlowFrames > 0 || mateRingFrames > 0)
-    {
-        checkGlowFrames = juce::jmax (0, checkGlowFrames - 1);
-        mateRingFrames = juce::jmax (0, mateRingFrames - 1);
-        repaint();
-    }
 }
 
 // The knobs' pulse and the opponent card's bars follow the output spectrum.
 void MainView::followAudio()
 {
-    const auto& spectrum = processor.fromAudio.spectrum;
-    float loudest = 0.0f;
-    for (int band = 0; band < SpectrumMeter::numBands; band += 4)
-        loudest = juce::jmax (loudest, spectrum.band (band));
     auto& pulse = lookAndFeel.audioPulse;
-    const float pulseTarget = juce::jlimit (0.0f, 1.0f, 1.2f * loudest);
+    const float pulseTarget = frames.audioLevel();
     pulse += (pulseTarget - pulse) * 0.2f;
     pulseEasing = std::abs (pulseTarget - pulse) > 0.001f;
     if (std::abs (pulse - pulseAtLastRepaint) > 0.01f)
@@ -805,6 +788,7 @@ void MainView::followAudio()
 
     if (currentPage != playPage)
         return;
+    const auto& spectrum = processor.fromAudio.spectrum;
     float sum = 0.0f;
     for (int band = 0; band <= 50; band += 2)
         sum += spectrum.band (band);
@@ -813,26 +797,19 @@ void MainView::followAudio()
     lastSpectrumSum = sum;
 }
 
-// The buttons whose state follows the game, the undo history and the active slot.
-void MainView::updateControlStates()
+// The tier word's flash, the check glow and the mate ring count down to nothing.
+void MainView::fadeFlashes()
 {
-    const bool online = processor.published.onlineGame.load();
-    const int ratedLock = processor.published.ratedLock.load();
-
-    applyButtonState (takeBackButton, takeBackButtonState (online, ratedLock));
-    applyButtonState (hintButton, hintButtonState (online));
-    // The computer's strength means nothing against a person; a stray click must not move it.
-    strengthSlider.setEnabled (! online);
-    favouriteButton.setTooltip (ratedLockTooltip (ratedLock, favouriteTooltip));
-    lockButton.setEnabled (ratedLock == noRatedLock);
-    evalBar.setVisible (currentPage == playPage && ! online);
-
-    undoButton.setEnabled (processor.undoManager.canUndo());
-    redoButton.setEnabled (processor.undoManager.canRedo());
-    if (abStrip.getSelectedIndex() != snapshot.activeAbSlot)
+    if (tierFlash > 0.0f)
     {
-        abStrip.setSelectedIndex (snapshot.activeAbSlot);
-        abStrip.repaint();
+        tierFlash = juce::jmax (0.0f, tierFlash - 1.0f / 18.0f);
+        repaint (20, 110, 376, 26);
+    }
+    if (checkGlowFrames > 0 || mateRingFrames > 0)
+    {
+        checkGlowFrames = juce::jmax (0, checkGlowFrames - 1);
+        mateRingFrames = juce::jmax (0, mateRingFrames - 1);
+        repaint();
     }
 }
 

@@ -44,6 +44,7 @@
 #include "editor/widgets/wheel.h"
 #include "editor/window/frame_cadence.h"
 #include "editor/window/paint_layer.h"
+#include "editor/window/view_frames.h"
 #include "editor/window/window_dialog.h"
 #include "processor/snapshot/ui_snapshot.h"
 
@@ -145,7 +146,7 @@ public:
 
     // What the frames keep, for tests: snapshots taken and full updates made since
     // the view opened, the edge glow after a check and the ring after a mate (1 down to 0).
-    int getSnapshotsTaken() const noexcept { return snapshotsTaken; }
+    int getSnapshotsTaken() const noexcept { return frames.getSnapshotsTaken(); }
     int getFullUpdates() const noexcept { return fullUpdates; }
     float getCheckGlow() const noexcept { return (float) checkGlowFrames / (float) checkGlowLength; }
     float getMateRing() const noexcept { return (float) mateRingFrames / (float) mateRingLength; }
@@ -175,28 +176,24 @@ private:
     std::uint64_t lastFingerprint = 0;
     int lastPaintedPage = -1;
     int lastPly = 0, lastStatus = 0;
-    int seenThemeVersion = -1;
-    int lastHumanSide = 0;
     // The edge glow after a check and the ring after a mate, as frames left to show.
     static constexpr int checkGlowLength = 40, mateRingLength = 160;
     int checkGlowFrames = 0, mateRingFrames = 0;
     float tierFlash = 0.0f;
     int lastTier = -1;
     juce::String learnTargetLabel;
-    int lastClaimSeconds = -1;
     int lastCpuMilli = -1;
     float lastSpectrumSum = 1.0f;
     float pulseAtLastRepaint = 0.0f;
     bool pulseEasing = false;
     juce::String shownLearnTarget;
-    int snapshotsTaken = 0, fullUpdates = 0;
+    int fullUpdates = 0;
     float pageFade = 1.0f;
     std::vector<juce::Component*> fadeComponents;
 
     int currentPage = playPage;
     int soundTab = synthTab;
     bool panelsCollapsed = false;
-    bool onlinePanelPolled = false;
     std::vector<juce::Component*> playPageComponents;
     juce::Array<juce::File> presetFiles;
     juce::String presetFilesReadFor;   // the sound name shown when presetFiles was read
@@ -288,7 +285,17 @@ private:
     void repaintPlayRegions();
     void advanceAnimations();
     void updateControlStates();
+    void tickPlayPageArt();
+    void followLearnTarget();
+    void followStrengthTier();
+    void followTheme();
+    void followCpuLoad();
+    void tickShownPage();
+    void showKeyAndScale();
+    void tickSoundPanels();
+    void animateTabsAndSwitches();
     void followAudio();
+    void fadeFlashes();
     void advancePageFade();
     void startPageFade();
 
@@ -306,6 +313,12 @@ private:
     void paintOverlay (juce::Graphics&);
     void paintOpponentCard (juce::Graphics&);
     void paintOpponentFigures (juce::Graphics&, int elo);
+
+    // What both views do in their frames; declared after every child it keeps up to date.
+    ViewFrames frames { processor, *this, snapshot,
+                        { board, evalBar, instrumentBar, presetButton, strengthSlider, takeBackButton, hintButton, lockButton,
+                          onlinePanel, keyboard },
+                        topStripArea, bottomStripArea };
 
     // ---------------------------------------------------------------- commands
     void refreshPresetFiles();

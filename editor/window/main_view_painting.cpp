@@ -181,7 +181,7 @@ void MainView::paintOverlay (juce::Graphics& g)
     paintOpponentCard (g);
 
     strips.draw (g, topStripArea, bottomStripArea, processor, snapshot, board.flipped, (double) frame * frameSeconds,
-                 stripContentKey (snapshot, lastFingerprint, board.flipped, lastClaimSeconds));
+                 stripContentKey (snapshot, lastFingerprint, board.flipped, frames.getClaimSeconds()));
 
     const juce::Rectangle<int> variationText { 1124, 616, 40, 28 };
     if (isRepainted (g, variationText))
