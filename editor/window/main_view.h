@@ -321,6 +321,7 @@ private:
                         topStripArea, bottomStripArea };
 
     // ---------------------------------------------------------------- commands
+    static constexpr const char* favouriteTooltip = "Favourite this sound (saves it as a preset)";
     void refreshPresetFiles();
     bool isFavourite (const juce::String& name) const;
     bool refuseWhileRatedLock();
