@@ -9,6 +9,7 @@
 #include "editor/polling/ui_polling.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/value_formatters.h"
+#include "editor/window/frame_cadence.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/view_logic.h"
 #include "processor/parameters/parameter_ids.h"
@@ -321,7 +322,7 @@ void CompactView::paintOverChildren (juce::Graphics& g)
                      colours.text.withAlpha ((juce::uint8) 140), 7.5f);
     drawCaption (g, "Hold to play", { 600, 366, 112, 14 }, juce::Justification::centredRight, colours.text.withAlpha ((juce::uint8) 140), 7.5f);
 
-    strips.draw (g, topStrip, bottomStrip, processor, snapshot, board.flipped, (double) frame * frameMilliseconds / 1000.0,
+    strips.draw (g, topStrip, bottomStrip, processor, snapshot, board.flipped, (double) frames.getFrame() * frameMilliseconds / 1000.0,
                  stripContentKey (snapshot, lastFingerprint, board.flipped, frames.getClaimSeconds()));
 }
 
@@ -331,12 +332,7 @@ void CompactView::visibilityChanged()
     // The first frame after showing takes a fresh snapshot, whatever the version.
     if (isVisible())
         snapshot.uiVersion = -1;
-    cadence.followVisibility (*this, [this] { wakeUp(); }, tooltipWindow);
-}
-
-void CompactView::wakeUp()
-{
-    cadence.wakeUp ([this] { stepFrame(); }, [this] { return isGliding(); });
+    frames.followVisibility();
 }
 
 // What moves a step every frame: the evaluation bar easing, a switch gliding, the melody
@@ -349,8 +345,8 @@ bool CompactView::isGliding() const
 
 void CompactView::stepFrame()
 {
-    ++frame;
-    if (frames.isSnapshotDue (frame, 4))
+    frames.countFrame();
+    if (frames.isSnapshotDue (4))
         pollSnapshot();
 
     const bool overlay = onlinePanel.isVisible() || presetBrowser.isVisible();
@@ -360,7 +356,7 @@ void CompactView::stepFrame()
         repaint();
     }
     frames.followTheme();
-    frames.followGame (frame, true);
+    frames.followGame (true);
     showOnlineButton();
     advanceAnimations();
 }
@@ -414,7 +410,7 @@ void CompactView::advanceAnimations()
     if (piece != strengthPiece.getPiece())
         strengthPiece.setPiece (piece);
 
-    if (frame % 2 == 0)
+    if (frames.getFrame() % 2 == 0)
         strengthPiece.tick (frames.audioLevel());
 
     playAsSwitch.animate();

@@ -23,7 +23,6 @@
 #include "editor/widgets/labeled_knob.h"
 #include "editor/widgets/segmented.h"
 #include "editor/widgets/tab_strip.h"
-#include "editor/window/frame_cadence.h"
 #include "editor/window/view_frames.h"
 #include "processor/snapshot/ui_snapshot.h"
 
@@ -34,7 +33,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace tavrel
@@ -59,11 +57,9 @@ public:
     // One frame (tests step it themselves).
     void advanceFrame() { stepFrame(); }
     // One wake: a frame, or two while nothing glides (see FrameCadence).
-    void advanceTick() { wakeUp(); }
-    int getFramesPerTick() const noexcept { return cadence.framesPerTick(); }
-    int getTickMilliseconds() const noexcept { return cadence.tickMilliseconds(); }
-    int getFramesShown() const noexcept { return (int) frame; }
-    int getSnapshotsTaken() const noexcept { return frames.getSnapshotsTaken(); }
+    void advanceTick() { frames.wakeUp(); }
+    // The frames' count, rhythm and snapshots taken, for tests.
+    const ViewFrames& getFrames() const noexcept { return frames; }
     const UiSnapshot& getSnapshot() const noexcept { return snapshot; }
     Keys& getKeyboard() noexcept { return keyboard; }
 
@@ -78,17 +74,12 @@ public:
 private:
     TavrelAudioProcessor& processor;
     TavrelLookAndFeel lookAndFeel;
-    // While the view shows: its timer asks where the mouse is a few times a second.
-    std::optional<juce::TooltipWindow> tooltipWindow;
     UiSnapshot snapshot;
 
     juce::Image background;
     int backgroundTheme = -1;
     float backgroundScale = 0.0f;
 
-    // Frames since the view was built: a counter, so the four-frame rhythm never drifts.
-    std::int64_t frame = 0;
-    FrameCadence cadence;
     std::uint64_t lastFingerprint = 0;
     bool overlayShown = false;
 
@@ -121,7 +112,7 @@ private:
     ViewFrames frames { processor, *this, snapshot,
                         { board, evalBar, instrumentBar, presetButton, strengthSlider, takeBackButton, hintButton, lockButton,
                           onlinePanel, keyboard },
-                        topStrip, bottomStrip };
+                        topStrip, bottomStrip, [this] { stepFrame(); }, [this] { return isGliding(); } };
     // Declared after the controls they watch, so they go first.
     std::vector<std::unique_ptr<MidiLearnHook>> midiLearnHooks;
 
@@ -134,7 +125,6 @@ private:
     // The preset before (-1) or after (+1), saying on the board which files were passed over.
     void stepPreset (int delta);
 
-    void wakeUp();
     void stepFrame();
     bool isGliding() const;
     void pollSnapshot();

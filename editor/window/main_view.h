@@ -42,7 +42,6 @@
 #include "editor/widgets/segmented.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/widgets/wheel.h"
-#include "editor/window/frame_cadence.h"
 #include "editor/window/paint_layer.h"
 #include "editor/window/view_frames.h"
 #include "editor/window/window_dialog.h"
@@ -54,7 +53,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace tavrel
@@ -139,14 +137,12 @@ public:
     // One frame of the view (tests step it themselves).
     void advanceFrame() { stepFrame(); }
     // One wake: a frame, or two while nothing glides (see FrameCadence).
-    void advanceTick() { wakeUp(); }
-    int getFramesPerTick() const noexcept { return cadence.framesPerTick(); }
-    int getTickMilliseconds() const noexcept { return cadence.tickMilliseconds(); }
-    int getFramesShown() const noexcept { return (int) frame; }
+    void advanceTick() { frames.wakeUp(); }
+    // The frames' count, rhythm and snapshots taken, for tests.
+    const ViewFrames& getFrames() const noexcept { return frames; }
 
-    // What the frames keep, for tests: snapshots taken and full updates made since
-    // the view opened, the edge glow after a check and the ring after a mate (1 down to 0).
-    int getSnapshotsTaken() const noexcept { return frames.getSnapshotsTaken(); }
+    // What the frames keep, for tests: full updates made since the view opened, the edge
+    // glow after a check and the ring after a mate (1 down to 0).
     int getFullUpdates() const noexcept { return fullUpdates; }
     float getCheckGlow() const noexcept { return (float) checkGlowFrames / (float) checkGlowLength; }
     float getMateRing() const noexcept { return (float) mateRingFrames / (float) mateRingLength; }
@@ -165,14 +161,8 @@ private:
     PaintLayer paintLayer;
     TavrelAudioProcessor& processor;
     TavrelLookAndFeel lookAndFeel;
-    // While the view shows: its timer asks where the mouse is a few times a second.
-    std::optional<juce::TooltipWindow> tooltipWindow;
     UiSnapshot snapshot;
 
-    // Frames since the view opened: a counter, so that the animations it times keep
-    // their rate however long the window stays open.
-    std::int64_t frame = 0;
-    FrameCadence cadence;
     std::uint64_t lastFingerprint = 0;
     int lastPaintedPage = -1;
     int lastPly = 0, lastStatus = 0;
@@ -276,7 +266,6 @@ private:
     void addToPlayPage (juce::Component&);
 
     // ---------------------------------------------------------------- the frames
-    void wakeUp();
     void stepFrame();
     bool isGliding() const;
     void pollSnapshot();
@@ -318,7 +307,7 @@ private:
     ViewFrames frames { processor, *this, snapshot,
                         { board, evalBar, instrumentBar, presetButton, strengthSlider, takeBackButton, hintButton, lockButton,
                           onlinePanel, keyboard },
-                        topStripArea, bottomStripArea };
+                        topStripArea, bottomStripArea, [this] { stepFrame(); }, [this] { return isGliding(); } };
 
     // ---------------------------------------------------------------- commands
     static constexpr const char* favouriteTooltip = "Favourite this sound (saves it as a preset)";

@@ -21,12 +21,7 @@ namespace tavrel
 
 void MainView::visibilityChanged()
 {
-    cadence.followVisibility (*this, [this] { wakeUp(); }, tooltipWindow);
-}
-
-void MainView::wakeUp()
-{
-    cadence.wakeUp ([this] { stepFrame(); }, [this] { return isGliding(); });
+    frames.followVisibility();
 }
 
 // What moves a step every frame on the Play page with the synth panel shown: the evaluation
@@ -46,8 +41,8 @@ bool MainView::isGliding() const
 
 void MainView::stepFrame()
 {
-    ++frame;
-    if (frames.isSnapshotDue (frame, 2))
+    frames.countFrame();
+    if (frames.isSnapshotDue (2))
         pollSnapshot();
     advanceAnimations();
 }
@@ -159,7 +154,7 @@ void MainView::repaintPlayRegions()
 // snapshot, in this order (the strength piece turns by the pulse of the frame before).
 void MainView::advanceAnimations()
 {
-    frames.followGame (frame, currentPage == playPage);
+    frames.followGame (currentPage == playPage);
     updateControlStates();
     tickPlayPageArt();
     followLearnTarget();
@@ -198,7 +193,7 @@ void MainView::tickPlayPageArt()
         return;
     exportChip.followExport();
     const bool eco = processor.values.isOn (ParamIds::eco);
-    if (frame % (eco ? 6 : 2) == 0)
+    if (frames.getFrame() % (eco ? 6 : 2) == 0)
     {
         patchArt.tick();
         strengthPiece.tick (lookAndFeel.audioPulse);
@@ -235,7 +230,7 @@ void MainView::followTheme()
 // The header's CPU figure, read twice a second.
 void MainView::followCpuLoad()
 {
-    if (frame % 30 != 0)
+    if (frames.getFrame() % 30 != 0)
         return;
     const int cpuMilli = juce::roundToInt (processor.fromAudio.cpuLoad.load() * 1000.0f);
     if (cpuMilli != lastCpuMilli)
@@ -252,7 +247,7 @@ void MainView::tickShownPage()
     {
         case editPage: editPageView.tick(); break;
         case sequencePage: sequencePageView.tick(); break;
-        case randomizePage: if (frame % 3 == 0) randomPageView.tick(); break;
+        case randomizePage: if (frames.getFrame() % 3 == 0) randomPageView.tick(); break;
         case settingsPage: settingsPageView.tick(); break;
         default: break;
     }

@@ -12,6 +12,8 @@
 #include "online/online_client.h"
 #include "processor/tavrel_processor.h"
 
+#include <utility>
+
 namespace tavrel
 {
 
@@ -21,13 +23,25 @@ constexpr const char* keepSoundTooltip = "Keep this sound while the game carries
 }
 
 ViewFrames::ViewFrames (TavrelAudioProcessor& owner, juce::Component& shownIn, UiSnapshot& copy, Children shared,
-                        juce::Rectangle<int> top, juce::Rectangle<int> bottom)
-    : processor (owner), view (shownIn), snapshot (copy), children (shared), topStrip (top), bottomStrip (bottom)
+                        juce::Rectangle<int> top, juce::Rectangle<int> bottom, std::function<void()> stepViewFrame,
+                        std::function<bool()> viewIsGliding)
+    : processor (owner), view (shownIn), snapshot (copy), children (shared), topStrip (top), bottomStrip (bottom),
+      stepFrame (std::move (stepViewFrame)), isGliding (std::move (viewIsGliding))
 {
     followRules (false, noRatedLock);
 }
 
-bool ViewFrames::isSnapshotDue (std::int64_t frame, int rhythm) const
+void ViewFrames::followVisibility()
+{
+    cadence.followVisibility (view, [this] { wakeUp(); }, tooltipWindow);
+}
+
+void ViewFrames::wakeUp()
+{
+    cadence.wakeUp (stepFrame, isGliding);
+}
+
+bool ViewFrames::isSnapshotDue (int rhythm) const
 {
     return processor.published.uiVersion.load() != snapshot.uiVersion || frame % rhythm == 0;
 }
@@ -63,7 +77,7 @@ void ViewFrames::showGame (bool online)
     }
 }
 
-void ViewFrames::followGame (std::int64_t frame, bool boardShown)
+void ViewFrames::followGame (bool boardShown)
 {
     const bool online = processor.published.onlineGame.load();
     followRules (online, processor.published.ratedLock.load());

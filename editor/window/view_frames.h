@@ -6,13 +6,17 @@
 // strength slider and the Lock button to the rules of the game on; turn the evaluation
 // bar with the board; repaint the player strips for the claim countdown and the turn
 // pulse; poll the online panel; take a new theme; show the scale and the keys played on
-// the keyboard. Each view holds one and does its own work around it. Message thread only.
+// the keyboard. It keeps the frames' count and rhythm (see FrameCadence) and the view's
+// tooltips. Each view holds one and does its own work around it. Message thread only.
 
+#include "editor/window/frame_cadence.h"
 #include "processor/snapshot/ui_snapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace tavrel
 {
@@ -43,15 +47,32 @@ public:
     };
 
     // `snapshot` is the view's copy, which the view reads between frames; `topStrip` and
-    // `bottomStrip` are where the view draws the player strips. The buttons start as in a
-    // game against the engine with no rated lock, until the first frame reads the game.
+    // `bottomStrip` are where the view draws the player strips; `stepFrame` steps one
+    // frame of the view, and `isGliding` says whether anything on it moves a step every
+    // frame. The buttons start as in a game against the engine with no rated lock, until
+    // the first frame reads the game.
     ViewFrames (TavrelAudioProcessor&, juce::Component& view, UiSnapshot& snapshot, Children,
-                juce::Rectangle<int> topStrip, juce::Rectangle<int> bottomStrip);
+                juce::Rectangle<int> topStrip, juce::Rectangle<int> bottomStrip, std::function<void()> stepFrame,
+                std::function<bool()> isGliding);
 
-    // Whether frame `frame` copies the snapshot: after any change of the processor's at
+    // From the view's visibilityChanged: a view shown gets its wakes and, while the
+    // pointer is over it, its tooltips; a view hidden gets neither.
+    void followVisibility();
+    // One wake: a frame, or two while nothing glides.
+    void wakeUp();
+    // Counts the frame the view steps now.
+    void countFrame() noexcept { ++frame; }
+    // Frames since the view was built: a counter, so that the rhythms and the animations
+    // timed by it keep their rates however long the window stays open.
+    std::int64_t getFrame() const noexcept { return frame; }
+    int getFramesShown() const noexcept { return (int) frame; }
+    int getFramesPerTick() const noexcept { return cadence.framesPerTick(); }
+    int getTickMilliseconds() const noexcept { return cadence.tickMilliseconds(); }
+
+    // Whether this frame copies the snapshot: after any change of the processor's at
     // once, and every `rhythm`-th frame in any case (a host moves parameters without a
     // new version).
-    bool isSnapshotDue (std::int64_t frame, int rhythm) const;
+    bool isSnapshotDue (int rhythm) const;
 
     // Copies the snapshot and shows the sound's name in the header. A copy that brings
     // the board news (see isQuietSnapshot) is shown on the board, the evaluation bar and
@@ -64,7 +85,7 @@ public:
     // evaluation bar's side, visibility and easing, the claim countdown, the turn pulse
     // every fourth frame and the online panel. `boardShown`: the view shows its board
     // now (the full view's other pages hide it).
-    void followGame (std::int64_t frame, bool boardShown);
+    void followGame (bool boardShown);
 
     // Whether the theme changed since the last frame; on a change the board's layers are
     // drawn anew and the view and every child repainted.
@@ -87,7 +108,13 @@ private:
     UiSnapshot& snapshot;
     Children children;
     const juce::Rectangle<int> topStrip, bottomStrip;
+    const std::function<void()> stepFrame;
+    const std::function<bool()> isGliding;
 
+    FrameCadence cadence;
+    std::int64_t frame = 0;
+    // While the view shows: its timer asks where the mouse is a few times a second.
+    std::optional<juce::TooltipWindow> tooltipWindow;
     int snapshotsTaken = 0;
     int lastHumanSide = 0;
     int lastClaimSeconds = -1;

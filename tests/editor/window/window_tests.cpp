@@ -807,9 +807,9 @@ TEST_F (FrameTimer, TakesAQuietSnapshotEverySecondFrame)
 {
     test::pumpMessages (50);
     frames (2);
-    const int snapshots = view->getSnapshotsTaken(), updates = view->getFullUpdates();
+    const int snapshots = view->getFrames().getSnapshotsTaken(), updates = view->getFullUpdates();
     frames (20);
-    EXPECT_EQ (view->getSnapshotsTaken() - snapshots, 10);
+    EXPECT_EQ (view->getFrames().getSnapshotsTaken() - snapshots, 10);
     EXPECT_EQ (view->getFullUpdates(), updates);
 }
 
