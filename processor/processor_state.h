@@ -17,6 +17,7 @@
 #include "processor/audio/output_guard.h"
 #include "processor/audio/phrase_player.h"
 #include "processor/audio/spectrum_meter.h"
+#include "processor/game/rated_lock.h"
 #include "processor/handoffs/capture_ring.h"
 #include "processor/handoffs/event_fifo.h"
 #include "processor/handoffs/latest_guard_trip.h"
@@ -64,14 +65,6 @@ struct KeyEvent
 {
     std::uint8_t note = 0;
     std::uint8_t velocity = 0;   // 0: released
-};
-
-// The save lock of a rated online game.
-enum RatedLock : std::int32_t
-{
-    noRatedLock = 0,
-    ratedGameRunning = 1,
-    ratedGameLost = 2   // its sounds go to the winner
 };
 
 // The inputs of the last melody phrase; frozen while the melody lock holds.
@@ -266,7 +259,7 @@ struct PublishedState
     // board takes no move, or it would be a move ahead of the server's game. Read only
     // together with `onlineGame`.
     std::atomic<bool> onlineAwaitingOpponent { false };
-    std::atomic<std::int32_t> ratedLock { noRatedLock };
+    std::atomic<std::int32_t> ratedLock { noRatedLock };   // a RatedLock; changed in rated_lock.cpp only
 
     // A loaded sound stays until the next move.
     std::atomic<bool> lockedUntilMove { false };

@@ -2,7 +2,9 @@
 
 // The instrument's audio processor: one per plug-in instance or standalone program, the
 // one object hosts and views talk to. It owns the parameters, the game, the derived sound
-// and its phrases, and everything that joins the audio thread to the other threads.
+// and its phrases, and everything that joins the audio thread to the other threads. The
+// views call its operations and, for the rest, what ViewHost offers (view_host.h); the
+// online client sees only OnlineHost.
 //
 // Its work sits in folders by concern: audio/ the audio thread's (processBlock, the
 // output guard, the players, the game timers, the spectrum); game/ the game and its
@@ -24,6 +26,7 @@
 #include "processor/parameters/parameters.h"
 #include "processor/processor_state.h"
 #include "processor/snapshot/ui_snapshot.h"
+#include "processor/view_host.h"
 #include "sound/patch_edits.h"
 #include "synth/engine_controls.h"
 
@@ -49,7 +52,8 @@ struct HostTransport
 class TavrelAudioProcessor : public juce::AudioProcessor,
                              public juce::AudioProcessorValueTreeState::Listener,
                              public juce::AsyncUpdater,
-                             public OnlineHost
+                             public OnlineHost,
+                             public ViewHost
 {
 public:
     TavrelAudioProcessor();
@@ -195,7 +199,6 @@ public:
     // morph target go. Caller holds `lock`.
     void releaseRatedLock();
     // Why a rated game keeps the sounds from being saved; empty when no lock holds.
-    static juce::String ratedLockMessage (int ratedLock);
     juce::String getRatedLockMessage() const;
     // The server's result for the user (below 0 lost) of a game that was `rated`: a lost
     // rated game keeps the lock, any other result ends it.
@@ -258,6 +261,34 @@ public:
 
     // Fills the views' copy of the game and the sound, under the lock. Message thread.
     void getUiSnapshot (UiSnapshot& out);
+
+    // ---------------------------------------------------------------- the views' requests and reads
+    // What the views ask besides the operations here (view_host.h says each call's thread).
+    float getUiScale() const override;
+    void setUiScale (float scale) override;
+    bool isCompactView() const override;
+    void setCompactView (bool compact) override;
+    bool isCollapsedView() const override;
+    void setCollapsedView (bool collapsed) override;
+    void requestTailOff() override;
+    void setScreenPitchWheel (float value) override;
+    void setScreenModWheel (float value) override;
+    std::vector<std::pair<int, juce::String>> getMidiMappings() override;
+    void clearMidiMap() override;
+    int getUiVersion() const override;
+    int getGameVersion() const override;
+    RatedLock getRatedLock() const override;
+    std::uint64_t getCategoryMask() const override;
+    int getArpPattern() const override;
+    void copyMelodyPhrase (PhraseBuffer& out) override;
+    const SpectrumMeter& getSpectrum() const override;
+    const ChessClock& getChessClock() const override;
+    float getCpuLoad() const override;
+    double getMelodyPlayhead() const override;
+    double getLoopPosition() const override;
+    int getRhythmStep() const override;
+    std::uint32_t getCapturedEvents() const override;
+    const RenderStates& getRenderStates() const override;
 
     // ---------------------------------------------------------------- presets
     // Every preset file in the list's order; installs the factory presets on the first call.
@@ -433,6 +464,11 @@ private:
     ScreenKeys screenKeys { *this };
     bool showingPlayedKeys = false;       // the keyboard is being updated from MIDI
     std::int32_t guardTripsLogged = 0;
+
+    // The lock a new online game takes (running when `rated`, else none), and the lock a
+    // stored state brings back (lost, or none).
+    void takeRatedLock (bool rated);
+    void restoreRatedLock (bool lost);
 
     // Declared last: the synthesizer points into the sounds of `toAudio`.
     AudioThreadState audio;

@@ -351,6 +351,7 @@ void PatchArt::tick()
     s.time += dt;
     const float p = 30.0f * dt;
 
+    const auto& spectrum = processor.getSpectrum();
     std::array<bool, 3> onset {};
     float energySum = 0.0f;
     for (size_t b = 0; b < 3; ++b)
@@ -358,7 +359,7 @@ void PatchArt::tick()
         const auto [first, end] = bandBins[b];
         float sum = 0.0f;
         for (int j = first; j < end; ++j)
-            sum += processor.fromAudio.spectrum.band (j);
+            sum += spectrum.band (j);
         const float energy = juce::jlimit (0.0f, 1.0f, 2.2f * sum / (float) (end - first));
         onset[b] = followBand (energy, s.fast[b], s.slow[b], p);
         energySum += energy;

@@ -501,9 +501,10 @@ void BoardComponent::tick (float seconds)
     animTime = std::fmod (animTime + seconds, animationPeriod);
     const float frames = seconds * 60.0f;
 
+    const auto& spectrum = processor.getSpectrum();
     float peak = 0.0f;
     for (int band = 0; band < SpectrumMeter::numBands; ++band)
-        peak = juce::jmax (peak, processor.fromAudio.spectrum.band (band));
+        peak = juce::jmax (peak, spectrum.band (band));
     if (peak > smoothedPeak)
         smoothedPeak = peak;
     else
@@ -512,7 +513,7 @@ void BoardComponent::tick (float seconds)
     const float rise = 1.0f - std::pow (0.65f, frames), fall = 1.0f - std::pow (0.94f, frames);
     for (int square = 0; square < 64; ++square)
     {
-        const float level = juce::jlimit (0.0f, 1.0f, processor.fromAudio.spectrum.band (revealRank[(size_t) square]) / juce::jmax (smoothedPeak, 0.35f));
+        const float level = juce::jlimit (0.0f, 1.0f, spectrum.band (revealRank[(size_t) square]) / juce::jmax (smoothedPeak, 0.35f));
         const float target = level * level * juce::jmin (1.0f, smoothedPeak * 1.35f);
         auto& value = glow[(size_t) square];
         const float change = (target - value) * (target > value ? rise : fall);

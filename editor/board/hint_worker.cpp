@@ -16,8 +16,8 @@ HintWorker::HintWorker (TavrelAudioProcessor& owner, std::function<void (const T
 void HintWorker::search()
 {
     // A take-back, a new game or a loaded position voids the search.
-    const int game = processor.published.gameVersion.load();
-    found = processor.findHint ([this, game] { return worker.isClosing() || processor.published.gameVersion.load() != game; });
+    const int game = processor.getGameVersion();
+    found = processor.findHint ([this, game] { return worker.isClosing() || processor.getGameVersion() != game; });
 }
 
 } // namespace tavrel

@@ -730,7 +730,7 @@ void OnlinePanel::paintFinished (juce::Graphics& g, const OnlineCardLayout& l) c
                           session.ratingChangeText.contains ("+") ? colours.accent : colours.accentSoft, 18.0f, true);
     if (session.ratedGame)
         drawCentredBlock (g, l,
-                          processor->published.ratedLock.load() != noRatedLock
+                          ! maySaveSounds (processor->getRatedLock())
                               ? "The winner keeps this game's sounds. Start a new game to save sounds again."
                               : "The sounds from this game are yours to keep.",
                           l.y + 250, 24, textAt (0.6f), 13.0f, false);

@@ -44,7 +44,7 @@ void PhraseView::paint (juce::Graphics& g)
         g.fillRect (8.0f + 4.0f * m * (float) i, 8.0f, 1.0f, areaHeight);
 
     const bool looping = processor.values.isOn (ParamIds::loop);
-    const double playhead = processor.fromAudio.loopPosition.load();
+    const double playhead = processor.getLoopPosition();
     for (const auto& note : phrase)
     {
         const float x = 8.0f + (float) note.start * m;

@@ -154,7 +154,7 @@ void SequencePage::update (const UiSnapshot& next)
 
 void SequencePage::tick()
 {
-    const int step = processor.fromAudio.uiRhythmStep.load();
+    const int step = processor.getRhythmStep();
     wheel.followStep (step);
     wheel.repaint();
     curve.followStep (step);
@@ -165,7 +165,7 @@ void SequencePage::tick()
         row->animate();
 
     phraseView.repaint();
-    if (processor.renders.loop.status.load() == renderRunning)
+    if (processor.getRenderStates().loop.status.load() == renderRunning)
         wavChip.repaint();
 }
 

@@ -183,11 +183,7 @@ SettingsPage::SettingsPage (TavrelAudioProcessor& owner)
             onResetSoundEdits();
     };
     clearMidiButton.onClick = [this] {
-        {
-            const ProcessorLock::ScopedLockType held (processor->lock);
-            processor->locked.midiMap.clear();
-        }
-        ++processor->published.uiVersion;
+        processor->clearMidiMap();
         readMidiMappings();
         repaint();
     };
@@ -208,10 +204,7 @@ void SettingsPage::reveal (const juce::File& fileOrFolder)
 
 void SettingsPage::readMidiMappings()
 {
-    {
-        const ProcessorLock::ScopedLockType held (processor->lock);
-        midiMappings.assign (processor->locked.midiMap.begin(), processor->locked.midiMap.end());
-    }
+    midiMappings = processor->getMidiMappings();
     midiRowZones.clear();
     for (int j = 0; j < std::min ((int) midiMappings.size(), shownMidiRows); ++j)
         midiRowZones.push_back ({ { 807, 504 + 30 * j + 3, 20, 20 }, midiMappings[(size_t) j].second });
@@ -230,7 +223,7 @@ void SettingsPage::update (const UiSnapshot& s)
 // snapshot, so every frame of the page looks.
 void SettingsPage::markWindowSize()
 {
-    const int scaleIndex = nearestWindowScaleIndex (processor->published.uiScale.load());
+    const int scaleIndex = nearestWindowScaleIndex (processor->getUiScale());
     if (scaleIndex != windowSizeTabs.getSelectedIndex())
         windowSizeTabs.setSelectedIndex (scaleIndex);
 }
@@ -238,7 +231,7 @@ void SettingsPage::markWindowSize()
 void SettingsPage::tick()
 {
     clockTiles.tick();
-    const auto& chessClock = processor->fromAudio.chessClock;
+    const auto& chessClock = processor->getChessClock();
     const double length = chessClock.length();
     const ClockReading now { length > 0.0, chessClock.timeLeft (white), chessClock.timeLeft (black), length };
     if (now != clock)
@@ -252,7 +245,7 @@ void SettingsPage::tick()
     markWindowSize();
     windowSizeTabs.animate();
 
-    const float load = processor->fromAudio.cpuLoad.load();
+    const float load = processor->getCpuLoad();
     if (std::abs (load - shownCpuLoad) > 0.002f)
     {
         shownCpuLoad += 0.3f * (load - shownCpuLoad);

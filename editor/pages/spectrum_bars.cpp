@@ -15,9 +15,10 @@ SpectrumBars::SpectrumBars (TavrelAudioProcessor& owner) : processor (&owner)
 
 void SpectrumBars::tick()
 {
+    const auto& spectrum = processor->getSpectrum();
     Bands bands;
     for (int j = 0; j < SpectrumMeter::numBands; ++j)
-        bands[(size_t) j] = processor->fromAudio.spectrum.band (j);
+        bands[(size_t) j] = spectrum.band (j);
     ease (bands);
     repaint();
 }

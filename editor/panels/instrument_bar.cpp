@@ -146,7 +146,7 @@ std::uint64_t maskAfterChipClick (int chipId, std::uint64_t currentMask)
 
 InstrumentBar::InstrumentBar (TavrelAudioProcessor& owner, int rowCount)
     : processor (owner), rows (juce::jmax (1, rowCount)), chipIds (instrumentChipOrder()),
-      shownMask (owner.published.categoryMask.load())
+      shownMask (owner.getCategoryMask())
 {
     jassert (chipIds.size() == (size_t) chipCount);
     setTooltip ("Pick one or more instruments - each move the board chooses between them. "
@@ -155,7 +155,7 @@ InstrumentBar::InstrumentBar (TavrelAudioProcessor& owner, int rowCount)
 
 void InstrumentBar::refreshMask()
 {
-    const auto mask = processor.published.categoryMask.load();
+    const auto mask = processor.getCategoryMask();
     if (mask == shownMask)
         return;
     shownMask = mask;
@@ -276,7 +276,7 @@ void InstrumentBar::mouseUp (const juce::MouseEvent& event)
     const int chip = chipAt (event.position);
     if (chip < 0)
         return;
-    shownMask = maskAfterChipClick (chipIds[(size_t) chip], processor.published.categoryMask.load());
+    shownMask = maskAfterChipClick (chipIds[(size_t) chip], processor.getCategoryMask());
     processor.setCategoryMask (shownMask);
     repaint();
 }

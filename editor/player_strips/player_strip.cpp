@@ -203,7 +203,7 @@ StripTexts stripTexts (const StripFacts& facts)
 StripFacts currentStripFacts (TavrelAudioProcessor& processor, const UiSnapshot& snapshot, bool user)
 {
     auto& client = processor.getOnlineClient();
-    const bool online = processor.published.onlineGame.load();
+    const bool online = processor.isOnlineGameRunning();
 
     StripFacts facts;
     facts.user = user;

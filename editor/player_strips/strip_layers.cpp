@@ -37,7 +37,7 @@ juce::Rectangle<int> stripToMove (juce::Rectangle<int> top, juce::Rectangle<int>
 
 bool stripsShowAPerson (TavrelAudioProcessor& processor)
 {
-    return processor.published.onlineGame.load() || processor.getOnlineClient().getPhase() == OnlinePhase::Finished;
+    return processor.isOnlineGameRunning() || processor.getOnlineClient().getPhase() == OnlinePhase::Finished;
 }
 
 void repaintTurnPulse (juce::Component& view, juce::Rectangle<int> top, juce::Rectangle<int> bottom,

@@ -68,7 +68,7 @@ std::uint64_t computeUiFingerprint (TavrelAudioProcessor& processor, const UiSna
     for (const bool flag : { snapshot.engineThinking, snapshot.soundPinned, snapshot.namedByPreset, snapshot.clockOn,
                              snapshot.keyFromBoard, snapshot.snap })
         f.value (flag);
-    f.value (processor.published.categoryMask.load());
+    f.value (processor.getCategoryMask());
     for (const auto* text : { &snapshot.soundName, &snapshot.presetName, &snapshot.learnTarget, &snapshot.openingName,
                               &snapshot.keyText, &snapshot.morphTargetName, &snapshot.categoryText, &snapshot.rhythmText })
         f.text (*text);
@@ -105,7 +105,7 @@ double secondsSinceStamp (juce::uint32 stampMs, juce::uint32 nowMs) noexcept
 bool chatBubbleState (TavrelAudioProcessor& processor, int side, juce::String& text, float& ageSeconds, float& durationSeconds)
 {
     auto& client = processor.getOnlineClient();
-    if (! processor.published.onlineGame.load() && client.getPhase() != OnlinePhase::Finished)
+    if (! processor.isOnlineGameRunning() && client.getPhase() != OnlinePhase::Finished)
         return false;
     const auto session = client.getSession();
 

@@ -87,7 +87,7 @@ MelodyPanel::~MelodyPanel() = default;
 
 int MelodyPanel::capturedNotes() const noexcept
 {
-    return (int) juce::jmin (processor.fromAudio.capture.writeCount(), (std::uint32_t) CaptureRing::size) / 2;
+    return (int) juce::jmin (processor.getCapturedEvents(), (std::uint32_t) CaptureRing::size) / 2;
 }
 
 void MelodyPanel::tick()
@@ -106,7 +106,8 @@ void MelodyPanel::tick()
     }
 
     // A capture render moves its progress bar.
-    if (processor.renders.loopSource.load() == DragOutChip::captureSource && processor.renders.loop.status.load() == renderRunning)
+    const auto& render = processor.getRenderStates();
+    if (render.loopSource.load() == DragOutChip::captureSource && render.loop.status.load() == renderRunning)
         wavChip.repaint();
 }
 

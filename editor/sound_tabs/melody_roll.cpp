@@ -69,14 +69,11 @@ MelodyRoll::MelodyRoll (TavrelAudioProcessor& owner) : processor (owner)
 
 void MelodyRoll::refresh()
 {
-    {
-        const ProcessorLock::ScopedLockType held (processor.lock);
-        incoming = processor.locked.melodyPhrase;
-    }
+    processor.copyMelodyPhrase (incoming);
     const auto newFingerprint = phraseFingerprint (incoming);
 
     const int playMode = processor.values.integer (ParamIds::playMode);
-    const int pattern = processor.published.arpPattern.load();
+    const int pattern = processor.getArpPattern();
     if (playMode != seenPlayMode || pattern != seenArpPattern)
     {
         seenPlayMode = playMode;
@@ -84,8 +81,8 @@ void MelodyRoll::refresh()
         repaint();
     }
 
-    const bool nowPlaying = processor.fromAudio.phraseActive.load();
-    const double nowPlayhead = nowPlaying ? processor.fromAudio.phrasePosition.load() : -1.0;
+    const double nowPlayhead = processor.getMelodyPlayhead();
+    const bool nowPlaying = nowPlayhead >= 0.0;
     const bool nowHoldToPlay = playMode != playModeOff;
     if (newFingerprint == fingerprint && nowHoldToPlay == holdToPlay && nowPlaying == playing
         && ! (nowPlaying && std::abs (nowPlayhead - playhead) > 0.01))

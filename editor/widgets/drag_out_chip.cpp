@@ -21,7 +21,7 @@ DragOutChip::DragOutChip (TavrelAudioProcessor& owner, int chipSource) : process
 
 bool DragOutChip::exportsLocked() const noexcept
 {
-    return processor.published.ratedLock.load() != noRatedLock;
+    return ! mayExport (processor.getRatedLock());
 }
 
 void DragOutChip::mouseEnter (const juce::MouseEvent&) { repaint(); }

@@ -20,7 +20,7 @@ juce::String InstrumentGameExport::getExportedGameFile()
 
 GameExport::State InstrumentGameExport::exportState() const
 {
-    switch (processor.renders.game.status.load())
+    switch (processor.getRenderStates().game.status.load())
     {
         case renderRunning:  return running;
         case renderFinished: return finished;
@@ -31,12 +31,12 @@ GameExport::State InstrumentGameExport::exportState() const
 
 float InstrumentGameExport::exportProgress() const
 {
-    return processor.renders.game.progress.load();
+    return processor.getRenderStates().game.progress.load();
 }
 
 bool InstrumentGameExport::exportsLocked() const
 {
-    return processor.published.ratedLock.load() != noRatedLock;
+    return ! mayExport (processor.getRatedLock());
 }
 
 ExportChip::ExportChip (TavrelAudioProcessor& processor)

@@ -15,7 +15,8 @@ LoopWavChip::LoopWavChip (TavrelAudioProcessor& owner, int chipSource) : DragOut
 
 int LoopWavChip::renderState() const noexcept
 {
-    return processor.renders.loopSource.load() == source ? processor.renders.loop.status.load() : (int) renderNeverRun;
+    const auto& render = processor.getRenderStates();
+    return render.loopSource.load() == source ? render.loop.status.load() : (int) renderNeverRun;
 }
 
 juce::String LoopWavChip::chipText() const
@@ -24,7 +25,7 @@ juce::String LoopWavChip::chipText() const
         return "Locked";
     switch (renderState())
     {
-        case renderRunning:  return juce::String (juce::roundToInt (processor.renders.loop.progress.load() * 100.0f)) + "%";
+        case renderRunning:  return juce::String (juce::roundToInt (processor.getRenderStates().loop.progress.load() * 100.0f)) + "%";
         case renderFinished: return "Drag WAV";
         default:             return "Render WAV";
     }
@@ -42,7 +43,7 @@ void LoopWavChip::clicked (const juce::MouseEvent& event)
 {
     if (event.mods.isRightButtonDown() && renderState() == renderFinished)
         reveal (processor.getRenderedLoopFile());
-    else if (processor.renders.loop.status.load() != renderRunning)
+    else if (processor.getRenderStates().loop.status.load() != renderRunning)
         processor.startLoopRender (source);
     repaint();
 }
@@ -57,7 +58,7 @@ void LoopWavChip::paint (juce::Graphics& g)
     const int state = renderState();
     if (state == renderRunning)
     {
-        const float share = juce::jlimit (0.08f, 1.0f, processor.renders.loop.progress.load());
+        const float share = juce::jlimit (0.08f, 1.0f, processor.getRenderStates().loop.progress.load());
         juce::Path outline;
         outline.addRoundedRectangle (area, corner);
         const juce::Graphics::ScopedSaveState clipped (g);

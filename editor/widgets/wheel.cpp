@@ -2,11 +2,13 @@
 
 #include "editor/theme/colour_themes.h"
 
+#include <utility>
+
 namespace tavrel
 {
 
-Wheel::Wheel (bool returnsToZero, std::atomic<float>& written, float lowest, float highest)
-    : springBack (returnsToZero), target (written), minValue (lowest), maxValue (highest)
+Wheel::Wheel (bool returnsToZero, std::function<void (float)> sendValue, float lowest, float highest)
+    : springBack (returnsToZero), send (std::move (sendValue)), minValue (lowest), maxValue (highest)
 {
 }
 
@@ -20,7 +22,7 @@ void Wheel::mouseDrag (const juce::MouseEvent& event)
 {
     const float travel = (event.position.y - dragStartY) / (float) juce::jmax (1, getHeight());
     value = juce::jlimit (minValue, maxValue, dragStartValue - travel * (maxValue - minValue) * 1.3f);
-    target.exchange (value);
+    send (value);
     repaint();
 }
 
@@ -29,7 +31,7 @@ void Wheel::mouseUp (const juce::MouseEvent&)
     if (! springBack)
         return;
     value = 0.0f;
-    target.store (0.0f);
+    send (0.0f);
     repaint();
 }
 

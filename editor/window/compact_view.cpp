@@ -144,7 +144,7 @@ void CompactView::connectControls()
 
     newGameButton.onClick = [this]
     {
-        if (processor.published.onlineGame.load())
+        if (processor.isOnlineGameRunning())
             onlinePanel.open();
         else
             processor.newGame();
@@ -394,7 +394,7 @@ void CompactView::pollSnapshot()
 // The way to online play says whether a game against a person is on.
 void CompactView::showOnlineButton()
 {
-    const bool online = processor.published.onlineGame.load();
+    const bool online = processor.isOnlineGameRunning();
     const auto onlineText = ! online ? "Play online" : processor.isAwaitingOnlineOpponent() ? "Online: waiting" : "Online: in game";
     if (playOnlineButton.getButtonText() != onlineText)
     {

@@ -57,8 +57,8 @@ MainView::MainView (TavrelAudioProcessor& owner)
       sequencePageView (owner),
       randomPageView (owner),
       settingsPageView (owner),
-      pitchWheel (true, owner.toAudio.screenPitchWheel, -1.0f, 1.0f),
-      modWheel (false, owner.toAudio.screenModWheel, 0.0f, 1.0f),
+      pitchWheel (true, [&owner] (float value) { owner.setScreenPitchWheel (value); }, -1.0f, 1.0f),
+      modWheel (false, [&owner] (float value) { owner.setScreenModWheel (value); }, 0.0f, 1.0f),
       keyboard (owner.keyboardState, juce::KeyboardComponentBase::horizontalKeyboard)
 {
     setOpaque (true);
@@ -130,7 +130,7 @@ void MainView::addHeader()
     };
     undoButton.onClick = [this] { processor.undoManager.undo(); };
     redoButton.onClick = [this] { processor.undoManager.redo(); };
-    tailOffButton.onClick = [this] { processor.toAudio.tailOffRequest = true; };
+    tailOffButton.onClick = [this] { processor.requestTailOff(); };
     abStrip.onSelect = [this] (int slot) { processor.selectAbSlot (slot); };
     soundsPanel.onPresetSaved = [this] (const juce::String&) { refreshPresetFiles(); };
 
@@ -179,7 +179,7 @@ void MainView::addPlayPage()
 
     newGameButton.onClick = [this]
     {
-        if (processor.published.onlineGame.load())
+        if (processor.isOnlineGameRunning())
             onlinePanel.open();
         else
             processor.newGame();
@@ -233,7 +233,7 @@ void MainView::addPlayPage()
     panelsToggle.setTooltip ("Hide or show the sound panels");
     addToPlayPage (panelsToggle);
 
-    panelsCollapsed = processor.published.collapsedView.load();
+    panelsCollapsed = processor.isCollapsedView();
     panelsToggle.flipped = panelsCollapsed;
 }
 
@@ -429,7 +429,7 @@ void MainView::selectSoundTab (int tab)
 void MainView::setPanelsCollapsed (bool collapsed)
 {
     panelsCollapsed = collapsed;
-    processor.published.collapsedView = collapsed;
+    processor.setCollapsedView (collapsed);
     panelsToggle.flipped = collapsed;
     panelsToggle.repaint();
     selectSoundTab (soundTab);

@@ -5,6 +5,7 @@
 #include "editor/window/main_view.h"
 
 #include "editor/window/view_logic.h"
+#include "processor/game/rated_lock.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/preset_files.h"
 
@@ -38,10 +39,10 @@ bool MainView::isFavourite (const juce::String& name) const
 
 bool MainView::refuseWhileRatedLock()
 {
-    const int ratedLock = processor.published.ratedLock.load();
-    if (ratedLock == noRatedLock)
+    const auto ratedLock = processor.getRatedLock();
+    if (maySaveSounds (ratedLock))
         return false;
-    board.showMessage (TavrelAudioProcessor::ratedLockMessage (ratedLock));
+    board.showMessage (ratedLockMessage (ratedLock));
     return true;
 }
 
@@ -165,7 +166,7 @@ void MainView::showLoadPositionDialog()
 juce::String MainView::loadPosition (const juce::String& fen)
 {
     // The processor refuses both the same way; the user is told which it was.
-    const juce::String refusal = processor.published.onlineGame.load() ? onlineFenRefusal
+    const juce::String refusal = processor.isOnlineGameRunning() ? onlineFenRefusal
                                : processor.loadFen (fen.trim())         ? ""
                                                                         : badFenRefusal;
     if (refusal.isNotEmpty())

@@ -174,7 +174,7 @@ void MainView::advanceAnimations()
 // active slot.
 void MainView::updateControlStates()
 {
-    favouriteButton.setTooltip (ratedLockTooltip (processor.published.ratedLock.load(), favouriteTooltip));
+    favouriteButton.setTooltip (ratedLockTooltip (processor.getRatedLock(), favouriteTooltip));
     undoButton.setEnabled (processor.undoManager.canUndo());
     redoButton.setEnabled (processor.undoManager.canRedo());
     if (abStrip.getSelectedIndex() != snapshot.activeAbSlot)
@@ -232,7 +232,7 @@ void MainView::followCpuLoad()
 {
     if (frames.getFrame() % 30 != 0)
         return;
-    const int cpuMilli = juce::roundToInt (processor.fromAudio.cpuLoad.load() * 1000.0f);
+    const int cpuMilli = juce::roundToInt (processor.getCpuLoad() * 1000.0f);
     if (cpuMilli != lastCpuMilli)
     {
         lastCpuMilli = cpuMilli;
@@ -304,7 +304,7 @@ void MainView::followAudio()
 
     if (currentPage != playPage)
         return;
-    const auto& spectrum = processor.fromAudio.spectrum;
+    const auto& spectrum = processor.getSpectrum();
     float sum = 0.0f;
     for (int band = 0; band <= 50; band += 2)
         sum += spectrum.band (band);

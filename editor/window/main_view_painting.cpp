@@ -127,7 +127,7 @@ void MainView::paint (juce::Graphics& g)
     static const juce::String stamp = buildStampText();
     g.setFont (uiFont (9.0f));
     g.setColour (colours.text.withAlpha ((juce::uint8) 82));
-    g.drawText (stamp + "  /  CPU " + juce::String (processor.fromAudio.cpuLoad.load() * 100.0f, 1) + "%",
+    g.drawText (stamp + "  /  CPU " + juce::String (processor.getCpuLoad() * 100.0f, 1) + "%",
                 buildLine, juce::Justification::centredLeft, true);
 }
 
@@ -217,7 +217,7 @@ void MainView::paintOpponentCard (juce::Graphics& g)
         });
 
     const auto& colours = uiColours();
-    const auto& spectrum = processor.fromAudio.spectrum;
+    const auto& spectrum = processor.getSpectrum();
     if (isRepainted (g, { 35, 158, 207, 35 }))
         for (int i = 0; i < 26; ++i)
         {

@@ -41,7 +41,7 @@ void TavrelEditor::connectScaleChange()
 {
     mainView.onScaleChange = [this] (float scale)
     {
-        processor.published.uiScale = scale;
+        processor.setUiScale (scale);
         applyLayout();
     };
 }
@@ -50,7 +50,7 @@ void TavrelEditor::connectCompactRequest()
 {
     mainView.onCompactView = [this]
     {
-        processor.published.compactView = true;
+        processor.setCompactView (true);
         applyLayout();
     };
 }
@@ -64,7 +64,7 @@ void TavrelEditor::connectFullViewRequest()
 {
     compactView.onFullView = [this]
     {
-        processor.published.compactView = false;
+        processor.setCompactView (false);
         applyLayout();
     };
 }
@@ -76,22 +76,22 @@ bool TavrelEditor::isStandalone() const noexcept
 
 Keys& TavrelEditor::shownKeyboard() noexcept
 {
-    return processor.published.compactView.load() ? compactView.getKeyboard() : mainView.getKeyboard();
+    return processor.isCompactView() ? compactView.getKeyboard() : mainView.getKeyboard();
 }
 
 BaseSize TavrelEditor::currentBaseSize() const noexcept
 {
-    return baseSizeFor (processor.published.compactView.load(), mainView.getCurrentPage(), mainView.arePanelsCollapsed());
+    return baseSizeFor (processor.isCompactView(), mainView.getCurrentPage(), mainView.arePanelsCollapsed());
 }
 
 void TavrelEditor::applyLayout()
 {
     const auto base = currentBaseSize();
-    const bool compact = processor.published.compactView.load();
+    const bool compact = processor.isCompactView();
     mainView.setVisible (! compact);
     compactView.setVisible (compact);
 
-    const float scale = windowUiScale (processor.published.uiScale.load());
+    const float scale = windowUiScale (processor.getUiScale());
     const juce::ScopedValueSetter<bool> laying (applyingLayout, true);
     const auto limits = windowLimits (base);
     setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
@@ -101,7 +101,7 @@ void TavrelEditor::applyLayout()
     laidOutBounds = windowBounds (base, scale);
     setSize (laidOutBounds.getWidth(), laidOutBounds.getHeight());
     laidOutScale = keepWindowOnScreen (base, scale);
-    processor.published.uiScale = laidOutScale;
+    processor.setUiScale (laidOutScale);
     // The size may not have changed, and the view must follow the final width.
     resized();
 }
@@ -148,8 +148,8 @@ void TavrelEditor::resized()
 {
     // A size the host or the user chose becomes the scale to keep.
     if (! applyingLayout)
-        processor.published.uiScale = getLocalBounds() == laidOutBounds ? laidOutScale
-                                                                        : (float) getWidth() / (float) currentBaseSize().width;
+        processor.setUiScale (getLocalBounds() == laidOutBounds ? laidOutScale
+                                                                : (float) getWidth() / (float) currentBaseSize().width);
     scaleShownView();
 }
 
@@ -158,8 +158,8 @@ void TavrelEditor::scaleShownView()
 {
     const auto base = currentBaseSize();
     const float scale = (float) getWidth() / (float) base.width;
-    auto& shown = processor.published.compactView.load() ? static_cast<juce::Component&> (compactView)
-                                                         : static_cast<juce::Component&> (mainView);
+    auto& shown = processor.isCompactView() ? static_cast<juce::Component&> (compactView)
+                                            : static_cast<juce::Component&> (mainView);
     shown.setTransform (juce::AffineTransform::scale (scale));
     shown.setBounds (0, 0, base.width, base.height);
 }

@@ -43,7 +43,7 @@ void ViewFrames::wakeUp()
 
 bool ViewFrames::isSnapshotDue (int rhythm) const
 {
-    return processor.published.uiVersion.load() != snapshot.uiVersion || frame % rhythm == 0;
+    return processor.getUiVersion() != snapshot.uiVersion || frame % rhythm == 0;
 }
 
 bool ViewFrames::takeSnapshot()
@@ -55,7 +55,7 @@ bool ViewFrames::takeSnapshot()
 
     const bool quiet = isQuietSnapshot (before, children.board.getShownSnapshot(), snapshot);
     if (! quiet)
-        showGame (processor.published.onlineGame.load());
+        showGame (processor.isOnlineGameRunning());
     return quiet;
 }
 
@@ -79,8 +79,8 @@ void ViewFrames::showGame (bool online)
 
 void ViewFrames::followGame (bool boardShown)
 {
-    const bool online = processor.published.onlineGame.load();
-    followRules (online, processor.published.ratedLock.load());
+    const bool online = processor.isOnlineGameRunning();
+    followRules (online, processor.getRatedLock());
 
     turnEvalBar();
     const bool barShown = boardShown && ! online;
@@ -105,12 +105,12 @@ void ViewFrames::followGame (bool boardShown)
 // Against a person the engine neither judges nor helps, nothing is taken back and the
 // computer's strength means nothing (a stray click must not move it); while a rated game
 // holds the sounds, none is kept.
-void ViewFrames::followRules (bool online, int ratedLock)
+void ViewFrames::followRules (bool online, RatedLock ratedLock)
 {
     applyButtonState (children.takeBackButton, takeBackButtonState (online, ratedLock));
     applyButtonState (children.hintButton, hintButtonState (online));
     children.strengthSlider.setEnabled (! online);
-    children.lockButton.setEnabled (ratedLock == noRatedLock);
+    children.lockButton.setEnabled (mayLockSound (ratedLock));
     children.lockButton.setTooltip (ratedLockTooltip (ratedLock, keepSoundTooltip));
 }
 
@@ -148,7 +148,7 @@ void ViewFrames::showKeys()
 
 float ViewFrames::audioLevel() const
 {
-    const auto& spectrum = processor.fromAudio.spectrum;
+    const auto& spectrum = processor.getSpectrum();
     float loudest = 0.0f;
     for (int band = 0; band < SpectrumMeter::numBands; band += 4)
         loudest = juce::jmax (loudest, spectrum.band (band));

@@ -10,6 +10,7 @@
 // tooltips. Each view holds one and does its own work around it. Message thread only.
 
 #include "editor/window/frame_cadence.h"
+#include "processor/game/rated_lock.h"
 #include "processor/snapshot/ui_snapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -122,7 +123,7 @@ private:
     bool onlinePanelPolled = false;
 
     void showGame (bool online);
-    void followRules (bool online, int ratedLock);
+    void followRules (bool online, RatedLock ratedLock);
     void turnEvalBar();
 
     JUCE_DECLARE_NON_COPYABLE (ViewFrames)

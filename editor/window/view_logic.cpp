@@ -1,15 +1,16 @@
 #include "editor/window/view_logic.h"
 
-#include "processor/tavrel_processor.h"
+#include "processor/game/rated_lock.h"
+#include "processor/snapshot/ui_snapshot.h"
 
 namespace tavrel
 {
 
-ButtonState takeBackButtonState (bool online, int ratedLock)
+ButtonState takeBackButtonState (bool online, RatedLock ratedLock)
 {
     if (online)
         return { false, "No take backs against a person" };
-    if (ratedLock != noRatedLock)
+    if (! mayTakeBack (ratedLock))
         return { false, "No take backs after losing a rated game" };
     return { true, "Undo your last move" };
 }
@@ -21,9 +22,9 @@ ButtonState hintButtonState (bool online)
     return { true, "Show the engine's suggestion" };
 }
 
-juce::String ratedLockTooltip (int ratedLock, const juce::String& unlockedTooltip)
+juce::String ratedLockTooltip (RatedLock ratedLock, const juce::String& unlockedTooltip)
 {
-    return ratedLock == noRatedLock ? unlockedTooltip : TavrelAudioProcessor::ratedLockMessage (ratedLock);
+    return maySaveSounds (ratedLock) ? unlockedTooltip : ratedLockMessage (ratedLock);
 }
 
 void applyButtonState (juce::Button& button, const ButtonState& state)

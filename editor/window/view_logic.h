@@ -4,6 +4,8 @@
 // functions of the game's state, so that both views show one answer and tests can
 // table it.
 
+#include "processor/game/rated_lock.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tavrel
@@ -21,14 +23,14 @@ struct ButtonState
 };
 
 // "Take back": only against the engine, and not while a rated game holds the sounds.
-ButtonState takeBackButtonState (bool online, int ratedLock);
+ButtonState takeBackButtonState (bool online, RatedLock ratedLock);
 
 // "Hint": the engine helps only against itself.
 ButtonState hintButtonState (bool online);
 
 // The tooltip of a button that keeps a sound: its own text, or while a rated game
 // holds the sounds, the reason they cannot be kept.
-juce::String ratedLockTooltip (int ratedLock, const juce::String& unlockedTooltip);
+juce::String ratedLockTooltip (RatedLock ratedLock, const juce::String& unlockedTooltip);
 
 void applyButtonState (juce::Button&, const ButtonState&);
 

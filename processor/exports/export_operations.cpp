@@ -47,7 +47,7 @@ namespace
 
 bool TavrelAudioProcessor::exportGameAsWav()
 {
-    if (published.ratedLock.load() != noRatedLock || ! readyForNewJob (*exportThread, renders.game))
+    if (! mayExport (getRatedLock()) || ! readyForNewJob (*exportThread, renders.game))
         return false;
 
     auto& job = exportThread->job;
@@ -71,7 +71,7 @@ bool TavrelAudioProcessor::exportGameAsWav()
 
 bool TavrelAudioProcessor::startLoopRender (int source)
 {
-    if (published.ratedLock.load() != noRatedLock || ! readyForNewJob (*loopThread, renders.loop))
+    if (! mayExport (getRatedLock()) || ! readyForNewJob (*loopThread, renders.loop))
         return false;
 
     auto& job = loopThread->job;
@@ -99,7 +99,7 @@ bool TavrelAudioProcessor::startLoopRender (int source)
 
 juce::String TavrelAudioProcessor::exportMidiFile (int source)
 {
-    if (published.ratedLock.load() != noRatedLock)
+    if (! mayExport (getRatedLock()))
         return {};
 
     const auto phrase = std::make_unique<LoopPhrase>();

@@ -162,7 +162,7 @@ void TavrelAudioProcessor::clearPremoves()
 
 void TavrelAudioProcessor::takeBack()
 {
-    if (published.onlineGame.load() || published.ratedLock.load() == ratedGameLost)
+    if (published.onlineGame.load() || ! mayTakeBack (getRatedLock()))
         return;
     {
         const ProcessorLock::ScopedLockType held (lock);
@@ -287,7 +287,7 @@ void TavrelAudioProcessor::beginOnlineGame (bool playWhite, bool rated, bool opp
     published.onlineAwaitingOpponent = ! opponentSeated;
     published.onlineGame = true;
     published.onlineGameOnBoard = true;
-    published.ratedLock = rated ? ratedGameRunning : noRatedLock;
+    takeRatedLock (rated);
     if (rated)
     {
         published.lockedUntilMove = false;

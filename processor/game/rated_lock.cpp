@@ -1,6 +1,9 @@
 // The rated lock: while a rated online game runs the sounds cannot be saved, and a lost
-// one's sounds go to the winner when the next game starts. Every change of the lock is
-// made here; the online client only says how the game ended.
+// one's sounds go to the winner when the next game starts. What the lock allows is
+// answered here, and every change of the lock is made here; the online client only says
+// how the game ended.
+
+#include "processor/game/rated_lock.h"
 
 #include "processor/tavrel_processor.h"
 
@@ -34,19 +37,24 @@ void TavrelAudioProcessor::releaseRatedLock()
     published.ratedLock = noRatedLock;
 }
 
-juce::String TavrelAudioProcessor::ratedLockMessage (int ratedLock)
+void TavrelAudioProcessor::takeRatedLock (bool rated)
 {
-    switch (ratedLock)
-    {
-        case ratedGameRunning: return "Rated game: sounds can't be saved until it's over - the winner keeps them";
-        case ratedGameLost: return "You lost this rated game, so its sounds go to the winner. Start a new game to save sounds again";
-        default: return {};
-    }
+    published.ratedLock = rated ? ratedGameRunning : noRatedLock;
+}
+
+void TavrelAudioProcessor::restoreRatedLock (bool lost)
+{
+    published.ratedLock = lost ? ratedGameLost : noRatedLock;
+}
+
+RatedLock TavrelAudioProcessor::getRatedLock() const
+{
+    return (RatedLock) published.ratedLock.load();
 }
 
 juce::String TavrelAudioProcessor::getRatedLockMessage() const
 {
-    return ratedLockMessage (published.ratedLock.load());
+    return ratedLockMessage (getRatedLock());
 }
 
 void TavrelAudioProcessor::updateRatedLock (bool rated, int result)
@@ -71,6 +79,42 @@ void TavrelAudioProcessor::callOffRatedGame()
 {
     if (settleRunningRatedGame (published.ratedLock, noRatedLock))
         ++published.uiVersion;
+}
+
+bool maySaveSounds (RatedLock lock) noexcept
+{
+    return lock == noRatedLock;
+}
+
+bool mayExport (RatedLock lock) noexcept
+{
+    return lock == noRatedLock;
+}
+
+bool mayLockSound (RatedLock lock) noexcept
+{
+    return lock == noRatedLock;
+}
+
+bool mayTakeBack (RatedLock lock) noexcept
+{
+    return lock == noRatedLock;
+}
+
+bool restoresAsLost (RatedLock lock) noexcept
+{
+    return lock != noRatedLock;
+}
+
+juce::String ratedLockMessage (RatedLock lock)
+{
+    switch (lock)
+    {
+        case ratedGameRunning: return "Rated game: sounds can't be saved until it's over - the winner keeps them";
+        case ratedGameLost: return "You lost this rated game, so its sounds go to the winner. Start a new game to save sounds again";
+        case noRatedLock: break;
+    }
+    return {};
 }
 
 } // namespace tavrel

@@ -76,6 +76,12 @@ void TavrelAudioProcessor::rebuildMelodyPhrase()
     toAudio.melodyPhrases.publishLatest();
 }
 
+void TavrelAudioProcessor::copyMelodyPhrase (PhraseBuffer& out)
+{
+    const ProcessorLock::ScopedLockType held (lock);
+    out = locked.melodyPhrase;
+}
+
 void TavrelAudioProcessor::buildLoopPhrase()
 {
     auto& loop = toAudio.loopPhrases.writeSlot();

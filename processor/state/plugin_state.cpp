@@ -71,7 +71,7 @@ void TavrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
             state.morphTarget = locked.morphRecord;
     }
     state.lockedUntilMove = published.lockedUntilMove.load();
-    state.ratedGameLost = published.ratedLock.load() != noRatedLock;
+    state.ratedGameLost = restoresAsLost (getRatedLock());
     state.categoryMask = published.categoryMask.load();
     state.uiScale = published.uiScale.load();
     state.compactView = published.compactView.load();
@@ -127,7 +127,7 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
         if (state.categoryMask)
             published.categoryMask = *state.categoryMask;
         // A rated game saved while it ran comes back lost: it cannot go on.
-        published.ratedLock = state.ratedGameLost ? ratedGameLost : noRatedLock;
+        restoreRatedLock (state.ratedGameLost);
         published.lockedUntilMove = state.lockedUntilMove.value_or (lockOn && state.presetName.isNotEmpty());
         locked.loopCounter = state.loopCounter;
 

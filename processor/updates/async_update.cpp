@@ -34,7 +34,7 @@ void TavrelAudioProcessor::parameterChanged (const juce::String& parameterId, fl
         {
             published.lockedUntilMove = false;
             // While a rated game runs or was lost the sound cannot be locked.
-            if (newValue > 0.5f && published.ratedLock.load() != noRatedLock)
+            if (newValue > 0.5f && ! mayLockSound (getRatedLock()))
                 requests.unlockRequest = true;
         }
         requests.soundChangeRequest = true;

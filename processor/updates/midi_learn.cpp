@@ -39,6 +39,21 @@ void TavrelAudioProcessor::clearMidiMappingsFor (const juce::String& target)
     ++published.uiVersion;
 }
 
+void TavrelAudioProcessor::clearMidiMap()
+{
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        locked.midiMap.clear();
+    }
+    ++published.uiVersion;
+}
+
+std::vector<std::pair<int, juce::String>> TavrelAudioProcessor::getMidiMappings()
+{
+    const ProcessorLock::ScopedLockType held (lock);
+    return { locked.midiMap.begin(), locked.midiMap.end() };
+}
+
 int TavrelAudioProcessor::getMidiCcFor (const juce::String& target)
 {
     const ProcessorLock::ScopedLockType held (lock);
@@ -58,7 +73,7 @@ void TavrelAudioProcessor::runAction (const juce::String& name)
     else if (name == "reroll")        rerollSeed();
     else if (name == "nextPreset")    stepPreset (+1);
     else if (name == "prevPreset")    stepPreset (-1);
-    else if (name == "tailOff")       toAudio.tailOffRequest = true;
+    else if (name == "tailOff")       requestTailOff();
     else if (name == "loop")          toggle (ParamIds::loop);
     else if (name == "freeze")        toggle (ParamIds::freeze);
     else if (name == "lock")          toggle (ParamIds::lock);

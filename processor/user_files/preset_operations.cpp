@@ -19,7 +19,7 @@ juce::Array<juce::File> TavrelAudioProcessor::getPresetFiles()
 juce::Result TavrelAudioProcessor::savePresetFile (const juce::String& name)
 {
     // A rated game's sounds are not saved: the winner keeps them.
-    if (const int ratedLock = published.ratedLock.load(); ratedLock != noRatedLock)
+    if (const auto ratedLock = getRatedLock(); ! maySaveSounds (ratedLock))
         return juce::Result::fail (ratedLockMessage (ratedLock));
 
     auto snapshot = std::make_unique<UiSnapshot>();

@@ -82,7 +82,8 @@ TEST_F (OnScreen, ThePitchWheelSpringsBackAndTheModulationWheelStays)
     test::Stage stage (100, 102);
     auto& pitchValue = processor->toAudio.screenPitchWheel;
     auto& modValue = processor->toAudio.screenModWheel;
-    Wheel pitch (true, pitchValue, -1.0f, 1.0f), mod (false, modValue, 0.0f, 1.0f);
+    Wheel pitch (true, [this] (float value) { processor->setScreenPitchWheel (value); }, -1.0f, 1.0f);
+    Wheel mod (false, [this] (float value) { processor->setScreenModWheel (value); }, 0.0f, 1.0f);
     stage.place (pitch, { 10, 10, 26, 82 });
     stage.place (mod, { 52, 10, 26, 82 });
     test::ScreenWindow window (stage);

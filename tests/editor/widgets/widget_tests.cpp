@@ -339,7 +339,8 @@ public:
     }
 
     std::atomic<float> pitchValue { 0.0f }, modValue { 0.0f };
-    Wheel pitch { true, pitchValue, -1.0f, 1.0f }, mod { false, modValue, 0.0f, 1.0f };
+    Wheel pitch { true, [this] (float value) { pitchValue = value; }, -1.0f, 1.0f };
+    Wheel mod { false, [this] (float value) { modValue = value; }, 0.0f, 1.0f };
 };
 
 TEST (Wheels, DrawTheirThumbAtTheValue)

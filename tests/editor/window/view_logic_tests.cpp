@@ -34,7 +34,7 @@ TEST (ViewLogic, TakeBackAndHintFollowTheOpponentAndTheRatedLock)
     struct Case
     {
         bool online;
-        int ratedLock;
+        RatedLock ratedLock;
         ButtonState takeBack, hint;
     };
     const ButtonState noTakeBackOnline { false, "No take backs against a person" };
@@ -60,7 +60,7 @@ TEST (ViewLogic, TheRatedLockSaysWhySoundsCannotBeKept)
 {
     struct Case
     {
-        int ratedLock;
+        RatedLock ratedLock;
         juce::String message, favouriteTooltip;
     };
     const juce::String favourite = "Favourite this sound (saves it as a preset)";
@@ -68,20 +68,20 @@ TEST (ViewLogic, TheRatedLockSaysWhySoundsCannotBeKept)
         { noRatedLock, "", favourite },
         { ratedGameRunning, runningText, runningText },
         { ratedGameLost, lostText, lostText },
-        { 7, "", "" },   // no lock this build knows: nothing to explain
+        { (RatedLock) 7, "", "" },   // no lock this build knows: nothing to explain
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.ratedLock);
-        EXPECT_EQ (TavrelAudioProcessor::ratedLockMessage (c.ratedLock), c.message);
+        EXPECT_EQ (ratedLockMessage (c.ratedLock), c.message);
         EXPECT_EQ (ratedLockTooltip (c.ratedLock, favourite), c.favouriteTooltip);
     }
 
     TavrelAudioProcessor processor;
-    for (const int lock : { noRatedLock, ratedGameRunning, ratedGameLost })
+    for (const auto lock : { noRatedLock, ratedGameRunning, ratedGameLost })
     {
         processor.published.ratedLock = lock;
-        EXPECT_EQ (processor.getRatedLockMessage(), TavrelAudioProcessor::ratedLockMessage (lock));
+        EXPECT_EQ (processor.getRatedLockMessage(), ratedLockMessage (lock));
     }
 }
 

@@ -481,7 +481,7 @@ TEST_F (Window, BothViewsKeepTheGameControlsToTheRulesOfTheGameOn)
     const struct
     {
         bool online;
-        int ratedLock;
+        RatedLock ratedLock;
         bool takeBack, hint, strength, lock, evalBar;
         const char* takeBackTooltip;
     } cases[] {
@@ -495,11 +495,11 @@ TEST_F (Window, BothViewsKeepTheGameControlsToTheRulesOfTheGameOn)
     {
         processor->published.onlineGame = c.online;
         processor->published.ratedLock = c.ratedLock;
-        const auto lockTooltip = c.ratedLock == noRatedLock ? keepTooltip : TavrelAudioProcessor::ratedLockMessage (c.ratedLock);
+        const auto lockTooltip = c.ratedLock == noRatedLock ? keepTooltip : ratedLockMessage (c.ratedLock);
         for (const bool compact : { true, false })
         {
             SCOPED_TRACE (juce::String (compact ? "compact" : "full") + ", online " + juce::String ((int) c.online)
-                          + ", rated lock " + juce::String (c.ratedLock));
+                          + ", rated lock " + juce::String ((int) c.ratedLock));
             juce::Component& view = compact ? static_cast<juce::Component&> (editor->getCompactView()) : editor->getMainView();
             if (compact)
                 editor->getCompactView().advanceFrame();
