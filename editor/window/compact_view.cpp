@@ -9,9 +9,9 @@
 #include "editor/polling/ui_polling.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/value_formatters.h"
+#include "editor/window/frame_cadence.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/view_logic.h"
-#include "online/online_client.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 #include "sound/scales.h"
@@ -28,8 +28,6 @@ constexpr int frameMilliseconds = FrameCadence::frameMilliseconds;
 constexpr int canvasWidth = 980, canvasHeight = 588;
 
 const juce::Rectangle<int> soundCardArea { 452, 356, 518, 134 };
-
-constexpr const char* lockTooltip = "Keep this sound while the game carries on";
 
 // The scales' names as the key text writes them, and shorter.
 constexpr std::array<const char*, numScales> shortScaleNames { "minor", "harm. minor", "dorian", "phrygian", "minor pent.", "major" };
@@ -162,7 +160,6 @@ void CompactView::connectControls()
     };
     lockButton.setClickingTogglesState (true);
     lockAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParamIds::lock, lockButton);
-    lockButton.setTooltip (lockTooltip);
     rerollButton.onClick = [this] { processor.rerollSeed(); };
     rerollButton.setTooltip ("A brand new sound for this exact position");
 
@@ -325,8 +322,8 @@ void CompactView::paintOverChildren (juce::Graphics& g)
                      colours.text.withAlpha ((juce::uint8) 140), 7.5f);
     drawCaption (g, "Hold to play", { 600, 366, 112, 14 }, juce::Justification::centredRight, colours.text.withAlpha ((juce::uint8) 140), 7.5f);
 
-    strips.draw (g, topStrip, bottomStrip, processor, snapshot, board.flipped, (double) frame * frameMilliseconds / 1000.0,
-                 stripContentKey (snapshot, lastFingerprint, board.flipped, lastClaimSeconds));
+    strips.draw (g, topStrip, bottomStrip, processor, snapshot, board.flipped, (double) frames.getFrame() * frameMilliseconds / 1000.0,
+                 stripContentKey (snapshot, lastFingerprint, board.flipped, frames.getClaimSeconds()));
 }
 
 // ---------------------------------------------------------------- the frames
@@ -335,12 +332,7 @@ void CompactView::visibilityChanged()
     // The first frame after showing takes a fresh snapshot, whatever the version.
     if (isVisible())
         snapshot.uiVersion = -1;
-    cadence.followVisibility (*this, [this] { wakeUp(); }, tooltipWindow);
-}
-
-void CompactView::wakeUp()
-{
-    cadence.wakeUp ([this] { stepFrame(); }, [this] { return isGliding(); });
+    frames.followVisibility();
 }
 
 // What moves a step every frame: the evaluation bar easing, a switch gliding, the melody
@@ -353,8 +345,8 @@ bool CompactView::isGliding() const
 
 void CompactView::stepFrame()
 {
-    ++frame;
-    if (processor.getUiVersion() != snapshot.uiVersion || frame % 4 == 0)
+    frames.countFrame();
+    if (frames.isSnapshotDue (4))
         pollSnapshot();
 
     const bool overlay = onlinePanel.isVisible() || presetBrowser.isVisible();
@@ -363,32 +355,18 @@ void CompactView::stepFrame()
         overlayShown = overlay;
         repaint();
     }
-    if (themeVersion() != seenThemeVersion)
-    {
-        seenThemeVersion = themeVersion();
-        board.allLayersDirty = true;
-        board.repaint();
-        repaint();
-        for (auto* child : getChildren())
-            repaintTree (*child);
-    }
-    followOnlineRules();
+    frames.followTheme();
+    frames.followGame (true);
+    showOnlineButton();
     advanceAnimations();
 }
 
 void CompactView::pollSnapshot()
 {
-    const int before = snapshot.uiVersion;
-    processor.getUiSnapshot (snapshot);
-    ++snapshotsTaken;
-
-    const bool quiet = isQuietSnapshot (before, board.getShownSnapshot(), snapshot);
-    if (! quiet)
-        showNewGameState();
-
-    const auto shownName = shownSoundName (snapshot);
-    if (presetButton.getButtonText() != shownName)
-        presetButton.setButtonText (shownName);
+    const bool quiet = frames.takeSnapshot();
+    // The preset browser lists the new version's sound too.
+    if (! quiet && presetBrowser.isVisible())
+        presetBrowser.rescan();
 
     const auto lockText = fittedScaleLockLabel (snapshot.snap, snapshot.keyRoot, snapshot.scaleIndex, buttonFont(),
                                                 scaleLockTextWidth (scaleLockButton));
@@ -413,31 +391,10 @@ void CompactView::pollSnapshot()
     }
 }
 
-void CompactView::showNewGameState()
-{
-    board.update (snapshot);
-    if (! processor.isOnlineGameRunning())
-        evalBar.setPosition (snapshot.position, snapshot.status, snapshot.plyCount);
-
-    instrumentBar.showPlaying (snapshot.categoryText);
-
-    if (snapshot.humanSide != lastHumanSide)
-    {
-        lastHumanSide = snapshot.humanSide;
-        board.flipped = snapshot.humanSide < 0;
-        board.allLayersDirty = true;
-        board.repaint();
-    }
-    if (presetBrowser.isVisible())
-        presetBrowser.rescan();
-}
-
-// Against a person the engine neither judges nor helps, and nothing is taken back.
-void CompactView::followOnlineRules()
+// The way to online play says whether a game against a person is on.
+void CompactView::showOnlineButton()
 {
     const bool online = processor.isOnlineGameRunning();
-    const auto ratedLock = processor.getRatedLock();
-
     const auto onlineText = ! online ? "Play online" : processor.isAwaitingOnlineOpponent() ? "Online: waiting" : "Online: in game";
     if (playOnlineButton.getButtonText() != onlineText)
     {
@@ -445,35 +402,6 @@ void CompactView::followOnlineRules()
         playOnlineButton.getProperties().set ("primary", online);
         playOnlineButton.repaint();
     }
-    if (evalBar.flipped != board.flipped)
-    {
-        evalBar.flipped = board.flipped;
-        evalBar.repaint();
-        // The strips change places with the board's sides.
-        repaint (topStrip.expanded (2));
-        repaint (bottomStrip.expanded (2));
-    }
-    if (evalBar.isVisible() == online)
-        evalBar.setVisible (! online);
-    if (! online)
-        evalBar.animate();
-
-    applyButtonState (takeBackButton, takeBackButtonState (online, ratedLock));
-    applyButtonState (hintButton, hintButtonState (online));
-    // The computer's strength means nothing against a person; a stray click must not move it.
-    strengthSlider.setEnabled (! online);
-    lockButton.setEnabled (mayLockSound (ratedLock));
-    lockButton.setTooltip (ratedLockTooltip (ratedLock, lockTooltip));
-
-    const int claimSeconds = online ? processor.getOnlineClient().getClaimSecondsLeft() : 0;
-    if (claimSeconds != lastClaimSeconds)
-    {
-        lastClaimSeconds = claimSeconds;
-        repaint (topStrip);
-    }
-    if (snapshot.status == ongoing && frame % 4 == 0)
-        repaintTurnPulse (*this, topStrip, bottomStrip, processor, snapshot, board.flipped);
-    onlinePanel.poll (onlinePanelPolled);
 }
 
 void CompactView::advanceAnimations()
@@ -482,14 +410,8 @@ void CompactView::advanceAnimations()
     if (piece != strengthPiece.getPiece())
         strengthPiece.setPiece (piece);
 
-    if (frame % 2 == 0)
-    {
-        const auto& spectrum = processor.getSpectrum();
-        float loudest = 0.0f;
-        for (int band = 0; band < SpectrumMeter::numBands; band += 4)
-            loudest = juce::jmax (loudest, spectrum.band (band));
-        strengthPiece.tick (juce::jlimit (0.0f, 1.0f, 1.2f * loudest));
-    }
+    if (frames.getFrame() % 2 == 0)
+        strengthPiece.tick (frames.audioLevel());
 
     playAsSwitch.animate();
     evolveSwitch.animate();
@@ -497,8 +419,7 @@ void CompactView::advanceAnimations()
     soundTabs.animate();
     if (melodyPanel.isVisible())
         melodyPanel.tick();
-    keyboard.setScale (snapshot.keyRoot, snapshot.scaleIndex, snapshot.snap);
-    keyboard.showChangedKeys();
+    frames.showKeys();
 }
 
 } // namespace tavrel

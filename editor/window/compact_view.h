@@ -23,7 +23,7 @@
 #include "editor/widgets/labeled_knob.h"
 #include "editor/widgets/segmented.h"
 #include "editor/widgets/tab_strip.h"
-#include "editor/window/frame_cadence.h"
+#include "editor/window/view_frames.h"
 #include "processor/snapshot/ui_snapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,7 +33,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace tavrel
@@ -58,11 +57,9 @@ public:
     // One frame (tests step it themselves).
     void advanceFrame() { stepFrame(); }
     // One wake: a frame, or two while nothing glides (see FrameCadence).
-    void advanceTick() { wakeUp(); }
-    int getFramesPerTick() const noexcept { return cadence.framesPerTick(); }
-    int getTickMilliseconds() const noexcept { return cadence.tickMilliseconds(); }
-    int getFramesShown() const noexcept { return (int) frame; }
-    int getSnapshotsTaken() const noexcept { return snapshotsTaken; }
+    void advanceTick() { frames.wakeUp(); }
+    // The frames' count, rhythm and snapshots taken, for tests.
+    const ViewFrames& getFrames() const noexcept { return frames; }
     const UiSnapshot& getSnapshot() const noexcept { return snapshot; }
     Keys& getKeyboard() noexcept { return keyboard; }
 
@@ -77,24 +74,14 @@ public:
 private:
     TavrelAudioProcessor& processor;
     TavrelLookAndFeel lookAndFeel;
-    // While the view shows: its timer asks where the mouse is a few times a second.
-    std::optional<juce::TooltipWindow> tooltipWindow;
     UiSnapshot snapshot;
 
     juce::Image background;
     int backgroundTheme = -1;
     float backgroundScale = 0.0f;
 
-    // Frames since the view was built: a counter, so the four-frame rhythm never drifts.
-    std::int64_t frame = 0;
-    FrameCadence cadence;
     std::uint64_t lastFingerprint = 0;
-    int lastClaimSeconds = -1;
     bool overlayShown = false;
-    bool onlinePanelPolled = false;
-    int seenThemeVersion = -1;
-    int lastHumanSide = 0;
-    int snapshotsTaken = 0;
 
     const juce::Rectangle<int> topStrip { 18, 54, 416, 30 }, bottomStrip { 18, 456, 416, 30 };
     PlayerStripLayers strips;
@@ -121,6 +108,11 @@ private:
     OnlinePanel onlinePanel;
     Keys keyboard;
     PresetBrowser presetBrowser;
+    // Declared after the controls it keeps up to date.
+    ViewFrames frames { processor, *this, snapshot,
+                        { board, evalBar, instrumentBar, presetButton, strengthSlider, takeBackButton, hintButton, lockButton,
+                          onlinePanel, keyboard },
+                        topStrip, bottomStrip, [this] { stepFrame(); }, [this] { return isGliding(); } };
     // Declared after the controls they watch, so they go first.
     std::vector<std::unique_ptr<MidiLearnHook>> midiLearnHooks;
 
@@ -133,12 +125,10 @@ private:
     // The preset before (-1) or after (+1), saying on the board which files were passed over.
     void stepPreset (int delta);
 
-    void wakeUp();
     void stepFrame();
     bool isGliding() const;
     void pollSnapshot();
-    void showNewGameState();
-    void followOnlineRules();
+    void showOnlineButton();
     void advanceAnimations();
 
     std::array<juce::Button*, 6> gameButtons() noexcept;

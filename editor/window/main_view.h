@@ -42,8 +42,8 @@
 #include "editor/widgets/segmented.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/widgets/wheel.h"
-#include "editor/window/frame_cadence.h"
 #include "editor/window/paint_layer.h"
+#include "editor/window/view_frames.h"
 #include "editor/window/window_dialog.h"
 #include "processor/snapshot/ui_snapshot.h"
 
@@ -53,7 +53,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace tavrel
@@ -138,14 +137,12 @@ public:
     // One frame of the view (tests step it themselves).
     void advanceFrame() { stepFrame(); }
     // One wake: a frame, or two while nothing glides (see FrameCadence).
-    void advanceTick() { wakeUp(); }
-    int getFramesPerTick() const noexcept { return cadence.framesPerTick(); }
-    int getTickMilliseconds() const noexcept { return cadence.tickMilliseconds(); }
-    int getFramesShown() const noexcept { return (int) frame; }
+    void advanceTick() { frames.wakeUp(); }
+    // The frames' count, rhythm and snapshots taken, for tests.
+    const ViewFrames& getFrames() const noexcept { return frames; }
 
-    // What the frames keep, for tests: snapshots taken and full updates made since
-    // the view opened, the edge glow after a check and the ring after a mate (1 down to 0).
-    int getSnapshotsTaken() const noexcept { return snapshotsTaken; }
+    // What the frames keep, for tests: full updates made since the view opened, the edge
+    // glow after a check and the ring after a mate (1 down to 0).
     int getFullUpdates() const noexcept { return fullUpdates; }
     float getCheckGlow() const noexcept { return (float) checkGlowFrames / (float) checkGlowLength; }
     float getMateRing() const noexcept { return (float) mateRingFrames / (float) mateRingLength; }
@@ -164,39 +161,29 @@ private:
     PaintLayer paintLayer;
     TavrelAudioProcessor& processor;
     TavrelLookAndFeel lookAndFeel;
-    // While the view shows: its timer asks where the mouse is a few times a second.
-    std::optional<juce::TooltipWindow> tooltipWindow;
     UiSnapshot snapshot;
 
-    // Frames since the view opened: a counter, so that the animations it times keep
-    // their rate however long the window stays open.
-    std::int64_t frame = 0;
-    FrameCadence cadence;
     std::uint64_t lastFingerprint = 0;
     int lastPaintedPage = -1;
     int lastPly = 0, lastStatus = 0;
-    int seenThemeVersion = -1;
-    int lastHumanSide = 0;
     // The edge glow after a check and the ring after a mate, as frames left to show.
     static constexpr int checkGlowLength = 40, mateRingLength = 160;
     int checkGlowFrames = 0, mateRingFrames = 0;
     float tierFlash = 0.0f;
     int lastTier = -1;
     juce::String learnTargetLabel;
-    int lastClaimSeconds = -1;
     int lastCpuMilli = -1;
     float lastSpectrumSum = 1.0f;
     float pulseAtLastRepaint = 0.0f;
     bool pulseEasing = false;
     juce::String shownLearnTarget;
-    int snapshotsTaken = 0, fullUpdates = 0;
+    int fullUpdates = 0;
     float pageFade = 1.0f;
     std::vector<juce::Component*> fadeComponents;
 
     int currentPage = playPage;
     int soundTab = synthTab;
     bool panelsCollapsed = false;
-    bool onlinePanelPolled = false;
     std::vector<juce::Component*> playPageComponents;
     juce::Array<juce::File> presetFiles;
     juce::String presetFilesReadFor;   // the sound name shown when presetFiles was read
@@ -279,7 +266,6 @@ private:
     void addToPlayPage (juce::Component&);
 
     // ---------------------------------------------------------------- the frames
-    void wakeUp();
     void stepFrame();
     bool isGliding() const;
     void pollSnapshot();
@@ -288,7 +274,17 @@ private:
     void repaintPlayRegions();
     void advanceAnimations();
     void updateControlStates();
+    void tickPlayPageArt();
+    void followLearnTarget();
+    void followStrengthTier();
+    void followTheme();
+    void followCpuLoad();
+    void tickShownPage();
+    void showKeyAndScale();
+    void tickSoundPanels();
+    void animateTabsAndSwitches();
     void followAudio();
+    void fadeFlashes();
     void advancePageFade();
     void startPageFade();
 
@@ -307,7 +303,14 @@ private:
     void paintOpponentCard (juce::Graphics&);
     void paintOpponentFigures (juce::Graphics&, int elo);
 
+    // What both views do in their frames; declared after every child it keeps up to date.
+    ViewFrames frames { processor, *this, snapshot,
+                        { board, evalBar, instrumentBar, presetButton, strengthSlider, takeBackButton, hintButton, lockButton,
+                          onlinePanel, keyboard },
+                        topStripArea, bottomStripArea, [this] { stepFrame(); }, [this] { return isGliding(); } };
+
     // ---------------------------------------------------------------- commands
+    static constexpr const char* favouriteTooltip = "Favourite this sound (saves it as a preset)";
     void refreshPresetFiles();
     bool isFavourite (const juce::String& name) const;
     bool refuseWhileRatedLock();

@@ -180,8 +180,8 @@ void MainView::paintOverlay (juce::Graphics& g)
 
     paintOpponentCard (g);
 
-    strips.draw (g, topStripArea, bottomStripArea, processor, snapshot, board.flipped, (double) frame * frameSeconds,
-                 stripContentKey (snapshot, lastFingerprint, board.flipped, lastClaimSeconds));
+    strips.draw (g, topStripArea, bottomStripArea, processor, snapshot, board.flipped, (double) frames.getFrame() * frameSeconds,
+                 stripContentKey (snapshot, lastFingerprint, board.flipped, frames.getClaimSeconds()));
 
     const juce::Rectangle<int> variationText { 1124, 616, 40, 28 };
     if (isRepainted (g, variationText))

@@ -64,8 +64,8 @@ TEST (CompactViewOnScreen, TheViewShownStepsItsFramesWithTheRefreshesAndTheHidde
     auto& shown = editor->getCompactView();
     auto& hidden = editor->getMainView();
     ASSERT_TRUE (shown.isVisible());
-    const int shownBefore = shown.getFramesShown(), hiddenBefore = hidden.getFramesShown();
-    const auto stepped = [&] { return shown.getFramesShown() - shownBefore; };
+    const int shownBefore = shown.getFrames().getFramesShown(), hiddenBefore = hidden.getFrames().getFramesShown();
+    const auto stepped = [&] { return shown.getFrames().getFramesShown() - shownBefore; };
     // A loaded machine may hand the message thread few refreshes; wait for the frames
     // rather than for a fixed time, then hold their count against the time they took.
     const double start = juce::Time::getMillisecondCounterHiRes();
@@ -77,7 +77,7 @@ TEST (CompactViewOnScreen, TheViewShownStepsItsFramesWithTheRefreshesAndTheHidde
     // Beyond a frame each 16 ms: the two of a wake at rest, and one caught up after a
     // refresh that came late.
     EXPECT_LE (stepped(), (int) (elapsed / 16.0) + 3);
-    EXPECT_EQ (hidden.getFramesShown(), hiddenBefore);
+    EXPECT_EQ (hidden.getFrames().getFramesShown(), hiddenBefore);
 }
 
 // The window as the standalone program holds it, in a window with a title bar, on a

@@ -117,23 +117,23 @@ TEST_F (Compact, TheTierNamesAndPiecesFollowTheElo)
 TEST_F (Compact, TakesASnapshotOnANewVersionOrEveryFourthFrame)
 {
     frames (1);   // a new view has none yet
-    EXPECT_EQ (view->getSnapshotsTaken(), 1);
+    EXPECT_EQ (view->getFrames().getSnapshotsTaken(), 1);
     const auto& chips = dynamic_cast<InstrumentBar&> (child ("instrumentBar"));
     ASSERT_GE (chips.playingCategory, 0);
     EXPECT_EQ (view->getSnapshot().categoryText, archetypeNames[(size_t) chips.playingCategory]);
     frames (7);   // frames 2 to 8: the 4th and the 8th
-    EXPECT_EQ (view->getSnapshotsTaken(), 3);
+    EXPECT_EQ (view->getFrames().getSnapshotsTaken(), 3);
 
     processor->newGame();
     frames (1);
-    EXPECT_EQ (view->getSnapshotsTaken(), 4);
+    EXPECT_EQ (view->getFrames().getSnapshotsTaken(), 4);
     EXPECT_EQ (view->getSnapshot().uiVersion, processor->published.uiVersion.load());
 
     // Shown again after hiding: a fresh snapshot on the first frame.
     view->setVisible (false);
     view->setVisible (true);
     frames (1);
-    EXPECT_EQ (view->getSnapshotsTaken(), 5);
+    EXPECT_EQ (view->getFrames().getSnapshotsTaken(), 5);
 }
 
 TEST_F (Compact, AGameAgainstAPersonHidesTheEvaluationAndRefusesTakeBackAndHint)

@@ -250,7 +250,8 @@ TEST_P (IdleWindow, AViewAtRestWakesEverySecondFrame)
     settle();
     auto& compactView = editor->getCompactView();
     auto& mainView = editor->getMainView();
-    const auto framesPerTick = [&] { return compact() ? compactView.getFramesPerTick() : mainView.getFramesPerTick(); };
+    const auto& viewFrames = compact() ? compactView.getFrames() : mainView.getFrames();
+    const auto framesPerTick = [&] { return viewFrames.getFramesPerTick(); };
     const auto tick = [&]
     {
         const int frameCount = framesPerTick();
@@ -261,8 +262,8 @@ TEST_P (IdleWindow, AViewAtRestWakesEverySecondFrame)
             mainView.advanceTick();
         board->tick (1.0f / 60.0f * (float) frameCount);
     };
-    const auto framesShown = [&] { return compact() ? compactView.getFramesShown() : mainView.getFramesShown(); };
-    const auto snapshotsTaken = [&] { return compact() ? compactView.getSnapshotsTaken() : mainView.getSnapshotsTaken(); };
+    const auto framesShown = [&] { return viewFrames.getFramesShown(); };
+    const auto snapshotsTaken = [&] { return viewFrames.getSnapshotsTaken(); };
     const auto comeToRest = [&]
     {
         for (int i = 0; i < 200 && framesPerTick() != 2; ++i)
@@ -271,7 +272,7 @@ TEST_P (IdleWindow, AViewAtRestWakesEverySecondFrame)
     };
 
     ASSERT_TRUE (comeToRest());
-    EXPECT_EQ (compact() ? compactView.getTickMilliseconds() : mainView.getTickMilliseconds(), 32);
+    EXPECT_EQ (viewFrames.getTickMilliseconds(), 32);
     const int framesBefore = framesShown();
     const int snapshotsBefore = snapshotsTaken();
     for (int i = 0; i < 8; ++i)
@@ -312,7 +313,7 @@ TEST_P (IdleWindow, AViewAtRestWakesEverySecondFrame)
     tick();
     tick();
     EXPECT_EQ (framesPerTick(), 1);
-    EXPECT_EQ (compact() ? compactView.getTickMilliseconds() : mainView.getTickMilliseconds(), 16);
+    EXPECT_EQ (viewFrames.getTickMilliseconds(), 16);
     EXPECT_TRUE (comeToRest());
 }
 

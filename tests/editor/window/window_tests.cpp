@@ -467,6 +467,62 @@ TEST_F (Window, BothViewsLayOutTidilyAtEveryScale)
     }
 }
 
+// ---------------------------------------------------------------- the game's rules
+// Both views keep the game's controls to the rules of the game on, alike: against a
+// person the evaluation bar hides, take back, the hint and the strength slider refuse;
+// while a rated game holds the sounds, take back and the Lock button refuse and the
+// Lock button's tooltip says why.
+TEST_F (Window, BothViewsKeepTheGameControlsToTheRulesOfTheGameOn)
+{
+    auto editor = openWindow();
+    const juce::String keepTooltip = "Keep this sound while the game carries on";
+    const struct
+    {
+        bool online;
+        RatedLock ratedLock;
+        bool takeBack, hint, strength, lock, evalBar;
+        const char* takeBackTooltip;
+    } cases[] {
+        { false, noRatedLock, true, true, true, true, true, "Undo your last move" },
+        { true, noRatedLock, false, false, false, true, false, "No take backs against a person" },
+        { false, ratedGameRunning, false, true, true, false, true, "No take backs after losing a rated game" },
+        { false, ratedGameLost, false, true, true, false, true, "No take backs after losing a rated game" },
+        { true, ratedGameRunning, false, false, false, false, false, "No take backs against a person" },
+    };
+    for (const auto& c : cases)
+    {
+        processor->published.onlineGame = c.online;
+        processor->published.ratedLock = c.ratedLock;
+        const auto lockTooltip = c.ratedLock == noRatedLock ? keepTooltip : ratedLockMessage (c.ratedLock);
+        for (const bool compact : { true, false })
+        {
+            SCOPED_TRACE (juce::String (compact ? "compact" : "full") + ", online " + juce::String ((int) c.online)
+                          + ", rated lock " + juce::String ((int) c.ratedLock));
+            juce::Component& view = compact ? static_cast<juce::Component&> (editor->getCompactView()) : editor->getMainView();
+            if (compact)
+                editor->getCompactView().advanceFrame();
+            else
+                editor->getMainView().advanceFrame();
+            const auto shown = [&] (const char* id) -> juce::Component&
+            {
+                auto* found = view.findChildWithID (id);
+                EXPECT_NE (found, nullptr) << id;
+                return found != nullptr ? *found : view;
+            };
+            const auto tooltip = [&] (const char* id) { return dynamic_cast<juce::Button&> (shown (id)).getTooltip(); };
+            EXPECT_EQ (shown ("takeBack").isEnabled(), c.takeBack);
+            EXPECT_EQ (tooltip ("takeBack"), c.takeBackTooltip);
+            EXPECT_EQ (shown ("hint").isEnabled(), c.hint);
+            EXPECT_EQ (shown ("strengthSlider").isEnabled(), c.strength);
+            EXPECT_EQ (shown ("lock").isEnabled(), c.lock);
+            EXPECT_EQ (tooltip ("lock"), lockTooltip);
+            EXPECT_EQ (shown ("evalBar").isVisible(), c.evalBar);
+        }
+    }
+    processor->published.onlineGame = false;
+    processor->published.ratedLock = noRatedLock;
+}
+
 TEST_F (Window, PagesAndSoundTabsShowTheirOwnChildrenOnly)
 {
     processor->published.compactView = false;
@@ -687,9 +743,9 @@ TEST_F (FrameTimer, TakesAQuietSnapshotEverySecondFrame)
 {
     test::pumpMessages (50);
     frames (2);
-    const int snapshots = view->getSnapshotsTaken(), updates = view->getFullUpdates();
+    const int snapshots = view->getFrames().getSnapshotsTaken(), updates = view->getFullUpdates();
     frames (20);
-    EXPECT_EQ (view->getSnapshotsTaken() - snapshots, 10);
+    EXPECT_EQ (view->getFrames().getSnapshotsTaken() - snapshots, 10);
     EXPECT_EQ (view->getFullUpdates(), updates);
 }
 
