@@ -50,10 +50,9 @@ juce::String categoryCellWord (int cell)
     return hard > smooth ? "Hard" : smooth > hard ? "Smooth" : "Hard / smooth";
 }
 
-int categoryCellOf (const juce::String& instrumentName)
+int categoryCellOf (int archetype)
 {
-    const int category = instrumentCategoryOf (instrumentName);
-    return category < 0 ? -1 : category + 1;
+    return juce::isPositiveAndBelow (archetype, numArchetypes) ? archetype + 1 : -1;
 }
 
 float cellPictureValue (CellPicture picture, float t, juce::Random& random)

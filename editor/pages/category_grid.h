@@ -36,8 +36,8 @@ juce::String categoryCellName (int cell);
 // more: "Hard", "Smooth" or "Hard / smooth"; empty outside the grid.
 juce::String categoryCellWord (int cell);
 
-// The cell of an instrument's name (exact text), -1 for none.
-int categoryCellOf (const juce::String& instrumentName);
+// The cell of an instrument (an archetype number), -1 for none.
+int categoryCellOf (int archetype);
 
 // The picture's height at point t (0..1) of a cell's waveform, before scaling.
 float cellPictureValue (CellPicture, float t, juce::Random&);

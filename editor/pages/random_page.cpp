@@ -138,7 +138,7 @@ void RandomPage::update (const UiSnapshot& newSnapshot)
     if (juce::isPositiveAndBelow ((int) snapshot.lastMove.from, 64))
         patchArt.setPiece (snapshot.lastMove.piece);
 
-    const int playing = categoryCellOf (snapshot.categoryText);
+    const int playing = categoryCellOf (snapshot.patch.archetype);
     if (playing != grid.playingIndex)
     {
         grid.playingIndex = playing;

@@ -126,14 +126,6 @@ std::vector<int> instrumentChipOrder()
     return order;
 }
 
-int instrumentCategoryOf (const juce::String& instrumentName)
-{
-    for (int k = 0; k < numArchetypes; ++k)
-        if (instrumentName == archetypeNames[(size_t) k])
-            return k;
-    return -1;
-}
-
 std::uint64_t maskAfterChipClick (int chipId, std::uint64_t currentMask)
 {
     if (chipId == allChip)
@@ -161,9 +153,9 @@ void InstrumentBar::refreshMask()
     repaint();
 }
 
-void InstrumentBar::showPlaying (const juce::String& instrumentName)
+void InstrumentBar::showPlaying (int archetype)
 {
-    const int playing = instrumentCategoryOf (instrumentName);
+    const int playing = juce::isPositiveAndBelow (archetype, numArchetypes) ? archetype : -1;
     if (playing != playingCategory)
     {
         playingCategory = playing;

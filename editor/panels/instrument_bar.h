@@ -25,9 +25,6 @@ juce::String chipLabel (int chipId);
 // "Auto", the 33 categories in the code-point order of their labels, "All", "Clear".
 std::vector<int> instrumentChipOrder();
 
-// The category whose instrument name this is, exactly; -1 when none is.
-int instrumentCategoryOf (const juce::String& instrumentName);
-
 // The category mask a click on a chip makes from the current one.
 std::uint64_t maskAfterChipClick (int chipId, std::uint64_t currentMask);
 
@@ -40,9 +37,10 @@ public:
     // Follows the processor's mask when something else changed it; repaints on a change.
     void refreshMask();
 
-    // Marks the category of the sound's instrument (by its name) as the one playing, and
-    // follows the mask; repaints on a change. Both views call it with each new sound.
-    void showPlaying (const juce::String& instrumentName);
+    // Marks the sound's instrument (its archetype, as the snapshot's patch holds it; none
+    // outside 0..numArchetypes-1) as the category playing, and follows the mask; repaints
+    // on a change. Both views call it with each new sound.
+    void showPlaying (int archetype);
 
     // The category now playing, -1 for none.
     int playingCategory = -1;

@@ -65,7 +65,7 @@ void ViewFrames::showGame (bool online)
     // Against a person the engine does not judge.
     if (! online)
         children.evalBar.setPosition (snapshot.position, snapshot.status, snapshot.plyCount);
-    children.instrumentBar.showPlaying (snapshot.categoryText);
+    children.instrumentBar.showPlaying (snapshot.patch.archetype);
 
     // The board turns over by itself when the user changes sides.
     if (snapshot.humanSide != lastHumanSide)

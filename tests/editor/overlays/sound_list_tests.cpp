@@ -290,10 +290,6 @@ TEST (InstrumentChips, RunAutoThenTheLabelsInCodePointOrderThenAllAndClear)
                                             "Organ", "Pad", "Piano", "Pluck", "Pluck Bass", "Plugg", "Rage", "Reese", "Saw",
                                             "Siren", "Sitar", "Stab", "Strings", "Sub", "Synth", "Vox", "Whistle", "All",
                                             "Clear" }));
-    EXPECT_EQ (instrumentCategoryOf ("Pluck Bass"), 20);
-    EXPECT_EQ (instrumentCategoryOf ("E-Piano"), 32);
-    EXPECT_EQ (instrumentCategoryOf ("pluck bass"), -1);   // compared exactly
-    EXPECT_EQ (instrumentCategoryOf ("Auto"), -1);
 }
 
 TEST_F (PlayedGame, ChipsSetTheMaskAndTheSingleInstrument)

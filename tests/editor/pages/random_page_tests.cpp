@@ -39,9 +39,11 @@ TEST (CategoryGrid, EveryCellHasItsNameWordAndAPictureOfItsOwnKindForTheEPiano)
         EXPECT_EQ (categoryCellName (c.cell), c.name) << c.cell;
         EXPECT_EQ (categoryCellWord (c.cell), c.word) << c.cell;
     }
-    for (int cell = 1; cell < categoryCellCount; ++cell)
-        EXPECT_EQ (categoryCellOf (categoryCellName (cell)), cell);
-    EXPECT_EQ (categoryCellOf ("rage lead"), -1);
+    // The cell marked for an instrument playing is the cell that names it.
+    for (int archetype = 0; archetype < numArchetypes; ++archetype)
+        EXPECT_EQ (categoryCellName (categoryCellOf (archetype)), archetypeNames[(size_t) archetype]);
+    EXPECT_EQ (categoryCellOf (-1), -1);
+    EXPECT_EQ (categoryCellOf (numArchetypes), -1);
 
     const auto ePiano = categoryCellPictures.back();
     for (size_t i = 0; i + 1 < categoryCellPictures.size(); ++i)
@@ -316,13 +318,15 @@ TEST (RandomPage, ThePlayingInstrumentIsMarkedAndThePageIsLookedAt)
 
     UiSnapshot snapshot;
     processor.getUiSnapshot (snapshot);
-    snapshot.categoryText = "Kalimba";
+    snapshot.patch.archetype = 25;
     page.update (snapshot);
     EXPECT_EQ (page.getGrid().playingIndex, 26);
-    snapshot.categoryText = "Kalimba ";
+    EXPECT_EQ (categoryCellName (page.getGrid().playingIndex), "Kalimba");
+    snapshot.patch.archetype = numArchetypes;
     page.update (snapshot);
     EXPECT_EQ (page.getGrid().playingIndex, -1);
 
+    snapshot.patch.archetype = 3;
     snapshot.categoryText = "Brass";
     snapshot.fxText = "Bright  /  Wide  /  Punchy";
     snapshot.lastMove.from = 100;   // no square: no piece for the art

@@ -85,21 +85,16 @@ TEST (ViewLogic, TheRatedLockSaysWhySoundsCannotBeKept)
     }
 }
 
-TEST (ViewLogic, AnInstrumentNameFindsItsCategoryExactly)
+TEST (ViewLogic, TheInstrumentBarMarksAnArchetypeAndNothingOutsideThem)
 {
-    for (int k = 0; k < numArchetypes; ++k)
-        EXPECT_EQ (instrumentCategoryOf (archetypeNames[(size_t) k]), k) << archetypeNames[(size_t) k];
-
     TavrelAudioProcessor processor;
     InstrumentBar bar (processor, 4);
-    const std::pair<juce::String, int> cases[] {
-        { archetypeNames[3], 3 }, { juce::String (archetypeNames[3]).toLowerCase(), -1 }, { "", -1 }, { "Auto", -1 },
-        { juce::String (archetypeNames[3]) + " ", -1 }, { archetypeNames[(size_t) numArchetypes - 1], numArchetypes - 1 },
-    };
-    for (const auto& [name, category] : cases)
+    const std::pair<int, int> cases[] { { 0, 0 }, { 3, 3 }, { numArchetypes - 1, numArchetypes - 1 },
+                                        { numArchetypes, -1 }, { -1, -1 }, { 1 << 30, -1 } };
+    for (const auto& [archetype, category] : cases)
     {
-        bar.showPlaying (name);
-        EXPECT_EQ (bar.playingCategory, category) << name;
+        bar.showPlaying (archetype);
+        EXPECT_EQ (bar.playingCategory, category) << archetype;
     }
 }
 
@@ -109,8 +104,10 @@ TEST (ViewLogic, BothViewsMarkTheInstrumentOfTheSound)
     TavrelAudioProcessor processor;
     UiSnapshot now;
     processor.getUiSnapshot (now);
-    const int playing = instrumentCategoryOf (now.categoryText);
-    ASSERT_GE (playing, 0) << now.categoryText;
+    // The number the views mark is the instrument the sound's text names.
+    const int playing = now.patch.archetype;
+    ASSERT_TRUE (juce::isPositiveAndBelow (playing, numArchetypes));
+    EXPECT_EQ (now.categoryText, archetypeNames[(size_t) playing]);
 
     MainView full (processor);
     CompactView compact (processor);
