@@ -1,16 +1,16 @@
 // The widgets in a window on the test display, driven by mouse gestures as the system
 // delivers them: knob and wheel drags, tabs and switches, the export chip, the menus of
-// MIDI learn and of the themes.
+// MIDI learn and of the themes, the sound list and the chips.
 
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/editor/fake_game_export.h"
+#include "tests/support/editor/on_screen.h"
 
 #include "editor/look/theme_menu.h"
 #include "editor/midi_learn/learnable_slider.h"
 #include "editor/midi_learn/midi_learn_menu.h"
 #include "editor/overlays/sounds_panel.h"
 #include "editor/panels/instrument_bar.h"
-#include "editor/sound_tabs/synth_panel.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/icon_button.h"
 #include "editor/widgets/labeled_knob.h"
@@ -18,7 +18,6 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/widgets/value_formatters.h"
 #include "editor/widgets/wheel.h"
-#include "editor/window/tavrel_editor.h"
 
 #include "editor/sound_tabs/fx_rack.h"
 #include "editor/widgets/desktop_actions.h"
@@ -37,21 +36,7 @@ namespace
 
 using test::GestureWatch;
 
-class OnScreen : public ::testing::Test
-{
-protected:
-    std::unique_ptr<TavrelAudioProcessor> processor = std::make_unique<TavrelAudioProcessor>();
-
-    juce::RangedAudioParameter& parameter (const char* id) { return *processor->parameters.getParameter (id); }
-    float realValue (const char* id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
-
-    void moveController (int number, int value)
-    {
-        processor->handleMidiCcEvent ({ ControllerEventKind::controller, (std::uint8_t) number, (std::uint8_t) value });
-    }
-
-    static juce::Point<float> centreOf (const juce::Component& c) { return c.getBounds().getCentre().toFloat(); }
-};
+using test::OnScreen;
 
 // ---------------------------------------------------------------- knobs and wheels
 TEST_F (OnScreen, AKnobFollowsADragAsOneGestureAndADoubleClickResetsIt)
@@ -396,215 +381,6 @@ TEST_F (OnScreen, TheThemeMenuChangesTheThemeOfEveryWindow)
     test::savePicture (test::paintComponent (*test::openMenuWindow(), 2.0f), "theme-menu-blood-moon");
 }
 
-// ---------------------------------------------------------------- the window
-class WindowOnScreen : public OnScreen
-{
-protected:
-    WindowOnScreen()
-    {
-        processor->published.uiScale = 1.0f;
-        processor->published.compactView = false;
-        editor.reset (dynamic_cast<TavrelEditor*> (processor->createEditor()));
-        holder.setSize (editor->getWidth(), editor->getHeight());
-        holder.addAndMakeVisible (*editor);
-    }
-
-    juce::Component holder;
-    std::unique_ptr<TavrelEditor> editor;
-
-    juce::Point<float> centreOfChild (const char* id)
-    {
-        return centreOf (*editor->getMainView().findChildWithID (id));
-    }
-
-    static juce::AlertWindow* openDialog()
-    {
-        return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-    }
-};
-
-TEST_F (WindowOnScreen, TheMainMenuSwitchesToTheCompactViewAndTheFullViewButtonBack)
-{
-    test::ScreenWindow window (holder);
-    window.click (centreOfChild ("mainMenu"));
-    test::pickFromOpenMenu (2);
-    EXPECT_TRUE (processor->published.compactView.load());
-    EXPECT_TRUE (editor->getCompactView().isVisible());
-    EXPECT_EQ (editor->getWidth(), 980);
-
-    window.click (centreOf (*editor->getCompactView().findChildWithID ("fullView")));
-    EXPECT_FALSE (processor->published.compactView.load());
-    EXPECT_EQ (editor->getWidth(), 1320);
-}
-
-TEST_F (WindowOnScreen, TheAbStripsRightClickSelectsTheSlotAndOffersToCopyIt)
-{
-    test::ScreenWindow window (holder);
-    const auto b = centreOfChild ("abStrip") + juce::Point<float> (16.0f, 0.0f);
-    window.rightClick (b);
-    ASSERT_NE (test::openMenuWindow(), nullptr);
-    test::pickFromOpenMenu (2);   // "Copy B to A"
-    UiSnapshot snapshot;
-    processor->getUiSnapshot (snapshot);
-    EXPECT_EQ (snapshot.activeAbSlot, 1);
-}
-
-// A menu or a dialog still open when the window closes goes with it, and does nothing.
-TEST_F (WindowOnScreen, MenusAndDialogsDoNotOutliveTheWindow)
-{
-    const auto presetsBefore = processor->getPresetFiles().size();
-    test::ScreenWindow window (holder);
-
-    window.click (centreOfChild ("save"));
-    ASSERT_TRUE (test::pumpUntil ([] { return openDialog() != nullptr; }));
-    EXPECT_EQ (openDialog()->getTextEditorContents ("name"), processor->getCurrentSound().name);
-    editor.reset();
-    test::pumpMessages (100);
-    EXPECT_EQ (openDialog(), nullptr);
-    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
-    EXPECT_EQ (processor->getPresetFiles().size(), presetsBefore);
-
-    editor.reset (dynamic_cast<TavrelEditor*> (processor->createEditor()));
-    holder.addAndMakeVisible (*editor);
-    window.click (centreOfChild ("clock"));
-    ASSERT_NE (test::openMenuWindow(), nullptr);
-    editor.reset();
-    EXPECT_TRUE (test::pumpUntil ([] { return test::openMenuWindow() == nullptr; }));
-    EXPECT_EQ (processor->parameters.getParameter ("clock")->getValue(), 0.0f);
-}
-
-// ---------------------------------------------------------------- the synth panel's handles
-class SynthPanelOnScreen : public OnScreen
-{
-protected:
-    test::Stage stage { 1120, 320 };
-    SynthPanel panel { *processor };
-
-    void SetUp() override
-    {
-        stage.place (panel, { 10, 10, 1100, 300 });
-        UiSnapshot snapshot;
-        processor->getUiSnapshot (snapshot);
-        panel.update (snapshot);
-    }
-
-    void setNormalised (const char* id, float value) { parameter (id).setValueNotifyingHost (value); }
-    float normalised (const char* id) { return parameter (id).getValue(); }
-
-    // A handle's place in the window.
-    juce::Point<float> handleOf (DragHandleView& view, size_t index)
-    {
-        return view.handlePositions()[index] + view.getScreenPosition().toFloat() - stage.getScreenPosition().toFloat();
-    }
-};
-
-TEST_F (SynthPanelOnScreen, TheMiddleEnvelopeHandleDragsDecayAcrossAndSustainUp)
-{
-    test::ScreenWindow window (stage);
-    auto& envelope = panel.getEnvelope();
-    const GestureWatch decayGestures (parameter ("decay")), sustainGestures (parameter ("sustain"));
-    setNormalised ("decay", 0.2f);
-    setNormalised ("sustain", 0.3f);
-    const auto middle = handleOf (envelope, 1);
-    const float w = (float) envelope.getWidth(), h = (float) envelope.getHeight();
-
-    // A drag across the view's whole width: 1.3 of the range, held at the end.
-    window.press (middle);
-    EXPECT_EQ (envelope.getDragIndex(), 1);
-    window.dragTo (middle + juce::Point<float> (w * 0.25f, 0.0f));
-    EXPECT_NEAR (normalised ("decay"), 0.2f + 0.325f, 0.01f);
-    window.dragTo (middle + juce::Point<float> (w, 0.0f));
-    EXPECT_FLOAT_EQ (normalised ("decay"), 1.0f);
-    EXPECT_NEAR (normalised ("sustain"), 0.3f, 1.0e-6f);
-    window.release();
-    EXPECT_EQ (decayGestures.begun, 1);
-    EXPECT_EQ (decayGestures.ended, 1);
-    EXPECT_EQ (sustainGestures.ended, 1);
-
-    // Up by a fifth of the height: sustain rises by 0.26 of its range.
-    window.drag (middle, middle - juce::Point<float> (0.0f, h * 0.2f));
-    EXPECT_NEAR (normalised ("sustain"), 0.56f, 0.01f);
-
-    // A double click puts both back to their defaults.
-    window.doubleClick (middle);
-    EXPECT_NEAR (normalised ("decay"), parameter ("decay").getDefaultValue(), 1.0e-6f);
-    EXPECT_NEAR (normalised ("sustain"), parameter ("sustain").getDefaultValue(), 1.0e-6f);
-    EXPECT_EQ (decayGestures.begun, decayGestures.ended);
-    EXPECT_EQ (sustainGestures.begun, sustainGestures.ended);
-
-    // Far from every handle a press grabs nothing.
-    const auto view = envelope.getBounds().toFloat() + panel.getPosition().toFloat() + stage.getPosition().toFloat();
-    juce::Point<float> empty;
-    float farthest = 0.0f;
-    for (const auto corner : { view.getTopRight() + juce::Point<float> (-4.0f, 4.0f), view.getBottomLeft() + juce::Point<float> (4.0f, -4.0f),
-                               view.getCentre() })
-    {
-        float nearest = 1.0e9f;
-        for (size_t i = 0; i < 3; ++i)
-            nearest = juce::jmin (nearest, corner.getDistanceFrom (handleOf (envelope, i)));
-        if (nearest > farthest)
-        {
-            farthest = nearest;
-            empty = corner;
-        }
-    }
-    ASSERT_GT (farthest, 30.0f);
-    const float sustainBefore = normalised ("sustain"), decayBefore = normalised ("decay");
-    window.press (empty);
-    EXPECT_EQ (envelope.getDragIndex(), -1);
-    window.dragTo (empty + juce::Point<float> (30.0f, -30.0f));
-    window.release();
-    EXPECT_EQ (normalised ("sustain"), sustainBefore);
-    EXPECT_EQ (normalised ("decay"), decayBefore);
-}
-
-TEST_F (SynthPanelOnScreen, TheFilterCurveDragsItsHandleFromAnywhere)
-{
-    test::ScreenWindow window (stage);
-    auto& curve = panel.getFilterCurve();
-    setNormalised ("tone", 0.4f);
-    setNormalised ("res", 0.5f);
-    const GestureWatch toneGestures (parameter ("tone")), resGestures (parameter ("res"));
-    const auto view = curve.getBounds().toFloat() + panel.getPosition().toFloat() + stage.getPosition().toFloat();
-    const auto farCorner = view.getTopLeft() + juce::Point<float> (6.0f, 6.0f);
-    ASSERT_GT (farCorner.getDistanceFrom (handleOf (curve, 0)), 40.0f);
-
-    const float w = (float) curve.getWidth(), h = (float) curve.getHeight();
-    window.drag (farCorner, farCorner + juce::Point<float> (w * 0.1f, -h * 0.1f));
-    EXPECT_NEAR (normalised ("tone"), 0.4f + 0.13f, 0.01f);   // from where they were, not from the press
-    EXPECT_NEAR (normalised ("res"), 0.5f + 0.13f, 0.01f);
-    EXPECT_EQ (toneGestures.begun, 1);
-    EXPECT_EQ (resGestures.ended, 1);
-
-    window.doubleClick (farCorner);
-    EXPECT_NEAR (normalised ("tone"), parameter ("tone").getDefaultValue(), 1.0e-6f);
-    EXPECT_NEAR (normalised ("res"), parameter ("res").getDefaultValue(), 1.0e-6f);
-}
-
-TEST_F (SynthPanelOnScreen, TheTabsAndThePowerSwitchWorkFromTheMouse)
-{
-    test::ScreenWindow window (stage);
-    const auto tabCentre = [this] (TabStrip& tabs, int index) {
-        const auto area = tabs.getBounds().toFloat() + panel.getPosition().toFloat();
-        return juce::Point<float> (area.getX() + area.getWidth() * ((float) index + 0.5f) / 3.0f, area.getCentreY());
-    };
-    window.click (tabCentre (panel.getOscillatorTabs(), 2));
-    EXPECT_EQ (panel.getOscillatorTab(), 2);
-    EXPECT_EQ (panel.getLevelKnob().getLabel(), "Blend");
-    window.click (tabCentre (panel.getEnvelopeTabs(), 1));
-    EXPECT_EQ (panel.getEnvelopeTab(), 1);
-    EXPECT_EQ (panel.getEnvelopeKnob (0).getParameterId(), "fenvAmt");
-
-    const GestureWatch typeGestures (parameter ("filterType"));
-    const auto power = panel.getFilterPower().getBounds().toFloat().getCentre() + panel.getPosition().toFloat();
-    window.click (power);
-    EXPECT_EQ (realValue ("filterType"), 4.0f);
-    window.click (power);
-    EXPECT_EQ (realValue ("filterType"), 0.0f);
-    EXPECT_EQ (typeGestures.begun, 2);   // each click one whole gesture
-    EXPECT_EQ (typeGestures.ended, 2);
-}
-
 // ---------------------------------------------------------------- the sound list and the chips
 TEST_F (OnScreen, SoundRowsAreLoadedMorphedAndSavedByTheirButtons)
 {
@@ -710,40 +486,6 @@ TEST_F (OnScreen, TheSystemsDesktopCopiesTextToTheClipboard)
 {
     systemDesktopActions().copyText ("TAVREL-42");
     EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "TAVREL-42");
-}
-
-// The play surface in the window at scale 1: a key of the on-screen keyboard plays the
-// processor, a picked key becomes the root, and a piece dragged on the board is played
-// while the message loop runs on.
-TEST_F (WindowOnScreen, TheKeyboardTheKeyPickerAndTheBoardTakeTheMouse)
-{
-    test::ScreenWindow window (holder);
-    const auto& keyboard = *editor->getMainView().findChildWithID ("keyboard");
-    const float whiteKey = (float) keyboard.getWidth() / 36.0f;
-    const juce::Point<float> c4 { (float) keyboard.getX() + 14.5f * whiteKey, (float) keyboard.getBottom() - 10.0f };
-    window.press (c4);
-    EXPECT_TRUE (processor->keyboardState.isNoteOn (1, 60));
-    int notes = 0;
-    processor->toAudio.screenKeyFifo.drain ([&] (const KeyEvent& key) { notes += key.note == 60 && key.velocity > 0 ? 1 : 0; });
-    EXPECT_EQ (notes, 1);
-    window.release();
-    EXPECT_FALSE (processor->keyboardState.isNoteOn (1, 60));
-
-    const auto& picker = *editor->getMainView().findChildWithID ("keyPicker");
-    window.click ({ (float) picker.getX() + 3.0f * (float) picker.getWidth() / 7.0f + 2.0f, (float) picker.getY() + 4.0f });
-    EXPECT_EQ (realValue ("root"), 6.0f);   // F
-
-    const auto& board = *editor->getMainView().findChildWithID ("board");
-    const float cell = (float) board.getWidth() / 8.0f;
-    const auto squareCentre = [&] (int file, int rank)
-    {
-        return juce::Point<float> ((float) board.getX() + ((float) file + 0.5f) * cell, (float) board.getY() + (7.5f - (float) rank) * cell);
-    };
-    window.drag (squareCentre (4, 1), squareCentre (4, 3));   // e2-e4
-    ASSERT_TRUE (test::pumpUntil ([this] { return processor->published.plyCountAtomic.load() >= 1; }, 5000));
-    UiSnapshot snapshot;
-    processor->getUiSnapshot (snapshot);
-    EXPECT_EQ (snapshot.position.board[28], pawn);
 }
 
 } // namespace
