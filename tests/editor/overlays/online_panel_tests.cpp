@@ -214,6 +214,18 @@ protected:
         return waitFor ([&] { panel->timerCallback(); return done(); });
     }
 
+    // A game against Bob on the open panel after 1.e4 e5, where the user may offer a draw.
+    void playUntilADrawMayBeOffered (std::string& room)
+    {
+        room = playWhiteAgainstBob();
+        panel->open();
+        ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing; }));
+        ASSERT_TRUE (userPlays ("e2e4"));
+        ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 1; }));
+        ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
+        ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 2 && button ("offerDrawButton").isEnabled(); }));
+    }
+
     juce::StringArray visibleChildren()
     {
         juce::StringArray ids;
@@ -729,13 +741,8 @@ TEST_F (OnlinePanelTest, TheDrawNoticeGoesAtTheNextPlyAndAtTheGamesEnd)
 // opponent tells the user instead.
 TEST_F (OnlinePanelTest, TheDrawNoticeGoesWhenTheOfferIsDeclined)
 {
-    const auto room = playWhiteAgainstBob();
-    panel->open();
-    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing; }));
-    ASSERT_TRUE (userPlays ("e2e4"));
-    ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 1; }));
-    ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
-    ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 2 && button ("offerDrawButton").isEnabled(); }));
+    std::string room;
+    ASSERT_NO_FATAL_FAILURE (playUntilADrawMayBeOffered (room));
 
     click ("offerDrawButton");
     EXPECT_EQ (panel->getNotice(), "Draw offered - it lapses when a move is made.");
@@ -751,13 +758,8 @@ TEST_F (OnlinePanelTest, TheDrawNoticeGoesWhenTheOfferIsDeclined)
 // next move instead of inviting a second offer that the server refuses.
 TEST_F (OnlinePanelTest, AfterADeclineTheNextOfferWaitsForTheNextMove)
 {
-    const auto room = playWhiteAgainstBob();
-    panel->open();
-    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing; }));
-    ASSERT_TRUE (userPlays ("e2e4"));
-    ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 1; }));
-    ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
-    ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 2 && button ("offerDrawButton").isEnabled(); }));
+    std::string room;
+    ASSERT_NO_FATAL_FAILURE (playUntilADrawMayBeOffered (room));
 
     click ("offerDrawButton");
     ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));

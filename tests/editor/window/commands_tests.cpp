@@ -2,6 +2,7 @@
 // the menus), what each choice and button does to the processor, and the refusals while
 // a rated game holds the sounds.
 
+#include "tests/support/editor/damaged_preset.h"
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/editor/repaint_recorder.h"
 #include "tests/support/temporary_disk.h"
@@ -165,12 +166,8 @@ TEST_F (Commands, ExportAndFavouriteAreRefusedWhileARatedGameHoldsTheSounds)
 TEST_F (Commands, PresetSteppingPassesOverARefusedPresetAndSaysWhy)
 {
     const test::ScopedHome home;
-    installFactoryPresets();
+    ASSERT_NO_FATAL_FAILURE (test::loadABeforeADamagedPreset (*processor));
     const auto folder = getPresetsFolder();
-    ASSERT_TRUE (processor->savePresetFile ("a"));
-    ASSERT_TRUE (folder.getChildFile ("b.tavrelpreset").replaceWithText ("<TavrelPreset name=\"b\"/>"));
-    ASSERT_TRUE (processor->savePresetFile ("c"));
-    ASSERT_TRUE (processor->loadPresetFile (folder.getChildFile ("a.tavrelpreset")));
     auto& board = dynamic_cast<BoardComponent&> (*view->findChildWithID ("board"));
 
     const std::function<void()> steps[] {

@@ -3,6 +3,7 @@
 // view, each of its own controls against the processor, its crowded player strips, and
 // pictures of the window's two views in every theme.
 
+#include "tests/support/editor/damaged_preset.h"
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/editor/repaint_recorder.h"
 #include "tests/support/editor/strip_layout_checks.h"
@@ -241,12 +242,7 @@ TEST_F (Compact, TheArrowsStepThroughThePresetsAndTheNameOpensTheBrowser)
 TEST_F (Compact, TheArrowsPassOverARefusedPresetAndSayWhy)
 {
     const test::ScopedHome home;
-    installFactoryPresets();
-    const auto folder = getPresetsFolder();
-    ASSERT_TRUE (processor->savePresetFile ("a"));
-    ASSERT_TRUE (folder.getChildFile ("b.tavrelpreset").replaceWithText ("<TavrelPreset name=\"b\"/>"));
-    ASSERT_TRUE (processor->savePresetFile ("c"));
-    ASSERT_TRUE (processor->loadPresetFile (folder.getChildFile ("a.tavrelpreset")));
+    ASSERT_NO_FATAL_FAILURE (test::loadABeforeADamagedPreset (*processor));
     const auto shows = [this] (const juce::String& name)
     {
         return framesUntil ([&] { return button ("presetButton").getButtonText() == name; });
