@@ -442,6 +442,9 @@ TEST_F (ViewOnScreen, SavingOverAPresetAsksFirstAndCancelKeepsTheDialog)
 TEST_F (ViewOnScreen, TheSaveDialogsFieldTakesTheKeysAsItOpens)
 {
     open (juce::AudioProcessor::wrapperType_Standalone);
+    // The window's own focus first: a loaded display delivers a new window's focus late,
+    // and delivered after the dialog opened, it would take the keys back from the dialog.
+    ASSERT_TRUE (test::pumpUntil ([this] { return view->getPeer() != nullptr && view->getPeer()->isFocused(); }, 10000));
     window->click (child ("save").getBounds().getCentre().toFloat());
     auto* dialog = dialogOver (nullptr);
     ASSERT_NE (dialog, nullptr);
