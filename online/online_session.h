@@ -93,6 +93,9 @@ struct OnlineSession
     juce::String resumeOpponent;
     bool resumeRated = false;
     juce::String drawOffer;   // "you", "them" or empty
+    // The plies the game had when the server last told the offer: one offer a side and ply,
+    // so an offer of theirs at other plies is another offer.
+    int drawOfferPly = -1;
     // The plies the game had when the user last offered a draw (-1: never): the server
     // takes one offer a move, so the next may be made once the game has more.
     int ownOfferPly = -1;

@@ -142,6 +142,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
         if (askedAfterOffer)
             offerHeldFromPoll = -1;
         session.drawOffer = reply.drawOffer;
+        session.drawOfferPly = serverPly;
 
         if (const auto& clock = reply.clock)
         {

@@ -418,14 +418,14 @@ void OnlinePanel::poll (bool& started)
     lastPollCounter = counter;
 
     const auto latest = copySession();
-    if (latest.drawOffer == "them" && ! drawOfferShown)
+    if (latest.drawOffer == "them" && latest.drawOfferPly != drawOfferShownAtPly)
     {
-        drawOfferShown = true;
+        drawOfferShownAtPly = latest.drawOfferPly;
         open();
         return;
     }
     if (latest.drawOffer != "them")
-        drawOfferShown = false;
+        drawOfferShownAtPly = -1;
     if (latest.resumeRoom.isNotEmpty() && latest.phase != OnlinePhase::Connecting && latest.phase != OnlinePhase::Playing)
         open();
     // Once for each word on a game that ended while the user was away.

@@ -530,6 +530,28 @@ TEST_F (OnlinePanelTest, ADrawOfferOpensTheClosedPanelOncePerOffer)
     EXPECT_TRUE (waitFor ([&] { return server.room (room).drawOffer.empty(); }));
 }
 
+// An offer declined in the open panel, and a new one after the next move that arrived
+// while the panel was still open: closed, the panel opens again for the new offer.
+TEST_F (OnlinePanelTest, AnOfferAfterOneDeclinedInTheOpenPanelOpensItAgain)
+{
+    bool started = false;
+    panel->poll (started);
+    const auto room = joinDrivensGame (false);
+    ASSERT_TRUE (server.offerDraw (room, "white"));
+    ASSERT_TRUE (waitFor ([&] { panel->poll (started); return panel->isVisible(); }));
+    click ("declineButton");
+    ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer.empty(); }));
+    ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
+    ASSERT_TRUE (server.offerDraw (room, "white"));
+    ASSERT_TRUE (waitFor ([&] { return client().ply.load() == 1 && client().getSession().drawOffer == "them"; }));
+
+    click ("closeButton");
+    ASSERT_FALSE (panel->isVisible());
+    EXPECT_TRUE (waitFor ([&] { panel->poll (started); return panel->isVisible(); }));
+    click ("declineButton");
+    EXPECT_TRUE (waitFor ([&] { return server.room (room).drawOffer.empty(); }));
+}
+
 TEST_F (OnlinePanelTest, TheFullViewsFramesOpenItsPanelForAGameToRejoin)
 {
     // The first frame asks the server; a later one opens the panel with the answer.
