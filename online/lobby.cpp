@@ -15,7 +15,7 @@ namespace
     constexpr int cancelTimeoutMs = 5000;
     constexpr int lobbyJobTimeoutMs = 8000;
     constexpr int resignTimeoutMs = 6000;
-    constexpr int lobbyThreadStopMs = 2000;
+    constexpr int lobbyThreadStopMs = 10000;   // as long as the client's own: see online_client.cpp
 
     juce::DynamicObject::Ptr roomAndToken (const juce::String& room, const juce::String& token)
     {

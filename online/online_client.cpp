@@ -9,7 +9,10 @@ namespace
 {
     constexpr int timerIntervalMs = 120;
     constexpr int poolThreads = 2;
-    constexpr int threadStopMs = 3000;
+    // The client's thread returns within milliseconds once its request is cancelled, but a
+    // busy machine (under the sanitizers) took over two seconds, and a thread stopped by force
+    // takes the program down with it: the wait is long, for a case that is rare.
+    constexpr int threadStopMs = 10000;
     constexpr int poolStopMs = 5000;
     constexpr int stopCheckMs = 20;
 
