@@ -84,7 +84,7 @@ TEST_F (OnlineGame, AMoveThatDidNotGoThroughIsResentWithAGrowingPause)
     server.setHostility ("state", Hostility::errorStorm);
     server.setHostility ("move", Hostility::errorStorm);
     ASSERT_TRUE (userPlays ("e2e4"));
-    pumpMessagesFor (1600);
+    pumpMessages (1600);
     // Attempts at about 0, 0.5 and 1.5 s; sending on every tick would make a dozen. (A
     // loaded machine makes fewer, never more.)
     EXPECT_LE (server.requestCount ("move"), 4);
@@ -126,7 +126,7 @@ TEST_F (OnlineGame, ARefusedMoveAsksOnceForTheWholeGame)
 
     ASSERT_TRUE (waitFor ([&] { return localMoves() == juce::StringArray { "e2e4" } && ! c.resyncPending.load(); }));
     server.clearHostility();
-    pumpMessagesFor (600);
+    pumpMessages (600);
     EXPECT_EQ (resyncRequests(), 1);
     EXPECT_EQ (server.requestCount ("move"), 1);
     EXPECT_EQ (c.ply.load(), 1);
@@ -148,7 +148,7 @@ TEST_F (OnlineGame, AReplyFromAGameLeftChangesNothingInTheNext)
 
     const auto second = joinDrivensGame (false);
     ASSERT_TRUE (waitFor ([&] { return ! c.moveInFlight.load(); }));
-    pumpMessagesFor (200);
+    pumpMessages (200);
     EXPECT_EQ (c.ply.load(), 0);
     EXPECT_TRUE (localMoves().isEmpty());
     ASSERT_TRUE (server.playMove (second, "white", "d2d4"));
@@ -306,7 +306,7 @@ TEST_F (OnlineGame, WithoutAGameTheActionsSendNothing)
     c.reportOpponent ("spam");
     c.blockOpponent();
     c.requestResync();
-    pumpMessagesFor (200);
+    pumpMessages (200);
     EXPECT_EQ (c.getSession().drawOffer, "them");
     EXPECT_FALSE (c.resyncPending.load());
     for (const auto* endpoint : { "resign", "draw", "chat", "report", "block", "state", "move" })
@@ -370,9 +370,9 @@ TEST_F (OnlineGame, TwoInstrumentsPlayAGameToMateWhileTheirAudioRuns)
     rendering = false;
     host.join();
     EXPECT_TRUE (finite.load());
-    pumpMessagesUntil ([&] { return OnlineClientInternals::jobsQueuedOrRunning (black) == 0; }, longWaitMs);
+    pumpUntil ([&] { return OnlineClientInternals::jobsQueuedOrRunning (black) == 0; }, longWaitMs);
     other.reset();
-    pumpMessagesFor (20);
+    pumpMessages (20);
 }
 
 } // namespace tavrel::test

@@ -58,7 +58,7 @@ TEST_F (OnlineGame, AFailedStartAfterAGoneGameNeverPollsThatGame)
         c.createGame();
         EXPECT_TRUE (waitFor ([&] { return c.getPhase() == OnlinePhase::Error && ! c.isThreadRunning(); }));
         EXPECT_EQ (c.getSession().statusText, juce::String (OnlineTexts::cantReachServer));
-        pumpMessagesFor (300);
+        pumpMessages (300);
         EXPECT_FALSE (c.isThreadRunning());
         EXPECT_EQ (statePollsWithToken (server, oldToken), polls);
     }
@@ -86,13 +86,13 @@ TEST_F (OnlineGame, TheLinesOfADrawOfferLastUntilTheNextPlyOrTheEnd)
     ASSERT_TRUE (waitFor ([&] { return localMoves().size() == 2; }));
     EXPECT_TRUE (waitFor ([&] { return statusText().isEmpty(); })) << statusText();
     EXPECT_TRUE (c.getSession().drawOffer.isEmpty()) << "Bob's move let the offer lapse";
-    pumpMessagesFor (400);
+    pumpMessages (400);
     EXPECT_TRUE (statusText().isEmpty()) << "a lapsed offer is not a declined one: " << statusText();
 
     // Declined: told, and gone at the next ply.
     c.offerDraw();
     ASSERT_TRUE (waitFor ([&] { return server.room (code).drawOffer == "white" && c.getSession().drawOffer == "you"; }));
-    pumpMessagesFor (400);
+    pumpMessages (400);
     ASSERT_TRUE (server.answerDraw (code, "black", false));
     ASSERT_TRUE (waitFor ([&] { return statusText() == drawDeclined; })) << statusText();
     // The decline and the offer's end may come in two replies of the server.
@@ -139,7 +139,7 @@ TEST_F (OnlineGame, AReportAndABlockWaitEightSecondsForTheirReply)
     c.reportOpponent ("spam");
     c.blockOpponent();
     ASSERT_TRUE (waitFor ([&] { return server.requestCount ("report") == 1 && server.requestCount ("block") == 1; }));
-    pumpMessagesFor (6500);
+    pumpMessages (6500);
     EXPECT_EQ (OnlineClientInternals::jobsQueuedOrRunning (c), 2);
     EXPECT_TRUE (waitFor ([&] { return OnlineClientInternals::jobsQueuedOrRunning (c) == 0; }, 15000));
     EXPECT_EQ (server.reports().size(), 1u);

@@ -250,7 +250,7 @@ TEST_F (OnlineBoard, TakesNoMoveWhileTheFriendHasNotJoined)
         {
             ASSERT_TRUE (committed (1)) << "the game against the computer takes it";
         }
-        pumpMessagesFor (400);
+        pumpMessages (400);
         // Nor from a board whose snapshot is behind: the processor itself refuses.
         EXPECT_FALSE (userPlays ("e2e4"));
         EXPECT_FALSE (processor->addPremove (squareNamed ("e2"), squareNamed ("e4")));
@@ -262,7 +262,7 @@ TEST_F (OnlineBoard, TakesNoMoveWhileTheFriendHasNotJoined)
 
         ASSERT_TRUE (server.joinRoom (room, "Bob"));
         ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Playing && client().getSession().opponentName == "Bob"; }));
-        pumpMessagesFor (300);
+        pumpMessages (300);
         seat.showGame();
         EXPECT_EQ (positionToFen (seat.board.getDisplayPosition()), positionToFen (startPosition()));
         EXPECT_TRUE (seat.showsTheGame());
@@ -274,7 +274,7 @@ TEST_F (OnlineBoard, TakesNoMoveWhileTheFriendHasNotJoined)
         seat.showGame();
         EXPECT_TRUE (seat.showsTheGame());
         client().leaveGame();
-        pumpMessagesFor (50);
+        pumpMessages (50);
     }
 }
 
@@ -337,15 +337,15 @@ TEST_F (OnlineBoard, AResignationShowsOnTheBoardOfAClosedPanelWhichTakesNoMoreMo
         const auto soundBefore = seat.snapshot.soundHash;
         seat.play ("d2d4");
         EXPECT_FALSE (seat.board.isMoveOnItsWay());
-        pumpMessagesFor (300);
+        pumpMessages (300);
         seat.showGame();
         EXPECT_EQ (localMoves().size(), 4);
         EXPECT_EQ (seat.snapshot.soundHash, soundBefore);
         EXPECT_TRUE (seat.showsTheGame());
     }
-    pumpMessagesUntil ([&] { return OnlineClientInternals::jobsQueuedOrRunning (bob) == 0; }, longWaitMs);
+    pumpUntil ([&] { return OnlineClientInternals::jobsQueuedOrRunning (bob) == 0; }, longWaitMs);
     bobsInstrument.reset();
-    pumpMessagesFor (20);
+    pumpMessages (20);
 }
 
 // Every way the server ends a game that the board's own rules did not: the board's title
@@ -494,9 +494,9 @@ TEST_F (OnlineBoard, AGameTheServerLostEndsOnBothBoardsAtTheMovesItTook)
         EXPECT_LE (client().getClockMs (false), bobsClockShown);
         EXPECT_EQ (seat.strip (false).main, onlineClockText (client().getClockMs (false)));
     }
-    pumpMessagesUntil ([&] { return OnlineClientInternals::jobsQueuedOrRunning (bob) == 0; }, longWaitMs);
+    pumpUntil ([&] { return OnlineClientInternals::jobsQueuedOrRunning (bob) == 0; }, longWaitMs);
     bobsInstrument.reset();
-    pumpMessagesFor (20);
+    pumpMessages (20);
 }
 
 // ---------------------------------------------------------------- our own outage

@@ -62,7 +62,7 @@ TEST_F (OnlineClientTest, ItsTicksRunFromTheStartOfARunUntilTheLobbyAgain)
     EXPECT_EQ (c.getPhase(), OnlinePhase::Searching);
     c.cancelSearch();
     EXPECT_EQ (c.getPhase(), OnlinePhase::Idle);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! c.isTimerRunning(); }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return ! c.isTimerRunning(); }, 2000));
 }
 
 TEST_F (OnlineClientTest, TheIdentityNamesTheDeviceAndTheUser)
@@ -135,7 +135,7 @@ TEST_F (OnlineClientTest, APostedCallRunsOnTheMessageThreadWhileTheClientLives)
     std::atomic<int> ran { 0 };
     std::thread poster ([&c, &ran] { c.postToMessageThread ([&ran] { ran = juce::MessageManager::getInstance()->isThisTheMessageThread() ? 1 : 2; }); });
     poster.join();
-    EXPECT_TRUE (pumpMessagesUntil ([&ran] { return ran.load() != 0; }, 2000));
+    EXPECT_TRUE (pumpUntil ([&ran] { return ran.load() != 0; }, 2000));
     EXPECT_EQ (ran.load(), 1);
 }
 
@@ -144,7 +144,7 @@ TEST_F (OnlineClientTest, ACallPostedJustBeforeTheClientGoesNeverRuns)
     bool ran = false;
     client().postToMessageThread ([&ran] { ran = true; });
     processor.reset();
-    pumpMessagesFor (50);
+    pumpMessages (50);
     EXPECT_FALSE (ran);
 }
 

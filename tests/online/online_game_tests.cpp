@@ -96,7 +96,7 @@ TEST_F (OnlineGame, TheSearchTimeAdvancesBetweenQueueReplies)
     auto& c = client();
     c.startQuickMatch();
     ASSERT_TRUE (waitFor ([&] { return c.getTicket().isNotEmpty(); }));
-    pumpMessagesFor (1200);
+    pumpMessages (1200);
     EXPECT_GE (c.getSession().searchSeconds, 1);
     EXPECT_EQ (c.getPhase(), OnlinePhase::Searching);
     c.cancelSearch();
@@ -260,7 +260,7 @@ TEST_F (OnlineGame, TheGameEndsWithItsResultAndTheRatedLock)
         }
         EXPECT_EQ (ratedLock(), c.lockAfter) << c.resultText;
         const int polls = server.requestCount ("state");
-        pumpMessagesFor (100);
+        pumpMessages (100);
         EXPECT_EQ (server.requestCount ("state"), polls);
         client().leaveGame();
     }
@@ -306,7 +306,7 @@ TEST_F (OnlineGame, HandlersPostedBeforeACancelOrALeaveChangeNothing)
             c.leaveGame();
         else
             c.cancelSearch();
-        pumpMessagesFor (300);
+        pumpMessages (300);
         EXPECT_FALSE (onlineGame());
         EXPECT_EQ (c.getPhase(), OnlinePhase::Idle);
         EXPECT_TRUE (localMoves().isEmpty());
@@ -331,7 +331,7 @@ TEST_F (OnlineGame, ThePollAsksNoMoreOftenThanEvery250Ms)
     server.setLongPollHoldMs (0);
     joinDrivensGame (false);
     const int before = server.requestCount ("state");
-    pumpMessagesFor (1000);
+    pumpMessages (1000);
     EXPECT_LE (server.requestCount ("state") - before, 5);
 }
 
@@ -373,7 +373,7 @@ TEST_F (OnlineGame, HostileLobbyRepliesEndInAnErrorWithoutAGame)
             start();
             ASSERT_TRUE (waitFor ([&] { return client().getPhase() != OnlinePhase::Connecting
                                             && client().getPhase() != OnlinePhase::Searching; })) << endpoint << " " << (int) mode;
-            pumpMessagesFor (20);
+            pumpMessages (20);
             if (client().getPhase() == OnlinePhase::Error)
             {
                 EXPECT_TRUE (client().getSession().statusText.isNotEmpty());
@@ -409,7 +409,7 @@ TEST_F (OnlineGame, HostileProfileAndPeekRepliesChangeNothing)
         c.refreshProfile();
         c.checkForResumableGame();
         waitFor ([&] { return server.requestCount ("me") + server.requestCount ("resume") == requests + 2; });
-        pumpMessagesFor (150);
+        pumpMessages (150);
         const auto session = c.getSession();
         EXPECT_EQ (session.myRating, 1234) << (int) mode;
         EXPECT_EQ (session.username, "Ann") << (int) mode;
@@ -428,7 +428,7 @@ TEST_F (OnlineGame, HostileStateRepliesAreFailuresThatLeaveTheBoardAlone)
                              Hostility::redirect })
     {
         server.setHostility ("state", mode);
-        pumpMessagesFor (400);
+        pumpMessages (400);
         EXPECT_EQ (localMoves(), juce::StringArray { "e2e4" }) << (int) mode;
         EXPECT_TRUE (onlineGame());
         EXPECT_EQ (c.getPhase(), OnlinePhase::Playing);
@@ -456,7 +456,7 @@ TEST_F (OnlineGame, AListThatCannotBePlayedIsAskedForOnceThenTheGameStops)
     EXPECT_EQ (ratedLock(), noRatedLock);
     EXPECT_TRUE (localMoves().isEmpty());
     EXPECT_EQ (resyncRequests(), 1);
-    pumpMessagesFor (300);
+    pumpMessages (300);
     EXPECT_EQ (resyncRequests(), 1);
 }
 

@@ -153,7 +153,7 @@ TEST_F (OnlineTransport, ACancelEndsTheRequestInFlightQuickly)
         reply = c.post ("/v1/online/me", c.makeIdentity(), 15000);
         returnedAt = juce::Time::getMillisecondCounterHiRes();
     });
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return server.requestCount ("me") > 0; }, 20000));
+    ASSERT_TRUE (pumpUntil ([this] { return server.requestCount ("me") > 0; }, 20000));
     juce::Thread::sleep (100);   // well inside the network code by now
 
     const double cancelledAt = juce::Time::getMillisecondCounterHiRes();
@@ -183,14 +183,14 @@ TEST_F (OnlineTransport, DestroyingTheClientDuringLongRequestsIsQuickAndFinal)
             client.post ("/v1/online/state", client.makeIdentity(), 35000);
             client.postToMessageThread ([&ran] { ++ran; });
         });
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return server.requestCount ("state") >= 2; }, 20000));
+    ASSERT_TRUE (pumpUntil ([this] { return server.requestCount ("state") >= 2; }, 20000));
     juce::Thread::sleep (100);
 
     const double start = juce::Time::getMillisecondCounterHiRes();
     owned.reset();
     EXPECT_LT (millisecondsSince (start), 1000.0 + slackMs);
 
-    pumpMessagesFor (100);
+    pumpMessages (100);
     EXPECT_EQ (ran.load(), 0);
     EXPECT_EQ (server.requestCount ("state"), 2);
 }

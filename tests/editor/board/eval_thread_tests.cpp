@@ -5,6 +5,7 @@
 // those moves are made. Run in the ThreadSanitizer build.
 
 #include "tests/support/chess/chess_fixtures.h"
+#include "tests/support/message_pump.h"
 
 #include "editor/board/eval_bar.h"
 #include "editor/board/hint_worker.h"
@@ -18,16 +19,12 @@
 #include <chrono>
 #include <thread>
 
-namespace juce
-{
-// The framework's own message pump: one message, or false at once when none waits.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace tavrel
 {
 namespace
 {
+
+using test::pumpUntil;
 
 const auto whiteAhead = fromFen ("4k3/8/8/8/8/8/8/3QK3 w - - 0 1");
 const auto blackAhead = fromFen ("3qk3/8/8/8/8/8/8/4K3 w - - 0 1");
@@ -130,24 +127,11 @@ TEST (EvalBarThread, APositionWithoutMovesScoresAsMateOrStalemate)
     EXPECT_FALSE (knownScoreOf (whiteAhead, ongoing).known);
 }
 
-bool pumpMessagesUntil (const std::function<bool()>& done, int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return true;
-}
-
 // Pumps messages until it is the user's turn: the game on, the user's side to move and
 // the engine quiet. The snapshot is left holding that position.
 bool waitForUsersTurn (TavrelAudioProcessor& processor, UiSnapshot& snapshot)
 {
-    return pumpMessagesUntil ([&]
+    return pumpUntil ([&]
     {
         processor.getUiSnapshot (snapshot);
         return snapshot.status == ongoing && snapshot.position.sideToMove == snapshot.humanSide
@@ -194,7 +178,7 @@ TEST (UserMoveThread, TheWorkersMovesMeetTheEngineAndTheAudioThread)
         {
             ASSERT_TRUE (waitForUsersTurn (*processor, snapshot)) << i;
             ASSERT_TRUE (sendFirstLegalMove (snapshot.position, worker)) << i;
-            ASSERT_TRUE (pumpMessagesUntil ([&] { return answers == i + 1; }, 60000)) << i;
+            ASSERT_TRUE (pumpUntil ([&] { return answers == i + 1; }, 60000)) << i;
         }
         EXPECT_EQ (accepted, moves);
     }
@@ -202,7 +186,7 @@ TEST (UserMoveThread, TheWorkersMovesMeetTheEngineAndTheAudioThread)
     audio.join();
     processor->releaseResources();
     processor.reset();
-    pumpMessagesUntil ([] { return false; }, 20);
+    pumpUntil ([] { return false; }, 20);
 }
 
 // Hints asked for just before each of the user's moves, while the engine answers the
@@ -231,7 +215,7 @@ TEST (HintThread, HintsAskedWhileTheGameMovesOnEachNameTheirPosition)
             ASSERT_TRUE (waitForUsersTurn (*processor, snapshot)) << i;
             hinter.request();
             ASSERT_TRUE (sendFirstLegalMove (snapshot.position, mover)) << i;
-            ASSERT_TRUE (pumpMessagesUntil ([&] { return answers == i + 1 && ! hinter.isBusy(); }, 60000)) << i;
+            ASSERT_TRUE (pumpUntil ([&] { return answers == i + 1 && ! hinter.isBusy(); }, 60000)) << i;
         }
         ASSERT_TRUE (waitForUsersTurn (*processor, snapshot));
         hinter.request();   // closed while it searches
@@ -239,7 +223,7 @@ TEST (HintThread, HintsAskedWhileTheGameMovesOnEachNameTheirPosition)
     EXPECT_EQ (hints, 3);
     EXPECT_EQ (illegal, 0);
     processor.reset();
-    pumpMessagesUntil ([] { return false; }, 20);
+    pumpUntil ([] { return false; }, 20);
 }
 
 } // namespace

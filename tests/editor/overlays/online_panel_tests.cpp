@@ -189,13 +189,13 @@ protected:
         auto& b = button (id);
         EXPECT_TRUE (b.isVisible() && b.isEnabled()) << id;
         b.triggerClick();
-        test::pumpMessagesFor (30);
+        test::pumpMessages (30);
     }
 
     void pressReturn (const char* id)
     {
         editor (id).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        test::pumpMessagesFor (30);
+        test::pumpMessages (30);
     }
 
     void setSession (const std::function<void (OnlineSession&)>& edit)
@@ -770,7 +770,7 @@ TEST_F (OnlinePanelTest, TheDrawNoticeGoesWhenTheOfferIsDeclined)
     EXPECT_EQ (panel->getNotice(), "Draw offered - it lapses when a move is made.");
     ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
     // Bob takes a moment to answer, as a person does.
-    test::pumpMessagesFor (400);
+    test::pumpMessages (400);
     ASSERT_TRUE (server.answerDraw (room, "black", false));
     ASSERT_TRUE (tickUntil ([&] { return panel->getSession().statusText == "Your draw offer was declined."; }));
     EXPECT_TRUE (panel->getNotice().isEmpty()) << panel->getNotice();
@@ -785,7 +785,7 @@ TEST_F (OnlinePanelTest, AfterADeclineTheNextOfferWaitsForTheNextMove)
 
     click ("offerDrawButton");
     ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
-    test::pumpMessagesFor (400);
+    test::pumpMessages (400);
     ASSERT_TRUE (server.answerDraw (room, "black", false));
     ASSERT_TRUE (tickUntil ([&] { return panel->getSession().statusText == OnlineTexts::drawDeclined; }));
     EXPECT_FALSE (button ("offerDrawButton").isEnabled());
@@ -797,7 +797,7 @@ TEST_F (OnlinePanelTest, AfterADeclineTheNextOfferWaitsForTheNextMove)
     ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 3 && button ("offerDrawButton").isEnabled(); }));
     click ("offerDrawButton");
     ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
-    test::pumpMessagesFor (200);
+    test::pumpMessages (200);
     panel->timerCallback();
     EXPECT_NE (panel->getSession().statusText, OnlineTexts::drawAlreadyOffered);
     EXPECT_EQ (server.requestCount ("draw"), 2);
@@ -870,7 +870,7 @@ TEST_F (OnlinePanelTest, TheNameEditorStoresAndSendsANewName)
     name.selectAll();
     name.insertTextAtCaret ("Nobody");
     name.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    test::pumpMessagesFor (30);
+    test::pumpMessages (30);
     EXPECT_FALSE (name.isVisible());
     EXPECT_EQ (OnlineClient::getDisplayName(), "Zoe B.");
 }

@@ -3,6 +3,7 @@
 // gesture, whether from a knob, a switch or the filter curve.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/on_screen.h"
 
 #include "editor/pages/edit_page.h"
 #include "editor/sound_tabs/mod_panel.h"
@@ -19,11 +20,11 @@ namespace
 {
 
 using test::GestureWatch;
+using test::OnScreen;
 
-class SoundPagesOnScreen : public ::testing::Test
+class SoundPagesOnScreen : public OnScreen
 {
 protected:
-    std::unique_ptr<TavrelAudioProcessor> processor = std::make_unique<TavrelAudioProcessor>();
     test::Stage stage { 1280, 808 };
     EditPage page { *processor };
 
@@ -34,9 +35,6 @@ protected:
         processor->getUiSnapshot (snapshot);
         page.update (snapshot);
     }
-
-    juce::RangedAudioParameter& parameter (const char* id) { return *processor->parameters.getParameter (id); }
-    float realValue (const char* id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
 
     static juce::Point<float> knobCentre (LabeledKnob& knob)
     {

@@ -7,13 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace juce
-{
-// The framework's own message pump (juce_linux_Messaging.cpp): it runs one message, or
-// returns false at once when none waits. A test program has no dispatch loop of its own.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace tavrel::test
 {
 
@@ -191,25 +184,6 @@ std::vector<MenuLine> readMenu (const juce::PopupMenu& menu)
                            item.isEnabled, item.image != nullptr });
     }
     return lines;
-}
-
-// ---------------------------------------------------------------- messages
-void pumpMessages (int milliseconds)
-{
-    pumpUntil ([] { return false; }, milliseconds);
-}
-
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-    return true;
 }
 
 // ---------------------------------------------------------------- a window on the test display

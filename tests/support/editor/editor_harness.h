@@ -7,6 +7,7 @@
 // framework's GUI started (gui_environment.cpp).
 
 #include "editor/look/tavrel_look_and_feel.h"
+#include "tests/support/message_pump.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -103,12 +104,6 @@ struct MenuLine
 };
 
 std::vector<MenuLine> readMenu (const juce::PopupMenu&);
-
-// ---------------------------------------------------------------- messages
-// Runs the message loop for a while, or until the condition holds (true) or the time is
-// up (false).
-void pumpMessages (int milliseconds);
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 2000);
 
 // ---------------------------------------------------------------- a window on the test display
 // Puts a component on the desktop as a window of its own and plays mouse gestures into

@@ -6,19 +6,13 @@
 
 #include "online/online_client.h"
 #include "processor/tavrel_processor.h"
+#include "tests/support/message_pump.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-
-namespace juce
-{
-// The framework's own message pump (juce_linux_Messaging.cpp): it runs one message, or
-// returns false at once when none waits.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace tavrel
 {
@@ -42,25 +36,6 @@ struct OnlineClientInternals
 
 namespace tavrel::test
 {
-
-// Runs the message thread's queue until `done` holds; false when `ms` pass first.
-inline bool pumpMessagesUntil (const std::function<bool()>& done, int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-    return true;
-}
-
-inline void pumpMessagesFor (int ms)
-{
-    pumpMessagesUntil ([] { return false; }, ms);
-}
 
 inline double millisecondsSince (double startMs)
 {
@@ -87,7 +62,7 @@ protected:
     }
 
     // Every posted message runs before the framework goes.
-    ~OnlineClientTest() override { processor.reset(); pumpMessagesFor (20); }
+    ~OnlineClientTest() override { processor.reset(); pumpMessages (20); }
 };
 
 } // namespace tavrel::test

@@ -37,13 +37,13 @@ protected:
         // The one-shot requests (a leave's resignation) finish first: the framework's
         // stream reads its connection unlocked while a cancel from another thread
         // frees it, so a test does not end in the middle of one.
-        pumpMessagesUntil ([this] { return OnlineClientInternals::jobsQueuedOrRunning (client()) == 0; }, longWaitMs);
+        pumpUntil ([this] { return OnlineClientInternals::jobsQueuedOrRunning (client()) == 0; }, longWaitMs);
         processor.reset();
     }
 
     static std::string dev() { return OnlineClient::getDeviceId().toStdString(); }
 
-    bool waitFor (const std::function<bool()>& done, int ms = longWaitMs) { return pumpMessagesUntil (done, ms); }
+    bool waitFor (const std::function<bool()>& done, int ms = longWaitMs) { return pumpUntil (done, ms); }
     bool waitForPhase (int phase) { return waitFor ([&] { return client().getPhase() == phase; }); }
 
     juce::StringArray localMoves() { return processor->getMoveList(); }
