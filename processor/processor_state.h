@@ -161,6 +161,11 @@ struct LockedState
 
     // The full paths of the last game and loop WAV files the render threads kept.
     juce::String lastExportFile, lastLoopFile;
+
+    // The last notice for the window's notice line, and how many were posted: a view
+    // shows each new one once.
+    juce::String notice;
+    std::int32_t noticeSerial = 0;
 };
 
 // The morph target as the audio thread takes it: a design, or none once the target is

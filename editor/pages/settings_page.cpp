@@ -172,12 +172,8 @@ SettingsPage::SettingsPage (TavrelAudioProcessor& owner)
     // The size marked is applied again when clicked: the window may have been dragged
     // away from it.
     windowSizeTabs.onReselect = windowSizeTabs.onSelect;
-    presetsFolderButton.onClick = [this] { reveal (getPresetsFolder()); };
-    exportsFolderButton.onClick = [this] {
-        const auto folder = exportsFolder();
-        folder.createDirectory();
-        reveal (folder);
-    };
+    presetsFolderButton.onClick = [this] { revealFolder (desktop, getPresetsFolder(), presetsFolderButton); };
+    exportsFolderButton.onClick = [this] { revealFolder (desktop, exportsFolder(), exportsFolderButton); };
     resetEditsButton.onClick = [this] {
         if (onResetSoundEdits)
             onResetSoundEdits();

@@ -5,7 +5,10 @@
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/temporary_disk.h"
 
+#include "chess/notation.h"
+#include "editor/look/notice_line.h"
 #include "editor/overlays/online_panel.h"
+#include "editor/overlays/sounds_panel.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/main_view.h"
@@ -594,6 +597,145 @@ TEST_F (ViewOnScreen, TheClockAndABMenusSetTheClockAndCopySlots)
     window->click ({ (float) strip.getX() + 6.0f, middle });
     EXPECT_EQ (activeSlot(), 0);
     EXPECT_FLOAT_EQ (parameter ("fxReverb").getValue(), 1.0f);
+}
+
+// ---------------------------------------------------------------- the sound list's heart
+// The sound list and a click on its heart for the sound of a row.
+class SoundListOnScreen : public ViewOnScreen
+{
+protected:
+    SoundsPanel& panel() { return dynamic_cast<SoundsPanel&> (child ("soundsPanel")); }
+    NoticeLine& noticeLine() { return dynamic_cast<NoticeLine&> (child ("noticeLine")); }
+
+    void openSoundList()
+    {
+        window->click (child ("soundList").getBounds().getCentre().toFloat());
+        ASSERT_TRUE (test::pumpUntil ([this] { return panel().isVisible(); }));
+    }
+
+    void clickHeartOfRow (int row)
+    {
+        const auto list = panel().getList().getBounds().toFloat();
+        window->click ({ list.getX() + (float) panel().getList().getVisibleRowWidth() - 30.0f, list.getY() + 26.0f + 52.0f * (float) row });
+    }
+};
+
+// The heart in the sound list asks before it replaces a preset, as "Save" does: Cancel
+// keeps the file byte for byte, Replace writes the row's sound, which stays loaded.
+TEST_F (SoundListOnScreen, TheHeartAsksBeforeReplacingAPreset)
+{
+    const test::ScopedHome home;
+    installFactoryPresets();
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    const auto start = processor->getGameSounds (false).front();   // the "Start" record
+    ASSERT_TRUE (processor->loadPresetFile (factoryPreset ("Brass - Distant Stalemate")));
+    ASSERT_TRUE (processor->savePresetFile (start.name));
+    const auto file = presetFileFor (getPresetsFolder(), start.name);
+    const auto kept = file.loadFileAsString();
+    ASSERT_NE (fenOf (file), juce::String (positionToFen (start.position)));
+
+    ASSERT_NO_FATAL_FAILURE (openSoundList());
+    ASSERT_EQ (panel().getSounds().size(), 1u);
+    for (const auto* reply : { "Cancel", "Replace" })
+    {
+        SCOPED_TRACE (reply);
+        clickHeartOfRow (0);
+        auto* question = dialogOver (nullptr);
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getMessage(), "A preset named " + start.name + " exists. Replace it?");
+        EXPECT_EQ (buttonTexts (*question), (juce::StringArray { "Replace", "Cancel" }));
+        EXPECT_EQ (file.loadFileAsString(), kept);
+        buttonNamed (*question, reply)->triggerClick();
+        ASSERT_TRUE (test::pumpUntil ([] { return openDialog() == nullptr; }));
+        EXPECT_EQ (panel().getLoadedRow(), 0);
+    }
+    EXPECT_EQ (fenOf (file), juce::String (positionToFen (start.position)));
+    EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("name"), start.name);
+}
+
+// A save by the sound list's heart that cannot be made says why, as every other save
+// does: a rated game on the notice line (over the list), a Presets folder that is not
+// writable in a dialog. The sound is loaded all the same and no file is written.
+TEST_F (SoundListOnScreen, TheHeartSaysWhyASaveFailed)
+{
+    const test::ScopedHome home;
+    installFactoryPresets();
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    const auto folder = getPresetsFolder();
+    const auto namesBefore = test::namesIn (folder);
+    ASSERT_NO_FATAL_FAILURE (openSoundList());
+
+    {
+        SCOPED_TRACE ("a rated game");
+        processor->published.ratedLock = ratedGameRunning;
+        clickHeartOfRow (0);
+        ASSERT_TRUE (test::pumpUntil ([this] { return noticeLine().isVisible(); }));
+        EXPECT_EQ (noticeLine().getText(), ratedLockMessage (ratedGameRunning));
+        EXPECT_EQ (openDialog(), nullptr);
+        EXPECT_EQ (panel().getLoadedRow(), 0);
+        processor->published.ratedLock = noRatedLock;
+    }
+    {
+        SCOPED_TRACE ("a folder that is not writable");
+        const test::ReadOnlyFolder readOnly (folder);
+        if (! readOnly.active)
+            GTEST_SKIP() << "no folder can be made read-only here";
+        clickHeartOfRow (0);
+        auto* refusal = dialogOver (nullptr);
+        ASSERT_NE (refusal, nullptr);
+        EXPECT_EQ (refusal->getName(), "Save preset");
+        EXPECT_TRUE (refusal->getMessage().endsWith (": the folder is not writable")) << refusal->getMessage();
+        answer (0);
+    }
+    EXPECT_EQ (test::namesIn (folder), namesBefore);
+}
+
+// A preset holds the sound that was named when the user asked: the header's heart (its
+// Replace question open) and "Save" (its dialog open) save the sound that played when they
+// were clicked, though a move has made another since.
+TEST_F (ViewOnScreen, ASaveWritesTheSoundPlayingWhenTheUserAsked)
+{
+    const test::ScopedHome home;
+    installFactoryPresets();
+    const struct
+    {
+        const char* gesture;
+        std::function<juce::File()> ask;   // leaves the question or the dialog open
+        std::function<void()> confirm;
+    } cases[] {
+        { "the heart, replacing",
+          [this]
+          {
+              const auto file = presetFileFor (getPresetsFolder(), processor->getPresetSound().soundName);
+              EXPECT_TRUE (factoryPreset ("Brass - Distant Stalemate").copyFileTo (file));
+              button ("favourite").triggerClick();
+              EXPECT_NE (dialogOver (nullptr), nullptr);
+              return file;
+          },
+          [] { buttonNamed (*openDialog(), "Replace")->triggerClick(); } },
+        { "Save",
+          [this]
+          {
+              EXPECT_NE (openSaveDialog ("Before The Move"), nullptr);
+              return presetFileFor (getPresetsFolder(), "Before The Move");
+          },
+          [] { pressIn (*openDialog(), returnKey); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.gesture);
+        open (juce::AudioProcessor::wrapperType_Standalone);
+        const auto asked = processor->getPresetSound();
+        const auto file = c.ask();
+        ASSERT_NE (openDialog(), nullptr);
+
+        ASSERT_TRUE (processor->tryUserMove (squareAt (4, 1), squareAt (4, 3)));
+        ASSERT_NE (processor->getPresetSound().soundHash, asked.soundHash);
+        c.confirm();
+        ASSERT_TRUE (test::pumpUntil ([] { return openDialog() == nullptr; }));
+        EXPECT_EQ (fenOf (file), juce::String (positionToFen (asked.position)));
+        TearDown();
+    }
 }
 
 } // namespace

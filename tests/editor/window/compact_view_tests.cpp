@@ -14,6 +14,7 @@
 #include "editor/board/board_component.h"
 #include "editor/board/eval_bar.h"
 #include "editor/look/fonts.h"
+#include "editor/look/notice_line.h"
 #include "editor/panels/instrument_bar.h"
 #include "editor/player_strips/player_strip.h"
 #include "editor/theme/colour_themes.h"
@@ -65,6 +66,7 @@ protected:
     }
 
     BoardComponent& board() { return dynamic_cast<BoardComponent&> (child ("board")); }
+    NoticeLine& noticeLine() { return dynamic_cast<NoticeLine&> (child ("noticeLine")); }
 
     // Frames, with the messages the processor posts in between, until the condition holds.
     bool framesUntil (const std::function<bool()>& condition, int milliseconds = 3000)
@@ -238,7 +240,7 @@ TEST_F (Compact, TheArrowsStepThroughThePresetsAndTheNameOpensTheBrowser)
 }
 
 // A damaged preset does not stop "<" and ">": they pass over it to the next preset that
-// loads, and the board says which file was passed over and why.
+// loads, and the notice line says which file was passed over and why.
 TEST_F (Compact, TheArrowsPassOverARefusedPresetAndSayWhy)
 {
     const test::ScopedHome home;
@@ -254,8 +256,9 @@ TEST_F (Compact, TheArrowsPassOverARefusedPresetAndSayWhy)
         SCOPED_TRACE (arrow);
         click (arrow);
         EXPECT_TRUE (shows (next));
-        EXPECT_TRUE (board().getMessage().startsWith ("Skipped b: ")) << board().getMessage();
-        EXPECT_GT (board().getMessageLife(), 0.0f);
+        EXPECT_TRUE (framesUntil ([this] { return noticeLine().getText().startsWith ("Skipped b: "); })) << noticeLine().getText();
+        EXPECT_GT (noticeLine().getLife(), 0.0f);
+        noticeLine().show ({});
     }
 }
 
