@@ -28,10 +28,12 @@ WindowDialog::WindowDialog (const juce::String& title, const juce::String& messa
     setColour (backgroundColourId, theme.cardTop);
     setColour (textColourId, theme.text);
     setColour (outlineColourId, theme.accent2);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 WindowDialog::~WindowDialog()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     // The row is a member: the dialog lets go of it before it is destroyed.
     for (int i = getNumCustomComponents(); --i >= 0;)
         if (getCustomComponent (i) == &fieldWidthRow)
@@ -62,6 +64,8 @@ void WindowDialog::addField (const juce::String& name, const juce::String& text,
     field.setColour (juce::CaretComponent::caretColourId, theme.text);
     field.applyFontToAllText (fieldFont());
     field.applyColourToAllText (theme.text);
+    // As the field shows it when it gets the keys, whichever way they come.
+    field.setHighlightedRegion ({ 0, field.getTotalNumChars() });
 }
 
 juce::Button* WindowDialog::buttonFor (int result)
@@ -70,6 +74,50 @@ juce::Button* WindowDialog::buttonFor (int result)
         if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getCommandID() == result)
             return button;
     return nullptr;
+}
+
+juce::TextEditor* WindowDialog::firstField()
+{
+    for (auto* child : getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+            return field;
+    return nullptr;
+}
+
+bool WindowDialog::keyPressed (const juce::KeyPress& key)
+{
+    if (juce::AlertWindow::keyPressed (key))
+        return true;
+    auto* field = firstField();
+    if (field == nullptr || hasKeyboardFocus (true))
+        return false;
+    takeTheKeysBack();
+    return field->keyPressed (key);
+}
+
+void WindowDialog::globalFocusChanged (juce::Component* focused)
+{
+    if (focused != nullptr && isCurrentlyModal() && focused->isCurrentlyBlockedByAnotherModalComponent())
+        takeTheKeysBack();
+}
+
+// The field takes the keys back as it left them, with what was typed and selected in it
+// (a field selects all it holds whenever it gets the keys).
+void WindowDialog::takeTheKeysBack()
+{
+    auto* field = firstField();
+    if (field == nullptr)
+    {
+        grabKeyboardFocus();
+        return;
+    }
+    const auto selection = field->getHighlightedRegion();
+    const int caret = field->getCaretPosition();
+    field->grabKeyboardFocus();
+    if (selection.isEmpty())
+        field->setCaretPosition (caret);
+    else
+        field->setHighlightedRegion (selection);
 }
 
 void WindowDialog::setButtonAction (int result, std::function<void()> action)

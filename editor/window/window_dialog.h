@@ -4,7 +4,7 @@
 // the theme's colours. Its text fields take the theme's colours as well (a field is a
 // component of its own, which would otherwise keep the framework's stock colours) and are
 // made wide enough for the whole text they hold, such as a FEN. Its fields take the keys
-// before its buttons.
+// before its buttons, and keep them while the dialog is up.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,7 +13,8 @@
 namespace tavrel
 {
 
-class WindowDialog : public juce::AlertWindow
+class WindowDialog : public juce::AlertWindow,
+                     private juce::FocusChangeListener
 {
 public:
     WindowDialog (const juce::String& title, const juce::String& message, juce::MessageBoxIconType,
@@ -35,10 +36,20 @@ public:
     // The text under the title.
     const juce::String& getMessage() const noexcept { return message; }
 
+    // A key that reaches the dialog itself, while the focus is outside it, goes to its
+    // field.
+    bool keyPressed (const juce::KeyPress&) override;
+
 private:
     const juce::String message;
 
     juce::Button* buttonFor (int result);
+    juce::TextEditor* firstField();
+
+    // The display may hand the window under the dialog its focus after the dialog's own
+    // (the click that opened the dialog was that window's): the dialog takes it back.
+    void globalFocusChanged (juce::Component* focused) override;
+    void takeTheKeysBack();
 
     // An empty row that asks the dialog for the fields' width: the dialog makes its
     // fields 80 % as wide as itself, and itself 125 % as wide as its widest extra row.
