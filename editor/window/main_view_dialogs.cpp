@@ -14,8 +14,9 @@ namespace tavrel
 
 namespace
 {
-// The load-position field holds the FEN of a busy middle game on one line.
-constexpr int fenFieldWidth = 520;
+// The load-position field holds the FEN of a busy middle game on one line, and grows
+// for the longest a game can reach.
+constexpr int fenFieldWidth = 520, longestFenWidth = 720;
 
 // A preset file's name as the views compare it with a sound's name.
 juce::String presetNameOf (const juce::File& file)
@@ -158,7 +159,7 @@ void MainView::showLoadPositionDialog()
         if (result == 1)
             loadPosition (window.getTextEditorContents ("fen"));
     });
-    dialog.addField ("fen", processor.getFen(), fenFieldWidth);
+    dialog.addField ("fen", processor.getFen(), fenFieldWidth, longestFenWidth);
     dialog.addButton ("Load", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 }

@@ -41,10 +41,10 @@ WindowDialog::~WindowDialog()
     setLookAndFeel (nullptr);
 }
 
-void WindowDialog::addField (const juce::String& name, const juce::String& text, int minimumWidth)
+void WindowDialog::addField (const juce::String& name, const juce::String& text, int minimumWidth, int maximumWidth)
 {
-    const int width = juce::jmax (minimumWidth, fieldWidthRow.getWidth(),
-                                  juce::roundToInt (fieldFont().getStringWidthFloat (text)) + fieldTextMargins);
+    const int needed = juce::roundToInt (fieldFont().getStringWidthFloat (text)) + fieldTextMargins;
+    const int width = juce::jmax (minimumWidth, fieldWidthRow.getWidth(), juce::jmin (needed, maximumWidth));
     fieldWidthRow.setSize (width, 0);
     if (fieldWidthRow.getParentComponent() == nullptr)
         addCustomComponent (&fieldWidthRow);

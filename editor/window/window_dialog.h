@@ -3,8 +3,8 @@
 // A dialog of the window: the framework's alert window in the window's look-and-feel and
 // the theme's colours. Its text fields take the theme's colours as well (a field is a
 // component of its own, which would otherwise keep the framework's stock colours) and are
-// made wide enough for the whole text they hold, such as a FEN. Its fields take the keys
-// before its buttons, and keep them while the dialog is up.
+// made as wide as the text they hold needs, such as a FEN, up to a width of their own. Its
+// fields take the keys before its buttons, and keep them while the dialog is up.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,9 +21,10 @@ public:
                   juce::Component& associatedComponent, juce::LookAndFeel&);
     ~WindowDialog() override;
 
-    // A text field named `name` holding `text`, as wide as the text needs and at least
-    // `minimumWidth` (within what the screen allows).
-    void addField (const juce::String& name, const juce::String& text, int minimumWidth = 0);
+    // A text field named `name` holding `text`, as wide as the text needs between
+    // `minimumWidth` and `maximumWidth` (a longer text scrolls in it), within what the
+    // screen allows.
+    void addField (const juce::String& name, const juce::String& text, int minimumWidth = 0, int maximumWidth = 400);
 
     // The button that would close the dialog with `result` runs `action` instead; the
     // action closes the dialog itself when it is done with it.

@@ -466,6 +466,23 @@ TEST_F (ViewOnScreen, TypingGoesToTheOpenDialogsFieldWhenTheMainWindowsFocusArri
     EXPECT_TRUE (test::pumpUntil ([&] { return saved.existsAsFile(); }));
 }
 
+// A long name scrolls in the save dialog's field: the dialog keeps to a part of the
+// window, as with a short one.
+TEST_F (ViewOnScreen, TheSaveDialogKeepsItsWidthForALongName)
+{
+    const test::ScopedHome home;
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    const auto longName = juce::String::repeatedString ("Wandering Knight ", 6).trim();
+    ASSERT_TRUE (processor->savePresetFile (longName));
+    ASSERT_TRUE (processor->loadPresetFile (getPresetsFolder().getChildFile (longName + presetExtension)));
+    ASSERT_TRUE (headerShows (longName));
+
+    auto* dialog = openSaveDialog (longName);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_LE (dialog->getWidth(), view->getWidth() / 2);
+    answer (0);
+}
+
 // A save that cannot be written says so, and why, in the dialog's place: for "Save"
 // under a new name or over a preset, and for the heart. Nothing is written and the
 // header keeps its name.
