@@ -105,6 +105,9 @@ WindowDialog& MainView::openDialog (const juce::String& title, const juce::Strin
                              {
                                  if (view != nullptr && window != nullptr)
                                      onClose (result, *window);
+                                 // A dialog it was opened over, still up, has the keys again.
+                                 if (auto* beneath = dynamic_cast<WindowDialog*> (juce::Component::getCurrentlyModalComponent()))
+                                     beneath->takeTheKeys();
                              }), true);
     return *dialog;
 }
@@ -147,6 +150,9 @@ void MainView::showSaveDialog()
             if (saveDialog != nullptr)
                 saveDialog->exitModalState (1);
         });
+        // The question stands over the dialog, hiding all of it: its buttons showed below.
+        if (auto* question = dynamic_cast<WindowDialog*> (openDialogs.back().getComponent()))
+            question->cover (*saveDialog);
     });
 }
 

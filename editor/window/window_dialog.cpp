@@ -34,9 +34,9 @@ WindowDialog::WindowDialog (const juce::String& title, const juce::String& messa
 WindowDialog::~WindowDialog()
 {
     juce::Desktop::getInstance().removeFocusChangeListener (this);
-    // The row is a member: the dialog lets go of it before it is destroyed.
+    // The rows are members: the dialog lets go of them before they are destroyed.
     for (int i = getNumCustomComponents(); --i >= 0;)
-        if (getCustomComponent (i) == &fieldWidthRow)
+        if (getCustomComponent (i) == &fieldWidthRow || getCustomComponent (i) == &coveringRow)
             removeCustomComponent (i);
     setLookAndFeel (nullptr);
 }
@@ -91,19 +91,17 @@ bool WindowDialog::keyPressed (const juce::KeyPress& key)
     auto* field = firstField();
     if (field == nullptr || hasKeyboardFocus (true))
         return false;
-    takeTheKeysBack();
+    takeTheKeys();
     return field->keyPressed (key);
 }
 
 void WindowDialog::globalFocusChanged (juce::Component* focused)
 {
     if (focused != nullptr && isCurrentlyModal() && focused->isCurrentlyBlockedByAnotherModalComponent())
-        takeTheKeysBack();
+        takeTheKeys();
 }
 
-// The field takes the keys back as it left them, with what was typed and selected in it
-// (a field selects all it holds whenever it gets the keys).
-void WindowDialog::takeTheKeysBack()
+void WindowDialog::takeTheKeys()
 {
     auto* field = firstField();
     if (field == nullptr)
@@ -118,6 +116,14 @@ void WindowDialog::takeTheKeysBack()
         field->setCaretPosition (caret);
     else
         field->setHighlightedRegion (selection);
+}
+
+void WindowDialog::cover (const juce::Component& dialogBeneath)
+{
+    coveringRow.setSize ((dialogBeneath.getWidth() * 4 + 4) / 5, juce::jmax (0, dialogBeneath.getHeight() - getHeight() - 10));
+    if (coveringRow.getParentComponent() == nullptr)
+        addCustomComponent (&coveringRow);
+    setCentrePosition (dialogBeneath.getBounds().getCentre());
 }
 
 void WindowDialog::setButtonAction (int result, std::function<void()> action)

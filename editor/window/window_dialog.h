@@ -37,6 +37,15 @@ public:
     // The text under the title.
     const juce::String& getMessage() const noexcept { return message; }
 
+    // Grows to at least the size of a dialog it opens over, centred on it, so that none of
+    // the one beneath shows around it.
+    void cover (const juce::Component& dialogBeneath);
+
+    // Gives the keys to the field as it left them, with what was typed and selected in it
+    // (a field selects all it holds whenever it gets the keys); to the keyboard button in
+    // a dialog without a field.
+    void takeTheKeys();
+
     // A key that reaches the dialog itself, while the focus is outside it, goes to its
     // field.
     bool keyPressed (const juce::KeyPress&) override;
@@ -50,11 +59,10 @@ private:
     // The display may hand the window under the dialog its focus after the dialog's own
     // (the click that opened the dialog was that window's): the dialog takes it back.
     void globalFocusChanged (juce::Component* focused) override;
-    void takeTheKeysBack();
 
-    // An empty row that asks the dialog for the fields' width: the dialog makes its
-    // fields 80 % as wide as itself, and itself 125 % as wide as its widest extra row.
-    juce::Component fieldWidthRow;
+    // Empty rows that ask the dialog for room: the dialog makes its fields 80 % as wide as
+    // itself, and itself 125 % as wide as its widest extra row and 10 taller than each.
+    juce::Component fieldWidthRow, coveringRow;
 };
 
 } // namespace tavrel

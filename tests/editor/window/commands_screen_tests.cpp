@@ -364,11 +364,11 @@ TEST_F (ViewOnScreen, TheSaveDialogsFieldWearsTheTheme)
     }
 }
 
-// Saving under a preset's name asks first, over the dialog. The safe answer (Cancel, on
-// Return as well) writes nothing and leaves the dialog taking the keys for another name;
-// Replace writes the sound playing. The dialog offers the name the header shows, so an
-// edit of a loaded preset is offered to replace that preset. Two saves with no name meet
-// in "Untitled".
+// Saving under a preset's name asks first, over the dialog and hiding it whole. The safe
+// answer (Cancel, on Return as well) writes nothing and leaves the dialog taking the keys
+// for another name; Replace writes the sound playing. The dialog offers the name the header
+// shows, so an edit of a loaded preset is offered to replace that preset. Two saves with
+// no name meet in "Untitled".
 TEST_F (ViewOnScreen, SavingOverAPresetAsksFirstAndCancelKeepsTheDialog)
 {
     const test::ScopedHome home;
@@ -406,11 +406,15 @@ TEST_F (ViewOnScreen, SavingOverAPresetAsksFirstAndCancelKeepsTheDialog)
         EXPECT_EQ (question->getMessage(), "A preset named " + juce::String (save.fileName) + " exists. Replace it?");
         EXPECT_EQ (buttonTexts (*question), (juce::StringArray { "Replace", "Cancel" }));
         EXPECT_EQ (file.loadFileAsString(), savedText);
+        // Nothing of the dialog beneath shows around the question, its buttons least.
+        EXPECT_TRUE (! saveDialog->isVisible() || question->getScreenBounds().contains (saveDialog->getScreenBounds()))
+            << saveDialog->getScreenBounds().toString() << " beside " << question->getScreenBounds().toString();
 
-        // The safe answer has the keys: Return gives it. Then the dialog's field takes
-        // the keys again: the name's last letter is erased and typed again.
+        // The safe answer has the keys: Return gives it. Then the dialog's field takes the
+        // keys again: the name's last letter is erased and typed again.
         pressIn (*question, returnKey);
         ASSERT_TRUE (test::pumpUntil ([&] { return openDialog() == saveDialog.getComponent(); }));
+        ASSERT_NE (saveDialog, nullptr);
         EXPECT_EQ (file.loadFileAsString(), savedText);
         auto& field = *saveDialog->getTextEditor ("name");
         const juce::String typed (save.typed);
