@@ -245,5 +245,23 @@ TEST_F (WindowLook, ARightClickOnAStrengthSliderLeavesTheEloAlone)
     }
 }
 
+// Escape ends a MIDI learn chosen from a control's menu at once. Clicking the menu's item
+// gives the menu's window the display's focus, which the main window loses while its view
+// holds the keys; when the menu's window goes, the keys come back to the view, in place of
+// going nowhere until the next click.
+TEST_F (WindowLook, EscapeEndsAMidiLearnChosenFromAControlsMenu)
+{
+    open (false);
+    window->rightClick (centreOf (control ("reroll")));
+    ASSERT_TRUE (test::pumpUntil ([] { return test::openMenuWindow() != nullptr; }));
+    ASSERT_TRUE (editor->getMainView().hasKeyboardFocus (true));
+    window->peer().handleFocusLoss();
+    test::pickFromOpenMenu (1);   // "MIDI learn  (move a knob or pad)"
+    ASSERT_EQ (processor->getArmedMidiLearnTarget(), "action:reroll");
+
+    EXPECT_TRUE (window->peer().handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (processor->getArmedMidiLearnTarget().isEmpty());
+}
+
 } // namespace
 } // namespace tavrel
