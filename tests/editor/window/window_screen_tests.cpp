@@ -3,6 +3,7 @@
 // picker and the board taking the mouse, and the size row on a screen a size outgrows.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/editor_window.h"
 #include "tests/support/editor/on_screen.h"
 
 #include "editor/pages/settings_page.h"
@@ -140,18 +141,10 @@ TEST_F (WindowOnScreen, TheKeyboardTheKeyPickerAndTheBoardTakeTheMouse)
 TEST (WindowSizeOnScreen, TheSizeRowMarksTheSizeInForceAndSaysWhenOneDoesNotFit)
 {
     const juce::Rectangle<int> screen { 0, 0, 1920, 1200 };
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
-    auto processor = std::make_unique<TavrelAudioProcessor>();
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    processor->published.compactView = false;
-    std::unique_ptr<TavrelEditor> editor (dynamic_cast<TavrelEditor*> (processor->createEditor()));
-    ASSERT_NE (editor, nullptr);
-    editor->usableScreenArea = [screen] (juce::Rectangle<int>) { return screen; };
-    juce::DocumentWindow window ("Tavrel", juce::Colours::black, juce::DocumentWindow::closeButton);
-    window.setContentNonOwned (editor.get(), true);
-    window.setTopLeftPosition (100, 100);
-    window.addToDesktop();
-    window.setVisible (true);
+    test::EditorWindow onScreen (juce::AudioProcessor::wrapperType_Standalone, screen, false, { 100, 100 });
+    auto& window = onScreen.window;
+    auto& editor = onScreen.editor;
+    auto& processor = onScreen.processor;
     test::pumpMessages (50);
 
     auto& view = editor->getMainView();
@@ -188,7 +181,6 @@ TEST (WindowSizeOnScreen, TheSizeRowMarksTheSizeInForceAndSaysWhenOneDoesNotFit)
         view.advanceFrame();
         EXPECT_EQ (sizes.getSelectedIndex(), drag.tab) << drag.width;
     }
-    window.clearContentComponent();
 }
 
 } // namespace
