@@ -147,21 +147,27 @@ void TavrelLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
     g.fillEllipse (on ? track.getRight() - 16.0f : track.getX() + 2.0f, track.getY() + 2.0f, 14.0f, 14.0f);
 }
 
+// A menu is a rounded card in a window whose corners the display shows through. Where the
+// display cannot show a window's transparent pixels (a desktop without a compositor), the
+// framework makes the window opaque and white: the card then fills it to its square edges.
 void TavrelLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     const auto& theme = getCurrentTheme();
-    const juce::Rectangle<float> card { 1.0f, 1.0f, (float) width - 2.0f, (float) height - 2.0f };
+    const bool opaqueWindow = findColour (juce::PopupMenu::backgroundColourId).isOpaque()
+                           || ! juce::Desktop::canUseSemiTransparentWindows();
+    const float corner = opaqueWindow ? 0.0f : 12.0f, inset = opaqueWindow ? 0.0f : 1.0f;
+    const auto card = juce::Rectangle<float> ((float) width, (float) height).reduced (inset);
 
     g.setGradientFill ({ lightened (theme.cardTop, 25.0f / 27.0f), 0.0f, card.getY(), theme.cardBottom, 0.0f, card.getBottom(), false });
-    g.fillRoundedRectangle (card, 12.0f);
+    g.fillRoundedRectangle (card, corner);
 
     const auto accent2 = uiColours().accent2;
     g.setGradientFill ({ accent2.withAlpha ((juce::uint8) 0x2E), (float) width - 1.0f, 0.0f,
                          accent2.withAlpha ((juce::uint8) 0), card.getCentreX(), card.getCentreY(), true });
-    g.fillRoundedRectangle (card, 12.0f);
+    g.fillRoundedRectangle (card, corner);
 
     g.setGradientFill ({ whiteAt (0x47), 0.0f, 0.0f, whiteAt (0x12), 0.0f, 60.0f, false });
-    g.drawRoundedRectangle (1.5f, 1.5f, (float) width - 3.0f, (float) height - 3.0f, 12.0f, 1.0f);
+    g.drawRoundedRectangle (card.reduced (0.5f), corner, 1.0f);
 }
 
 void TavrelLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,

@@ -2,7 +2,8 @@
 
 // Shows a popup menu at a control of the window, drawn in the window's look-and-feel. A
 // popup menu is a window of its own with no parent to inherit a look from: shown without
-// one it takes the framework's default style, whatever the theme.
+// one it takes the framework's default style, whatever the theme. When it closes, the keys
+// are the window's again.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -176,13 +176,14 @@ void CategoryGrid::paintCell (juce::Graphics& g, int cell) const
                  { juce::roundToInt (x + 12.0f), juce::roundToInt (y + 0.58f * h + 20.0f), juce::roundToInt (juce::jmax (w - 24.0f, 0.0f)), 13 },
                  juce::Justification::centredLeft, wordColour, 7.5f);
 
+    // The mark rides above the picture, in a row of its own: beside the name or the word
+    // it ran into the longer ones, whose widths change with the scale's font sizes.
     if (playing)
     {
         const auto markColour = selected ? white : colours.accent;
         g.setColour (markColour);
-        g.fillEllipse (x + w - 18.0f, y + h - 19.0f, 7.0f, 7.0f);
-        drawCaption (g, "Playing", { (int) (x + w) - 76, (int) (y + h) - 22, 54, 13 }, juce::Justification::centredRight,
-                     markColour, 7.0f);
+        g.fillEllipse (x + w - 20.0f, y + 5.0f, 6.0f, 6.0f);
+        drawCaption (g, "Playing", { (int) (x + w) - 78, (int) y + 2, 54, 12 }, juce::Justification::centredRight, markColour, 7.0f);
     }
 }
 

@@ -8,8 +8,10 @@
 #include "editor/player_strips/player_strip.h"
 #include "editor/widgets/value_formatters.h"
 #include "editor/look/screen_drawing.h"
+#include "editor/window/window_size.h"
 #include "processor/exports/export_names.h"
 #include "processor/parameters/parameter_ids.h"
+#include "processor/state/view_settings.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/preset_files.h"
 
@@ -25,6 +27,7 @@ namespace
     const juce::Rectangle<int> cpuStrip { 862, 572, 418, 60 };
     const juce::Rectangle<int> clockDials { 40, 46, 338, 142 };
     const juce::Rectangle<int> exportCardBounds { 431, 0, 418, 400 };
+    const juce::Rectangle<int> windowSizeNoticeArea { 878, 504, 386, 16 };
 
     juce::Colour textAt (float alpha) { return uiColours().text.withAlpha (alpha); }
     juce::Colour textAt (int alpha) { return uiColours().text.withAlpha ((juce::uint8) alpha); }
@@ -113,13 +116,22 @@ namespace
     }
 }
 
-int nearestWindowScaleIndex (float scale)
+int windowScaleIndexOf (float scale)
 {
-    int nearest = 0;
-    for (int i = 1; i < (int) settingsWindowScales.size(); ++i)
-        if (std::abs (scale - settingsWindowScales[(size_t) i]) < std::abs (scale - settingsWindowScales[(size_t) nearest]))
-            nearest = i;
-    return nearest;
+    const int width = scaledLength (fullBaseSize.width, scale);
+    for (int i = 0; i < (int) settingsWindowScales.size(); ++i)
+        if (scaledLength (fullBaseSize.width, settingsWindowScales[(size_t) i]) == width)
+            return i;
+    return -1;
+}
+
+juce::String windowSizeNoticeText (float chosen, float inForce)
+{
+    if (scaledLength (fullBaseSize.width, inForce) >= scaledLength (fullBaseSize.width, chosen))
+        return {};
+    // The tabs count the default size as 100%.
+    const auto percent = [] (float scale) { return juce::String (juce::roundToInt (scale / defaultUiScale * 100.0f)) + "%"; };
+    return percent (chosen) + " does not fit this screen: " + percent (inForce) + " is the largest that does";
 }
 
 juce::String clockDialText (bool clockOn, double beatsLeft)
@@ -165,12 +177,9 @@ SettingsPage::SettingsPage (TavrelAudioProcessor& owner)
     ecoToggle.setTooltip ("Eco mode: fewer unison voices and lighter animation, for big sessions");
     ecoAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (owner.parameters, ParamIds::eco, ecoToggle);
 
-    windowSizeTabs.onSelect = [this] (int index) {
-        if (onScaleChange)
-            onScaleChange (settingsWindowScales[(size_t) juce::jlimit (0, 3, index)]);
-    };
-    // The size marked is applied again when clicked: the window may have been dragged
-    // away from it.
+    windowSizeTabs.onSelect = [this] (int index) { chooseWindowSize (index); };
+    // The size marked is applied again when clicked: it brings a window moved off its
+    // screen back onto it.
     windowSizeTabs.onReselect = windowSizeTabs.onSelect;
     presetsFolderButton.onClick = [this] { revealFolder (desktop, getPresetsFolder(), presetsFolderButton); };
     exportsFolderButton.onClick = [this] { revealFolder (desktop, exportsFolder(), exportsFolderButton); };
@@ -215,11 +224,32 @@ void SettingsPage::update (const UiSnapshot& s)
     repaint();
 }
 
-// The size nearest to the window's, as the window is now: dragging its corner changes no
-// snapshot, so every frame of the page looks.
+// The window may take a smaller size than the one chosen, where the screen holds no
+// larger window: the row then marks the size in force and says why.
+void SettingsPage::chooseWindowSize (int tab)
+{
+    if (! onScaleChange)
+        return;
+    const float chosen = settingsWindowScales[(size_t) juce::jlimit (0, 3, tab)];
+    onScaleChange (chosen);
+    noticedScale = processor->getUiScale();
+    windowSizeNotice = windowSizeNoticeText (chosen, noticedScale);
+    repaint (windowSizeNoticeArea);
+    markWindowSize();
+}
+
+// The size the window has now, or none between two sizes: dragging its corner changes no
+// snapshot, so every frame of the page looks. A notice of a size that did not fit goes
+// when the size changes.
 void SettingsPage::markWindowSize()
 {
-    const int scaleIndex = nearestWindowScaleIndex (processor->getUiScale());
+    const float scale = processor->getUiScale();
+    if (windowSizeNotice.isNotEmpty() && scale != noticedScale)
+    {
+        windowSizeNotice.clear();
+        repaint (windowSizeNoticeArea);
+    }
+    const int scaleIndex = windowScaleIndexOf (scale);
     if (scaleIndex != windowSizeTabs.getSelectedIndex())
         windowSizeTabs.setSelectedIndex (scaleIndex);
 }
@@ -440,6 +470,7 @@ void SettingsPage::paintInterfaceCard (juce::Graphics& g) const
 {
     const auto& colours = uiColours();
     drawCaption (g, "Window size", { 878, 452, 386, 14 }, juce::Justification::centredLeft, textAt (128), 8.0f);
+    drawLine (g, windowSizeNotice, windowSizeNoticeArea, uiFont (11.5f, true), colours.accent);
     drawLine (g, "Eco mode", { 878, 524, 200, 24 }, uiFont (13.0f, true), colours.text);
     drawParagraph (g, "Fewer unison voices and lighter animation for big sessions.", { 878, 548, 386, 30 }, 11.5f, textAt (128), 2);
 

@@ -30,8 +30,14 @@ class TavrelAudioProcessor;
 // The window scales of the "75%" ... "150%" tabs.
 inline constexpr std::array<float, 4> settingsWindowScales { 0.645f, 0.86f, 1.075f, 1.29f };
 
-// The tab whose scale is nearest; of two equally near, the smaller.
-int nearestWindowScaleIndex (float scale);
+// The tab whose size the window has at this scale (the full view's width), -1 for a
+// size between the tabs'.
+int windowScaleIndexOf (float scale);
+
+// Why the window is not at the size chosen: the screen holds no larger window than the
+// one in force ("150% does not fit this screen: 137% is the largest that does"). Empty
+// when the size chosen is in force.
+juce::String windowSizeNoticeText (float chosen, float inForce);
 
 // A clock dial's time: bars left, then the beat within the bar ("15:3" for 62 beats), as
 // the player strips show it; "--" without a clock.
@@ -68,6 +74,9 @@ public:
     const std::vector<MidiRowZone>& getMidiRowZones() const { return midiRowZones; }
     float getShownCpuLoad() const { return shownCpuLoad; }
 
+    // Under the size row: why the size chosen is not the window's size, while it is not.
+    const juce::String& getWindowSizeNotice() const { return windowSizeNotice; }
+
     // The time a clock dial shows: side 0 White, 1 Black.
     juce::String getDialText (int side) const;
 
@@ -95,6 +104,9 @@ private:
     std::vector<std::pair<int, juce::String>> midiMappings;
     std::vector<MidiRowZone> midiRowZones;
     float shownCpuLoad = 0.0f;
+    // Said while the window keeps the size it took in place of the one chosen.
+    juce::String windowSizeNotice;
+    float noticedScale = 0.0f;
 
     // The chess clock as the dials show it: from the snapshot, and while the page is shown
     // from the processor's clock on every frame, so a running clock and a new length show
@@ -107,6 +119,7 @@ private:
     } clock;
 
     void readMidiMappings();
+    void chooseWindowSize (int tab);
     void markWindowSize();
     void reveal (const juce::File&);
 

@@ -20,6 +20,11 @@ int SegmentRow::indexAt (float x) const
 void SegmentRow::animate()
 {
     const auto target = (float) selectedIndex;
+    if (selectedIndex < 0)
+    {
+        shownPosition = -1.0f;
+        return;
+    }
     if (shownPosition < 0.0f)
     {
         shownPosition = target;

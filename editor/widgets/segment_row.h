@@ -1,8 +1,8 @@
 #pragma once
 
-// A row of equal segments (tabs, the positions of a switch) with one selected, the
-// segment under the mouse lit, and an indicator that glides to the selection one frame
-// at a time as the owner's timer calls `animate`.
+// A row of equal segments (tabs, the positions of a switch) with one selected (or none,
+// -1, which shows no indicator), the segment under the mouse lit, and an indicator that
+// glides to the selection one frame at a time as the owner's timer calls `animate`.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,8 +21,9 @@ public:
     // The segment under an x in the row, held within it.
     int indexAt (float x) const;
 
-    // One frame: the first places the indicator on the selection at once; later ones
-    // move it part of the way and snap it within 0.002, repainting while it moves.
+    // One frame: the first places the indicator on the selection at once, as does the
+    // first after none was selected; later ones move it part of the way and snap it within
+    // 0.002, repainting while it moves.
     void animate();
 
     // Whether the indicator is on its way to the selection: the next frames move it.

@@ -50,11 +50,14 @@ void TabStrip::paintPills (juce::Graphics& g, float tabWidth, float position)
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0F));
     g.fillRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), h * 0.5f);
 
-    const float pillHeight = juce::jmax (h - 5.0f, 0.0f);
-    const juce::Rectangle<float> pill { position * tabWidth + 2.5f, 2.5f, juce::jmax (tabWidth - 5.0f, 0.0f), pillHeight };
-    g.setGradientFill ({ colours.accent2, pill.getX(), 0.0f, colours.accent, pill.getRight(), 0.0f, false });
-    g.fillRoundedRectangle (pill, pillHeight * 0.5f);
-    drawGloss (g, pill, pillHeight * 0.5f);
+    if (selectedIndex >= 0)
+    {
+        const float pillHeight = juce::jmax (h - 5.0f, 0.0f);
+        const juce::Rectangle<float> pill { position * tabWidth + 2.5f, 2.5f, juce::jmax (tabWidth - 5.0f, 0.0f), pillHeight };
+        g.setGradientFill ({ colours.accent2, pill.getX(), 0.0f, colours.accent, pill.getRight(), 0.0f, false });
+        g.fillRoundedRectangle (pill, pillHeight * 0.5f);
+        drawGloss (g, pill, pillHeight * 0.5f);
+    }
 
     g.setFont (uiFont (11.5f, true));
     for (int i = 0; i < labels.size(); ++i)
@@ -81,6 +84,8 @@ void TabStrip::paintUnderline (juce::Graphics& g, float tabWidth, float position
                      juce::Justification::centred, colour, captionHeight);
     }
 
+    if (selectedIndex < 0)
+        return;
     // The underline is as wide as the selected caption, as the caption is drawn.
     const auto selectedLabel = labels[juce::jlimit (0, labels.size() - 1, selectedIndex)].toUpperCase();
     const float u = juce::jmin (captionFont (10.5f).getStringWidthFloat (selectedLabel) + 10.0f, tabWidth - 16.0f);

@@ -31,8 +31,8 @@ public:
     // that takes effect again, such as a size the window has since left.
     std::function<void (int)> onReselect;
 
-    // Selects a tab without calling `onSelect`, as when the selection follows the
-    // processor's state; repaints.
+    // Selects a tab (-1: none) without calling `onSelect`, as when the selection follows
+    // the processor's state; repaints.
     void setSelectedIndex (int index);
 
     void paint (juce::Graphics&) override;

@@ -14,8 +14,9 @@ namespace tavrel
 
 namespace
 {
-// The load-position field holds the FEN of a busy middle game on one line.
-constexpr int fenFieldWidth = 520;
+// The load-position field holds the FEN of a busy middle game on one line, and grows
+// for the longest a game can reach.
+constexpr int fenFieldWidth = 520, longestFenWidth = 720;
 } // namespace
 
 void MainView::refreshPresetFiles()
@@ -97,6 +98,9 @@ WindowDialog& MainView::openDialog (const juce::String& title, const juce::Strin
                              {
                                  if (view != nullptr && window != nullptr)
                                      onClose (result, *window);
+                                 // A dialog it was opened over, still up, has the keys again.
+                                 if (auto* beneath = dynamic_cast<WindowDialog*> (juce::Component::getCurrentlyModalComponent()))
+                                     beneath->takeTheKeys();
                              }), true);
     return *dialog;
 }
@@ -141,6 +145,9 @@ void MainView::showSaveDialog()
             if (saveDialog != nullptr)
                 saveDialog->exitModalState (1);
         });
+        // The question stands over the dialog, hiding all of it: its buttons showed below.
+        if (auto* question = dynamic_cast<WindowDialog*> (openDialogs.back().getComponent()))
+            question->cover (*saveDialog);
     });
 }
 
@@ -153,7 +160,7 @@ void MainView::showLoadPositionDialog()
         if (result == 1)
             loadPosition (window.getTextEditorContents ("fen"));
     });
-    dialog.addField ("fen", processor.getFen(), fenFieldWidth);
+    dialog.addField ("fen", processor.getFen(), fenFieldWidth, longestFenWidth);
     dialog.addButton ("Load", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 }

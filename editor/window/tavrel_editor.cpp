@@ -91,16 +91,20 @@ void TavrelEditor::applyLayout()
     mainView.setVisible (! compact);
     compactView.setVisible (compact);
 
-    const float scale = windowUiScale (processor.getUiScale());
+    const auto onScreen = placeOnScreen (base, windowUiScale (processor.getUiScale()));
     const juce::ScopedValueSetter<bool> laying (applyingLayout, true);
     const auto limits = windowLimits (base);
     setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
     if (auto* constrainer = getConstrainer())
         constrainer->setFixedAspectRatio ((double) base.width / (double) base.height);
 
-    laidOutBounds = windowBounds (base, scale);
+    // One size only is asked for: a window manager answering a size asked for first, a
+    // larger one, after the window took the final one, left the window at it.
+    laidOutScale = onScreen.scale;
+    laidOutBounds = windowBounds (base, laidOutScale);
     setSize (laidOutBounds.getWidth(), laidOutBounds.getHeight());
-    laidOutScale = keepWindowOnScreen (base, scale);
+    if (onScreen.topLeft)
+        getTopLevelComponent()->setTopLeftPosition (*onScreen.topLeft);
     processor.setUiScale (laidOutScale);
     // The size may not have changed, and the view must follow the final width.
     resized();
@@ -108,33 +112,28 @@ void TavrelEditor::applyLayout()
 
 // The standalone program's window stays on its screen when a view switch, a page or a
 // new scale makes it larger: moved in, and scaled down within the window's range where it
-// cannot fit. Returns the scale the window has now. A host places a plug-in's window.
-float TavrelEditor::keepWindowOnScreen (BaseSize base, float scale)
+// cannot fit. A host places a plug-in's window.
+TavrelEditor::ScreenPlace TavrelEditor::placeOnScreen (BaseSize base, float scale) const
 {
     if (! isStandalone())
-        return scale;
+        return { scale, {} };
     auto* window = getTopLevelComponent();
     auto* peer = window->getPeer();
     if (peer == nullptr || ! usableScreenArea)
-        return scale;
+        return { scale, {} };
     const auto frameSize = peer->getFrameSizeIfPresent();
     const auto border = frameSize ? *frameSize : juce::BorderSize<int>();
     const auto outer = border.addedTo (window->getScreenBounds());
     const auto usable = usableScreenArea (outer);
     if (usable.isEmpty())
-        return scale;
+        return { scale, {} };
 
     const juce::Point<int> frame { outer.getWidth() - getWidth(), outer.getHeight() - getHeight() };
     const auto placement = placeWindowInside (base, scale, frame, outer, usable);
-    if (placement.scale != scale)
-    {
-        laidOutBounds = windowBounds (base, placement.scale);
-        setSize (laidOutBounds.getWidth(), laidOutBounds.getHeight());
-    }
     const auto topLeft = placement.outer.getTopLeft() + juce::Point<int> (border.getLeft(), border.getTop());
-    if (topLeft != window->getScreenPosition())
-        window->setTopLeftPosition (topLeft);
-    return placement.scale;
+    if (topLeft == window->getScreenPosition())
+        return { placement.scale, {} };
+    return { placement.scale, topLeft };
 }
 
 juce::Rectangle<int> TavrelEditor::usableAreaOfDesktop (juce::Rectangle<int> window)

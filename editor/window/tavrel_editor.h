@@ -76,7 +76,13 @@ private:
     static TavrelAudioProcessor& withSavedTheme (TavrelAudioProcessor&);
     bool isStandalone() const noexcept;
     Keys& shownKeyboard() noexcept;
-    float keepWindowOnScreen (BaseSize, float scale);
+    // The scale at which the window fits on its screen, and where it goes there.
+    struct ScreenPlace
+    {
+        float scale = 0.0f;
+        std::optional<juce::Point<int>> topLeft;
+    };
+    ScreenPlace placeOnScreen (BaseSize, float scale) const;
     void selectSoftwareRenderer();
     void scaleShownView();
 };

@@ -28,21 +28,23 @@ WindowDialog::WindowDialog (const juce::String& title, const juce::String& messa
     setColour (backgroundColourId, theme.cardTop);
     setColour (textColourId, theme.text);
     setColour (outlineColourId, theme.accent2);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 WindowDialog::~WindowDialog()
 {
-    // The row is a member: the dialog lets go of it before it is destroyed.
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    // The rows are members: the dialog lets go of them before they are destroyed.
     for (int i = getNumCustomComponents(); --i >= 0;)
-        if (getCustomComponent (i) == &fieldWidthRow)
+        if (getCustomComponent (i) == &fieldWidthRow || getCustomComponent (i) == &coveringRow)
             removeCustomComponent (i);
     setLookAndFeel (nullptr);
 }
 
-void WindowDialog::addField (const juce::String& name, const juce::String& text, int minimumWidth)
+void WindowDialog::addField (const juce::String& name, const juce::String& text, int minimumWidth, int maximumWidth)
 {
-    const int width = juce::jmax (minimumWidth, fieldWidthRow.getWidth(),
-                                  juce::roundToInt (fieldFont().getStringWidthFloat (text)) + fieldTextMargins);
+    const int needed = juce::roundToInt (fieldFont().getStringWidthFloat (text)) + fieldTextMargins;
+    const int width = juce::jmax (minimumWidth, fieldWidthRow.getWidth(), juce::jmin (needed, maximumWidth));
     fieldWidthRow.setSize (width, 0);
     if (fieldWidthRow.getParentComponent() == nullptr)
         addCustomComponent (&fieldWidthRow);
@@ -62,6 +64,8 @@ void WindowDialog::addField (const juce::String& name, const juce::String& text,
     field.setColour (juce::CaretComponent::caretColourId, theme.text);
     field.applyFontToAllText (fieldFont());
     field.applyColourToAllText (theme.text);
+    // As the field shows it when it gets the keys, whichever way they come.
+    field.setHighlightedRegion ({ 0, field.getTotalNumChars() });
 }
 
 juce::Button* WindowDialog::buttonFor (int result)
@@ -70,6 +74,56 @@ juce::Button* WindowDialog::buttonFor (int result)
         if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getCommandID() == result)
             return button;
     return nullptr;
+}
+
+juce::TextEditor* WindowDialog::firstField()
+{
+    for (auto* child : getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+            return field;
+    return nullptr;
+}
+
+bool WindowDialog::keyPressed (const juce::KeyPress& key)
+{
+    if (juce::AlertWindow::keyPressed (key))
+        return true;
+    auto* field = firstField();
+    if (field == nullptr || hasKeyboardFocus (true))
+        return false;
+    takeTheKeys();
+    return field->keyPressed (key);
+}
+
+void WindowDialog::globalFocusChanged (juce::Component* focused)
+{
+    if (focused != nullptr && isCurrentlyModal() && focused->isCurrentlyBlockedByAnotherModalComponent())
+        takeTheKeys();
+}
+
+void WindowDialog::takeTheKeys()
+{
+    auto* field = firstField();
+    if (field == nullptr)
+    {
+        grabKeyboardFocus();
+        return;
+    }
+    const auto selection = field->getHighlightedRegion();
+    const int caret = field->getCaretPosition();
+    field->grabKeyboardFocus();
+    if (selection.isEmpty())
+        field->setCaretPosition (caret);
+    else
+        field->setHighlightedRegion (selection);
+}
+
+void WindowDialog::cover (const juce::Component& dialogBeneath)
+{
+    coveringRow.setSize ((dialogBeneath.getWidth() * 4 + 4) / 5, juce::jmax (0, dialogBeneath.getHeight() - getHeight() - 10));
+    if (coveringRow.getParentComponent() == nullptr)
+        addCustomComponent (&coveringRow);
+    setCentrePosition (dialogBeneath.getBounds().getCentre());
 }
 
 void WindowDialog::setButtonAction (int result, std::function<void()> action)

@@ -3,8 +3,8 @@
 // A dialog of the window: the framework's alert window in the window's look-and-feel and
 // the theme's colours. Its text fields take the theme's colours as well (a field is a
 // component of its own, which would otherwise keep the framework's stock colours) and are
-// made wide enough for the whole text they hold, such as a FEN. Its fields take the keys
-// before its buttons.
+// made as wide as the text they hold needs, such as a FEN, up to a width of their own. Its
+// fields take the keys before its buttons, and keep them while the dialog is up.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,16 +13,18 @@
 namespace tavrel
 {
 
-class WindowDialog : public juce::AlertWindow
+class WindowDialog : public juce::AlertWindow,
+                     private juce::FocusChangeListener
 {
 public:
     WindowDialog (const juce::String& title, const juce::String& message, juce::MessageBoxIconType,
                   juce::Component& associatedComponent, juce::LookAndFeel&);
     ~WindowDialog() override;
 
-    // A text field named `name` holding `text`, as wide as the text needs and at least
-    // `minimumWidth` (within what the screen allows).
-    void addField (const juce::String& name, const juce::String& text, int minimumWidth = 0);
+    // A text field named `name` holding `text`, as wide as the text needs between
+    // `minimumWidth` and `maximumWidth` (a longer text scrolls in it), within what the
+    // screen allows.
+    void addField (const juce::String& name, const juce::String& text, int minimumWidth = 0, int maximumWidth = 400);
 
     // The button that would close the dialog with `result` runs `action` instead; the
     // action closes the dialog itself when it is done with it.
@@ -35,14 +37,32 @@ public:
     // The text under the title.
     const juce::String& getMessage() const noexcept { return message; }
 
+    // Grows to at least the size of a dialog it opens over, centred on it, so that none of
+    // the one beneath shows around it.
+    void cover (const juce::Component& dialogBeneath);
+
+    // Gives the keys to the field as it left them, with what was typed and selected in it
+    // (a field selects all it holds whenever it gets the keys); to the keyboard button in
+    // a dialog without a field.
+    void takeTheKeys();
+
+    // A key that reaches the dialog itself, while the focus is outside it, goes to its
+    // field.
+    bool keyPressed (const juce::KeyPress&) override;
+
 private:
     const juce::String message;
 
     juce::Button* buttonFor (int result);
+    juce::TextEditor* firstField();
 
-    // An empty row that asks the dialog for the fields' width: the dialog makes its
-    // fields 80 % as wide as itself, and itself 125 % as wide as its widest extra row.
-    juce::Component fieldWidthRow;
+    // The display may hand the window under the dialog its focus after the dialog's own
+    // (the click that opened the dialog was that window's): the dialog takes it back.
+    void globalFocusChanged (juce::Component* focused) override;
+
+    // Empty rows that ask the dialog for room: the dialog makes its fields 80 % as wide as
+    // itself, and itself 125 % as wide as its widest extra row and 10 taller than each.
+    juce::Component fieldWidthRow, coveringRow;
 };
 
 } // namespace tavrel

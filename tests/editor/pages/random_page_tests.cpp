@@ -24,6 +24,54 @@ namespace tavrel
 namespace
 {
 
+// Whether the mark that `marked` adds to `plain` (one cell drawn without and with it, at
+// `scale`) keeps a gap from all else the cell draws, its tile's edge included. The ring
+// around the cell is told from the mark by its pulse (`pulsed` shows it at another
+// phase). What else is drawn is told from the tile's fill by the fill's colour at the
+// row's start, left of all the cell draws.
+::testing::AssertionResult markStandsApart (const juce::Image& plain, const juce::Image& marked, const juce::Image& pulsed,
+                                            float scale)
+{
+    const juce::Image::BitmapData before (plain, juce::Image::BitmapData::readOnly),
+        after (marked, juce::Image::BitmapData::readOnly), otherPulse (pulsed, juce::Image::BitmapData::readOnly);
+    const auto differ = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) > 24 || std::abs (a.getGreen() - b.getGreen()) > 24
+            || std::abs (a.getBlue() - b.getBlue()) > 24;
+    };
+    const auto near = [] (int distance, const juce::Rectangle<int>& area, int x, int y, auto&& test)
+    {
+        for (int dy = -distance; dy <= distance; ++dy)
+            for (int dx = -distance; dx <= distance; ++dx)
+                if (area.contains (x + dx, y + dy) && test (x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    const auto scaled = [scale] (float length) { return juce::roundToInt (length * scale); };
+    const auto image = plain.getBounds();
+    const auto tile = image.reduced (scaled (5.0f));
+    const juce::Rectangle<int> rows { 0, scaled (8.0f), image.getWidth(), image.getHeight() - scaled (16.0f) };
+    const int fillColumn = scaled (13.5f), gap = juce::jmax (1, scaled (2.0f)), ringWidth = juce::jmax (1, scaled (2.0f));
+
+    const auto ring = [&] (int x, int y) { return differ (after.getPixelColour (x, y), otherPulse.getPixelColour (x, y)); };
+    const auto drawnBefore = [&] (int x, int y)
+    { return rows.contains (x, y) && differ (before.getPixelColour (x, y), before.getPixelColour (fillColumn, y)); };
+    int markPixels = 0, touching = 0;
+    for (int y = tile.getY(); y < tile.getBottom(); ++y)
+        for (int x = tile.getX(); x < tile.getRight(); ++x)
+        {
+            if (! differ (before.getPixelColour (x, y), after.getPixelColour (x, y)) || near (ringWidth, image, x, y, ring))
+                continue;
+            ++markPixels;
+            touching += near (gap, tile, x, y, drawnBefore) ? 1 : 0;
+        }
+    if (markPixels == 0)
+        return ::testing::AssertionFailure() << "no mark is drawn";
+    if (touching > 0)
+        return ::testing::AssertionFailure() << touching << " of the mark's " << markPixels << " pixels touch what the cell draws";
+    return ::testing::AssertionSuccess();
+}
+
 TEST (CategoryGrid, EveryCellHasItsNameWordAndAPictureOfItsOwnKindForTheEPiano)
 {
     const struct
@@ -80,6 +128,35 @@ TEST (CategoryGrid, HitAreasCoverThirtyFourCellsAndTheClickSetsTheParameter)
 }
 
 // Counts the gestures a parameter's changes come in.
+// The "Playing" mark stands apart from all else its cell draws (the picture, the name and
+// the word) for every instrument, at the window's smallest, default and largest scales
+// and on a screen of double density, where the text is laid out afresh at each size.
+TEST (CategoryGrid, ThePlayingMarkStandsApartFromTheCellsPictureNameAndWord)
+{
+    TavrelAudioProcessor processor;
+    test::Stage stage (1252, 356);
+    CategoryGrid grid (processor.values.parameter (ParamIds::category));
+    stage.place (grid, { 0, 0, 1252, 356 });
+    for (const float scale : { 0.55f, 0.86f, 1.4f, 2.8f })
+    {
+        for (int cell = 1; cell < categoryCellCount; ++cell)
+        {
+            SCOPED_TRACE (categoryCellName (cell) + " at " + juce::String (scale));
+            const auto area = grid.cellBounds (cell).getSmallestIntegerContainer();
+            grid.playingIndex = -1;
+            const auto plain = stage.createComponentSnapshot (area, true, scale);
+            grid.playingIndex = cell;
+            grid.pulseFrames = 28;   // the ring at its faintest
+            const auto marked = stage.createComponentSnapshot (area, true, scale);
+            grid.pulseFrames = 9;    // and at its brightest
+            const auto pulsed = stage.createComponentSnapshot (area, true, scale);
+            EXPECT_TRUE (markStandsApart (plain, marked, pulsed, scale));
+        }
+    }
+    grid.playingIndex = 9;   // "Horror Strings", the longest name
+    test::paintLooks (stage, "category-grid-playing");
+}
+
 TEST (RandomPage, VariationStepsWrapWithoutAGestureAndShowAsNOfEight)
 {
     TavrelAudioProcessor processor;

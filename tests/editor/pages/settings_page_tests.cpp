@@ -44,16 +44,23 @@ TEST (SettingsTexts, DialsGuardLineAndBuildLine)
     EXPECT_TRUE (buildLineText().endsWith ("  /  VST3  Standalone"));
 }
 
-TEST (SettingsTexts, TheNearestWindowScaleTakesTheSmallerOfTwoEquallyNear)
+// A size is marked only when the window has its width; a size that did not fit is said
+// in the tabs' own percentages, where 100% is the default size.
+TEST (SettingsTexts, ASizeIsMarkedOnlyAtItsOwnWidthAndOneThatDidNotFitIsSaid)
 {
     struct Case
     {
         float scale;
         int index;
     };
-    for (const auto& c : { Case { 0.86f, 1 }, Case { 0.645f, 0 }, Case { 0.55f, 0 }, Case { 1.4f, 3 }, Case { 1.0f, 2 },
-                           Case { (0.86f + 1.075f) / 2.0f, 1 }, Case { 0.96f, 1 } })
-        EXPECT_EQ (nearestWindowScaleIndex (c.scale), c.index) << c.scale;
+    for (const auto& c : { Case { 0.86f, 1 }, Case { 0.645f, 0 }, Case { 1.29f, 3 }, Case { 1702.0f / 1320.0f, 3 },
+                           Case { 1703.0f / 1320.0f, -1 }, Case { 0.55f, -1 }, Case { 1.4f, -1 }, Case { 1.0f, -1 },
+                           Case { (0.86f + 1.075f) / 2.0f, -1 } })
+        EXPECT_EQ (windowScaleIndexOf (c.scale), c.index) << c.scale;
+
+    EXPECT_EQ (windowSizeNoticeText (1.29f, 1.18f), "150% does not fit this screen: 137% is the largest that does");
+    EXPECT_EQ (windowSizeNoticeText (1.29f, 1.29f), "");
+    EXPECT_EQ (windowSizeNoticeText (0.645f, 1.0f), "");
 }
 
 TEST (SpectrumBarsTest, RiseFastFallSlowlyAndKeepASinkingPeak)

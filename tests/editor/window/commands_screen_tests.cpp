@@ -59,15 +59,6 @@ void pressIn (juce::AlertWindow& dialog, const juce::KeyPress& key)
 
 const juce::KeyPress returnKey (juce::KeyPress::returnKey);
 
-// What takes the keys when the dialog's window gets them from the window system: the
-// framework gives them to the first control in the dialog's focus order. When the display
-// gives the new window its focus is the window system's affair, and a loaded display may
-// first deliver the focus that the click opening the dialog gave the main window.
-juce::Component* takesTheKeysFirst (juce::AlertWindow& dialog)
-{
-    return dialog.createKeyboardFocusTraverser()->getDefaultComponent (&dialog);
-}
-
 // The dialog that opens over `under` (none: over the view).
 WindowDialog* dialogOver (juce::Component* under)
 {
@@ -376,11 +367,11 @@ TEST_F (ViewOnScreen, TheSaveDialogsFieldWearsTheTheme)
     }
 }
 
-// Saving under a preset's name asks first, over the dialog. The safe answer (Cancel, on
-// Return as well) writes nothing and leaves the dialog taking the keys for another name;
-// Replace writes the sound playing. The dialog offers the name the header shows, so an
-// edit of a loaded preset is offered to replace that preset. Two saves with no name meet
-// in "Untitled".
+// Saving under a preset's name asks first, over the dialog and hiding it whole. The safe
+// answer (Cancel, on Return as well) writes nothing and leaves the dialog taking the keys
+// for another name; Replace writes the sound playing. The dialog offers the name the header
+// shows, so an edit of a loaded preset is offered to replace that preset. Two saves with
+// no name meet in "Untitled".
 TEST_F (ViewOnScreen, SavingOverAPresetAsksFirstAndCancelKeepsTheDialog)
 {
     const test::ScopedHome home;
@@ -418,13 +409,26 @@ TEST_F (ViewOnScreen, SavingOverAPresetAsksFirstAndCancelKeepsTheDialog)
         EXPECT_EQ (question->getMessage(), "A preset named " + juce::String (save.fileName) + " exists. Replace it?");
         EXPECT_EQ (buttonTexts (*question), (juce::StringArray { "Replace", "Cancel" }));
         EXPECT_EQ (file.loadFileAsString(), savedText);
+        // Nothing of the dialog beneath shows around the question, its buttons least.
+        EXPECT_TRUE (! saveDialog->isVisible() || question->getScreenBounds().contains (saveDialog->getScreenBounds()))
+            << saveDialog->getScreenBounds().toString() << " beside " << question->getScreenBounds().toString();
 
-        // The safe answer has the keys: Return gives it.
-        ASSERT_EQ (takesTheKeysFirst (*question), buttonNamed (*question, "Cancel"));
+        // The safe answer has the keys: Return gives it. Then the dialog's field takes the
+        // keys again: the name's last letter is erased and typed again.
         pressIn (*question, returnKey);
         ASSERT_TRUE (test::pumpUntil ([&] { return openDialog() == saveDialog.getComponent(); }));
-        EXPECT_EQ (takesTheKeysFirst (*saveDialog), saveDialog->getTextEditor ("name"));
+        ASSERT_NE (saveDialog, nullptr);
         EXPECT_EQ (file.loadFileAsString(), savedText);
+        auto& field = *saveDialog->getTextEditor ("name");
+        const juce::String typed (save.typed);
+        if (typed.isNotEmpty())
+        {
+            field.moveCaretToEnd();
+            pressIn (*saveDialog, juce::KeyPress (juce::KeyPress::backspaceKey));
+            EXPECT_EQ (field.getText(), typed.dropLastCharacters (1));
+            pressIn (*saveDialog, juce::KeyPress (typed.getLastCharacter(), juce::ModifierKeys(), typed.getLastCharacter()));
+            EXPECT_EQ (field.getText(), typed);
+        }
 
         pressIn (*saveDialog, returnKey);
         question = dialogOver (saveDialog);
@@ -436,16 +440,53 @@ TEST_F (ViewOnScreen, SavingOverAPresetAsksFirstAndCancelKeepsTheDialog)
     }
 }
 
-// The save dialog's field takes the keys as the dialog's window gets them: the dialog gave
-// them to its "Save" button, and what the user typed went nowhere until the field was
-// clicked.
-TEST_F (ViewOnScreen, TheSaveDialogsFieldTakesTheKeysAsItOpens)
+// While a dialog is up, what the user types goes to its field, also when the display
+// hands the main window its focus after the dialog's (the click that opened the dialog
+// was the main window's). That order is played here as the display delivers it: "Save"
+// holds the keys, as a click leaves it; the main window loses its focus; the click opens
+// the dialog, which takes the keys; the dialog's window gets its focus, then the main
+// window its own; and the keys come to the main window.
+TEST_F (ViewOnScreen, TypingGoesToTheOpenDialogsFieldWhenTheMainWindowsFocusArrivesLate)
 {
+    const test::ScopedHome home;
     open (juce::AudioProcessor::wrapperType_Standalone);
-    window->click (child ("save").getBounds().getCentre().toFloat());
+    child ("save").grabKeyboardFocus();
+    ASSERT_TRUE (child ("save").hasKeyboardFocus (false));
+    window->peer().handleFocusLoss();
+    button ("save").triggerClick();
     auto* dialog = dialogOver (nullptr);
     ASSERT_NE (dialog, nullptr);
-    EXPECT_EQ (takesTheKeysFirst (*dialog), dialog->getTextEditor ("name"));
+    dialog->getPeer()->handleFocusGain();
+    const auto type = [] (juce::ComponentPeer& peer, const juce::String& text)
+    {
+        for (const auto c : text)
+            peer.handleKeyPress (juce::KeyPress (c, juce::ModifierKeys(), c));
+    };
+    type (*dialog->getPeer(), "Late");
+    window->peer().handleFocusGain();
+
+    // What was typed before stays: the name offered was replaced by the first letter.
+    type (window->peer(), " Pin");
+    EXPECT_EQ (dialog->getTextEditorContents ("name"), "Late Pin");
+    press (returnKey);
+    const auto saved = getPresetsFolder().getChildFile (juce::String ("Late Pin") + presetExtension);
+    EXPECT_TRUE (test::pumpUntil ([&] { return saved.existsAsFile(); }));
+}
+
+// A long name scrolls in the save dialog's field: the dialog keeps to a part of the
+// window, as with a short one.
+TEST_F (ViewOnScreen, TheSaveDialogKeepsItsWidthForALongName)
+{
+    const test::ScopedHome home;
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    const auto longName = juce::String::repeatedString ("Wandering Knight ", 6).trim();
+    ASSERT_TRUE (processor->savePresetFile (longName));
+    ASSERT_TRUE (processor->loadPresetFile (getPresetsFolder().getChildFile (longName + presetExtension)));
+    ASSERT_TRUE (headerShows (longName));
+
+    auto* dialog = openSaveDialog (longName);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_LE (dialog->getWidth(), view->getWidth() / 2);
     answer (0);
 }
 

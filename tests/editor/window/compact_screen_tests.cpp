@@ -5,6 +5,7 @@
 // morph menu opens on "Choose B" and outlives its page harmlessly.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/editor_window.h"
 
 #include "editor/pages/random_page.h"
 #include "editor/window/tavrel_editor.h"
@@ -91,18 +92,10 @@ TEST (CompactViewOnScreen, TheFullViewStaysOnASmallScreenOnlyInTheStandaloneProg
     {
         const bool standalone = wrapper == juce::AudioProcessor::wrapperType_Standalone;
         SCOPED_TRACE (standalone ? "standalone" : "plug-in");
-        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
-        auto processor = std::make_unique<TavrelAudioProcessor>();
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-        std::unique_ptr<TavrelEditor> editor (dynamic_cast<TavrelEditor*> (processor->createEditor()));
-        ASSERT_NE (editor, nullptr);
-        editor->usableScreenArea = [screen] (juce::Rectangle<int>) { return screen; };
-
-        juce::DocumentWindow window ("Tavrel", juce::Colours::black, juce::DocumentWindow::closeButton);
-        window.setContentNonOwned (editor.get(), true);
-        window.setTopLeftPosition (400, 150);
-        window.addToDesktop();
-        window.setVisible (true);
+        test::EditorWindow onScreen (wrapper, screen, true, { 400, 150 });
+        auto& window = onScreen.window;
+        auto& editor = onScreen.editor;
+        auto& processor = onScreen.processor;
         test::pumpMessages (50);
         ASSERT_TRUE (screen.contains (window.getScreenBounds()));
 
@@ -123,7 +116,6 @@ TEST (CompactViewOnScreen, TheFullViewStaysOnASmallScreenOnlyInTheStandaloneProg
             EXPECT_FLOAT_EQ (scale, 0.86f);
             EXPECT_EQ (sizeOf (*editor), juce::Rectangle<int> (1135, 851));
         }
-        window.clearContentComponent();
     }
 }
 

@@ -1,8 +1,9 @@
 // The window's menus, dialogs and strength sliders in a window on the test display: every
-// popup menu the views open is drawn in the window's look and the theme's colours (a menu
-// is a window of its own, with no parent to take them from), the load-position dialog's
-// field takes the theme's colours and holds a whole FEN, a refusal's warning stands inside
-// its box, and a right click on a strength slider leaves the Elo alone.
+// popup menu the views open, the drop-down lists' too, is drawn in the window's look and
+// the theme's colours (a menu is a window of its own, with no parent to take them from)
+// to its window's edges, the load-position dialog's field takes the theme's colours and
+// holds a whole FEN, a refusal's warning stands inside its box, and a right click on a
+// strength slider leaves the Elo alone.
 
 #include "tests/support/editor/editor_harness.h"
 
@@ -76,6 +77,17 @@ juce::Colour menuBackgroundAt (float y, float h)
     return top.interpolatedWith (theme.cardBottom, juce::jlimit (0.0f, 1.0f, (y - 1.0f) / (h - 2.0f)));
 }
 
+// Pixels of a picture's outermost two rows and columns near white.
+int whiteAtTheEdges (const juce::Image& picture)
+{
+    const auto all = picture.getBounds();
+    int count = 0;
+    for (const auto& edge : { all.withHeight (2), all.withTrimmedTop (all.getHeight() - 2), all.withWidth (2),
+                              all.withTrimmedLeft (all.getWidth() - 2) })
+        count += test::countPixelsNear (picture, edge, juce::Colours::white, 40);
+    return count;
+}
+
 TEST_F (WindowLook, EveryMenuOfBothViewsIsDrawnInTheThemesColours)
 {
     const struct
@@ -95,6 +107,13 @@ TEST_F (WindowLook, EveryMenuOfBothViewsIsDrawnInTheThemesColours)
           } },
         { "key-and-scale", true, [] (WindowLook& t) { t.window->click (t.centreOf (t.control ("scaleLock"))); } },
         { "theme", true, [] (WindowLook& t) { t.window->click (t.centreOf (t.control ("theme"))); } },
+        { "drop-down", false, [] (WindowLook& t)
+          {
+              // A list closed a moment ago lets go of its popup on the next message.
+              auto& box = dynamic_cast<juce::ComboBox&> (t.control ("keyBox"));
+              test::pumpUntil ([&box] { return ! box.isPopupActive(); });
+              t.window->click (t.centreOf (box));
+          } },
     };
     for (const auto& menu : menus)
     {
@@ -116,6 +135,9 @@ TEST_F (WindowLook, EveryMenuOfBothViewsIsDrawnInTheThemesColours)
             const auto expected = menuBackgroundAt ((float) y, (float) picture.getHeight());
             EXPECT_EQ (test::countPixelsNear (picture, { 4, y, 1, 1 }, expected, 10), 1)
                 << getCurrentTheme().name << ": " << picture.getPixelAt (4, y).toDisplayString (true) << ", not " << expected.toDisplayString (true);
+            // Where the display shows no window's transparent corners (as here), the menu's
+            // window is opaque and white where its look paints nothing.
+            EXPECT_EQ (whiteAtTheEdges (picture), 0) << "a white frame";
 
             juce::PopupMenu::dismissAllActiveMenus();
             ASSERT_TRUE (test::pumpUntil ([] { return test::openMenuWindow() == nullptr; }));
@@ -221,6 +243,24 @@ TEST_F (WindowLook, ARightClickOnAStrengthSliderLeavesTheEloAlone)
         EXPECT_GT (elo.getValue(), 0.9f);
         elo.setValueNotifyingHost (before);
     }
+}
+
+// Escape ends a MIDI learn chosen from a control's menu at once. Clicking the menu's item
+// gives the menu's window the display's focus, which the main window loses while its view
+// holds the keys; when the menu's window goes, the keys come back to the view, in place of
+// going nowhere until the next click.
+TEST_F (WindowLook, EscapeEndsAMidiLearnChosenFromAControlsMenu)
+{
+    open (false);
+    window->rightClick (centreOf (control ("reroll")));
+    ASSERT_TRUE (test::pumpUntil ([] { return test::openMenuWindow() != nullptr; }));
+    ASSERT_TRUE (editor->getMainView().hasKeyboardFocus (true));
+    window->peer().handleFocusLoss();
+    test::pickFromOpenMenu (1);   // "MIDI learn  (move a knob or pad)"
+    ASSERT_EQ (processor->getArmedMidiLearnTarget(), "action:reroll");
+
+    EXPECT_TRUE (window->peer().handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (processor->getArmedMidiLearnTarget().isEmpty());
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 // The whole window on the test display, driven by the mouse: the main menu's views, the
-// A/B strip's menu, menus and dialogs that close with the window, and the keyboard, the
-// key picker and the board taking the mouse.
+// A/B strip's menu, menus and dialogs that close with the window, the keyboard, the key
+// picker and the board taking the mouse, and the size row on a screen a size outgrows.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/editor_window.h"
 #include "tests/support/editor/on_screen.h"
 
+#include "editor/pages/settings_page.h"
 #include "editor/window/compact_view.h"
 #include "editor/window/main_view.h"
 #include "editor/window/tavrel_editor.h"
+#include "processor/state/view_settings.h"
 #include "processor/tavrel_processor.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +132,55 @@ TEST_F (WindowOnScreen, TheKeyboardTheKeyPickerAndTheBoardTakeTheMouse)
     UiSnapshot snapshot;
     processor->getUiSnapshot (snapshot);
     EXPECT_EQ (snapshot.position.board[28], pawn);
+}
+
+// The size row marks the size in force. On a 1920 x 1200 screen "150%" does not fit: the
+// window takes the largest size that does, and the row marks no size and says why, until
+// the size changes again. A corner dragged between two sizes marks none; one dragged to a
+// size's width marks it.
+TEST (WindowSizeOnScreen, TheSizeRowMarksTheSizeInForceAndSaysWhenOneDoesNotFit)
+{
+    const juce::Rectangle<int> screen { 0, 0, 1920, 1200 };
+    test::EditorWindow onScreen (juce::AudioProcessor::wrapperType_Standalone, screen, false, { 100, 100 });
+    auto& window = onScreen.window;
+    auto& editor = onScreen.editor;
+    auto& processor = onScreen.processor;
+    test::pumpMessages (50);
+
+    auto& view = editor->getMainView();
+    view.showPage (MainView::settingsPage);
+    auto& page = dynamic_cast<SettingsPage&> (*view.findChildWithID ("settingsPage"));
+    auto& sizes = page.windowSizeTabs;
+    const auto choose = [&] (int tab)
+    {
+        const juce::Point<float> at ((float) sizes.getWidth() * ((float) tab + 0.5f) / 4.0f, (float) sizes.getHeight() * 0.5f);
+        sizes.mouseDown (test::mouseEventFor (sizes, at, at, juce::ModifierKeys::leftButtonModifier));
+        view.advanceFrame();
+    };
+
+    choose (3);   // "150%"
+    const float fitted = processor->published.uiScale.load();
+    EXPECT_LT (fitted, settingsWindowScales[3]);
+    EXPECT_TRUE (screen.contains (window.getScreenBounds())) << window.getScreenBounds().toString();
+    EXPECT_EQ (sizes.getSelectedIndex(), -1);
+    const auto percent = juce::String (juce::roundToInt (fitted / defaultUiScale * 100.0f)) + "%";
+    EXPECT_EQ (page.getWindowSizeNotice(), "150% does not fit this screen: " + percent + " is the largest that does");
+
+    choose (2);   // "125%" fits
+    EXPECT_EQ (processor->published.uiScale.load(), settingsWindowScales[2]);
+    EXPECT_EQ (sizes.getSelectedIndex(), 2);
+    EXPECT_TRUE (page.getWindowSizeNotice().isEmpty());
+
+    const struct
+    {
+        int width, tab;
+    } drags[] { { 1232, -1 }, { windowBounds (fullBaseSize, settingsWindowScales[1]).getWidth(), 1 }, { 1000, -1 } };
+    for (const auto& drag : drags)
+    {
+        editor->setSize (drag.width, drag.width * 990 / 1320);
+        view.advanceFrame();
+        EXPECT_EQ (sizes.getSelectedIndex(), drag.tab) << drag.width;
+    }
 }
 
 } // namespace

@@ -180,8 +180,8 @@ TEST_F (Window, ADraggedWidthBecomesTheScaleAndTheNextLayoutKeepsIt)
 
 // The corner dragged larger and back to the size the window opened at: the scale is that
 // size's again (it stayed the last one passed on the way back), so the full view opens at
-// it. Then the Settings page marks the size nearest the window as the corner moves, and a
-// size clicked is applied, the one marked too.
+// it. Then the Settings page marks the size the window has as the corner moves (none
+// between two sizes), and a size clicked is applied, the one marked too.
 TEST_F (Window, TheSizeSettingFollowsTheCornerAndEverySizeChosenIsApplied)
 {
     auto editor = openWindow();
@@ -198,10 +198,13 @@ TEST_F (Window, TheSizeSettingFollowsTheCornerAndEverySizeChosenIsApplied)
     view.advanceFrame();
     auto& sizes = dynamic_cast<SettingsPage&> (child (*editor, "settingsPage")).windowSizeTabs;
     EXPECT_EQ (sizes.getSelectedIndex(), 1);
-    editor->setSize (1703, 1277);   // near "150%"
+    editor->setSize (1702, 1276);   // "150%"
     view.advanceFrame();
     EXPECT_EQ (sizes.getSelectedIndex(), 3);
     editor->setSize (1232, 924);    // nearest "100%", and not it
+    view.advanceFrame();
+    EXPECT_EQ (sizes.getSelectedIndex(), -1);
+    editor->setSize (1135, 851);    // "100%"
     view.advanceFrame();
     ASSERT_EQ (sizes.getSelectedIndex(), 1);
 
