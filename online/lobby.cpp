@@ -296,6 +296,12 @@ void OnlineClient::checkForResumableGame()
             if (matchState.phase == OnlinePhase::Playing || matchState.phase == OnlinePhase::Finished
                 || (resume->room.isNotEmpty() && resume->room == leavingRoom))
                 return;
+            // A failure said about something else does not stand under another game's offer.
+            if (matchState.phase == OnlinePhase::Error && resume->room.isNotEmpty() && resume->room != matchState.resumeRoom)
+            {
+                matchState.phase = OnlinePhase::Idle;
+                matchState.statusText.clear();
+            }
             matchState.resumeRoom = resume->room;
             matchState.resumeOpponent = resume->opponent;
             matchState.resumeRated = resume->rated;
