@@ -923,13 +923,13 @@ TEST_F (OnlinePanelTest, ARejoinThatFailsKeepsTheOfferUntilTheGameIsGone)
 }
 
 // A name that cannot be written to its file is not taken: the field stays open with it, the
-// footer says why, and the user keeps the name they had.
+// footer says why until the name is saved, and the user keeps the name they had.
 TEST_F (OnlinePanelTest, ANameThatCannotBeSavedSaysWhyAndStaysInTheField)
 {
     panel->open();
     ASSERT_TRUE (tickUntil ([&] { return panel->getSession().username == "Ann"; }));
-    const test::ReadOnlyFolder readOnly (OnlineClient::getDisplayNameFile().getParentDirectory());
-    if (! readOnly.active)
+    auto readOnly = std::make_unique<test::ReadOnlyFolder> (OnlineClient::getDisplayNameFile().getParentDirectory());
+    if (! readOnly->active)
         GTEST_SKIP() << "no folder can be made read-only here";
 
     click ("nameButton");
@@ -945,6 +945,45 @@ TEST_F (OnlinePanelTest, ANameThatCannotBeSavedSaysWhyAndStaysInTheField)
     panel->timerCallback();
     EXPECT_EQ (panel->getSession().username, "Ann");
     look ("lobby-name-not-saved");
+
+    // Once the file can be written, the same Return saves the name, and the reason goes.
+    readOnly.reset();
+    pressReturn ("nameEditor");
+    EXPECT_FALSE (name.isVisible());
+    EXPECT_EQ (OnlineClient::getDisplayName(), "Zoe");
+    EXPECT_TRUE (panel->getNotice().isEmpty()) << panel->getNotice();
+}
+
+TEST (OnlinePanelTexts, AnAnswerIsToldInOneLineOfTheFooter)
+{
+    const auto answer = [] (const char* request, bool taken, bool again, const char* text)
+    {
+        OnlineAnswer a;
+        a.request = request;
+        a.taken = taken;
+        a.sendingAgain = again;
+        a.text = text;
+        return a;
+    };
+    const struct
+    {
+        OnlineAnswer answer;
+        juce::String notice;
+    } cases[] {
+        { answer (OnlineRequest::report, true, false, ""), "Reported. Thanks - we'll look at it." },
+        { answer (OnlineRequest::block, true, false, ""), "Blocked." },
+        { answer (OnlineRequest::abandon, true, false, ""), "Resigned." },
+        { answer (OnlineRequest::resign, true, false, ""), "" },
+        { answer (OnlineRequest::report, false, false, OnlineTexts::cantReachServer), "Not reported: Couldn't reach the Tavrel server." },
+        { answer (OnlineRequest::block, false, false, OnlineTexts::somethingWentWrong), "Not blocked: Something went wrong." },
+        { answer (OnlineRequest::abandon, false, false, OnlineTexts::gameHasFinished), "Not resigned: That game has finished." },
+        { answer (OnlineRequest::chat, false, false, "The game is over."), "Not sent: The game is over." },
+        { answer (OnlineRequest::resign, false, true, OnlineTexts::cantReachServer),
+          "Resigning - no answer yet, trying again: Couldn't reach the Tavrel server." },
+        { answer ("", false, false, "anything"), "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (answerNoticeText (c.answer), c.notice) << c.answer.request << " " << c.answer.text;
 }
 
 TEST_F (OnlinePanelTest, BothPanelsFollowTheSharedRatedPreference)
