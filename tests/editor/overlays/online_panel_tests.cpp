@@ -227,6 +227,16 @@ protected:
         ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 2 && button ("offerDrawButton").isEnabled(); }));
     }
 
+    // The user offers a draw, and Bob declines it after a moment, as a person does.
+    void offerAndHaveItDeclined (const std::string& room)
+    {
+        click ("offerDrawButton");
+        ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
+        test::pumpMessages (400);
+        ASSERT_TRUE (server.answerDraw (room, "black", false));
+        ASSERT_TRUE (tickUntil ([&] { return panel->getSession().statusText == OnlineTexts::drawDeclined; }));
+    }
+
     juce::StringArray visibleChildren()
     {
         juce::StringArray ids;
@@ -851,11 +861,7 @@ TEST_F (OnlinePanelTest, AfterARejoinTheDrawButtonFollowsTheServer)
 {
     std::string room;
     ASSERT_NO_FATAL_FAILURE (playUntilADrawMayBeOffered (room));
-    click ("offerDrawButton");
-    ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
-    test::pumpMessages (400);
-    ASSERT_TRUE (server.answerDraw (room, "black", false));
-    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().statusText == OnlineTexts::drawDeclined; }));
+    ASSERT_NO_FATAL_FAILURE (offerAndHaveItDeclined (room));
 
     for (const bool noted : { true, false })
     {
@@ -1087,11 +1093,7 @@ TEST_F (OnlinePanelTest, AfterADeclineTheNextOfferWaitsForTheNextMove)
     std::string room;
     ASSERT_NO_FATAL_FAILURE (playUntilADrawMayBeOffered (room));
 
-    click ("offerDrawButton");
-    ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
-    test::pumpMessages (400);
-    ASSERT_TRUE (server.answerDraw (room, "black", false));
-    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().statusText == OnlineTexts::drawDeclined; }));
+    ASSERT_NO_FATAL_FAILURE (offerAndHaveItDeclined (room));
     EXPECT_FALSE (button ("offerDrawButton").isEnabled());
     EXPECT_EQ (button ("offerDrawButton").getButtonText(), "Offer draw");
     look ("playing-offer-declined");
