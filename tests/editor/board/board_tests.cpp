@@ -569,6 +569,37 @@ public:
     int glyphs = 0, cut = 0;
 };
 
+// The title of a game's end is drawn whole on either view's board, its glow too: a long word
+// ("ABANDONED") leaves the board's edges as a short one ("DRAW") does.
+TEST (BoardInTheViews, TheEndsTitleStaysOnTheBoard)
+{
+    const test::ScopedTheme theme (defaultThemeIndex);
+    for (const auto& v : viewsOfTheWindow)
+    {
+        SCOPED_TRACE (v.name);
+        auto processor = std::make_unique<TavrelAudioProcessor>();
+        auto view = v.make (*processor);
+        auto& board = boardOf (*view);
+        const auto ended = [&] (int status, const char* reason)
+        {
+            auto snapshot = gameSnapshot ("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", "e7", "e5", status, 2);
+            snapshot.playedOnline = true;
+            snapshot.onlineEndReason = reason;
+            snapshot.onlineWinner = white;
+            board.update (snapshot);
+            board.tick (2.0f);
+            return board.createComponentSnapshot (board.getLocalBounds(), true, 1.0f);
+        };
+        const auto drawn = ended (draw, "agreement");
+        const auto abandoned = ended (decidedOnline, "abandoned");
+        test::savePicture (abandoned, juce::String ("board-abandoned-") + v.name);
+        // The title's rows, at both edges.
+        const int w = board.getWidth(), rows = board.getHeight() - 40;
+        for (const auto& edge : { juce::Rectangle<int> (0, rows / 4, 6, rows / 2), juce::Rectangle<int> (w - 6, rows / 4, 6, rows / 2) })
+            EXPECT_FALSE (test::imagesDiffer (drawn.getClippedImage (edge), abandoned.getClippedImage (edge), 8)) << edge.toString();
+    }
+}
+
 // The score is written whole at every scale of the window, even where it is wider than the
 // bar: a drawn game's "0.0" and a score of two digits before the point.
 TEST (BoardInTheViews, TheEvaluationIsWrittenWholeAtEveryScale)
