@@ -54,8 +54,30 @@ void OnlineClient::joinGame (const juce::String& code)
 {
     if (isThreadRunning())
         return;
-    friendCode = code.toUpperCase().removeCharacters (" ");
+    friendCode = friendCodeFrom (code);
     startRun (OnlineMatchMode::Join, OnlinePhase::Connecting, "Joining " + friendCode + "...");
+}
+
+juce::String OnlineClient::friendCodeFrom (const juce::String& typed)
+{
+    // Codes are a word, a hyphen and digits: spaces go, and a space typed in place of the
+    // hyphen, between the word and the digits, becomes it.
+    juce::String code;
+    bool spaceBefore = false;
+    for (const auto c : typed.toUpperCase())
+    {
+        if (c == ' ')
+        {
+            spaceBefore = code.isNotEmpty();
+            continue;
+        }
+        const auto last = code.getLastCharacter();
+        if (spaceBefore && c != '-' && last != '-' && juce::CharacterFunctions::isDigit (c) != juce::CharacterFunctions::isDigit (last))
+            code += '-';
+        code += c;
+        spaceBefore = false;
+    }
+    return code;
 }
 
 void OnlineClient::startQuickMatch()

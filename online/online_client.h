@@ -117,6 +117,9 @@ public:
     // while a run goes on.
     void createGame();
     void joinGame (const juce::String& code);
+    // The code to join as the user typed it: upper case, without spaces, a space in place of
+    // the hyphen read as the hyphen ("king 5285" is KING-5285).
+    static juce::String friendCodeFrom (const juce::String& typed);
     void startQuickMatch();
     void resumeGame();
     // Ends whatever the client thread does and returns to Idle; the server's game, if

@@ -422,12 +422,18 @@ TEST_F (OnlinePanelTest, JoinsByACodeTypedInLowerCaseWithASpace)
     pressReturn ("codeEditor");
     EXPECT_EQ (client().getPhase(), OnlinePhase::Idle);
 
-    const auto room = juce::String (server.createRoom ("Bob", false));
-    code.clear();
-    code.insertTextAtCaret (room.toLowerCase().replaceFirstOccurrenceOf ("-", " -"));
-    pressReturn ("codeEditor");
-    ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Playing; }));
-    EXPECT_EQ (server.room (room.toStdString()).blackName, "Ann");
+    // A space beside the hyphen, or in its place ("king 5285"), is the code all the same.
+    for (const auto* hyphen : { " -", " " })
+    {
+        SCOPED_TRACE (juce::String ("the hyphen typed as \"") + hyphen + "\"");
+        const auto room = juce::String (server.createRoom ("Bob", false));
+        code.clear();
+        code.insertTextAtCaret (room.toLowerCase().replaceFirstOccurrenceOf ("-", hyphen));
+        pressReturn ("codeEditor");
+        ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Playing; })) << client().getSession().statusText;
+        EXPECT_EQ (server.room (room.toStdString()).blackName, "Ann");
+        client().leaveGame();
+    }
 }
 
 TEST_F (OnlinePanelTest, ChatsWithinTheCapAndListsOnlyWhatTheServerEchoes)
