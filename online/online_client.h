@@ -157,6 +157,9 @@ public:
 
     // ---------------------------------------------------------------- shared with the views
     bool ratedPreference = true;                    // message thread
+    // The game to rejoin that a panel last opened itself for (message thread): closed, no
+    // panel opens again for it.
+    juce::String resumeOfferShownFor;
     std::atomic<bool> resyncPending { false };
     OnlineHost* const host;                         // for handlers on the message thread
 

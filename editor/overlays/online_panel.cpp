@@ -20,7 +20,6 @@ namespace
     constexpr int maxChatLength = 140;
     const char* const codeCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789- ";
     const char* const reportReason = "Reported from Tavrel";
-    const char* const nameButtonTooltip = "Change the name other players see";
     const juce::Colour failureRed { 0xFFFF6B6Bu };
 
     bool isLobbyPhase (int phase) { return phase == OnlinePhase::Idle || phase == OnlinePhase::Error; }
@@ -65,7 +64,11 @@ namespace
 
         juce::String filterNewText (juce::TextEditor& editor, const juce::String& newInput) override
         {
-            refused = newInput.removeCharacters (DisplayNameRule::allowedCharacters);
+            // Every letter refused since the edit began stays named, until the name is saved
+            // or the edit given up: the next keystroke would otherwise hide the warning.
+            for (const auto c : newInput.removeCharacters (DisplayNameRule::allowedCharacters))
+                if (! refused.containsChar (c))
+                    refused += juce::String::charToString (c);
             const int room = DisplayNameRule::maxLength - (editor.getTotalNumChars() - editor.getHighlightedRegion().getLength());
             if (onRefusal != nullptr)
                 onRefusal();
@@ -133,6 +136,9 @@ OnlinePanel::OnlinePanel (TavrelAudioProcessor& owner)
     // never to the view's controls beneath it.
     setVisible (false);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    // A press on the card or the backdrop moves no keys (the framework would look for a
+    // taker up to the view's controls).
+    setMouseClickGrabsKeyboardFocus (false);
     setUpEditors();
     setUpButtons();
     wireActions();
@@ -229,19 +235,22 @@ void OnlinePanel::setUpButtons()
         { &offerDrawButton, "offerDrawButton", "Offer your opponent a draw (once per move)", false },
         { &acceptDrawButton, "acceptDrawButton", nullptr, true },
         { &declineButton, "declineButton", nullptr, false },
-        { &nameButton, "nameButton", nameButtonTooltip, false },
+        { &nameButton, "nameButton", "Change the name other players see", false },
     };
     for (const auto& b : buttons)
     {
         b.button->setComponentID (b.id);
-        // Return acts in the text fields alone: a button clicked never keeps the keys.
+        // Return acts in the text fields alone: a button clicked never keeps the keys, nor
+        // passes them on to one of the view's beneath.
         b.button->setWantsKeyboardFocus (false);
+        b.button->setMouseClickGrabsKeyboardFocus (false);
         if (b.tooltip != nullptr)
-            b.button->setTooltip (b.tooltip);
+            tooltips.push_back ({ b.button, b.tooltip });
         if (b.primary)
             b.button->getProperties().set ("primary", true);
         addAndMakeVisible (*b.button);
     }
+    showTooltips();
 
     const bool rated = client().ratedPreference;
     for (auto* button : { &ratedButton, &casualButton })
@@ -263,7 +272,7 @@ void OnlinePanel::wireActions()
     {
         if (desktopActions.copyText != nullptr)
             desktopActions.copyText (session.room);
-        setNotice ("Copied - send it to your friend");
+        setNotice ("Copied - send it to your friend", &copyCodeButton);
     };
     ratedButton.onClick = [this] { client().ratedPreference = true; repaint(); };
     casualButton.onClick = [this] { client().ratedPreference = false; repaint(); };
@@ -271,21 +280,21 @@ void OnlinePanel::wireActions()
     abandonButton.onClick = [this]
     {
         client().abandonResumableGame();
-        setNotice ("Resigned.");
+        setNotice ("Resigned.", &abandonButton);
     };
     sendButton.onClick = [this] { sendTypedChat(); };
     resignButton.onClick = [this] { client().resign(); };
     offerDrawButton.onClick = [this]
     {
         client().offerDraw();
-        setNotice ("Draw offered - it lapses when a move is made.", true);
+        setNotice ("Draw offered - it lapses when a move is made.", &offerDrawButton, true);
     };
     acceptDrawButton.onClick = [this] { client().answerDraw (true); };
     declineButton.onClick = [this] { client().answerDraw (false); };
     reportButton.onClick = [this]
     {
         client().reportOpponent (reportReason);
-        setNotice ("Reported. Thanks - we'll look at it.");
+        setNotice ("Reported. Thanks - we'll look at it.", &reportButton);
     };
     blockButton.onClick = [this] { clickBlock(); };
     closeButton.onClick = [this] { close(); };
@@ -317,13 +326,13 @@ void OnlinePanel::clickBlock()
         blockArmed = true;
         blockRoom = session.room;
         blockButton.setButtonText ("Click to block");
-        setNotice ("Block " + session.opponentName + "? You'll leave this game and never be matched again.");
+        setNotice ("Block " + session.opponentName + "? You'll leave this game and never be matched again.", &blockButton);
         return;
     }
     client().blockOpponent();
     client().leaveGame();
     disarmBlock();
-    setNotice ("Blocked.");
+    setNotice ("Blocked.", &blockButton);
 }
 
 void OnlinePanel::disarmBlock()
@@ -333,12 +342,14 @@ void OnlinePanel::disarmBlock()
     blockButton.setButtonText ("Block");
 }
 
-void OnlinePanel::setNotice (const juce::String& text, bool aboutOwnOffer)
+void OnlinePanel::setNotice (const juce::String& text, juce::Button* from, bool aboutOwnOffer)
 {
     // The scope is what stands once the action is taken (a leave has reset the session).
     const auto now = copySession();
     notice = text;
+    noticeFrom = from;
     noticeScope = { now.phase, now.room, aboutOwnOffer ? client().ply.load() : -1 };
+    showTooltips();
     repaint();
 }
 
@@ -352,8 +363,7 @@ void OnlinePanel::clickNameButton()
     nameEditor.selectAll();
     nameEditor.grabKeyboardFocus();
     nameButton.setButtonText ("Save");
-    // The button's tip would cover the field beneath it while the user types.
-    nameButton.setTooltip ({});
+    showTooltips();
     repaint();
 }
 
@@ -372,11 +382,41 @@ void OnlinePanel::closeNameEditor()
 {
     nameEditor.setVisible (false);
     nameButton.setButtonText ("Change");
-    nameButton.setTooltip (nameButtonTooltip);
+    nameFilterOf (nameEditor)->refused.clear();
+    showTooltips();
+}
+
+void OnlinePanel::showTooltips()
+{
+    for (const auto& [button, tip] : tooltips)
+    {
+        // A tip is drawn below the pointer: it would cover the name field the button opened,
+        // or the footer's word on what the button did.
+        const bool covering = (button == &nameButton && editingName()) || (button == noticeFrom && notice.isNotEmpty());
+        const auto shown = covering ? juce::String() : tip;
+        if (button->getTooltip() != shown)
+            button->setTooltip (shown);
+    }
+}
+
+void OnlinePanel::leaveKeysToView (bool fromPanel)
+{
+    // The keys go to the view itself when it takes them, else to no one; never to one of its
+    // controls, which Return would click: the button that opened the panel keeps them
+    // otherwise, and the framework hands those of a closing panel to the view's first one.
+    auto* view = getParentComponent();
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (view == nullptr || focused == nullptr || focused == view || ! view->isParentOf (focused) || isParentOf (focused) != fromPanel)
+        return;
+    if (view->getWantsKeyboardFocus())
+        view->grabKeyboardFocus();
+    else
+        focused->giveAwayKeyboardFocus();
 }
 
 void OnlinePanel::close()
 {
+    leaveKeysToView (true);
     setVisible (false);
     if (auto* parent = getParentComponent())
         parent->repaint();
@@ -391,6 +431,7 @@ void OnlinePanel::open()
         c.checkForResumableGame();
     lastRefreshCounter = -1;
     notice.clear();
+    showTooltips();
     localName = OnlineClient::getDisplayName();
     refresh();
 
@@ -398,6 +439,7 @@ void OnlinePanel::open()
     if (auto* parent = getParentComponent())
         parent->repaint();
     toFront (false);
+    leaveKeysToView (false);
     startTimer (timerMs);
 }
 
@@ -426,8 +468,16 @@ void OnlinePanel::poll (bool& started)
     }
     if (latest.drawOffer != "them")
         drawOfferShownAtPly = -1;
-    if (latest.resumeRoom.isNotEmpty() && latest.phase != OnlinePhase::Connecting && latest.phase != OnlinePhase::Playing)
+    // Once for each game to rejoin, whichever view's panel showed it: closed, the offer waits
+    // for the user to open the panel, until the server no longer holds the game.
+    if (latest.resumeRoom.isEmpty())
+        c.resumeOfferShownFor.clear();
+    else if (latest.resumeRoom != c.resumeOfferShownFor && latest.phase != OnlinePhase::Connecting
+             && latest.phase != OnlinePhase::Playing)
+    {
+        c.resumeOfferShownFor = latest.resumeRoom;
         open();
+    }
     // Once for each word on a game that ended while the user was away.
     if (latest.pastGameText.isNotEmpty() && latest.pastGameText != pastGameShown)
     {
@@ -459,6 +509,14 @@ void OnlinePanel::refresh()
     // A notice goes with what it speaks of: the move, the game, the phase.
     if (notice.isNotEmpty() && ! noticeStillHolds (noticeScope, session, c.ply.load()))
         notice.clear();
+    showTooltips();
+
+    // An unsent chat line belongs to its game: the next game starts with an empty field.
+    if (const auto game = chatGameOf (session); game != chatGame)
+    {
+        chatGame = game;
+        chatEditor.clear();
+    }
 
     // A half-armed block belongs to the game it was armed in.
     if (blockArmed && (session.phase != OnlinePhase::Playing || session.room != blockRoom))
@@ -701,7 +759,7 @@ void OnlinePanel::paintGameHeader (juce::Graphics& g, const OnlineCardLayout& l)
     const auto& colours = theme();
     const int L = l.contentLeft, y = l.y, cw = l.contentWidth;
 
-    g.setColour (session.opponentOnline ? colours.accent : textAt (0.4f));
+    g.setColour (opponentPresenceLit (session) ? colours.accent : textAt (0.4f));
     g.fillEllipse ((float) L, (float) y + 80.0f, 10.0f, 10.0f);
     drawLine (g, opponentLineText (session), { L + 18, y + 72, cw - 18, 24 }, juce::Justification::centredLeft, colours.text, 17.0f, true);
 

@@ -1,14 +1,17 @@
 // The full view's keys, dialogs and menus in a window on the test display: keys as the
 // window system delivers them (in the standalone program and in a host), the dialogs'
-// texts and what their buttons do, and the clock and A/B menus picked with the keys.
+// texts and what their buttons do, the clock and A/B menus picked with the keys, and where
+// the keys go when the online panel closes, in either view.
 
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/temporary_disk.h"
 
 #include "editor/overlays/online_panel.h"
 #include "editor/theme/colour_themes.h"
+#include "editor/window/compact_view.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/main_view.h"
+#include "editor/window/tavrel_editor.h"
 #include "editor/window/window_dialog.h"
 #include "online/online_client.h"
 #include "processor/tavrel_processor.h"
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace tavrel
@@ -258,6 +262,58 @@ TEST_F (ViewOnScreen, TheChatFieldKeepsTabAndReturnActsInTheFieldAlone)
     EXPECT_EQ (count.clicks, 1);
     EXPECT_FALSE (report.hasKeyboardFocus (false));
     report.removeListener (&count);
+}
+
+// The online panel leaves the keys to no control of the view beneath it, in the window as the
+// standalone program holds it: opened by a click on "Play online" and closed by "Close", or
+// closed from its chat field by a press on the backdrop, a Return then does nothing (in the
+// compact view it clicked "Play online" again).
+TEST (PanelOnScreen, AClosedPanelLeavesNoKeysToTheViewsControls)
+{
+    using juce::KeyPress;
+    for (const bool compact : { false, true })
+        for (const bool fromTheChat : { false, true })
+        {
+            SCOPED_TRACE (juce::String (compact ? "compact" : "full") + (fromTheChat ? ", from the chat field by the backdrop" : ", by Close"));
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+            auto processor = std::make_unique<TavrelAudioProcessor>();
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+            processor->published.uiScale = 1.0f;
+            processor->published.compactView = compact;
+            auto& client = processor->getOnlineClient();
+            if (fromTheChat)
+            {
+                const juce::ScopedLock held (client.lock);
+                client.matchState.phase = OnlinePhase::Playing;
+                client.matchState.opponentName = "Bob";
+            }
+            ++client.changeCounter;
+            std::unique_ptr<TavrelEditor> editor (dynamic_cast<TavrelEditor*> (processor->createEditor()));
+            juce::Component& view = compact ? static_cast<juce::Component&> (editor->getCompactView()) : editor->getMainView();
+            test::ScreenWindow window (*editor);
+            auto& panel = dynamic_cast<OnlinePanel&> (*view.findChildWithID ("onlinePanel"));
+            const auto centreInWindow = [&] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()).getCentre().toFloat(); };
+
+            // The button takes the keys with its click, as in a window the display has focused.
+            auto& playOnline = *view.findChildWithID ("playOnline");
+            ASSERT_TRUE (test::focusSteadily (playOnline));
+            window.click (centreInWindow (playOnline));
+            ASSERT_TRUE (test::pumpUntil ([&] { return panel.isVisible(); }));
+            if (fromTheChat)
+            {
+                ASSERT_TRUE (test::focusSteadily (*panel.findChildWithID ("chatEditor")));
+                window.click ({ 3.0f, 3.0f });
+            }
+            else
+            {
+                window.click (centreInWindow (*panel.findChildWithID ("closeButton")));
+            }
+            ASSERT_TRUE (test::pumpUntil ([&] { return ! panel.isVisible(); }));
+            window.peer().handleKeyPress (KeyPress (KeyPress::returnKey));
+            test::pumpMessages (100);
+            EXPECT_FALSE (panel.isVisible());
+            EXPECT_EQ (test::openMenuWindow(), nullptr);
+        }
 }
 
 TEST_F (ViewOnScreen, LoadPositionTakesATrimmedFenAndRefusesABadOneKeepingTheGame)
