@@ -131,6 +131,23 @@ void OnlineClient::cancelSearch()
     setStatus (OnlinePhase::Idle, {});
 }
 
+void OnlineClient::endWaitTheServerLost()
+{
+    if (const auto game = getToken(); game.isNotEmpty())
+        forgetOnlineGameRecord (game);
+    endRunLocally();
+    host->returnToComputer();
+    host->callOffRatedGame();
+    {
+        // Said in the lobby until the next start, as a game that ended while the user was away.
+        const juce::ScopedLock held (lock);
+        resetForNewMatch (matchState);
+        clearLapsingStatus();
+        matchState.pastGameText = OnlineTexts::waitEnded;
+    }
+    ++changeCounter;
+}
+
 void OnlineClient::leaveGame()
 {
     const auto session = getSession();

@@ -194,6 +194,9 @@ private:
     // user's runs, and says so in the lobby when it ended without the user.
     void tellHowLastGameEnded();
     void endRunLocally();
+    // Message thread: the server no longer holds the game whose friend has not joined; the
+    // board plays the computer again and the lobby says that the wait ended.
+    void endWaitTheServerLost();
 
     // Message thread: what the client thread posts.
     void handleNewGame (bool playWhite, bool rated, bool opponentSeated, const juce::StringArray& moves);
