@@ -136,8 +136,11 @@ OnlinePanel::OnlinePanel (TavrelAudioProcessor& owner)
     // never to the view's controls beneath it.
     setVisible (false);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
-    // A press on the card or the backdrop moves no keys (the framework would look for a
-    // taker up to the view's controls).
+    // The keys of a field that goes (the name field once saved, the code field once a game
+    // is made) stay with the panel: the framework would hand them on to the first control of
+    // the view beneath, which Return would click. A press on the card or the backdrop takes
+    // no keys from a field.
+    setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (false);
     setUpEditors();
     setUpButtons();
@@ -406,7 +409,8 @@ void OnlinePanel::leaveKeysToView (bool fromPanel)
     // otherwise, and the framework hands those of a closing panel to the view's first one.
     auto* view = getParentComponent();
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (view == nullptr || focused == nullptr || focused == view || ! view->isParentOf (focused) || isParentOf (focused) != fromPanel)
+    const bool inPanel = focused == this || isParentOf (focused);
+    if (view == nullptr || focused == nullptr || focused == view || ! view->isParentOf (focused) || inPanel != fromPanel)
         return;
     if (view->getWantsKeyboardFocus())
         view->grabKeyboardFocus();

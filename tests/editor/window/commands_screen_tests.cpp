@@ -265,23 +265,25 @@ TEST_F (ViewOnScreen, TheChatFieldKeepsTabAndReturnActsInTheFieldAlone)
 }
 
 // The online panel leaves the keys to no control of the view beneath it, in the window as the
-// standalone program holds it: opened by a click on "Play online" and closed by "Close", or
-// closed from its chat field by a press on the backdrop, a Return then does nothing (in the
-// compact view it clicked "Play online" again).
+// standalone program holds it: opened by a click on "Play online" and closed by "Close",
+// closed from its chat field by a press on the backdrop, or closed after the name field went,
+// a Return then does nothing (in the compact view it clicked "Play online" again).
 TEST (PanelOnScreen, AClosedPanelLeavesNoKeysToTheViewsControls)
 {
     using juce::KeyPress;
+    enum Way { byClose, fromTheChat, afterTheNameField };
+    const char* const ways[] { "by Close", "from the chat field by the backdrop", "by Close after the name field went" };
     for (const bool compact : { false, true })
-        for (const bool fromTheChat : { false, true })
+        for (const auto way : { byClose, fromTheChat, afterTheNameField })
         {
-            SCOPED_TRACE (juce::String (compact ? "compact" : "full") + (fromTheChat ? ", from the chat field by the backdrop" : ", by Close"));
+            SCOPED_TRACE (juce::String (compact ? "compact, " : "full, ") + ways[way]);
             juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
             auto processor = std::make_unique<TavrelAudioProcessor>();
             juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
             processor->published.uiScale = 1.0f;
             processor->published.compactView = compact;
             auto& client = processor->getOnlineClient();
-            if (fromTheChat)
+            if (way == fromTheChat)
             {
                 const juce::ScopedLock held (client.lock);
                 client.matchState.phase = OnlinePhase::Playing;
@@ -293,24 +295,32 @@ TEST (PanelOnScreen, AClosedPanelLeavesNoKeysToTheViewsControls)
             test::ScreenWindow window (*editor);
             auto& panel = dynamic_cast<OnlinePanel&> (*view.findChildWithID ("onlinePanel"));
             const auto centreInWindow = [&] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()).getCentre().toFloat(); };
+            const auto press = [&] (int key) { window.peer().handleKeyPress (KeyPress (key)); test::pumpMessages (100); };
 
             // The button takes the keys with its click, as in a window the display has focused.
             auto& playOnline = *view.findChildWithID ("playOnline");
             ASSERT_TRUE (test::focusSteadily (playOnline));
             window.click (centreInWindow (playOnline));
             ASSERT_TRUE (test::pumpUntil ([&] { return panel.isVisible(); }));
-            if (fromTheChat)
+            if (way == fromTheChat)
             {
                 ASSERT_TRUE (test::focusSteadily (*panel.findChildWithID ("chatEditor")));
                 window.click ({ 3.0f, 3.0f });
             }
             else
             {
+                if (way == afterTheNameField)
+                {
+                    auto& name = *panel.findChildWithID ("nameEditor");
+                    window.click (centreInWindow (*panel.findChildWithID ("nameButton")));
+                    ASSERT_TRUE (test::focusSteadily (name));
+                    press (KeyPress::returnKey);
+                    ASSERT_FALSE (name.isVisible());
+                }
                 window.click (centreInWindow (*panel.findChildWithID ("closeButton")));
             }
             ASSERT_TRUE (test::pumpUntil ([&] { return ! panel.isVisible(); }));
-            window.peer().handleKeyPress (KeyPress (KeyPress::returnKey));
-            test::pumpMessages (100);
+            press (KeyPress::returnKey);
             EXPECT_FALSE (panel.isVisible());
             EXPECT_EQ (test::openMenuWindow(), nullptr);
         }
