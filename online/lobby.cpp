@@ -71,8 +71,30 @@ void OnlineClient::joinGame (const juce::String& code)
 {
     if (isThreadRunning())
         return;
-    friendCode = code.toUpperCase().removeCharacters (" ");
+    friendCode = friendCodeFrom (code);
     startRun (OnlineMatchMode::Join, OnlinePhase::Connecting, "Joining " + friendCode + "...");
+}
+
+juce::String OnlineClient::friendCodeFrom (const juce::String& typed)
+{
+    // Codes are a word, a hyphen and digits: spaces go, and a space typed in place of the
+    // hyphen, between the word and the digits, becomes it.
+    juce::String code;
+    bool spaceBefore = false;
+    for (const auto c : typed.toUpperCase())
+    {
+        if (c == ' ')
+        {
+            spaceBefore = code.isNotEmpty();
+            continue;
+        }
+        const auto last = code.getLastCharacter();
+        if (spaceBefore && c != '-' && last != '-' && juce::CharacterFunctions::isDigit (c) != juce::CharacterFunctions::isDigit (last))
+            code += '-';
+        code += c;
+        spaceBefore = false;
+    }
+    return code;
 }
 
 void OnlineClient::startQuickMatch()
@@ -163,6 +185,23 @@ void OnlineClient::giveUpSeat (const juce::String& room, const juce::String& sea
     request.timeoutMs = resignTimeoutMs;
     request.answered = [seatToken] (const RequestOutcome&, const juce::var&) { forgetOnlineGameRecord (seatToken); };
     sendUntilAnswered (std::move (request));
+}
+
+void OnlineClient::endWaitTheServerLost()
+{
+    if (const auto game = getToken(); game.isNotEmpty())
+        forgetOnlineGameRecord (game);
+    endRunLocally();
+    host->returnToComputer();
+    host->callOffRatedGame();
+    {
+        // Said in the lobby until the next start, as a game that ended while the user was away.
+        const juce::ScopedLock held (lock);
+        resetForNewMatch (matchState);
+        clearLapsingStatus();
+        matchState.pastGameText = OnlineTexts::waitEnded;
+    }
+    ++changeCounter;
 }
 
 void OnlineClient::leaveGame()

@@ -90,9 +90,10 @@ void OnlineClient::timerCallback()
         sendOwnMove();
     sendDueStandingRequests();
 
-    // The user has started another game on the board: the finished one's result makes way
-    // for the lobby.
-    if (phase == OnlinePhase::Finished && appliedGeneration == gameGeneration.load() && ! host->isOnlineGameOnBoard())
+    // The user has started another game on the board: the finished one's result, or the word
+    // that the server lost it, makes way for the lobby.
+    const bool gameEnded = phase == OnlinePhase::Finished || phase == OnlinePhase::Error;
+    if (gameEnded && appliedGeneration == gameGeneration.load() && ! host->isOnlineGameOnBoard())
         leaveGame();
 
     // Back in the lobby with nothing left to count down or to send: the ticks wait for the

@@ -122,6 +122,9 @@ public:
     // while a run goes on.
     void createGame();
     void joinGame (const juce::String& code);
+    // The code to join as the user typed it: upper case, without spaces, a space in place of
+    // the hyphen read as the hyphen ("king 5285" is KING-5285).
+    static juce::String friendCodeFrom (const juce::String& typed);
     void startQuickMatch();
     void resumeGame();
     // Ends whatever the client thread does and returns to Idle. A seat the run took, or
@@ -165,6 +168,9 @@ public:
 
     // ---------------------------------------------------------------- shared with the views
     bool ratedPreference = true;                    // message thread
+    // The game to rejoin that a panel last opened itself for (message thread): closed, no
+    // panel opens again for it.
+    juce::String resumeOfferShownFor;
     std::atomic<bool> resyncPending { false };
     OnlineHost* const host;                         // for handlers on the message thread
 
@@ -213,6 +219,9 @@ private:
     // user's runs, and says so in the lobby when it ended without the user.
     void tellHowLastGameEnded();
     void endRunLocally();
+    // Message thread: the server no longer holds the game whose friend has not joined; the
+    // board plays the computer again and the lobby says that the wait ended.
+    void endWaitTheServerLost();
 
     // Message thread: what the client thread posts.
     void handleNewGame (bool playWhite, bool rated, bool opponentSeated, const juce::StringArray& moves);

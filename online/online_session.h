@@ -46,6 +46,7 @@ namespace OnlineTexts
     inline const char* const somethingWentWrong = "Something went wrong. Try again.";
     inline const char* const gameHasFinished = "That game has finished.";
     inline const char* const gameIsGone = "The server no longer has this game, so it stopped here.";
+    inline const char* const waitEnded = "The server no longer has the game you made, so the wait for your friend ended.";
     inline const char* const makingAGame = "Making a game...";
     inline const char* const sendYourFriendTheCode = "Send your friend the code";
     inline const char* const lookingForAProducer = "Looking for a producer to play...";
@@ -108,8 +109,9 @@ struct OnlineSession
     int ratingWindow = 0;
     bool provisional = true;
     int claimInSeconds = 0;
-    // How the user's last game ended while they were away, or how leaving it went, said in
-    // the lobby until the next start; empty when there is nothing to tell.
+    // How the user's last game ended while they were away, how leaving it went, or that the
+    // server lost the game whose friend had not joined, said in the lobby until the next
+    // start; empty when there is nothing to tell.
     juce::String pastGameText;
     juce::String resumeRoom;
     juce::String resumeOpponent;

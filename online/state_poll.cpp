@@ -61,6 +61,12 @@ void OnlineClient::pollGameState()
 
         if (saysGameIsGone (reply.status))
         {
+            // A game whose friend never joined never began: only the wait ends.
+            if (getPhase() == OnlinePhase::WaitingForFriend)
+            {
+                postGameHandler ([this] { endWaitTheServerLost(); });
+                return;
+            }
             const bool rated = getSession().ratedGame;
             forgetOnlineGameRecord (getToken());
             stopClocks();

@@ -926,8 +926,10 @@ void BoardComponent::paintCaptions (juce::Graphics& g)
         g.fillAll();
         const auto texts = gameEndTexts (snapshot.status, snapshot.position.sideToMove, snapshot.timeLossSide, snapshot.humanSide,
                                          snapshot.playedOnline, snapshot.onlineEndReason, snapshot.onlineWinner);
-        drawTitleText (g, titleFont (52.0f), texts.title, { 0.0f, 0.0f, width, juce::jmax (0.0f, height - 40.0f) },
-                       juce::Justification::centred, 18.0f);
+        // A long word ("ABANDONED") is made smaller on a small board, its glow kept inside.
+        constexpr float titleGlow = 18.0f;
+        drawTitleText (g, fittedTitleFont (texts.title, 52.0f, width - 2.0f * titleGlow), texts.title,
+                       { 0.0f, 0.0f, width, juce::jmax (0.0f, height - 40.0f) }, juce::Justification::centred, titleGlow);
         const int w = getWidth(), h = getHeight();
         drawCaption (g, texts.result, { 0, 70, w, juce::jmax (0, h - 70) }, juce::Justification::centred,
                      texts.userWon ? theme.accent : theme.accentSoft, 12.0f);

@@ -44,6 +44,20 @@ juce::Font captionFont (float height)
     return makeFont (FontFace::caption, height).withExtraKerningFactor (0.32f);
 }
 
+juce::Font fittedTitleFont (const juce::String& text, float height, float width)
+{
+    auto font = titleFont (height);
+    // The width follows the height nearly in proportion; the second step takes up the rest.
+    for (int step = 0; step < 2; ++step)
+    {
+        const float natural = font.getStringWidthFloat (text);
+        if (natural <= width || natural <= 0.0f)
+            break;
+        font = titleFont (juce::jmax (1.0f, font.getHeight() * juce::jmax (0.0f, width) / natural));
+    }
+    return font;
+}
+
 juce::Font fittedCaptionFont (const juce::String& text, float height, float width)
 {
     // The installed face is wider than the one the captions' boxes were made for: a

@@ -37,6 +37,10 @@ juce::Font uiFont (float height, bool semibold = false);
 // Headings and big numbers: the black face, widened by 1.18.
 juce::Font titleFont (float height);
 
+// The title font at a height, or at a smaller one where the text would be wider than
+// `width`: a heading is scaled down whole, never cut at its edges.
+juce::Font fittedTitleFont (const juce::String& text, float height, float width);
+
 // The captions' font: the caption face spaced out by a kerning factor of 0.32.
 juce::Font captionFont (float height);
 

@@ -20,7 +20,6 @@ namespace
     constexpr int maxChatLength = 140;
     const char* const codeCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789- ";
     const char* const reportReason = "Reported from Tavrel";
-    const char* const nameButtonTooltip = "Change the name other players see";
     const char* const nameNotSaved = "Your name wasn't saved. ";
     const juce::Colour failureRed { 0xFFFF6B6Bu };
 
@@ -66,7 +65,11 @@ namespace
 
         juce::String filterNewText (juce::TextEditor& editor, const juce::String& newInput) override
         {
-            refused = newInput.removeCharacters (DisplayNameRule::allowedCharacters);
+            // Every letter refused since the edit began stays named, until the name is saved
+            // or the edit given up: the next keystroke would otherwise hide the warning.
+            for (const auto c : newInput.removeCharacters (DisplayNameRule::allowedCharacters))
+                if (! refused.containsChar (c))
+                    refused += juce::String::charToString (c);
             const int room = DisplayNameRule::maxLength - (editor.getTotalNumChars() - editor.getHighlightedRegion().getLength());
             if (onRefusal != nullptr)
                 onRefusal();
@@ -134,6 +137,12 @@ OnlinePanel::OnlinePanel (TavrelAudioProcessor& owner)
     // never to the view's controls beneath it.
     setVisible (false);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    // The keys of a field that goes (the name field once saved, the code field once a game
+    // is made) stay with the panel: the framework would hand them on to the first control of
+    // the view beneath, which Return would click. A press on the card or the backdrop takes
+    // no keys from a field.
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
     setUpEditors();
     setUpButtons();
     wireActions();
@@ -230,19 +239,22 @@ void OnlinePanel::setUpButtons()
         { &offerDrawButton, "offerDrawButton", "Offer your opponent a draw (once per move)", false },
         { &acceptDrawButton, "acceptDrawButton", nullptr, true },
         { &declineButton, "declineButton", nullptr, false },
-        { &nameButton, "nameButton", nameButtonTooltip, false },
+        { &nameButton, "nameButton", "Change the name other players see", false },
     };
     for (const auto& b : buttons)
     {
         b.button->setComponentID (b.id);
-        // Return acts in the text fields alone: a button clicked never keeps the keys.
+        // Return acts in the text fields alone: a button clicked never keeps the keys, nor
+        // passes them on to one of the view's beneath.
         b.button->setWantsKeyboardFocus (false);
+        b.button->setMouseClickGrabsKeyboardFocus (false);
         if (b.tooltip != nullptr)
-            b.button->setTooltip (b.tooltip);
+            tooltips.push_back ({ b.button, b.tooltip });
         if (b.primary)
             b.button->getProperties().set ("primary", true);
         addAndMakeVisible (*b.button);
     }
+    showTooltips();
 
     const bool rated = client().ratedPreference;
     for (auto* button : { &ratedButton, &casualButton })
@@ -264,7 +276,7 @@ void OnlinePanel::wireActions()
     {
         if (desktopActions.copyText != nullptr)
             desktopActions.copyText (session.room);
-        setNotice ("Copied - send it to your friend");
+        setNotice ("Copied - send it to your friend", &copyCodeButton);
     };
     ratedButton.onClick = [this] { client().ratedPreference = true; repaint(); };
     casualButton.onClick = [this] { client().ratedPreference = false; repaint(); };
@@ -273,25 +285,25 @@ void OnlinePanel::wireActions()
     abandonButton.onClick = [this]
     {
         client().abandonResumableGame();
-        setNotice ("Resigning your game...");
+        setNotice ("Resigning your game...", &abandonButton);
     };
     sendButton.onClick = [this] { sendTypedChat(); };
     resignButton.onClick = [this]
     {
         client().resign();
-        setNotice ("Resigning...");
+        setNotice ("Resigning...", &resignButton);
     };
     offerDrawButton.onClick = [this]
     {
         client().offerDraw();
-        setNotice ("Draw offered - it lapses when a move is made.", true);
+        setNotice ("Draw offered - it lapses when a move is made.", &offerDrawButton, true);
     };
     acceptDrawButton.onClick = [this] { client().answerDraw (true); };
     declineButton.onClick = [this] { client().answerDraw (false); };
     reportButton.onClick = [this]
     {
         client().reportOpponent (reportReason);
-        setNotice ("Reporting...");
+        setNotice ("Reporting...", &reportButton);
     };
     blockButton.onClick = [this] { clickBlock(); };
     closeButton.onClick = [this] { close(); };
@@ -323,14 +335,24 @@ void OnlinePanel::clickBlock()
         blockArmed = true;
         blockRoom = session.room;
         blockButton.setButtonText ("Click to block");
-        setNotice ("Block " + session.opponentName + "? You'll leave this game and never be matched again.");
+        setNotice ("Block " + session.opponentName + "? You'll leave this game and never be matched again.", &blockButton);
         return;
     }
     // The game is left once the server has taken the block; refused, the user stays.
     client().blockOpponent (true);
     const auto name = session.opponentName;
     disarmBlock();
-    setNotice ("Blocking " + (name.isNotEmpty() ? name : juce::String ("your opponent")) + "...");
+    setNotice ("Blocking " + (name.isNotEmpty() ? name : juce::String ("your opponent")) + "...", &blockButton);
+}
+
+juce::Button* OnlinePanel::buttonOfRequest (const juce::String& request)
+{
+    if (request == OnlineRequest::resign)  return &resignButton;
+    if (request == OnlineRequest::chat)    return &sendButton;
+    if (request == OnlineRequest::report)  return &reportButton;
+    if (request == OnlineRequest::block)   return &blockButton;
+    if (request == OnlineRequest::abandon) return &abandonButton;
+    return nullptr;
 }
 
 void OnlinePanel::tellNewAnswer()
@@ -343,7 +365,7 @@ void OnlinePanel::tellNewAnswer()
     // being typed there.
     if (answer.unsentLine.isNotEmpty() && chatEditor.getText().trim().isEmpty())
         chatEditor.setText (answer.unsentLine, false);
-    setNotice (answerNoticeText (answer));
+    setNotice (answerNoticeText (answer), buttonOfRequest (answer.request));
 }
 
 void OnlinePanel::disarmBlock()
@@ -353,12 +375,14 @@ void OnlinePanel::disarmBlock()
     blockButton.setButtonText ("Block");
 }
 
-void OnlinePanel::setNotice (const juce::String& text, bool aboutOwnOffer)
+void OnlinePanel::setNotice (const juce::String& text, juce::Button* from, bool aboutOwnOffer)
 {
     // The scope is what stands once the action is taken (a leave has reset the session).
     const auto now = copySession();
     notice = text;
+    noticeFrom = from;
     noticeScope = { now.phase, now.room, aboutOwnOffer ? client().ply.load() : -1 };
+    showTooltips();
     repaint();
 }
 
@@ -372,8 +396,7 @@ void OnlinePanel::clickNameButton()
     nameEditor.selectAll();
     nameEditor.grabKeyboardFocus();
     nameButton.setButtonText ("Save");
-    // The button's tip would cover the field beneath it while the user types.
-    nameButton.setTooltip ({});
+    showTooltips();
     repaint();
 }
 
@@ -387,7 +410,7 @@ void OnlinePanel::finishNameEdit (bool keep)
         // once the name is stored.
         const auto stored = client().changeDisplayName (nameEditor.getText());
         if (stored.failed())
-            return setNotice (nameNotSaved + stored.getErrorMessage());
+            return setNotice (nameNotSaved + stored.getErrorMessage(), &nameButton);
         if (notice.startsWith (nameNotSaved))
             notice.clear();
     }
@@ -400,11 +423,42 @@ void OnlinePanel::closeNameEditor()
 {
     nameEditor.setVisible (false);
     nameButton.setButtonText ("Change");
-    nameButton.setTooltip (nameButtonTooltip);
+    nameFilterOf (nameEditor)->refused.clear();
+    showTooltips();
+}
+
+void OnlinePanel::showTooltips()
+{
+    for (const auto& [button, tip] : tooltips)
+    {
+        // A tip is drawn below the pointer: it would cover the name field the button opened,
+        // or the footer's word on what the button did.
+        const bool covering = (button == &nameButton && editingName()) || (button == noticeFrom && notice.isNotEmpty());
+        const auto shown = covering ? juce::String() : tip;
+        if (button->getTooltip() != shown)
+            button->setTooltip (shown);
+    }
+}
+
+void OnlinePanel::leaveKeysToView (bool fromPanel)
+{
+    // The keys go to the view itself when it takes them, else to no one; never to one of its
+    // controls, which Return would click: the button that opened the panel keeps them
+    // otherwise, and the framework hands those of a closing panel to the view's first one.
+    auto* view = getParentComponent();
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool inPanel = focused == this || isParentOf (focused);
+    if (view == nullptr || focused == nullptr || focused == view || ! view->isParentOf (focused) || inPanel != fromPanel)
+        return;
+    if (view->getWantsKeyboardFocus())
+        view->grabKeyboardFocus();
+    else
+        focused->giveAwayKeyboardFocus();
 }
 
 void OnlinePanel::close()
 {
+    leaveKeysToView (true);
     setVisible (false);
     if (auto* parent = getParentComponent())
         parent->repaint();
@@ -421,6 +475,7 @@ void OnlinePanel::open()
     notice.clear();
     // What was answered while the panel was closed is not told again on opening.
     answerSerialSeen = copySession().answer.serial;
+    showTooltips();
     localName = OnlineClient::getDisplayName();
     refresh();
 
@@ -428,6 +483,7 @@ void OnlinePanel::open()
     if (auto* parent = getParentComponent())
         parent->repaint();
     toFront (false);
+    leaveKeysToView (false);
     startTimer (timerMs);
 }
 
@@ -456,8 +512,16 @@ void OnlinePanel::poll (bool& started)
     }
     if (latest.drawOffer != "them")
         drawOfferShownAtPly = -1;
-    if (latest.resumeRoom.isNotEmpty() && latest.phase != OnlinePhase::Connecting && latest.phase != OnlinePhase::Playing)
+    // Once for each game to rejoin, whichever view's panel showed it: closed, the offer waits
+    // for the user to open the panel, until the server no longer holds the game.
+    if (latest.resumeRoom.isEmpty())
+        c.resumeOfferShownFor.clear();
+    else if (latest.resumeRoom != c.resumeOfferShownFor && latest.phase != OnlinePhase::Connecting
+             && latest.phase != OnlinePhase::Playing)
+    {
+        c.resumeOfferShownFor = latest.resumeRoom;
         open();
+    }
     // Once for each word on a game that ended while the user was away.
     if (latest.pastGameText.isNotEmpty() && latest.pastGameText != pastGameShown)
     {
@@ -490,6 +554,15 @@ void OnlinePanel::refresh()
     if (notice.isNotEmpty() && ! noticeStillHolds (noticeScope, session, c.ply.load()))
         notice.clear();
     tellNewAnswer();
+    showTooltips();
+
+    // An unsent chat line belongs to its game: the next game starts with an empty field,
+    // also when the last game's refused line was just put back.
+    if (const auto game = chatGameOf (session); game != chatGame)
+    {
+        chatGame = game;
+        chatEditor.clear();
+    }
 
     // A half-armed block belongs to the game it was armed in.
     if (blockArmed && (session.phase != OnlinePhase::Playing || session.room != blockRoom))
@@ -735,7 +808,7 @@ void OnlinePanel::paintGameHeader (juce::Graphics& g, const OnlineCardLayout& l)
     const auto& colours = theme();
     const int L = l.contentLeft, y = l.y, cw = l.contentWidth;
 
-    g.setColour (session.opponentOnline ? colours.accent : textAt (0.4f));
+    g.setColour (opponentPresenceLit (session) ? colours.accent : textAt (0.4f));
     g.fillEllipse ((float) L, (float) y + 80.0f, 10.0f, 10.0f);
     drawLine (g, opponentLineText (session), { L + 18, y + 72, cw - 18, 24 }, juce::Justification::centredLeft, colours.text, 17.0f, true);
 

@@ -13,6 +13,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+#include <vector>
+
 namespace tavrel
 {
 
@@ -87,9 +90,13 @@ private:
     bool blockArmed = false;
     juce::String blockRoom;
     juce::String notice;
+    juce::Button* noticeFrom = nullptr;   // the button whose click gave the notice
     NoticeScope noticeScope;
     // The last of the client's answers the panel has told (or found when it opened).
     int answerSerialSeen = 0;
+    std::vector<std::pair<juce::Button*, juce::String>> tooltips;
+    // The game the chat field's unsent line belongs to (see chatGameOf).
+    juce::String chatGame;
     int seenThemeVersion = -1;
     // The name in the user's file, read when the panel opens and when the user changes it
     // (paint reads no files).
@@ -112,14 +119,22 @@ private:
     void applyEditorColours();
     void showChildrenForPhase();
     void close();
+    // Takes the keys from a control of the view beneath: one inside the panel (`fromPanel`,
+    // as it closes) or one outside it (as it opens over them).
+    void leaveKeysToView (bool fromPanel);
     void joinWithTypedCode();
     void sendTypedChat();
     // Tells the client's newest answer to a request made here, once.
     void tellNewAnswer();
+    // The button whose click made the request (an OnlineRequest word); null for none.
+    juce::Button* buttonOfRequest (const juce::String& request);
     void clickBlock();
     void disarmBlock();
-    // A notice about what stands now; with `aboutOwnOffer`, only while the user's draw offer can.
-    void setNotice (const juce::String&, bool aboutOwnOffer = false);
+    // A notice about what stands now, said by the click on `from`; with `aboutOwnOffer`, only
+    // while the user's draw offer can.
+    void setNotice (const juce::String&, juce::Button* from, bool aboutOwnOffer = false);
+    // The buttons' tips, each hidden while what its click opened or said is in view.
+    void showTooltips();
     void clickNameButton();
     void finishNameEdit (bool keep);
     void closeNameEditor();

@@ -127,6 +127,16 @@ juce::String opponentLineText (const OnlineSession& s)
     return text;
 }
 
+bool opponentPresenceLit (const OnlineSession& s)
+{
+    return s.phase == OnlinePhase::Playing && s.opponentOnline;
+}
+
+juce::String chatGameOf (const OnlineSession& s)
+{
+    return s.phase == OnlinePhase::Playing || s.phase == OnlinePhase::Finished ? s.room : juce::String();
+}
+
 juce::String gameCaptionText (const OnlineSession& s)
 {
     return ratedOrCasual (s.ratedGame) + "  /  you play " + colourName (s.iAmWhite) + "  /  " + s.room;

@@ -65,6 +65,14 @@ bool searchPoolInvitesSwitch (const OnlineSession&);
 // The opponent's name, rating and, while a game runs without them, "disconnected".
 juce::String opponentLineText (const OnlineSession&);
 
+// True while the opponent's presence dot is lit: they are online in a game that runs. Once
+// the game has ended their presence is no longer followed.
+bool opponentPresenceLit (const OnlineSession&);
+
+// The game an unsent chat line belongs to: its room while it is played or its result shown,
+// empty outside a game.
+juce::String chatGameOf (const OnlineSession&);
+
 // "Rated  /  you play White  /  ROOK-1234".
 juce::String gameCaptionText (const OnlineSession&);
 

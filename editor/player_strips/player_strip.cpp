@@ -81,11 +81,18 @@ juce::String stateLine (const StripFacts& facts)
         case decidedOnline: return onlineDecisionLine (facts);
         default: break;
     }
+    if (facts.awaitingOpponent)
+        return "Waiting for your friend";
     if (facts.toMove)
         return facts.sideToMoveInCheck ? "Your move - check" : "Your move";
     return facts.person ? "Their move" : "Computer is thinking";
 }
 } // namespace
+
+bool isSideToMove (const UiSnapshot& snapshot, int side) noexcept
+{
+    return snapshot.status == ongoing && ! snapshot.awaitingOpponent && snapshot.position.sideToMove == side;
+}
 
 int strengthTier (int elo) noexcept
 {
@@ -211,7 +218,8 @@ StripFacts currentStripFacts (TavrelAudioProcessor& processor, const UiSnapshot&
     facts.person = snapshot.playedOnline;
     facts.status = snapshot.status;
     facts.sideToMove = snapshot.position.sideToMove;
-    facts.toMove = snapshot.status == ongoing && snapshot.position.sideToMove == facts.side;
+    facts.awaitingOpponent = snapshot.awaitingOpponent;
+    facts.toMove = isSideToMove (snapshot, facts.side);
     facts.humanSide = snapshot.humanSide;
     facts.timeLossSide = snapshot.timeLossSide;
     facts.onlineEndReason = snapshot.onlineEndReason;
@@ -473,7 +481,7 @@ void drawChatBubble (juce::Graphics& g, juce::Rectangle<int> r, float cursor, co
 void drawPlayerStripFrame (juce::Graphics& g, juce::Rectangle<int> r, const UiSnapshot& snapshot, bool user, float pulse)
 {
     const int side = user ? snapshot.humanSide : -snapshot.humanSide;
-    const bool toMove = snapshot.status == ongoing && snapshot.position.sideToMove == side;
+    const bool toMove = isSideToMove (snapshot, side);
     const auto area = r.toFloat();
     g.setColour (juce::Colours::white.withAlpha (toMove ? 0.07f : 0.03f));
     g.fillRoundedRectangle (area, 7.0f);

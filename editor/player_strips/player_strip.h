@@ -38,6 +38,10 @@ juce::String barsClockText (double beatsLeft);
 // Below this an online clock is drawn red.
 inline constexpr int lowClockMs = 20000;
 
+// True when `side` is to move in the game the snapshot holds: it runs, and is not an online
+// game still waiting for its opponent to join.
+bool isSideToMove (const UiSnapshot&, int side) noexcept;
+
 // Everything the right-hand texts of one strip depend on.
 struct StripFacts
 {
@@ -46,6 +50,7 @@ struct StripFacts
     bool person = false;            // an online opponent, during or just after the game
     bool toMove = false;
     int status = ongoing;
+    bool awaitingOpponent = false;  // an online game whose opponent has not joined yet
     int sideToMove = white;
     int humanSide = white;
     int timeLossSide = 0;

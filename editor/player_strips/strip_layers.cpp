@@ -28,11 +28,12 @@ juce::RectangleList<int> stripOutlineBand (juce::Rectangle<int> strip)
 juce::Rectangle<int> stripToMove (juce::Rectangle<int> top, juce::Rectangle<int> bottom, const UiSnapshot& snapshot,
                                   bool boardFlipped)
 {
-    if (snapshot.status != ongoing)
-        return {};
     const bool userAtBottom = boardFlipped == (snapshot.humanSide < 0);
-    const bool userToMove = snapshot.position.sideToMove == snapshot.humanSide;
-    return userToMove == userAtBottom ? bottom : top;
+    if (isSideToMove (snapshot, snapshot.humanSide))
+        return userAtBottom ? bottom : top;
+    if (isSideToMove (snapshot, -snapshot.humanSide))
+        return userAtBottom ? top : bottom;
+    return {};
 }
 
 bool stripsShowAPerson (TavrelAudioProcessor& processor)

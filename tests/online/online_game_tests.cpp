@@ -41,6 +41,19 @@ TEST_F (OnlineGame, JoiningByCodeMakesTheUserBlackAndPlaysWhitesMoves)
     EXPECT_EQ (c.ply.load(), 1);
 }
 
+// The code as the user typed it: upper case and no spaces, and a space typed in place of the
+// hyphen, between the word and the digits, read as the hyphen.
+TEST (FriendCodes, ASpaceBetweenTheWordAndTheDigitsIsTheHyphen)
+{
+    const std::pair<const char*, const char*> cases[] {
+        { "king-5285", "KING-5285" }, { "king 5285", "KING-5285" }, { "KING   5285", "KING-5285" },
+        { "king - 5285", "KING-5285" }, { " ki ng 52 85 ", "KING-5285" }, { "king5285", "KING5285" },
+        { "rook7 30", "ROOK730" }, { "", "" },
+    };
+    for (const auto& [typed, code] : cases)
+        EXPECT_EQ (OnlineClient::friendCodeFrom (typed), code) << typed;
+}
+
 TEST_F (OnlineGame, AJoinThatTheServerRefusesShowsItsMessage)
 {
     const auto started = server.createRoom ("Bob", false);

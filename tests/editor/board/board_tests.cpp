@@ -399,6 +399,19 @@ const ViewOfTheWindow viewsOfTheWindow[] {
 BoardComponent& boardOf (juce::Component& view) { return dynamic_cast<BoardComponent&> (*view.findChildWithID ("board")); }
 EvalBar& evalBarOf (juce::Component& view) { return dynamic_cast<EvalBar&> (*view.findChildWithID ("evalBar")); }
 
+// `check` on each view of the window, on a processor of its own, in the default theme.
+void forEachView (const std::function<void (const char* name, juce::Component& view, BoardComponent& board)>& check)
+{
+    const test::ScopedTheme theme (defaultThemeIndex);
+    for (const auto& v : viewsOfTheWindow)
+    {
+        SCOPED_TRACE (v.name);
+        auto processor = std::make_unique<TavrelAudioProcessor>();
+        auto view = v.make (*processor);
+        check (v.name, *view, boardOf (*view));
+    }
+}
+
 // A square's cell in a picture of the view at scale 1.
 juce::Rectangle<int> cellInView (const BoardComponent& board, const char* square)
 {
@@ -410,20 +423,14 @@ juce::Rectangle<int> cellInView (const BoardComponent& board, const char* square
 // drawn as it always is: fully opaque, the same with the premove queued as without it.
 TEST (BoardInTheViews, APremoveMarksItsSquaresAndLeavesEveryPieceOpaque)
 {
-    const test::ScopedTheme theme (defaultThemeIndex);
-    for (const auto& v : viewsOfTheWindow)
+    forEachView ([] (const char* name, juce::Component& view, BoardComponent& board)
     {
-        SCOPED_TRACE (v.name);
-        auto processor = std::make_unique<TavrelAudioProcessor>();
-        auto view = v.make (*processor);
-        auto& board = boardOf (*view);
-
         // After 1. e4 the engine thinks; the user queues Ng1-f3.
         auto waiting = gameSnapshot ("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", "e2", "e4", ongoing, 1);
         waiting.engineThinking = true;
         board.update (waiting);
         board.tick (2.0f);
-        const auto plain = test::paintComponent (*view);
+        const auto plain = test::paintComponent (view);
 
         auto queued = waiting;
         queued.premoves[0] = { (std::int8_t) sq ("g1"), (std::int8_t) sq ("f3"), knight };
@@ -431,15 +438,15 @@ TEST (BoardInTheViews, APremoveMarksItsSquaresAndLeavesEveryPieceOpaque)
         ++queued.uiVersion;
         board.update (queued);
         ASSERT_EQ (board.getPremovesShown(), 1);
-        const auto withPremove = test::paintComponent (*view);
-        test::savePicture (withPremove.getClippedImage (board.getBounds()), juce::String ("premove-board-") + v.name);
+        const auto withPremove = test::paintComponent (view);
+        test::savePicture (withPremove.getClippedImage (board.getBounds()), juce::String ("premove-board-") + name);
 
         EXPECT_TRUE (test::imagesDiffer (plain.getClippedImage (cellInView (board, "f3")), withPremove.getClippedImage (cellInView (board, "f3"))));
         for (const char* square : { "a1", "d1", "c2", "a8", "e8", "h7" })   // none beside the premove
             EXPECT_FALSE (test::imagesDiffer (plain.getClippedImage (cellInView (board, square)),
                                               withPremove.getClippedImage (cellInView (board, square))))
                 << "the piece on " << square << " changed while a premove waits";
-    }
+    });
 }
 
 // The hint stands out on every theme, on its light squares and on its dark ones, even at
@@ -557,6 +564,32 @@ public:
 
     int glyphs = 0, cut = 0;
 };
+
+// The title of a game's end is drawn whole on either view's board, its glow too: a long word
+// ("ABANDONED") leaves the board's edges as a short one ("DRAW") does.
+TEST (BoardInTheViews, TheEndsTitleStaysOnTheBoard)
+{
+    forEachView ([] (const char* name, juce::Component&, BoardComponent& board)
+    {
+        const auto ended = [&] (int status, const char* reason)
+        {
+            auto snapshot = gameSnapshot ("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", "e7", "e5", status, 2);
+            snapshot.playedOnline = true;
+            snapshot.onlineEndReason = reason;
+            snapshot.onlineWinner = white;
+            board.update (snapshot);
+            board.tick (2.0f);
+            return board.createComponentSnapshot (board.getLocalBounds(), true, 1.0f);
+        };
+        const auto drawn = ended (draw, "agreement");
+        const auto abandoned = ended (decidedOnline, "abandoned");
+        test::savePicture (abandoned, juce::String ("board-abandoned-") + name);
+        // The title's rows, at both edges.
+        const int w = board.getWidth(), rows = board.getHeight() - 40;
+        for (const auto& edge : { juce::Rectangle<int> (0, rows / 4, 6, rows / 2), juce::Rectangle<int> (w - 6, rows / 4, 6, rows / 2) })
+            EXPECT_FALSE (test::imagesDiffer (drawn.getClippedImage (edge), abandoned.getClippedImage (edge), 8)) << edge.toString();
+    });
+}
 
 // The score is written whole at every scale of the window, even where it is wider than the
 // bar: a drawn game's "0.0" and a score of two digits before the point.

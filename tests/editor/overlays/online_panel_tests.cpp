@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -433,12 +434,18 @@ TEST_F (OnlinePanelTest, JoinsByACodeTypedInLowerCaseWithASpace)
     pressReturn ("codeEditor");
     EXPECT_EQ (client().getPhase(), OnlinePhase::Idle);
 
-    const auto room = juce::String (server.createRoom ("Bob", false));
-    code.clear();
-    code.insertTextAtCaret (room.toLowerCase().replaceFirstOccurrenceOf ("-", " -"));
-    pressReturn ("codeEditor");
-    ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Playing; }));
-    EXPECT_EQ (server.room (room.toStdString()).blackName, "Ann");
+    // A space beside the hyphen, or in its place ("king 5285"), is the code all the same.
+    for (const auto* hyphen : { " -", " " })
+    {
+        SCOPED_TRACE (juce::String ("the hyphen typed as \"") + hyphen + "\"");
+        const auto room = juce::String (server.createRoom ("Bob", false));
+        code.clear();
+        code.insertTextAtCaret (room.toLowerCase().replaceFirstOccurrenceOf ("-", hyphen));
+        pressReturn ("codeEditor");
+        ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Playing; })) << client().getSession().statusText;
+        EXPECT_EQ (server.room (room.toStdString()).blackName, "Ann");
+        client().leaveGame();
+    }
 }
 
 TEST_F (OnlinePanelTest, ChatsWithinTheCapAndListsOnlyWhatTheServerEchoes)
@@ -641,10 +648,18 @@ TEST_F (OnlinePanelTest, AFinishedRatedGameShowsItsResultAndRatingLines)
     server.setProfile (dev(), 1500, 12);
     const auto room = joinDrivensGame (true);
     panel->open();
+    // The opponent's presence dot is lit while the game runs, and goes out when it ends:
+    // their presence is no longer followed.
+    const auto card = panel->getCardBounds();
+    const juce::Rectangle<int> dot (card.getX() + 28, card.getY() + 80, 10, 10);
+    const auto dotLit = [&] { return test::countPixelsNear (paintPanelAlone(), dot, getCurrentTheme().accent, 40) > 20; };
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().opponentOnline; }));
+    EXPECT_TRUE (dotLit());
     ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
     ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
     ASSERT_TRUE (server.resign (room, "white"));
     ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Finished; }));
+    EXPECT_FALSE (dotLit());
     const auto& s = panel->getSession();
     EXPECT_TRUE (s.resultText.isNotEmpty());
     EXPECT_TRUE (s.ratingChangeText.contains ("+")) << s.ratingChangeText;
@@ -1196,17 +1211,36 @@ TEST_F (OnlinePanelTest, TheNameFieldSaysWhatItRefused)
     const auto card = panel->getCardBounds();
     const auto ruleRow = juce::Rectangle<int> (card.getX() + 28, card.getY() + 122, card.getWidth() - 56, 18);
     const auto accentInRule = [&] { return test::countPixelsNear (paintPanelAlone(), ruleRow, getCurrentTheme().accent, 40); };
+    // Typed key by key, as the user types: the refused letter stays named to the end.
+    const auto type = [&] (const juce::String& text)
+    {
+        for (const auto c : text)
+            name.insertTextAtCaret (juce::String::charToString (c));
+    };
     name.selectAll();
-    name.insertTextAtCaret ("Zo");
+    type ("Zo");
     EXPECT_EQ (accentInRule(), 0);
-    name.insertTextAtCaret (juce::String::fromUTF8 ("\xc3\xab"));
-    EXPECT_EQ (name.getText(), "Zo");
+    type (juce::String::fromUTF8 ("\xc3\xab Tester"));
+    EXPECT_EQ (name.getText(), "Zo Tester");
     EXPECT_GT (accentInRule(), 20);
     look ("lobby-name-refused");
 
     pressReturn ("nameEditor");
-    EXPECT_EQ (OnlineClient::getDisplayName(), "Zo");
+    EXPECT_EQ (OnlineClient::getDisplayName(), "Zo Tester");
     EXPECT_EQ (nameButton.getTooltip(), "Change the name other players see");
+
+    // Saved, or given up with Escape, the warning goes with the edit.
+    for (const bool save : { true, false })
+    {
+        click ("nameButton");
+        EXPECT_EQ (accentInRule(), 0);
+        type (juce::String::fromUTF8 ("\xc3\xa9"));
+        EXPECT_GT (accentInRule(), 20);
+        name.keyPressed (juce::KeyPress (save ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
+        test::pumpMessages (30);
+    }
+    click ("nameButton");
+    EXPECT_EQ (accentInRule(), 0);
 }
 
 // Without a server address the lobby says at once what online play needs, the controls that
@@ -1232,6 +1266,63 @@ TEST_F (OnlinePanelTest, WithoutAServerTheLobbySaysSoAndShowsTheLocalName)
     const auto lineRow = juce::Rectangle<int> (card.getX() + 28, card.getY() + 392, card.getWidth() - 56, 40);
     EXPECT_TRUE (test::imagesDiffer (withServer.getClippedImage (lineRow), withoutServer.getClippedImage (lineRow), 40));
     look ("lobby-no-server");
+}
+
+// A line typed and not sent belongs to its game: the next game's chat field starts empty.
+TEST_F (OnlinePanelTest, AnUnsentChatLineDoesNotReachTheNextGame)
+{
+    const auto room = joinDrivensGame (false);
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing; }));
+    auto& chat = editor ("chatEditor");
+    chat.insertTextAtCaret ("second draft");
+
+    ASSERT_TRUE (server.resign (room, "white"));
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Finished; }));
+    click ("backButton");
+    ASSERT_TRUE (tickUntil ([&] { return button ("createButton").isVisible(); }));
+
+    joinDrivensGame (false);
+    ASSERT_TRUE (tickUntil ([&] { return chat.isVisible(); }));
+    EXPECT_TRUE (chat.isEmpty()) << chat.getText();
+}
+
+// A button's tip tells what a click will do; once the footer tells what it did, the tip
+// (drawn below the pointer, over the footer) is not shown, until the footer's word goes.
+TEST_F (OnlinePanelTest, AnActionsTipGivesWayToTheNoticeItsClickGives)
+{
+    std::string room;
+    ASSERT_NO_FATAL_FAILURE (playUntilADrawMayBeOffered (room));
+    const juce::StringArray actions { "offerDrawButton", "reportButton", "blockButton" };
+    std::map<juce::String, juce::String> tips;
+    for (const auto& id : actions)
+    {
+        tips[id] = button (id.toRawUTF8()).getTooltip();
+        ASSERT_TRUE (tips[id].isNotEmpty()) << id;
+    }
+
+    const auto tipsShown = [&] (const juce::String& hidden) -> ::testing::AssertionResult
+    {
+        for (const auto& id : actions)
+            if (const auto tip = button (id.toRawUTF8()).getTooltip(); tip != (id == hidden ? juce::String() : tips[id]))
+                return ::testing::AssertionFailure() << id << " shows \"" << tip << "\"";
+        return ::testing::AssertionSuccess();
+    };
+
+    // The offer's word lasts until the next ply; its tip comes back with it gone.
+    click ("offerDrawButton");
+    EXPECT_TRUE (tipsShown ("offerDrawButton"));
+    ASSERT_TRUE (userPlays ("d2d4"));
+    ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 3 && panel->getNotice().isEmpty(); }));
+    EXPECT_TRUE (tipsShown ({}));
+
+    // Each word hides the tip of its own button alone.
+    for (const auto* id : { "reportButton", "blockButton" })
+    {
+        click (id);
+        ASSERT_TRUE (panel->getNotice().isNotEmpty());
+        EXPECT_TRUE (tipsShown (id));
+    }
 }
 
 TEST_F (OnlinePanelTest, PicturesOfThePhasesDrawnFromTestSessions)

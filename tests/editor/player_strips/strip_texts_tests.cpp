@@ -52,6 +52,7 @@ TEST (StripTexts, TheUsersStripNamesEveryGameState)
         { "in check", ongoing, white, 0, false, true, "Your move - check" },
         { "computer to move", ongoing, black, 0, false, false, "Computer is thinking" },
         { "person to move", ongoing, black, 0, true, false, "Their move" },
+        { "friend not joined", ongoing, white, 0, true, false, "Waiting for your friend" },
     };
     for (const auto& c : cases)
     {
@@ -63,6 +64,7 @@ TEST (StripTexts, TheUsersStripNamesEveryGameState)
         facts.timeLossSide = c.timeLossSide;
         facts.person = c.person;
         facts.sideToMoveInCheck = c.inCheck;
+        facts.awaitingOpponent = juce::String (c.what) == "friend not joined";
         const auto texts = stripTexts (facts);
         EXPECT_EQ (texts.main, c.main);
         EXPECT_EQ (texts.second, "1. e4 e5 ");

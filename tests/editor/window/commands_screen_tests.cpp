@@ -1,6 +1,7 @@
 // The full view's keys, dialogs and menus in a window on the test display: keys as the
 // window system delivers them (in the standalone program and in a host), the dialogs'
-// texts and what their buttons do, and the clock and A/B menus picked with the keys.
+// texts and what their buttons do, the clock and A/B menus picked with the keys, and where
+// the keys go when the online panel closes, in either view.
 
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/temporary_disk.h"
@@ -10,8 +11,10 @@
 #include "editor/overlays/online_panel.h"
 #include "editor/overlays/sounds_panel.h"
 #include "editor/theme/colour_themes.h"
+#include "editor/window/compact_view.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/main_view.h"
+#include "editor/window/tavrel_editor.h"
 #include "editor/window/window_dialog.h"
 #include "online/online_client.h"
 #include "processor/tavrel_processor.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace tavrel
@@ -252,6 +256,68 @@ TEST_F (ViewOnScreen, TheChatFieldKeepsTabAndReturnActsInTheFieldAlone)
     EXPECT_EQ (count.clicks, 1);
     EXPECT_FALSE (report.hasKeyboardFocus (false));
     report.removeListener (&count);
+}
+
+// The online panel leaves the keys to no control of the view beneath it, in the window as the
+// standalone program holds it: opened by a click on "Play online" and closed by "Close",
+// closed from its chat field by a press on the backdrop, or closed after the name field went,
+// a Return then does nothing (in the compact view it clicked "Play online" again).
+TEST (PanelOnScreen, AClosedPanelLeavesNoKeysToTheViewsControls)
+{
+    using juce::KeyPress;
+    enum Way { byClose, fromTheChat, afterTheNameField };
+    const char* const ways[] { "by Close", "from the chat field by the backdrop", "by Close after the name field went" };
+    for (const bool compact : { false, true })
+        for (const auto way : { byClose, fromTheChat, afterTheNameField })
+        {
+            SCOPED_TRACE (juce::String (compact ? "compact, " : "full, ") + ways[way]);
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+            auto processor = std::make_unique<TavrelAudioProcessor>();
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+            processor->published.uiScale = 1.0f;
+            processor->published.compactView = compact;
+            auto& client = processor->getOnlineClient();
+            if (way == fromTheChat)
+            {
+                const juce::ScopedLock held (client.lock);
+                client.matchState.phase = OnlinePhase::Playing;
+                client.matchState.opponentName = "Bob";
+            }
+            ++client.changeCounter;
+            std::unique_ptr<TavrelEditor> editor (dynamic_cast<TavrelEditor*> (processor->createEditor()));
+            juce::Component& view = compact ? static_cast<juce::Component&> (editor->getCompactView()) : editor->getMainView();
+            test::ScreenWindow window (*editor);
+            auto& panel = dynamic_cast<OnlinePanel&> (*view.findChildWithID ("onlinePanel"));
+            const auto centreInWindow = [&] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()).getCentre().toFloat(); };
+            const auto press = [&] (int key) { window.peer().handleKeyPress (KeyPress (key)); test::pumpMessages (100); };
+
+            // The button takes the keys with its click, as in a window the display has focused.
+            auto& playOnline = *view.findChildWithID ("playOnline");
+            ASSERT_TRUE (test::focusSteadily (playOnline));
+            window.click (centreInWindow (playOnline));
+            ASSERT_TRUE (test::pumpUntil ([&] { return panel.isVisible(); }));
+            if (way == fromTheChat)
+            {
+                ASSERT_TRUE (test::focusSteadily (*panel.findChildWithID ("chatEditor")));
+                window.click ({ 3.0f, 3.0f });
+            }
+            else
+            {
+                if (way == afterTheNameField)
+                {
+                    auto& name = *panel.findChildWithID ("nameEditor");
+                    window.click (centreInWindow (*panel.findChildWithID ("nameButton")));
+                    ASSERT_TRUE (test::focusSteadily (name));
+                    press (KeyPress::returnKey);
+                    ASSERT_FALSE (name.isVisible());
+                }
+                window.click (centreInWindow (*panel.findChildWithID ("closeButton")));
+            }
+            ASSERT_TRUE (test::pumpUntil ([&] { return ! panel.isVisible(); }));
+            press (KeyPress::returnKey);
+            EXPECT_FALSE (panel.isVisible());
+            EXPECT_EQ (test::openMenuWindow(), nullptr);
+        }
 }
 
 TEST_F (ViewOnScreen, LoadPositionTakesATrimmedFenAndRefusesABadOneKeepingTheGame)

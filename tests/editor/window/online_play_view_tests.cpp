@@ -7,6 +7,7 @@
 #include "tests/support/editor/editor_harness.h"
 
 #include "editor/board/board_component.h"
+#include "editor/overlays/online_panel.h"
 #include "editor/player_strips/player_strip.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/window/compact_view.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 namespace tavrel
 {
@@ -163,32 +165,46 @@ TEST_F (OnlinePlayView, AGameThatEndsWithThePanelClosedShowsItsEndOnTheBoard)
     EXPECT_EQ (ended.size(), test::looksToCheck().size());
 }
 
-// A game that ended with the panel closed, then "New game" and a move against the computer:
-// "Play online" opens on the lobby, not on the game that has made way.
+// A game that ended with the panel closed, by a resignation or with the server losing it,
+// then "New game" and a move against the computer: "Play online" opens on the lobby, not on
+// the game that has made way nor on the word that the server lost it.
 TEST_F (OnlinePlayView, AfterAComputerGameThePanelOpensOnTheLobby)
 {
-    const auto room = playWhiteAgainstBob();
-    MainView view (*processor);
-    auto& panel = child (view, "onlinePanel");
-    ASSERT_TRUE (userPlays ("e2e4"));
-    ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 1u; }));
-    ASSERT_TRUE (server.resign (room, "black"));
-    ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.status != ongoing; }));
-    ASSERT_FALSE (panel.isVisible());
-
-    dynamic_cast<juce::Button&> (child (view, "newGame")).triggerClick();
-    ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.plyCount == 0 && ! s.playedOnline; }));
-    ASSERT_TRUE (userPlays ("d2d4"));
-
-    dynamic_cast<juce::Button&> (child (view, "playOnline")).triggerClick();
-    ASSERT_TRUE (waitFor ([&] { return panel.isVisible(); }));
-    EXPECT_TRUE (waitFor ([&]
+    for (const bool lostByTheServer : { false, true })
     {
+        SCOPED_TRACE (lostByTheServer ? "lost by the server" : "resigned");
+        const auto room = playWhiteAgainstBob();
+        MainView view (*processor);
+        auto& panel = child (view, "onlinePanel");
+        // The view's first frame asks for a game to rejoin: answered now, before the game ends.
         view.advanceFrame();
-        return child (panel, "createButton").isVisible() && ! child (panel, "backButton").isVisible();
-    }));
-    EXPECT_EQ (client().getSession().phase, OnlinePhase::Idle);
-    EXPECT_TRUE (client().getSession().resultText.isEmpty());
+        ASSERT_TRUE (waitFor ([&] { return OnlineClientInternals::jobsQueuedOrRunning (client()) == 0; }));
+        ASSERT_TRUE (userPlays ("e2e4"));
+        ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 1u; }));
+        if (lostByTheServer)
+            server.removeRoom (room);
+        else
+            ASSERT_TRUE (server.resign (room, "black"));
+        ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.status != ongoing; }));
+        ASSERT_FALSE (panel.isVisible());
+
+        dynamic_cast<juce::Button&> (child (view, "newGame")).triggerClick();
+        ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.plyCount == 0 && ! s.playedOnline; }));
+        ASSERT_TRUE (userPlays ("d2d4"));
+
+        dynamic_cast<juce::Button&> (child (view, "playOnline")).triggerClick();
+        ASSERT_TRUE (waitFor ([&] { return panel.isVisible(); }));
+        EXPECT_TRUE (waitFor ([&]
+        {
+            view.advanceFrame();
+            return client().getPhase() == OnlinePhase::Idle && child (panel, "createButton").isVisible()
+                && ! child (panel, "backButton").isVisible();
+        })) << client().getSession().statusText;
+        const auto session = client().getSession();
+        EXPECT_TRUE (session.resultText.isEmpty());
+        EXPECT_TRUE (session.statusText.isEmpty()) << session.statusText;
+        client().leaveGame();
+    }
 }
 
 // The compact view's online button says what online play is doing: waiting for the friend
@@ -200,13 +216,108 @@ TEST_F (OnlinePlayView, TheCompactOnlineButtonSaysWhenItWaitsForTheFriend)
     compact.advanceFrame();
     EXPECT_EQ (button.getButtonText(), "Play online");
 
+    // The creator plays White, but nobody moves until the friend has joined: the user's strip
+    // says so, and neither strip is the one to move.
+    const auto userStrip = [&]
+    {
+        UiSnapshot snapshot;
+        processor->getUiSnapshot (snapshot);
+        return currentStripFacts (*processor, snapshot, true);
+    };
     client().createGame();
     ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::WaitingForFriend && onlineGame(); }));
     compact.advanceFrame();
     EXPECT_EQ (button.getButtonText(), "Online: waiting");
+    EXPECT_EQ (stripTexts (userStrip()).main, "Waiting for your friend");
+    EXPECT_FALSE (userStrip().toMove);
 
     ASSERT_TRUE (server.joinRoom (client().getRoom().toStdString(), "Bob"));
     EXPECT_TRUE (waitFor ([&] { compact.advanceFrame(); return button.getButtonText() == "Online: in game"; }));
+    EXPECT_TRUE (waitFor ([&] { return userStrip().toMove; }));
+    EXPECT_NE (stripTexts (userStrip()).main, "Waiting for your friend");
+}
+
+// A program started again in the middle of a game offers to rejoin it. "Close" and a press
+// on the backdrop close the offer, in either view, and no frame of either opens it again;
+// "Play online" shows it again, until the time to return has run out.
+TEST_F (OnlinePlayView, TheOfferToRejoinClosesAndWaitsForPlayOnline)
+{
+    const auto room = serverHeldGame (false, { "e2e4" });
+    MainView full (*processor);
+    CompactView compact (*processor);
+    const auto panelOf = [&] (juce::Component& view) -> OnlinePanel& { return dynamic_cast<OnlinePanel&> (child (view, "onlinePanel")); };
+    const auto frames = [&] (int ms)
+    {
+        waitFor ([&] { full.advanceFrame(); compact.advanceFrame(); return false; }, ms);
+    };
+    ASSERT_TRUE (waitFor ([&] { full.advanceFrame(); return panelOf (full).isVisible(); }));
+
+    const struct
+    {
+        const char* gesture;
+        std::function<void (OnlinePanel&)> close;
+    } closings[] {
+        { "Close", [] (OnlinePanel& panel) { dynamic_cast<juce::Button&> (*panel.findChildWithID ("closeButton")).triggerClick(); } },
+        { "backdrop", [] (OnlinePanel& panel)
+          { panel.mouseDown (test::mouseEventFor (panel, { 2.0f, 2.0f }, { 2.0f, 2.0f }, juce::ModifierKeys::leftButtonModifier)); } },
+    };
+    for (auto* view : { static_cast<juce::Component*> (&full), static_cast<juce::Component*> (&compact) })
+        for (const auto& closing : closings)
+        {
+            SCOPED_TRACE (juce::String (view == &full ? "full view, " : "compact view, ") + closing.gesture);
+            auto& panel = panelOf (*view);
+            if (! panel.isVisible())
+                dynamic_cast<juce::Button&> (child (*view, "playOnline")).triggerClick();
+            ASSERT_TRUE (waitFor ([&] { return panel.isVisible(); }));
+            ASSERT_TRUE (waitFor ([&] { panel.timerCallback(); return panel.getSession().resumeRoom == juce::String (room); }));
+            EXPECT_TRUE (panel.findChildWithID ("rejoinButton")->isVisible());
+
+            closing.close (panel);
+            test::pumpMessages (30);
+            EXPECT_FALSE (panel.isVisible());
+            // The profile and the game asked for when it opened answer meanwhile.
+            frames (600);
+            EXPECT_FALSE (panelOf (full).isVisible());
+            EXPECT_FALSE (panelOf (compact).isVisible());
+        }
+
+    // Away too long, the user has lost the game: "Play online" opens on the lobby.
+    server.setOnline (room, "white", false);
+    server.setClaimSeconds (1);
+    ASSERT_TRUE (waitFor ([&] { return server.room (room).finished; }, 20000));
+    auto& panel = panelOf (full);
+    dynamic_cast<juce::Button&> (child (full, "playOnline")).triggerClick();
+    EXPECT_TRUE (waitFor ([&] { panel.timerCallback(); return panel.findChildWithID ("createButton")->isVisible(); }));
+    EXPECT_TRUE (panel.getSession().resumeRoom.isEmpty());
+}
+
+// The server restarts while the user waits for the friend: the game never began, so the board
+// ends nothing and plays the computer again, and the panel, closed, opens to say that the
+// wait ended.
+TEST_F (OnlinePlayView, AServerThatLostTheGameAFriendWasToJoinSaysTheWaitEnded)
+{
+    MainView view (*processor);
+    auto& panel = dynamic_cast<OnlinePanel&> (child (view, "onlinePanel"));
+    client().createGame();
+    ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.awaitingOpponent && s.playedOnline; }));
+    ASSERT_EQ (client().getPhase(), OnlinePhase::WaitingForFriend);
+    EXPECT_FALSE (panel.isVisible());
+
+    server::StandInServer restarted;
+    client().setServerAddress (restarted.baseUrl());
+    ASSERT_TRUE (waitFor ([&] { view.advanceFrame(); return panel.isVisible(); }));
+    ASSERT_TRUE (waitFor ([&] { panel.timerCallback(); return panel.findChildWithID ("createButton")->isVisible(); }));
+    EXPECT_EQ (panel.getSession().pastGameText, OnlineTexts::waitEnded);
+    EXPECT_NE (panel.getSession().phase, OnlinePhase::Error);
+    test::paintLooks (panel, "online-lobby-wait-ended");
+
+    ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return ! s.playedOnline; }));
+    UiSnapshot snapshot;
+    processor->getUiSnapshot (snapshot);
+    EXPECT_EQ (snapshot.status, ongoing);
+    EXPECT_FALSE (onlineGame());
+    EXPECT_EQ (ratedLock(), noRatedLock);
+    client().setServerAddress (server.baseUrl());
 }
 
 // A program started again shows the user's name in their strip once the profile has come,
