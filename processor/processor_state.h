@@ -161,6 +161,10 @@ struct LockedState
 
     // The full paths of the last game and loop WAV files the render threads kept.
     juce::String lastExportFile, lastLoopFile;
+
+    // Why the last export failed or was refused, in words for the user, until a view
+    // has told them (takeExportFailure).
+    juce::String exportFailure;
 };
 
 // The morph target as the audio thread takes it: a design, or none once the target is
@@ -309,6 +313,9 @@ struct RenderStates
 
     Progress game, loop;
     std::atomic<std::int32_t> loopSource { 0 };   // of the loop render last started: 1 the notes played, else the loop
+
+    // The game the last game export began from: the game's version and its plies then.
+    std::atomic<std::int32_t> exportedGameVersion { -1 }, exportedPlies { -1 };
 };
 
 // The audio thread's own: touched by nothing else once prepareToPlay has run.

@@ -384,8 +384,10 @@ public:
     LoopPhrase& getCapturePhrase (LoopPhrase& out) const;
 
     // ---------------------------------------------------------------- exports
-    // Into the Exports folder. During a rated game (and after a lost one) every export is
-    // refused; a source of 1 means the notes played, any other the loop phrase.
+    // Into the Exports folder, each under a name of its own: a file already there is
+    // never replaced. During a rated game (and after a lost one) every export is refused;
+    // a source of 1 means the notes played, any other the loop phrase. Why an export was
+    // refused or failed is kept for takeExportFailure.
 
     // Starts rendering the whole game to a WAV file, one bar per position, on the export
     // thread; false when refused: while an export runs and for a game without plies.
@@ -403,6 +405,14 @@ public:
     // The last game and loop WAV files kept (finished or stopped); empty before the first.
     juce::String getExportedGameFile();
     juce::String getRenderedLoopFile();
+
+    // Whether the game on the board is the one the last game export began from: no new
+    // game, take-back or move since. Any thread.
+    bool isExportedGameOnBoard() const noexcept;
+
+    // Why the last export was refused or failed, in words for the user, once: a view
+    // shows it where the user looks and it is gone. Empty when there is nothing to tell.
+    juce::String takeExportFailure();
 
     // Asks both renders to stop; each keeps what it wrote so far. Does not wait.
     void cancelRenders();
@@ -477,6 +487,9 @@ private:
 
     // The update's duty when a clock ran out: the game is lost on time.
     void endGameOnTime();
+
+    // An export's refusal: keeps why for takeExportFailure and returns false. Lock not held.
+    bool refuseExport (const juce::String& why);
 
     // The sound now playing, as a record without a label. Caller holds `lock`.
     SoundRecord getCurrentSoundLocked() const;
