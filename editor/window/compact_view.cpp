@@ -240,6 +240,12 @@ void CompactView::stepPreset (int delta)
         board.showMessage (passedOver);
 }
 
+void CompactView::tellExportFailure()
+{
+    if (const auto why = processor.takeExportFailure(); why.isNotEmpty())
+        board.showMessage (why);
+}
+
 // ---------------------------------------------------------------- layout
 void CompactView::resized()
 {
@@ -357,6 +363,7 @@ void CompactView::stepFrame()
     }
     frames.followTheme();
     frames.followGame (true);
+    tellExportFailure();
     showOnlineButton();
     advanceAnimations();
 }

@@ -124,6 +124,8 @@ private:
     void showOverlay (juce::Component&);
     // The preset before (-1) or after (+1), saying on the board which files were passed over.
     void stepPreset (int delta);
+    // Why an export was refused or failed, once, on the board.
+    void tellExportFailure();
 
     void stepFrame();
     bool isGliding() const;

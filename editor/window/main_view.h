@@ -326,6 +326,9 @@ private:
     void showClockMenu();
     void showAbMenu();
     void exportGame();
+    // Why an export was refused or failed, once, where the user looks: on the board on the
+    // Play page, over any other page in a message box.
+    void tellExportFailure();
     void showSaveDialog();
     void showLoadPositionDialog();
     void showRefusal (const juce::String& title, const juce::String& text);

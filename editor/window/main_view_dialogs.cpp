@@ -90,6 +90,17 @@ void MainView::exportGame()
     showPage (settingsPage);
 }
 
+void MainView::tellExportFailure()
+{
+    const auto why = processor.takeExportFailure();
+    if (why.isEmpty())
+        return;
+    if (currentPage == playPage)
+        board.showMessage (why);
+    else
+        showRefusal ("Export", why);
+}
+
 // A dialog in the window's look, modal, deleting itself when dismissed; `onClose` gets the
 // button's result while the dialog still stands, and only while the view does.
 WindowDialog& MainView::openDialog (const juce::String& title, const juce::String& message,

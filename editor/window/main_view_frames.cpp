@@ -162,6 +162,7 @@ void MainView::advanceAnimations()
     followTheme();
     followCpuLoad();
     tickShownPage();
+    tellExportFailure();
     showKeyAndScale();
     advancePageFade();
     tickSoundPanels();

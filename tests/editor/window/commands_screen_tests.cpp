@@ -5,12 +5,16 @@
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/temporary_disk.h"
 
+#include "editor/board/board_component.h"
 #include "editor/overlays/online_panel.h"
+#include "editor/pages/sequence_page.h"
+#include "editor/sound_tabs/melody_panel.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/main_view.h"
 #include "editor/window/window_dialog.h"
 #include "online/online_client.h"
+#include "processor/exports/export_names.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/preset_files.h"
 
@@ -503,6 +507,114 @@ TEST_F (ViewOnScreen, ASaveThatCannotBeWrittenSaysWhy)
     EXPECT_EQ (test::namesIn (folder), namesBefore);
     EXPECT_EQ (kept.loadFileAsString(), keptText);
     EXPECT_TRUE (headerShows ("Kept"));
+}
+
+// Every export the user starts that fails says why, where the user looks: on the board
+// on the Play page (the game's chip, the melody panel's capture chips), in a message box
+// over the Sequence and Settings pages (the loop's chips, the game's chip there, and the
+// menu's export, which shows the Settings page). Clicked, and the MIDI chips dragged too:
+// first with nothing played, then with an Exports folder no file can be made in.
+TEST_F (ViewOnScreen, EveryExportThatFailsSaysWhyWhereTheUserLooks)
+{
+    const test::ScopedHome home;
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    auto& board = dynamic_cast<BoardComponent&> (child ("board"));
+    auto& melody = dynamic_cast<MelodyPanel&> (child ("melodyPanel"));
+    auto& sequence = dynamic_cast<SequencePage&> (child ("sequencePage"));
+    juce::Component* settingsChip = nullptr;
+    for (auto* pageChild : child ("settingsPage").getChildren())
+        if (dynamic_cast<ExportChip*> (pageChild) != nullptr)
+            settingsChip = pageChild;
+    ASSERT_NE (settingsChip, nullptr);
+    for (auto* chip : std::initializer_list<DragOutChip*> { &melody.getMidiChip(), &sequence.getMidiChip() })
+        chip->desktop = {};   // no file manager, no drag out of the test
+
+    enum Gesture { click, drag, menu };
+    struct Case
+    {
+        const char* label;
+        int page;
+        juce::Component* chip;
+        Gesture gesture;
+        const char* where;   // "board" or "box"
+    };
+    const auto act = [&] (const Case& c)
+    {
+        view->showPage (c.page);
+        view->selectSoundTab (MainView::melodyTab);
+        if (c.gesture == menu)
+        {
+            view->runMainMenuItem (exportGameItem);
+            return;
+        }
+        const auto centre = view->getLocalArea (c.chip, c.chip->getLocalBounds()).getCentre().toFloat();
+        if (c.gesture == click)
+            window->click (centre);
+        else
+            window->drag (centre, centre + juce::Point<float> (30.0f, 0.0f));
+    };
+    // Where the user was told, and what: the board's message or a message box's text.
+    const auto told = [&]
+    {
+        std::pair<juce::String, juce::String> said;
+        test::pumpUntil ([&]
+        {
+            view->advanceFrame();
+            if (auto* box = dynamic_cast<WindowDialog*> (openDialog()))
+                said = { "box", box->getMessage() };
+            else if (board.getMessage().isNotEmpty())
+                said = { "board", board.getMessage() };
+            return said.first.isNotEmpty();
+        }, 10000);
+        if (said.first == "box")
+            answer (0);
+        return said;
+    };
+    const auto expectEach = [&] (std::initializer_list<Case> cases, const juce::String& why)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.label);
+            board.showMessage ({});
+            act (c);
+            const auto [where, text] = told();
+            EXPECT_EQ (where, c.where);
+            EXPECT_TRUE (text.endsWith (why)) << text;
+        }
+    };
+
+    auto* midi = &melody.getMidiChip();
+    auto* wav = &melody.getWavChip();
+    auto* gameChip = &child ("exportChip");
+    expectEach ({ { "the game's chip", MainView::playPage, gameChip, click, "board" },
+                  { "the game's chip on the Settings page", MainView::settingsPage, settingsChip, click, "box" } },
+                "Nothing to export yet: play a move first.");
+    expectEach ({ { "the capture's MIDI chip", MainView::playPage, midi, click, "board" },
+                  { "the capture's MIDI chip dragged", MainView::playPage, midi, drag, "board" },
+                  { "the capture's WAV chip", MainView::playPage, wav, click, "board" } },
+                "Nothing to export yet: play some notes first.");
+
+    ASSERT_TRUE (processor->tryUserMove (12, 28));   // e2-e4
+    for (int i = 0; i < 4; ++i)
+    {
+        processor->fromAudio.capture.write ({ 0.5 * i, 60 + i, 0.8f, true });
+        processor->fromAudio.capture.write ({ 0.5 * i + 0.25, 60 + i, 0.0f, false });
+    }
+    ASSERT_TRUE (exportsFolder().createDirectory());
+    const test::ReadOnlyFolder readOnly (exportsFolder());
+    if (! readOnly.active)
+        GTEST_SKIP() << "no folder can be made read-only here";
+    expectEach ({ { "the game's chip", MainView::playPage, gameChip, click, "board" },
+                  { "the game's chip on the Settings page", MainView::settingsPage, settingsChip, click, "box" },
+                  { "the menu's export", MainView::playPage, nullptr, menu, "box" },
+                  { "the capture's MIDI chip", MainView::playPage, midi, click, "board" },
+                  { "the capture's MIDI chip dragged", MainView::playPage, midi, drag, "board" },
+                  { "the capture's WAV chip", MainView::playPage, wav, click, "board" },
+                  { "the loop's MIDI chip", MainView::sequencePage, &sequence.getMidiChip(), click, "box" },
+                  { "the loop's MIDI chip dragged", MainView::sequencePage, &sequence.getMidiChip(), drag, "box" },
+                  { "the loop's WAV chip", MainView::sequencePage, &sequence.getWavChip(), click, "box" } },
+                ": the folder is not writable");
+    EXPECT_TRUE (test::namesIn (exportsFolder()).empty());
 }
 
 // After a save under a new name, the header names the preset just saved and the browser
