@@ -252,6 +252,24 @@ juce::Result ReplacementFile::putInPlace (const std::function<bool (const juce::
     return writeFailure (target, reasonForFailure (target.getParentDirectory(), wanted, result));
 }
 
+juce::Result makeFolderChecked (const juce::File& folder)
+{
+    const auto made = makeFolder (folder);
+    if (made.wasOk())
+        return made;
+
+    // What stands in the way: the nearest thing on the folder's path that is there.
+    auto holder = folder.getParentDirectory();
+    while (! holder.exists() && holder != holder.getParentDirectory())
+        holder = holder.getParentDirectory();
+    const auto reason = folder.existsAsFile()               ? juce::String ("a file of that name is in the way")
+                      : holder.existsAsFile()               ? "the file " + holder.getFileName() + " is in the way"
+                      : ! isWritableFolder (holder)         ? juce::String ("the folder it goes in is not writable")
+                      : holder.getBytesFreeOnVolume() <= 0  ? juce::String ("the disk is full")
+                                                            : made.getErrorMessage();
+    return juce::Result::fail ("Could not make the folder " + folder.getFileName() + ": " + reason);
+}
+
 juce::Result writeFileChecked (const juce::File& target, const void* bytes, size_t numBytes)
 {
     ReplacementFile file (target);

@@ -13,6 +13,10 @@
 namespace tavrel
 {
 
+// Makes `folder`, and the folders it lies in, when missing. A failed result names the
+// folder and what went wrong in a short text.
+juce::Result makeFolderChecked (const juce::File& folder);
+
 // Writes `bytes` as the whole new content of `target`, creating its folder when missing.
 // A failed result names what went wrong in a short text.
 juce::Result writeFileChecked (const juce::File& target, const void* bytes, size_t numBytes);

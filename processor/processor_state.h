@@ -162,9 +162,10 @@ struct LockedState
     // The full paths of the last game and loop WAV files the render threads kept.
     juce::String lastExportFile, lastLoopFile;
 
-    // Why the last export failed or was refused, in words for the user, until a view
-    // has told them (takeExportFailure).
-    juce::String exportFailure;
+    // The last notice for the window's notice line, and how many were posted: a view
+    // shows each new one once.
+    juce::String notice;
+    std::int32_t noticeSerial = 0;
 };
 
 // The morph target as the audio thread takes it: a design, or none once the target is

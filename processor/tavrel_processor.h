@@ -41,6 +41,7 @@ namespace tavrel
 {
 
 struct StoredGame;
+struct PresetSound;
 class OnlineClient;
 
 // The host's transport at the start of a block, with a tempo the processor can use.
@@ -200,8 +201,6 @@ public:
     // Ends the save lock of a rated game; after a lost one this game's sounds and the
     // morph target go. Caller holds `lock`.
     void releaseRatedLock();
-    // Why a rated game keeps the sounds from being saved; empty when no lock holds.
-    juce::String getRatedLockMessage() const;
     // The server's result for the user (below 0 lost) of a game that was `rated`: a lost
     // rated game keeps the lock, any other result ends it.
     void updateRatedLock (bool rated, int result) override;
@@ -264,6 +263,12 @@ public:
     // Fills the views' copy of the game and the sound, under the lock. Message thread.
     void getUiSnapshot (UiSnapshot& out);
 
+    // Says on the window's notice line, when a view is open, why an operation the user
+    // started failed where the processor or one of its threads learnt it (a controller,
+    // a program change, a state loaded, an export): the snapshot carries the last notice.
+    // Any thread but the audio thread; the lock not held.
+    void postNotice (const juce::String& text);
+
     // ---------------------------------------------------------------- the views' requests and reads
     // What the views ask besides the operations here (view_host.h says each call's thread).
     float getUiScale() const override;
@@ -296,9 +301,15 @@ public:
     // Every preset file in the list's order; installs the factory presets on the first call.
     juce::Array<juce::File> getPresetFiles();
 
-    // Writes the current sound as a user preset, replacing a file of that name, and makes
-    // it the preset the sound is known by. Refused while a rated game locks saving; a file
-    // that could not be written keeps the old one. A failure says why, in words for the user.
+    // The sound now playing as a preset save writes it, read in one hold of the lock.
+    PresetSound getPresetSound();
+
+    // Writes `sound` as a user preset, replacing a file of that name, and makes it the
+    // preset the sound is known by (while the sound is still that one). Refused while a
+    // rated game locks saving; a file that could not be written keeps the old one. A
+    // failure says why, in words for the user.
+    juce::Result savePresetFile (const juce::String& name, const PresetSound& sound);
+    // The same for the sound now playing.
     juce::Result savePresetFile (const juce::String& name);
 
     // Makes the preset the current sound, pinned until the next move. A file that is not
@@ -310,9 +321,9 @@ public:
 
     // Loads the preset after (+1) or before (-1) the one loaded last, wrapping round; the
     // first or the last when none was loaded. A file that is refused is passed over for
-    // the next one that loads; the result names the first passed over and why, and is
-    // empty when none was.
-    juce::String stepPreset (int delta);
+    // the next one that loads; a notice names the first passed over and why. The one
+    // step of the on-screen arrows, the keys and the learned controllers.
+    void stepPreset (int delta);
 
     // ---------------------------------------------------------------- message-thread duties
     // Writes a line for the latest guard trip when one has not been logged.
@@ -387,7 +398,8 @@ public:
     // Into the Exports folder, each under a name of its own: a file already there is
     // never replaced. During a rated game (and after a lost one) every export is refused;
     // a source of 1 means the notes played, any other the loop phrase. Why an export was
-    // refused or failed is kept for takeExportFailure.
+    // refused or failed is posted as a notice (postNotice), from the render thread for a
+    // render that failed.
 
     // Starts rendering the whole game to a WAV file, one bar per position, on the export
     // thread; false when refused: while an export runs and for a game without plies.
@@ -409,10 +421,6 @@ public:
     // Whether the game on the board is the one the last game export began from: no new
     // game, take-back or move since. Any thread.
     bool isExportedGameOnBoard() const noexcept;
-
-    // Why the last export was refused or failed, in words for the user, once: a view
-    // shows it where the user looks and it is gone. Empty when there is nothing to tell.
-    juce::String takeExportFailure();
 
     // Asks both renders to stop; each keeps what it wrote so far. Does not wait.
     void cancelRenders();
@@ -488,7 +496,7 @@ private:
     // The update's duty when a clock ran out: the game is lost on time.
     void endGameOnTime();
 
-    // An export's refusal: keeps why for takeExportFailure and returns false. Lock not held.
+    // An export's refusal: posts why as a notice and returns false. Lock not held.
     bool refuseExport (const juce::String& why);
 
     // The sound now playing, as a record without a label. Caller holds `lock`.

@@ -432,13 +432,6 @@ void BoardComponent::rebuildDisplayPosition()
     premovePosition.enPassantSquare = -1;
 }
 
-void BoardComponent::showMessage (const juce::String& text)
-{
-    message = text;
-    messageLife = 1.0f;
-    repaint();
-}
-
 // ---------------------------------------------------------------- animation
 void BoardComponent::onFrame()
 {
@@ -525,9 +518,8 @@ void BoardComponent::tick (float seconds)
         trail.progress += seconds;
     std::erase_if (trails, [] (const MoveTrail& t) { return t.progress > (float) t.squares.size() * trailStepSeconds + 0.9f; });
 
-    const bool captionsShowing = qualityFlash > 0.0f || messageLife > 0.0f;
+    const bool captionsShowing = qualityFlash > 0.0f;
     qualityFlash = juce::jmax (0.0f, qualityFlash - frames / 100.0f);
-    messageLife = juce::jmax (0.0f, messageLife - frames / 270.0f);
 
     for (auto& ripple : ripples)
         ripple.value -= frames * 0.03f;
@@ -597,8 +589,6 @@ juce::RectangleList<int> BoardComponent::movingMarksArea() const
         add (insetSquareBounds (ripple.square).expanded ((1.0f - ripple.value) * cell * 0.25f + 2.0f));
     if (qualityFlash > 0.0f && qualityKind > 0 && snapshot.status == ongoing)
         add ({ 0.0f, height * 0.32f - 45.0f - (1.0f - qualityFlash) * 30.0f - 12.0f, width, 114.0f });
-    if (messageLife > 0.0f && message.isNotEmpty())
-        add ({ 18.0f, height - 86.0f, width - 36.0f, 68.0f });
     return area;
 }
 
@@ -907,7 +897,7 @@ void BoardComponent::paintMarks (juce::Graphics& g)
     }
 }
 
-// The quality caption, the end of the game and the message, over everything.
+// The quality caption and the end of the game, over everything.
 void BoardComponent::paintCaptions (juce::Graphics& g)
 {
     const auto& theme = getCurrentTheme();
@@ -943,20 +933,6 @@ void BoardComponent::paintCaptions (juce::Graphics& g)
                      texts.userWon ? theme.accent : theme.accentSoft, 12.0f);
         drawCaption (g, "New game to play again", { 0, 120, w, juce::jmax (0, h - 120) }, juce::Justification::centred,
                      theme.text.withAlpha ((juce::uint8) 115), 10.0f);
-    }
-
-    if (messageLife > 0.0f && message.isNotEmpty())
-    {
-        const float v = juce::jmin (1.0f, messageLife * 6.0f);
-        const juce::Rectangle<float> box { 20.0f, height - 84.0f, width - 40.0f, 64.0f };
-        g.setColour (theme.backgroundBottom.withAlpha (0.9f * v));
-        g.fillRoundedRectangle (box, 12.0f);
-        g.setColour (theme.accent.withAlpha (0.7f * v));
-        g.drawRoundedRectangle (box, 12.0f, 1.2f);
-        g.setColour (theme.text.withAlpha (v));
-        g.setFont (uiFont (14.0f, true));
-        g.drawFittedText (message, juce::Rectangle<float> (box.getX() + 16.0f, box.getY() + 6.0f, box.getWidth() - 32.0f, 52.0f).toNearestInt(),
-                          juce::Justification::centred, 3);
     }
 }
 

@@ -47,9 +47,6 @@ public:
     // A new snapshot of the game to show.
     void update (const UiSnapshot&);
 
-    // A short message at the bottom of the board, such as a refusal.
-    void showMessage (const juce::String&);
-
     // Written by the owning view: the board seen from Black's side, and the hint arrow
     // (origin -1 for none). After changing `flipped` the owner sets `allLayersDirty`.
     bool flipped = false;
@@ -74,8 +71,6 @@ public:
     float getSlideProgress() const noexcept { return slideProgress; }
     bool isDragging() const noexcept { return dragging; }
     bool isMoveOnItsWay() const noexcept { return sentMove.active && ! sentMove.answered; }
-    float getMessageLife() const noexcept { return messageLife; }
-    const juce::String& getMessage() const noexcept { return message; }
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -136,8 +131,6 @@ private:
     std::vector<MoveTrail> trails;
     int qualityKind = 0;
     float qualityFlash = 0.0f;
-    juce::String message;
-    float messageLife = 0.0f;
     int slideFrom = -1, slideTo = -1;
     float slideProgress = 1.0f;
     int dropSquare = -1;

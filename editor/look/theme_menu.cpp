@@ -1,6 +1,7 @@
 #include "editor/look/theme_menu.h"
 
 #include "editor/look/drawing.h"
+#include "editor/look/notice_line.h"
 #include "editor/look/window_menus.h"
 #include "editor/theme/colour_themes.h"
 
@@ -41,9 +42,12 @@ void applyThemeMenuResult (int result, juce::Component* target)
 {
     if (result <= 0)
         return;
-    applyTheme (result - 1);
-    if (target != nullptr)
-        target->getTopLevelComponent()->repaint();
+    const auto remembered = applyTheme (result - 1);
+    if (target == nullptr)
+        return;
+    target->getTopLevelComponent()->repaint();
+    if (remembered.failed())
+        showNotice (*target, "The theme is used now but not remembered. " + remembered.getErrorMessage());
 }
 
 void showThemeMenu (juce::Component& target)

@@ -15,8 +15,9 @@ juce::Image makeThemeSwatch (int themeIndex);
 // A "Theme" header, then the themes with item IDs 1..10 in table order.
 juce::PopupMenu buildThemeMenu();
 
-// A chosen item (1..10) makes its theme current and repaints the target's window;
-// 0, the menu dismissed, changes nothing.
+// A chosen item (1..10) makes its theme current and repaints the target's window; a
+// theme that cannot be remembered says why on the window's notice line. 0, the menu
+// dismissed, changes nothing.
 void applyThemeMenuResult (int result, juce::Component* target);
 
 // Opens the menu at the target, drawn with the target's look-and-feel; returns at once.

@@ -4,6 +4,7 @@
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
 #include "processor/tavrel_processor.h"
+#include "processor/user_files/preset_files.h"
 
 #include <optional>
 
@@ -50,15 +51,6 @@ juce::String soundBadgeText (const SoundRecord& sound)
 juce::String soundCountText (int count)
 {
     return juce::String (count) + (count == 1 ? " sound" : " sounds") + "  /  newest first";
-}
-
-juce::StringArray presetNamesOf (const juce::Array<juce::File>& presetFiles)
-{
-    // The framework knows the platform's separators; a path is never split by hand.
-    juce::StringArray names;
-    for (const auto& file : presetFiles)
-        names.add (file.getFileNameWithoutExtension());
-    return names;
 }
 
 SoundsPanel::SoundsPanel (TavrelAudioProcessor& owner) : processor (owner)
@@ -239,13 +231,8 @@ void SoundsPanel::saveAsPreset (const juce::String& name)
     // Saved once the load's own parameter changes have gone through, so the preset holds
     // the loaded sound.
     juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<SoundsPanel> (this), name] {
-        if (safeThis == nullptr || ! safeThis->processor.savePresetFile (name))
-            return;
-        safeThis->presetNames.addIfNotAlreadyThere (name);
-        safeThis->list.repaint();
-        safeThis->repaint();
-        if (safeThis->onPresetSaved)
-            safeThis->onPresetSaved (name);
+        if (safeThis != nullptr && safeThis->onSaveAsPreset)
+            safeThis->onSaveAsPreset (name);
     });
 }
 

@@ -2,8 +2,8 @@
 
 // The overlay that lists every sound this game (or the last one) made, one a move and
 // the start position, newest first. A click loads a sound (pinned; the game carries on),
-// "B" makes it the morph target and the heart saves it as a preset; a filled heart marks
-// a sound whose name a preset file has.
+// "B" makes it the morph target and the heart loads it and has its owner save it as a
+// preset; a filled heart marks a sound whose name a preset file has (presetNamesOf).
 
 #include "editor/widgets/tab_strip.h"
 #include "processor/position_sound/sound_record.h"
@@ -25,9 +25,6 @@ juce::String soundBadgeText (const SoundRecord&);
 // "1 sound  /  newest first", "7 sounds  /  newest first".
 juce::String soundCountText (int count);
 
-// The names presets are known by: each file's name without its folder and extension.
-juce::StringArray presetNamesOf (const juce::Array<juce::File>& presetFiles);
-
 class SoundsPanel : public juce::Component, public juce::ListBoxModel
 {
 public:
@@ -39,8 +36,10 @@ public:
     // shows the panel and, while it is visible, on every new snapshot.
     void refresh();
 
-    // After the heart saved a preset, with its name.
-    std::function<void (const juce::String&)> onPresetSaved;
+    // Saves the sound the heart just loaded as a preset of this name: the owner's way
+    // of saving, which asks before it replaces a preset and says why a save failed. The
+    // heart fills at the next refresh after the preset is written.
+    std::function<void (const juce::String&)> onSaveAsPreset;
 
     const std::vector<SoundRecord>& getSounds() const { return sounds; }
     const juce::StringArray& getPresetNames() const { return presetNames; }

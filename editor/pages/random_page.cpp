@@ -3,6 +3,7 @@
 #include "editor/look/drawing.h"
 #include "editor/look/fitted_title.h"
 #include "editor/look/fonts.h"
+#include "editor/look/notice_line.h"
 #include "editor/look/window_menus.h"
 #include "editor/pages/morph_target_menu.h"
 #include "editor/theme/colour_themes.h"
@@ -175,12 +176,15 @@ void RandomPage::applyMorphTargetChoice (int item, const std::vector<SoundRecord
         processor.setMorphTarget (processor.getCurrentSound());
     else if (item == morphClearItem)
         processor.clearMorphTarget();
-    else if (item >= firstPresetItem)
+    else if (item >= firstPresetItem && juce::isPositiveAndBelow (item - firstPresetItem, presetFiles.size()))
     {
+        // A preset that cannot be read changes nothing, and the notice line says why.
+        const auto& file = presetFiles[item - firstPresetItem];
         SoundRecord sound;
-        if (juce::isPositiveAndBelow (item - firstPresetItem, presetFiles.size())
-            && readPresetSound (presetFiles[item - firstPresetItem], processor.values, sound))
+        if (const auto read = readPresetSound (file, processor.values, sound); read.wasOk())
             processor.setMorphTarget (sound);
+        else
+            showNotice (*this, presetRefusalText (file, read));
     }
     else if (item >= firstGameSoundItem && juce::isPositiveAndBelow (item - firstGameSoundItem, (int) gameSounds.size()))
         processor.setMorphTarget (gameSounds[(size_t) (item - firstGameSoundItem)]);

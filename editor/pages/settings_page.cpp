@@ -172,12 +172,8 @@ SettingsPage::SettingsPage (TavrelAudioProcessor& owner)
     // The size marked is applied again when clicked: the window may have been dragged
     // away from it.
     windowSizeTabs.onReselect = windowSizeTabs.onSelect;
-    presetsFolderButton.onClick = [this] { reveal (getPresetsFolder()); };
-    exportsFolderButton.onClick = [this] {
-        const auto folder = exportsFolder();
-        folder.createDirectory();
-        reveal (folder);
-    };
+    presetsFolderButton.onClick = [this] { revealFolder (desktop, getPresetsFolder(), presetsFolderButton); };
+    exportsFolderButton.onClick = [this] { revealFolder (desktop, exportsFolder(), exportsFolderButton); };
     resetEditsButton.onClick = [this] {
         if (onResetSoundEdits)
             onResetSoundEdits();
@@ -188,19 +184,15 @@ SettingsPage::SettingsPage (TavrelAudioProcessor& owner)
         repaint();
     };
     themeButton.onClick = [this] { showThemeMenu (themeButton); };
-    exportChip.revealFile = [this] (const juce::File& file) { reveal (file); };
+    exportChip.revealFile = [this] (const juce::File& file) {
+        if (desktop.revealFile)
+            desktop.revealFile (file);
+    };
 
     readMidiMappings();
 }
 
 SettingsPage::~SettingsPage() = default;
-
-void SettingsPage::reveal (const juce::File& fileOrFolder)
-{
-    // A folder that could not be made shows nothing.
-    if (fileOrFolder.exists() && desktop.revealFile)
-        desktop.revealFile (fileOrFolder);
-}
 
 void SettingsPage::readMidiMappings()
 {

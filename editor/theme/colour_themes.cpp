@@ -75,14 +75,15 @@ const UiColours& uiColours() noexcept
     return current().colours;
 }
 
-void applyTheme (int index)
+juce::Result applyTheme (int index)
 {
     auto& state = current();
     state.index = std::clamp (index, 0, themeCount - 1);
     state.colours = coloursOf (getCurrentTheme());
     ++state.version;
-    writeTextFileChecked (themeFile(), getCurrentTheme().name);
+    const auto written = writeTextFileChecked (themeFile(), getCurrentTheme().name);
     state.listeners.call ([] (ThemeListener& listener) { listener.themeApplied(); });
+    return written;
 }
 
 void addThemeListener (ThemeListener* listener)

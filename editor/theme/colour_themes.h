@@ -45,9 +45,10 @@ struct UiColours
 const UiColours& uiColours() noexcept;
 
 // Makes a theme current (the index held within 0..9), moves `themeVersion` on and writes
-// the theme's name to the theme file; a file that cannot be written is not reported.
-// Choosing the current theme again still moves the version and rewrites the file.
-void applyTheme (int index);
+// the theme's name to the theme file; the result says why the file could not be written
+// (the theme is current all the same). Choosing the current theme again still moves the
+// version and rewrites the file.
+juce::Result applyTheme (int index);
 
 int getCurrentThemeIndex() noexcept;
 const ThemeRecord& getCurrentTheme() noexcept;

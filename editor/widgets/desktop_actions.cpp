@@ -1,5 +1,8 @@
 #include "editor/widgets/desktop_actions.h"
 
+#include "editor/look/notice_line.h"
+#include "platform/checked_file_writer.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +43,14 @@ void openFolderWith (const juce::File& file, const juce::String& opener)
     }
     if (middle > 0)
         waitpid (middle, nullptr, 0);
+}
+
+void revealFolder (const DesktopActions& actions, const juce::File& folder, juce::Component& from)
+{
+    if (const auto made = makeFolderChecked (folder); made.failed())
+        showNotice (from, made.getErrorMessage());
+    else if (actions.revealFile)
+        actions.revealFile (folder);
 }
 
 DesktopActions systemDesktopActions()

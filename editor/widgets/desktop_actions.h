@@ -23,6 +23,10 @@ struct DesktopActions
 // gets the path as its one argument; nothing is reported when it cannot be started.
 void openFolderWith (const juce::File&, const juce::String& opener);
 
+// Shows a folder of the user's with `actions`, made first when missing; one that cannot
+// be made is not shown, and the notice line of the view `from` lies in says why.
+void revealFolder (const DesktopActions& actions, const juce::File& folder, juce::Component& from);
+
 // The system's own: the desktop's opener for folders, the desktop's drag and drop and
 // the clipboard.
 DesktopActions systemDesktopActions();

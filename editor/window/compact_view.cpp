@@ -116,14 +116,15 @@ void CompactView::addChildren()
     addChildComponent (onlinePanel);
     addChildComponent (presetBrowser);
     addAndMakeVisible (scaleLockButton);
+    addChildComponent (noticeLine);
     // The overlays cover every control, the scale-lock button included.
     presetBrowser.toFront (false);
 }
 
 void CompactView::connectControls()
 {
-    previousPreset.onClick = [this] { stepPreset (-1); };
-    nextPreset.onClick = [this] { stepPreset (+1); };
+    previousPreset.onClick = [this] { processor.stepPreset (-1); };
+    nextPreset.onClick = [this] { processor.stepPreset (+1); };
     presetButton.onClick = [this]
     {
         presetBrowser.rescan();
@@ -202,7 +203,7 @@ void CompactView::nameChildren()
         { &scaleLockButton, "scaleLock" }, { &toneKnob, "tone" }, { &driveKnob, "drive" }, { &spaceKnob, "space" },
         { &morphKnob, "morph" }, { &evolveSwitch, "evolve" }, { &soundTabs, "soundTabs" }, { &playModeSwitch, "playMode" },
         { &melodyPanel, "melodyPanel" }, { &playOnlineButton, "playOnline" }, { &onlinePanel, "onlinePanel" },
-        { &keyboard, "keyboard" }, { &presetBrowser, "presetBrowser" }
+        { &keyboard, "keyboard" }, { &presetBrowser, "presetBrowser" }, { &noticeLine, "noticeLine" }
     };
     for (const auto& [child, name] : names)
         child->setComponentID (name);
@@ -232,18 +233,6 @@ void CompactView::showOverlay (juce::Component& overlay)
 {
     overlay.setVisible (true);
     overlay.toFront (false);
-}
-
-void CompactView::stepPreset (int delta)
-{
-    if (const auto passedOver = processor.stepPreset (delta); passedOver.isNotEmpty())
-        board.showMessage (passedOver);
-}
-
-void CompactView::tellExportFailure()
-{
-    if (const auto why = processor.takeExportFailure(); why.isNotEmpty())
-        board.showMessage (why);
 }
 
 // ---------------------------------------------------------------- layout
@@ -279,6 +268,8 @@ void CompactView::resized()
         keyboard.setKeyWidth (keyWidth);
     onlinePanel.setBounds (getLocalBounds());
     presetBrowser.setBounds (getLocalBounds());
+    // Over the bottom of the board, where refusals have always shown.
+    noticeLine.setBounds (71, 368, 328, 66);
 }
 
 // ---------------------------------------------------------------- painting
@@ -363,7 +354,6 @@ void CompactView::stepFrame()
     }
     frames.followTheme();
     frames.followGame (true);
-    tellExportFailure();
     showOnlineButton();
     advanceAnimations();
 }

@@ -11,6 +11,7 @@
 #include "editor/board/board_component.h"
 #include "editor/board/eval_bar.h"
 #include "editor/keyboard/keys.h"
+#include "editor/look/notice_line.h"
 #include "editor/look/tavrel_look_and_feel.h"
 #include "editor/midi_learn/learnable_slider.h"
 #include "editor/midi_learn/midi_learn_menu.h"
@@ -108,10 +109,11 @@ private:
     OnlinePanel onlinePanel;
     Keys keyboard;
     PresetBrowser presetBrowser;
+    NoticeLine noticeLine;
     // Declared after the controls it keeps up to date.
     ViewFrames frames { processor, *this, snapshot,
                         { board, evalBar, instrumentBar, presetButton, strengthSlider, takeBackButton, hintButton, lockButton,
-                          onlinePanel, keyboard },
+                          onlinePanel, keyboard, noticeLine },
                         topStrip, bottomStrip, [this] { stepFrame(); }, [this] { return isGliding(); } };
     // Declared after the controls they watch, so they go first.
     std::vector<std::unique_ptr<MidiLearnHook>> midiLearnHooks;
@@ -122,10 +124,6 @@ private:
     void nameChildren();
     void showSoundTab (int tab);
     void showOverlay (juce::Component&);
-    // The preset before (-1) or after (+1), saying on the board which files were passed over.
-    void stepPreset (int delta);
-    // Why an export was refused or failed, once, on the board.
-    void tellExportFailure();
 
     void stepFrame();
     bool isGliding() const;

@@ -10,6 +10,7 @@
 #include "editor/window/window_size.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
+#include "processor/user_files/preset_files.h"
 #include "sound/scales.h"
 
 #include <array>
@@ -108,12 +109,13 @@ void MainView::addHeader()
         addAndMakeVisible (child);
     addChildComponent (soundsPanel);
     addChildComponent (presetBrowser);
+    addChildComponent (noticeLine);
     for (auto* child : std::initializer_list<juce::Component*> { &undoButton, &redoButton, &tailOffButton, &abStrip })
         addAndMakeVisible (child);
 
     pageStrip.onSelect = [this] (int page) { showPage (page); };
-    previousPreset.onClick = [this] { stepPreset (-1); };
-    nextPreset.onClick = [this] { stepPreset (+1); };
+    previousPreset.onClick = [this] { processor.stepPreset (-1); };
+    nextPreset.onClick = [this] { processor.stepPreset (+1); };
     presetButton.onClick = [this]
     {
         presetBrowser.rescan();
@@ -132,7 +134,7 @@ void MainView::addHeader()
     redoButton.onClick = [this] { processor.undoManager.redo(); };
     tailOffButton.onClick = [this] { processor.requestTailOff(); };
     abStrip.onSelect = [this] (int slot) { processor.selectAbSlot (slot); };
-    soundsPanel.onPresetSaved = [this] (const juce::String&) { refreshPresetFiles(); };
+    soundsPanel.onSaveAsPreset = [this] (const juce::String& name) { savePreset (name, processor.getPresetSound()); };
 
     presetButton.setTooltip ("Browse presets: search, tags, favourites");
     favouriteButton.setTooltip (favouriteTooltip);
@@ -294,7 +296,7 @@ void MainView::nameChildren()
         { &melodyPanel, "melodyPanel" }, { &editPageView, "editPage" }, { &sequencePageView, "sequencePage" },
         { &randomPageView, "randomPage" }, { &settingsPageView, "settingsPage" }, { &pitchWheel, "pitchWheel" },
         { &modWheel, "modWheel" }, { &keyboard, "keyboard" }, { &scaleLockButton, "scaleLock" },
-        { &paintLayer, "paintLayer" }
+        { &paintLayer, "paintLayer" }, { &noticeLine, "noticeLine" }
     };
     for (const auto& [child, name] : names)
         child->setComponentID (name);
@@ -318,6 +320,8 @@ void MainView::resized()
     favouriteButton.setBounds (1170, 18, 30, 30);
     saveButton.setBounds (1206, 18, 54, 30);
     menuButton.setBounds (1266, 18, 34, 30);
+    // Over the bottom of the board, where the Play page's refusals have always shown.
+    noticeLine.setBounds (471, 528, 462, 66);
 
     opponentCard.setBounds (20, 72, 376, 176);
     strengthPiece.setBounds (246, 74, 148, 128);

@@ -16,6 +16,7 @@
 #include "editor/board/eval_bar.h"
 #include "editor/keyboard/key_picker.h"
 #include "editor/keyboard/keys.h"
+#include "editor/look/notice_line.h"
 #include "editor/look/tavrel_look_and_feel.h"
 #include "editor/midi_learn/learnable_slider.h"
 #include "editor/midi_learn/midi_learn_menu.h"
@@ -59,6 +60,7 @@ namespace tavrel
 {
 
 class TavrelAudioProcessor;
+struct PresetSound;
 
 // A caption under a control of the keyboard row: its text, and its box's left edge and
 // width in the view's base coordinates.
@@ -185,8 +187,8 @@ private:
     int soundTab = synthTab;
     bool panelsCollapsed = false;
     std::vector<juce::Component*> playPageComponents;
-    juce::Array<juce::File> presetFiles;
-    juce::String presetFilesReadFor;   // the sound name shown when presetFiles was read
+    juce::StringArray presetNames;     // see presetNamesOf
+    juce::String presetFilesReadFor;   // the sound name shown when presetNames was read
 
     // The background with its grain, at the screen's pixel density but never below 1:
     // drawn again only when the theme or that density changes. The cache holds it as the
@@ -205,6 +207,7 @@ private:
     TabStrip abStrip { { "A", "B" }, TabStrip::pills };
     SoundsPanel soundsPanel;
     PresetBrowser presetBrowser;
+    NoticeLine noticeLine;
 
     // ---------------------------------------------------------------- the Play page
     Panel opponentCard { "Opponent" }, playAsCard { "Play as" }, influenceCard { "Position influence" };
@@ -306,29 +309,28 @@ private:
     // What both views do in their frames; declared after every child it keeps up to date.
     ViewFrames frames { processor, *this, snapshot,
                         { board, evalBar, instrumentBar, presetButton, strengthSlider, takeBackButton, hintButton, lockButton,
-                          onlinePanel, keyboard },
+                          onlinePanel, keyboard, noticeLine },
                         topStripArea, bottomStripArea, [this] { stepFrame(); }, [this] { return isGliding(); } };
 
     // ---------------------------------------------------------------- commands
     static constexpr const char* favouriteTooltip = "Favourite this sound (saves it as a preset)";
     void refreshPresetFiles();
-    bool isFavourite (const juce::String& name) const;
+    // Says on the notice line why a rated game keeps the sounds; false when none does.
     bool refuseWhileRatedLock();
     void toggleFavourite();
+    // The one way the view's hearts save a sound (the header's two and the sound list's):
+    // refused while a rated game holds the sounds, asked first when a preset of that name
+    // exists, and a failure said.
+    void savePreset (const juce::String& name, const PresetSound& sound);
     // Saves the sound as a preset of this name, or says why it could not.
-    void writePreset (const juce::String& name);
+    void writePreset (const juce::String& name, const PresetSound& sound);
     // Asks whether to replace the preset; `replace` runs only on a yes.
     void askToReplace (const juce::File& preset, std::function<void()> replace);
     void showOverlay (juce::Component& overlay);
-    // The preset before (-1) or after (+1), saying on the board which files were passed over.
-    void stepPreset (int delta);
     void showMainMenu();
     void showClockMenu();
     void showAbMenu();
     void exportGame();
-    // Why an export was refused or failed, once, where the user looks: on the board on the
-    // Play page, over any other page in a message box.
-    void tellExportFailure();
     void showSaveDialog();
     void showLoadPositionDialog();
     void showRefusal (const juce::String& title, const juce::String& text);

@@ -16,25 +16,11 @@ namespace
 {
 // The load-position field holds the FEN of a busy middle game on one line.
 constexpr int fenFieldWidth = 520;
-
-// A preset file's name as the views compare it with a sound's name.
-juce::String presetNameOf (const juce::File& file)
-{
-    return file.getFileNameWithoutExtension();
-}
 } // namespace
 
 void MainView::refreshPresetFiles()
 {
-    presetFiles = processor.getPresetFiles();
-}
-
-bool MainView::isFavourite (const juce::String& name) const
-{
-    for (const auto& file : presetFiles)
-        if (presetNameOf (file) == name)
-            return true;
-    return false;
+    presetNames = presetNamesOf (processor.getPresetFiles());
 }
 
 bool MainView::refuseWhileRatedLock()
@@ -42,25 +28,32 @@ bool MainView::refuseWhileRatedLock()
     const auto ratedLock = processor.getRatedLock();
     if (maySaveSounds (ratedLock))
         return false;
-    board.showMessage (ratedLockMessage (ratedLock));
+    noticeLine.show (ratedLockMessage (ratedLock));
     return true;
 }
 
+// The heart names the sound as it plays now, and saves that sound: what the engine or an
+// opponent plays while the question is open is not what was named.
 void MainView::toggleFavourite()
+{
+    const auto sound = processor.getPresetSound();
+    savePreset (sound.soundName, sound);
+}
+
+void MainView::savePreset (const juce::String& name, const PresetSound& sound)
 {
     if (refuseWhileRatedLock())
         return;
-    const auto name = snapshot.soundName;
     const auto file = presetFileFor (getPresetsFolder(), name);
     if (file.existsAsFile())
-        askToReplace (file, [this, name] { writePreset (name); });
+        askToReplace (file, [this, name, sound] { writePreset (name, sound); });
     else
-        writePreset (name);
+        writePreset (name, sound);
 }
 
-void MainView::writePreset (const juce::String& name)
+void MainView::writePreset (const juce::String& name, const PresetSound& sound)
 {
-    if (const auto saved = processor.savePresetFile (name); saved.failed())
+    if (const auto saved = processor.savePresetFile (name, sound); saved.failed())
         showRefusal ("Save preset", saved.getErrorMessage());
     else
         refreshPresetFiles();
@@ -90,17 +83,6 @@ void MainView::exportGame()
     showPage (settingsPage);
 }
 
-void MainView::tellExportFailure()
-{
-    const auto why = processor.takeExportFailure();
-    if (why.isEmpty())
-        return;
-    if (currentPage == playPage)
-        board.showMessage (why);
-    else
-        showRefusal ("Export", why);
-}
-
 // A dialog in the window's look, modal, deleting itself when dismissed; `onClose` gets the
 // button's result while the dialog still stands, and only while the view does.
 WindowDialog& MainView::openDialog (const juce::String& title, const juce::String& message,
@@ -127,15 +109,17 @@ void MainView::closeDialogs()
 }
 
 // Named as the header names the sound: the loaded preset's name, so that saving an edit
-// of a preset offers to replace it.
+// of a preset offers to replace it. The sound saved is the one playing when "Save" was
+// clicked, whatever plays while the dialog is open.
 void MainView::showSaveDialog()
 {
     if (refuseWhileRatedLock())
         return;
-    auto& dialog = openDialog ("Save preset", "Name this sound", [this] (int result, juce::AlertWindow& window)
+    const auto sound = processor.getPresetSound();
+    auto& dialog = openDialog ("Save preset", "Name this sound", [this, sound] (int result, juce::AlertWindow& window)
     {
         if (result == 1)
-            writePreset (window.getTextEditorContents ("name"));
+            writePreset (window.getTextEditorContents ("name"), sound);
     });
     dialog.addField ("name", shownSoundName (snapshot));
     dialog.addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));

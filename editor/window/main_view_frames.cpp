@@ -115,7 +115,7 @@ void MainView::showChanges()
         presetFilesReadFor = shownName;
         refreshPresetFiles();
     }
-    const bool favoured = isFavourite (shownName);
+    const bool favoured = presetNames.contains (shownName);
     if (favouriteButton.active != favoured || secondFavourite.active != favoured)
     {
         for (auto* heart : { &favouriteButton, &secondFavourite })
@@ -162,7 +162,6 @@ void MainView::advanceAnimations()
     followTheme();
     followCpuLoad();
     tickShownPage();
-    tellExportFailure();
     showKeyAndScale();
     advancePageFade();
     tickSoundPanels();

@@ -1,5 +1,5 @@
 // The full view's menus and keys: the main, clock and A/B menus and what their choices
-// do, the shortcuts, and the overlays and preset steps they open.
+// do, the shortcuts, and the overlays they open.
 
 #include "editor/window/main_view.h"
 
@@ -48,9 +48,9 @@ bool MainView::keyPressed (const juce::KeyPress& key)
     else if (code == juce::KeyPress::leftKey)
         processor.runAction ("prevVariation");
     else if (code == juce::KeyPress::upKey)
-        stepPreset (-1);
+        processor.stepPreset (-1);
     else if (code == juce::KeyPress::downKey)
-        stepPreset (+1);
+        processor.stepPreset (+1);
     else if (code == juce::KeyPress::escapeKey)
     {
         soundsPanel.setVisible (false);
@@ -66,12 +66,6 @@ void MainView::showOverlay (juce::Component& overlay)
 {
     overlay.setVisible (true);
     overlay.toFront (false);
-}
-
-void MainView::stepPreset (int delta)
-{
-    if (const auto passedOver = processor.stepPreset (delta); passedOver.isNotEmpty())
-        board.showMessage (passedOver);
 }
 
 void MainView::showMainMenu()
@@ -95,7 +89,7 @@ void MainView::runMainMenuItem (int item)
         case loadPositionItem: showLoadPositionDialog(); break;
         case copyPositionItem: desktopActions.copyText (processor.getFen()); break;
         case exportGameItem: exportGame(); break;
-        case openPresetsFolderItem: desktopActions.revealFile (getPresetsFolder()); break;
+        case openPresetsFolderItem: revealFolder (desktopActions, getPresetsFolder(), *this); break;
         case resetSoundEditsItem: resetSoundEdits(); break;
         default: break;
     }

@@ -3,6 +3,7 @@
 #include "editor/board/board_component.h"
 #include "editor/board/eval_bar.h"
 #include "editor/keyboard/keys.h"
+#include "editor/look/notice_line.h"
 #include "editor/overlays/online_panel.h"
 #include "editor/panels/instrument_bar.h"
 #include "editor/player_strips/strip_layers.h"
@@ -33,6 +34,10 @@ ViewFrames::ViewFrames (TavrelAudioProcessor& owner, juce::Component& shownIn, U
 
 void ViewFrames::followVisibility()
 {
+    // A notice speaks of the moment it was given: a view shown again starts without one.
+    noticesSeen.reset();
+    if (! view.isVisible())
+        children.noticeLine.show ({});
     cadence.followVisibility (view, [this] { wakeUp(); }, tooltipWindow);
 }
 
@@ -52,6 +57,9 @@ bool ViewFrames::takeSnapshot()
     processor.getUiSnapshot (snapshot);
     ++snapshotsTaken;
     children.presetButton.setButtonText (shownSoundName (snapshot));
+    if (noticesSeen.has_value() && *noticesSeen != snapshot.noticeSerial)
+        children.noticeLine.show (snapshot.notice);
+    noticesSeen = snapshot.noticeSerial;
 
     const bool quiet = isQuietSnapshot (before, children.board.getShownSnapshot(), snapshot);
     if (! quiet)
@@ -100,6 +108,7 @@ void ViewFrames::followGame (bool boardShown)
         repaintTurnPulse (view, topStrip, bottomStrip, processor, snapshot, children.board.flipped);
 
     children.onlinePanel.poll (onlinePanelPolled);
+    children.noticeLine.advance();
 }
 
 // Against a person the engine neither judges nor helps, nothing is taken back and the

@@ -5,9 +5,10 @@
 // on the board, the evaluation bar and the instrument chips; keep the game's buttons, the
 // strength slider and the Lock button to the rules of the game on; turn the evaluation
 // bar with the board; repaint the player strips for the claim countdown and the turn
-// pulse; poll the online panel; take a new theme; show the scale and the keys played on
-// the keyboard. It keeps the frames' count and rhythm (see FrameCadence) and the view's
-// tooltips. Each view holds one and does its own work around it. Message thread only.
+// pulse; poll the online panel; show the processor's notices on the notice line; take a
+// new theme; show the scale and the keys played on the keyboard. It keeps the frames'
+// count and rhythm (see FrameCadence) and the view's tooltips. Each view holds one and
+// does its own work around it. Message thread only.
 
 #include "editor/window/frame_cadence.h"
 #include "processor/game/rated_lock.h"
@@ -26,6 +27,7 @@ class BoardComponent;
 class EvalBar;
 class InstrumentBar;
 class Keys;
+class NoticeLine;
 class OnlinePanel;
 class TavrelAudioProcessor;
 
@@ -45,6 +47,7 @@ public:
         juce::Button& lockButton;
         OnlinePanel& onlinePanel;
         Keys& keyboard;
+        NoticeLine& noticeLine;
     };
 
     // `snapshot` is the view's copy, which the view reads between frames; `topStrip` and
@@ -57,7 +60,8 @@ public:
                 std::function<bool()> isGliding);
 
     // From the view's visibilityChanged: a view shown gets its wakes and, while the
-    // pointer is over it, its tooltips; a view hidden gets neither.
+    // pointer is over it, its tooltips; a view hidden gets neither. A view hidden drops
+    // its notice, and the processor's notices posted while it was hidden are not shown.
     void followVisibility();
     // One wake: a frame, or two while nothing glides.
     void wakeUp();
@@ -75,17 +79,18 @@ public:
     // new version).
     bool isSnapshotDue (int rhythm) const;
 
-    // Copies the snapshot and shows the sound's name in the header. A copy that brings
-    // the board news (see isQuietSnapshot) is shown on the board, the evaluation bar and
-    // the instrument chips, and the board turns over when the user changed sides.
-    // Returns whether the copy was quiet.
+    // Copies the snapshot and shows the sound's name in the header, and a notice the
+    // processor posted since the last copy on the notice line. A copy that brings the
+    // board news (see isQuietSnapshot) is shown on the board, the evaluation bar and the
+    // instrument chips, and the board turns over when the user changed sides. Returns
+    // whether the copy was quiet.
     bool takeSnapshot();
     int getSnapshotsTaken() const noexcept { return snapshotsTaken; }
 
     // Every frame: the game's buttons, the strength slider and the Lock button, the
     // evaluation bar's side, visibility and easing, the claim countdown, the turn pulse
-    // every fourth frame and the online panel. `boardShown`: the view shows its board
-    // now (the full view's other pages hide it).
+    // every fourth frame, the online panel and the notice line's ageing. `boardShown`:
+    // the view shows its board now (the full view's other pages hide it).
     void followGame (bool boardShown);
 
     // Whether the theme changed since the last frame; on a change the board's layers are
@@ -121,6 +126,9 @@ private:
     int lastClaimSeconds = -1;
     int seenThemeVersion = -1;
     bool onlinePanelPolled = false;
+    // The processor's notices already seen; none yet until the first copy after the
+    // view was shown, which takes the count without showing the last notice.
+    std::optional<int> noticesSeen;
 
     void showGame (bool online);
     void followRules (bool online, RatedLock ratedLock);

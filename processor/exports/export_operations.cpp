@@ -4,7 +4,6 @@
 #include "processor/exports/render_threads.h"
 
 #include <memory>
-#include <utility>
 
 namespace tavrel
 {
@@ -55,8 +54,7 @@ namespace
 
 bool TavrelAudioProcessor::refuseExport (const juce::String& why)
 {
-    const ProcessorLock::ScopedLockType held (lock);
-    locked.exportFailure = why;
+    postNotice (why);
     return false;
 }
 
@@ -68,19 +66,21 @@ bool TavrelAudioProcessor::exportGameAsWav()
         return refuseExport (gameStillExporting);
 
     auto& job = exportThread->job;
+    bool anyPly = false;
     {
         const ProcessorLock::ScopedLockType held (lock);
-        if (locked.plyCount == 0)
+        anyPly = locked.plyCount > 0;
+        if (anyPly)
         {
-            locked.exportFailure = noPlyYet;
-            return false;
+            const auto plies = (size_t) locked.plyCount;
+            job.positions.assign (locked.positionHistory.begin(), locked.positionHistory.begin() + (std::ptrdiff_t) plies + 1);
+            job.moves.assign (locked.moveHistory.begin(), locked.moveHistory.begin() + (std::ptrdiff_t) plies);
+            renders.exportedGameVersion = published.gameVersion.load();
+            renders.exportedPlies = locked.plyCount;
         }
-        const auto plies = (size_t) locked.plyCount;
-        job.positions.assign (locked.positionHistory.begin(), locked.positionHistory.begin() + (std::ptrdiff_t) plies + 1);
-        job.moves.assign (locked.moveHistory.begin(), locked.moveHistory.begin() + (std::ptrdiff_t) plies);
-        renders.exportedGameVersion = published.gameVersion.load();
-        renders.exportedPlies = locked.plyCount;
     }
+    if (! anyPly)
+        return refuseExport (noPlyYet);
 
     const auto opening = openingName (job.positions.data(), (int) job.moves.size());
     const auto name = gameWavName (juce::String::fromUTF8 (opening.data(), (int) opening.size()), juce::Time::getCurrentTime());
@@ -168,12 +168,6 @@ bool TavrelAudioProcessor::isExportedGameOnBoard() const noexcept
 {
     return renders.exportedGameVersion.load() == published.gameVersion.load()
         && renders.exportedPlies.load() == published.plyCountAtomic.load();
-}
-
-juce::String TavrelAudioProcessor::takeExportFailure()
-{
-    const ProcessorLock::ScopedLockType held (lock);
-    return std::exchange (locked.exportFailure, {});
 }
 
 void TavrelAudioProcessor::cancelRenders()

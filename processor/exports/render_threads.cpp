@@ -51,17 +51,19 @@ namespace
         return { end, wav.getFile(), {} };
     }
 
-    // The end of a run: a file that was kept is published, or why none was; then the
-    // status says how it ended.
+    // The end of a run: a file that was kept is published, or the window's notice line
+    // is told why none was; then the status says how it ended.
     void publishRender (const RenderedFile& rendered, TavrelAudioProcessor& processor, juce::String& lastFile,
                         RenderStates::Progress& state)
     {
+        if (rendered.failure.isEmpty())
         {
             const ProcessorLock::ScopedLockType held (processor.lock);
-            if (rendered.failure.isEmpty())
-                lastFile = rendered.file.getFullPathName();
-            else
-                processor.locked.exportFailure = rendered.failure;
+            lastFile = rendered.file.getFullPathName();
+        }
+        else
+        {
+            processor.postNotice (rendered.failure);
         }
         state.status = rendered.end == RenderEnd::finished ? renderFinished : renderFailed;
     }

@@ -52,11 +52,6 @@ RatedLock TavrelAudioProcessor::getRatedLock() const
     return (RatedLock) published.ratedLock.load();
 }
 
-juce::String TavrelAudioProcessor::getRatedLockMessage() const
-{
-    return ratedLockMessage (getRatedLock());
-}
-
 void TavrelAudioProcessor::updateRatedLock (bool rated, int result)
 {
     if (rated && settleRunningRatedGame (published.ratedLock, result < 0 ? ratedGameLost : noRatedLock))

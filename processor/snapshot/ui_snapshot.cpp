@@ -49,6 +49,7 @@ void TavrelAudioProcessor::getUiSnapshot (UiSnapshot& out)
     out.rhythmMask = game.rhythmMask;
     out.rhythmSteps = game.rhythmSteps;
     out.soundPinned = game.soundPinned;
+    out.soundPosition = game.soundPinned ? game.soundPosition : game.position;
     out.genesNow = game.genesNow;
     out.genesBefore = game.genesBefore;
     out.soundHash = game.soundHash;
@@ -81,6 +82,8 @@ void TavrelAudioProcessor::getUiSnapshot (UiSnapshot& out)
     out.premoveCount = std::min ((int) game.premoves.size(), (int) out.premoves.size());
     out.premoves = {};
     std::copy_n (game.premoves.begin(), out.premoveCount, out.premoves.begin());
+    out.notice = game.notice;
+    out.noticeSerial = game.noticeSerial;
 
     // The sound as the audio thread will hear it.
     buildPlayablePatch (*game.viewDesign, readSoundEdits(), values[ParamIds::influence], (float) out.humanSide, out.patch);
@@ -98,6 +101,16 @@ void TavrelAudioProcessor::getUiSnapshot (UiSnapshot& out)
         opening = { version, game.historyRestarts, game.plyCount, juce::String::fromUTF8 (name.data(), (int) name.size()) };
     }
     out.openingName = opening.name;
+}
+
+void TavrelAudioProcessor::postNotice (const juce::String& text)
+{
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        locked.notice = text;
+        ++locked.noticeSerial;
+    }
+    ++published.uiVersion;
 }
 
 } // namespace tavrel

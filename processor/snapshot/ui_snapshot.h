@@ -34,6 +34,7 @@ struct UiSnapshot
     std::int32_t rhythmMask = 0xFFFF;
     std::int32_t rhythmSteps = 16;
     bool soundPinned = false;
+    ChessPosition soundPosition = position;           // the position the sound comes from
     std::array<float, 50> genesNow {};
     std::array<float, 50> genesBefore {};
     std::uint64_t soundHash = 0;
@@ -70,6 +71,10 @@ struct UiSnapshot
     juce::String learnTarget;
     std::array<ChessMove, 3> premoves {};
     std::int32_t premoveCount = 0;
+    // The processor's last notice for the window's notice line, and how many it has
+    // posted: a view shows each new one once.
+    juce::String notice;
+    std::int32_t noticeSerial = 0;
 };
 
 // "A minor": the key's name, a blank and the scale's name in lower case.

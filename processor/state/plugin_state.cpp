@@ -81,9 +81,14 @@ void TavrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // A block that is no state of ours changes nothing; the window says so (the
+    // standalone's "Load a saved state..." with a damaged file).
     StoredState state;
     if (data == nullptr || sizeInBytes <= 0 || readStoredState (data, (size_t) sizeInBytes, state).failed())
+    {
+        postNotice (unreadableStateText);
         return;
+    }
 
     // The parameters first, by the tree's own rules, then at their stored values exactly.
     // Those settings reach the tree with the undo manager, so once they are in it (a copy

@@ -58,6 +58,9 @@ struct StoredState
     std::vector<SoundRecord> gameSounds, lastGameSounds;   // default empty
 };
 
+// What the window says of a block that is no state of ours.
+inline constexpr const char* unreadableStateText = "That saved state could not be loaded: it is damaged or not a Tavrel state.";
+
 // The state in `data`, or an error saying why the block is none (nothing written then).
 juce::Result readStoredState (const void* data, size_t size, StoredState& out);
 

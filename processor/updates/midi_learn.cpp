@@ -1,6 +1,7 @@
 #include "processor/audio/midi_decoding.h"
 #include "processor/parameters/parameter_gestures.h"
 #include "processor/tavrel_processor.h"
+#include "processor/user_files/preset_files.h"
 
 namespace tavrel
 {
@@ -94,12 +95,13 @@ void TavrelAudioProcessor::runAction (const juce::String& name)
 void TavrelAudioProcessor::handleMidiCcEvent (const MidiCcEvent& event)
 {
     // A program change loads the preset of that number in the list (0 the first); one
-    // beyond the list does nothing.
+    // beyond the list does nothing. A file refused is named on the notice line.
     if (event.type == ControllerEventKind::programChange)
     {
         const auto files = getPresetFiles();
         if (event.number < files.size())
-            loadPresetFile (files[event.number]);
+            if (const auto loaded = loadPresetFile (files[event.number]); loaded.failed())
+                postNotice (presetRefusalText (files[event.number], loaded));
         return;
     }
 

@@ -38,7 +38,9 @@ namespace
         const auto real = folder.getLinkedTarget().getFullPathName();
         if (depth > deepestFolder || ! visited.insert (real).second)
             return;
-        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+        // Hidden files are none of the user's presets: a save cut off midway leaves its
+        // temporary file hidden beside the preset.
+        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false))
         {
             if (child.isDirectory())
                 collectPresetFiles (child, depth + 1, visited, out);
@@ -88,6 +90,15 @@ juce::Array<juce::File> findPresetFiles (const juce::File& folder)
     return files;
 }
 
+juce::StringArray presetNamesOf (const juce::Array<juce::File>& presetFiles)
+{
+    // The framework knows the platform's separators; a path is never split by hand.
+    juce::StringArray names;
+    for (const auto& file : presetFiles)
+        names.add (file.getFileNameWithoutExtension());
+    return names;
+}
+
 juce::File presetFileFor (const juce::File& folder, const juce::String& name)
 {
     // A name of nothing but characters a file name cannot hold (or only dots and
@@ -105,6 +116,11 @@ juce::Result readPresetFile (const juce::File& file, PresetContents& out)
     if (file.getSize() > largestPresetBytes)
         return juce::Result::fail ("This file is too large to be a Tavrel preset.");
     return parsePresetText (file.loadFileAsString(), file.getFileName(), out);
+}
+
+juce::String presetRefusalText (const juce::File& file, const juce::Result& refusal)
+{
+    return file.getFileNameWithoutExtension() + ": " + refusal.getErrorMessage();
 }
 
 juce::Result readPresetSound (const juce::File& file, const ParameterValues& values, SoundRecord& out)

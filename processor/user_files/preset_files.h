@@ -12,9 +12,23 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
+#include <cstdint>
 
 namespace tavrel
 {
+
+// A sound as a preset save writes it, read in one hold of the processor's lock when the
+// user asks to save: a move or a reply committed while a question is open does not
+// change what is saved.
+struct PresetSound
+{
+    juce::String soundName;   // the sound's own name
+    juce::String tags;
+    ChessPosition position;   // the position the sound comes from
+    std::array<float, PresetParameterIds.size()> values {};   // in PresetParameterIds order
+    std::uint64_t soundHash = 0;
+};
 
 // The Presets folder, created when missing.
 juce::File getPresetsFolder();
@@ -31,12 +45,19 @@ bool comparePresetFiles (const juce::File& presetsFolder, const juce::File& a, c
 // tree are not followed), sorted.
 juce::Array<juce::File> findPresetFiles (const juce::File& folder);
 
+// The names presets are known by: each file's name without its folder and extension. A
+// sound whose name is one of them is shown as a preset's (its heart filled).
+juce::StringArray presetNamesOf (const juce::Array<juce::File>& presetFiles);
+
 // The file a preset of this name is saved as: the name made legal for a file name
 // ("Untitled" when nothing is left), with the extension.
 juce::File presetFileFor (const juce::File& folder, const juce::String& name);
 
 // The same from a file, refused without reading it when it is larger than a preset can be.
 juce::Result readPresetFile (const juce::File& file, PresetContents& out);
+
+// Why a preset file was refused, in words for the user: its name and the reason.
+juce::String presetRefusalText (const juce::File& file, const juce::Result& refusal);
 
 // A preset read into a sound record without touching the processor (the morph target,
 // the views); when the file is not a whole preset, `out` is left as it was and the result

@@ -16,35 +16,46 @@ juce::Array<juce::File> TavrelAudioProcessor::getPresetFiles()
     return findPresetFiles (getPresetsFolder());
 }
 
+PresetSound TavrelAudioProcessor::getPresetSound()
+{
+    // The sound, its position, its name and hash from one snapshot: one hold of the lock,
+    // so a reply the engine commits meanwhile cannot pair one sound with another's hash.
+    // The engine changes no parameter.
+    auto snapshot = std::make_unique<UiSnapshot>();
+    getUiSnapshot (*snapshot);
+    PresetSound sound;
+    sound.soundName = snapshot->soundName;
+    sound.tags = soundTags (*snapshot);
+    sound.position = snapshot->soundPosition;
+    sound.soundHash = snapshot->soundHash;
+    for (size_t i = 0; i < sound.values.size(); ++i)
+        sound.values[i] = values.valueOf (PresetParameterIds[i]);
+    return sound;
+}
+
 juce::Result TavrelAudioProcessor::savePresetFile (const juce::String& name)
+{
+    return savePresetFile (name, getPresetSound());
+}
+
+juce::Result TavrelAudioProcessor::savePresetFile (const juce::String& name, const PresetSound& sound)
 {
     // A rated game's sounds are not saved: the winner keeps them.
     if (const auto ratedLock = getRatedLock(); ! maySaveSounds (ratedLock))
         return juce::Result::fail (ratedLockMessage (ratedLock));
 
-    auto snapshot = std::make_unique<UiSnapshot>();
-    getUiSnapshot (*snapshot);
-    ChessPosition position;
-    {
-        const ProcessorLock::ScopedLockType held (lock);
-        position = locked.soundPinned ? locked.soundPosition : locked.position;
-    }
-    std::array<float, PresetParameterIds.size()> stored {};
-    for (size_t i = 0; i < stored.size(); ++i)
-        stored[i] = values.valueOf (PresetParameterIds[i]);
-
     const auto file = presetFileFor (getPresetsFolder(), name);
-    if (const auto written = writeTextFileChecked (file, makePresetText (name, soundTags (*snapshot), position, stored));
+    if (const auto written = writeTextFileChecked (file, makePresetText (name, sound.tags, sound.position, sound.values));
         written.failed())
         return written;
 
-    // The sound is this preset now: it goes by the preset's name, and previous and next
-    // step on from its file.
+    // The sound saved is this preset now: while it plays it goes by the preset's name,
+    // and previous and next step on from its file.
     {
         const ProcessorLock::ScopedLockType held (lock);
         locked.presetName = name;
         locked.presetFile = file;
-        locked.savedSoundHash = locked.soundHash;
+        locked.savedSoundHash = sound.soundHash;
     }
     ++published.uiVersion;
     return juce::Result::ok();
@@ -73,11 +84,11 @@ juce::File TavrelAudioProcessor::getLoadedPresetFile()
     return locked.presetFile;
 }
 
-juce::String TavrelAudioProcessor::stepPreset (int delta)
+void TavrelAudioProcessor::stepPreset (int delta)
 {
     const auto files = getPresetFiles();
     if (files.isEmpty())
-        return {};
+        return;
 
     // Steps from the file loaded last, not from a name: names and files need not match.
     const int count = files.size();
@@ -94,9 +105,10 @@ juce::String TavrelAudioProcessor::stepPreset (int delta)
         if (loaded.wasOk())
             break;
         if (passedOver.isEmpty())
-            passedOver = "Skipped " + files[target].getFileNameWithoutExtension() + ": " + loaded.getErrorMessage();
+            passedOver = "Skipped " + presetRefusalText (files[target], loaded);
     }
-    return passedOver;
+    if (passedOver.isNotEmpty())
+        postNotice (passedOver);
 }
 
 } // namespace tavrel

@@ -334,17 +334,6 @@ TEST_F (Board, IsPicturedInAMiddleGameACheckAndAMate)
     test::paintLooks (board, "board-flipped");
 }
 
-TEST_F (Board, ShowsItsMessageForAboutFourAndAHalfSeconds)
-{
-    board.showMessage ("No engine help against a person");
-    test::paintLooks (board, "board-message");
-    for (int frame = 0; frame < 269; ++frame)
-        board.tick (1.0f / 60.0f);
-    EXPECT_GT (board.getMessageLife(), 0.0f);
-    board.tick (1.0f / 60.0f);
-    EXPECT_EQ (board.getMessageLife(), 0.0f);
-}
-
 // ---------------------------------------------------------------- the evaluation bar
 TEST (EvalBarTexts, WriteThePawnsOrTheMate)
 {

@@ -1,10 +1,12 @@
 // The fonts and the drawing helpers: which faces draw the text, that titles fit their
-// boxes, the glow rings, the accent scale, the pieces, the logo and the display wells.
+// boxes, the glow rings, the accent scale, the pieces, the logo and the display wells;
+// and the window's notice line.
 
 #include "tests/support/editor/editor_harness.h"
 
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
+#include "editor/look/notice_line.h"
 #include "editor/look/piece_glyphs.h"
 #include "editor/look/repaint_areas.h"
 #include "editor/look/screen_drawing.h"
@@ -367,6 +369,46 @@ TEST (RepaintAreas, JoinOnlyWhatLiesCloseTogether)
         mergeNearAreas (areas, c.spare);
         EXPECT_EQ (areas, c.joined) << c.areas.size() << " areas, spare " << c.spare;
     }
+}
+
+// A notice shows for about four and a half seconds of frames and then hides; a new one
+// replaces it and lives its whole time again.
+TEST (NoticeLine, ShowsANoticeForAboutFourAndAHalfSeconds)
+{
+    test::Stage stage (500, 120);
+    NoticeLine line;
+    stage.place (line, { 20, 20, 462, 66 });
+    line.show ("No engine help against a person");
+    EXPECT_TRUE (line.isVisible());
+    EXPECT_TRUE (test::drawnOnlyInside (test::paintLooks (stage, "notice-line"), { line.getBounds() }));
+
+    for (int frame = 0; frame < NoticeLine::lifeFrames / 2; ++frame)
+        line.advance();
+    line.show ("Skipped b: This file is not a Tavrel preset.");
+    for (int frame = 0; frame < NoticeLine::lifeFrames - 1; ++frame)
+        line.advance();
+    EXPECT_TRUE (line.isVisible());
+    EXPECT_GT (line.getLife(), 0.0f);
+    line.advance();
+    EXPECT_FALSE (line.isVisible());
+    EXPECT_EQ (line.getLife(), 0.0f);
+}
+
+// Any component within a view reaches the view's notice line; one in no view reaches none.
+TEST (NoticeLine, IsFoundFromAnythingWithinItsView)
+{
+    juce::Component view, page, button, elsewhere;
+    NoticeLine line;
+    view.addChildComponent (line);
+    view.addAndMakeVisible (page);
+    page.addAndMakeVisible (button);
+
+    EXPECT_TRUE (showNotice (button, "Could not make the folder Exports: a file of that name is in the way"));
+    EXPECT_EQ (line.getText(), "Could not make the folder Exports: a file of that name is in the way");
+    EXPECT_TRUE (line.isVisible());
+    EXPECT_TRUE (showNotice (view, "again"));
+    EXPECT_EQ (line.getText(), "again");
+    EXPECT_FALSE (showNotice (elsewhere, "lost"));
 }
 
 } // namespace tavrel

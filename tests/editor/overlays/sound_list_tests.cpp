@@ -198,6 +198,9 @@ TEST_F (PlayedGame, ARowLoadsItsSoundPinnedAndBMakesItTheMorphTarget)
     EXPECT_EQ (panel.getLoadedRow(), -1);
 }
 
+// The heart loads its row's sound at once and, once the load's changes have gone
+// through, has its owner save it under the row's name; the preset written lights the
+// heart from the next refresh on.
 TEST_F (PlayedGame, TheHeartSavesThePresetThatLightsItFromThenOn)
 {
     play ({ "e4", "e5" });
@@ -206,7 +209,12 @@ TEST_F (PlayedGame, TheHeartSavesThePresetThatLightsItFromThenOn)
     panel.refresh();
     const auto sound = panel.getSounds()[1];
     juce::StringArray saved;
-    panel.onPresetSaved = [&saved] (const juce::String& name) { saved.add (name); };
+    panel.onSaveAsPreset = [this, &saved, &panel] (const juce::String& name)
+    {
+        saved.add (name);
+        EXPECT_TRUE (processor->savePresetFile (name));
+        panel.refresh();
+    };
     EXPECT_FALSE (panel.getPresetNames().contains (sound.name));
 
     const auto rowPicture = [&panel] (int row) {
@@ -220,6 +228,7 @@ TEST_F (PlayedGame, TheHeartSavesThePresetThatLightsItFromThenOn)
 
     clickRow (panel, 1, heartX (panel));
     EXPECT_EQ (panel.getLoadedRow(), 1);   // the sound is loaded at once, saved afterwards
+    EXPECT_TRUE (saved.isEmpty());
     settle();
     EXPECT_EQ (saved, juce::StringArray ({ sound.name }));
     EXPECT_TRUE (panel.getPresetNames().contains (sound.name));
@@ -234,7 +243,7 @@ TEST_F (PlayedGame, TheHeartSavesThePresetThatLightsItFromThenOn)
     reopened.refresh();
     EXPECT_TRUE (reopened.getPresetNames().contains (sound.name));
 
-    // A heart that is lit saves again and stays lit.
+    // A heart that is lit asks its owner again (who asks the user before replacing).
     clickRow (panel, 1, heartX (panel));
     settle();
     EXPECT_EQ (saved.size(), 2);
@@ -243,22 +252,6 @@ TEST_F (PlayedGame, TheHeartSavesThePresetThatLightsItFromThenOn)
     test::Stage stage (900, 700);
     stage.place (panel, stage.getLocalBounds());
     test::paintLooks (stage, "sounds-panel-loaded");
-}
-
-TEST_F (PlayedGame, ARefusedSaveLeavesTheHeartAndTheCallbackAlone)
-{
-    play ({ "d4" });
-    SoundsPanel panel (*processor);
-    panel.refresh();
-    int calls = 0;
-    panel.onPresetSaved = [&calls] (const juce::String&) { ++calls; };
-    processor->published.ratedLock = 1;   // a rated game keeps its sounds
-
-    clickRow (panel, 0, heartX (panel));
-    settle();
-    EXPECT_EQ (calls, 0);
-    EXPECT_FALSE (panel.getPresetNames().contains (panel.getSounds()[0].name));
-    EXPECT_EQ (panel.getLoadedRow(), 0);   // still loaded
 }
 
 TEST_F (PlayedGame, ThePanelClosesOnAPressOutsideItsCardOrOnClose)

@@ -388,6 +388,12 @@ TEST_F (OnScreen, SoundRowsAreLoadedMorphedAndSavedByTheirButtons)
     SoundsPanel panel (*processor);
     stage.place (panel, stage.getLocalBounds());
     panel.refresh();
+    // As the full view saves: the preset written, the list read again.
+    panel.onSaveAsPreset = [this, &panel] (const juce::String& name)
+    {
+        EXPECT_TRUE (processor->savePresetFile (name));
+        panel.refresh();
+    };
     ASSERT_EQ (panel.getSounds().size(), 1u);   // the start position's
     test::ScreenWindow window (stage);
     const auto list = panel.getList().getBounds().toFloat();

@@ -5,8 +5,10 @@
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/temporary_disk.h"
 
-#include "editor/board/board_component.h"
+#include "chess/notation.h"
+#include "editor/look/notice_line.h"
 #include "editor/overlays/online_panel.h"
+#include "editor/overlays/sounds_panel.h"
 #include "editor/pages/sequence_page.h"
 #include "editor/sound_tabs/melody_panel.h"
 #include "editor/theme/colour_themes.h"
@@ -142,6 +144,7 @@ protected:
     }
     int variation() { return (int) parameter ("variation").convertFrom0to1 (parameter ("variation").getValue()); }
     juce::Component& child (const char* id) { return *view->findChildWithID (id); }
+    NoticeLine& noticeLine() { return dynamic_cast<NoticeLine&> (child ("noticeLine")); }
     bool press (const juce::KeyPress& key) { return window->peer().handleKeyPress (key); }
 
     std::unique_ptr<TavrelAudioProcessor> processor;
@@ -509,16 +512,16 @@ TEST_F (ViewOnScreen, ASaveThatCannotBeWrittenSaysWhy)
     EXPECT_TRUE (headerShows ("Kept"));
 }
 
-// Every export the user starts that fails says why, where the user looks: on the board
-// on the Play page (the game's chip, the melody panel's capture chips), in a message box
-// over the Sequence and Settings pages (the loop's chips, the game's chip there, and the
-// menu's export, which shows the Settings page). Clicked, and the MIDI chips dragged too:
-// first with nothing played, then with an Exports folder no file can be made in.
+// Every export the user starts that fails says why, where the user looks: on the notice
+// line, over whichever page is shown (the game's chip on the Play and Settings pages, the
+// menu's export, which shows the Settings page, the melody panel's capture chips, the
+// loop's chips on the Sequence page), and in no message box. Clicked, and the MIDI chips
+// dragged too: first with nothing played, then with an Exports folder no file can be
+// made in.
 TEST_F (ViewOnScreen, EveryExportThatFailsSaysWhyWhereTheUserLooks)
 {
     const test::ScopedHome home;
     open (juce::AudioProcessor::wrapperType_Standalone);
-    auto& board = dynamic_cast<BoardComponent&> (child ("board"));
     auto& melody = dynamic_cast<MelodyPanel&> (child ("melodyPanel"));
     auto& sequence = dynamic_cast<SequencePage&> (child ("sequencePage"));
     juce::Component* settingsChip = nullptr;
@@ -536,7 +539,6 @@ TEST_F (ViewOnScreen, EveryExportThatFailsSaysWhyWhereTheUserLooks)
         int page;
         juce::Component* chip;
         Gesture gesture;
-        const char* where;   // "board" or "box"
     };
     const auto act = [&] (const Case& c)
     {
@@ -553,45 +555,31 @@ TEST_F (ViewOnScreen, EveryExportThatFailsSaysWhyWhereTheUserLooks)
         else
             window->drag (centre, centre + juce::Point<float> (30.0f, 0.0f));
     };
-    // Where the user was told, and what: the board's message or a message box's text.
-    const auto told = [&]
-    {
-        std::pair<juce::String, juce::String> said;
-        test::pumpUntil ([&]
-        {
-            view->advanceFrame();
-            if (auto* box = dynamic_cast<WindowDialog*> (openDialog()))
-                said = { "box", box->getMessage() };
-            else if (board.getMessage().isNotEmpty())
-                said = { "board", board.getMessage() };
-            return said.first.isNotEmpty();
-        }, 10000);
-        if (said.first == "box")
-            answer (0);
-        return said;
-    };
     const auto expectEach = [&] (std::initializer_list<Case> cases, const juce::String& why)
     {
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.label);
-            board.showMessage ({});
+            noticeLine().show ({});
             act (c);
-            const auto [where, text] = told();
-            EXPECT_EQ (where, c.where);
-            EXPECT_TRUE (text.endsWith (why)) << text;
+            EXPECT_TRUE (test::pumpUntil ([&] { view->advanceFrame(); return noticeLine().isShowing(); }, 10000));
+            EXPECT_TRUE (noticeLine().getText().endsWith (why)) << noticeLine().getText();
+            EXPECT_EQ (openDialog(), nullptr);
         }
     };
 
     auto* midi = &melody.getMidiChip();
     auto* wav = &melody.getWavChip();
     auto* gameChip = &child ("exportChip");
-    expectEach ({ { "the game's chip", MainView::playPage, gameChip, click, "board" },
-                  { "the game's chip on the Settings page", MainView::settingsPage, settingsChip, click, "box" } },
+    // The view's first snapshot (every second frame) counts the notices posted before it.
+    view->advanceFrame();
+    view->advanceFrame();
+    expectEach ({ { "the game's chip", MainView::playPage, gameChip, click },
+                  { "the game's chip on the Settings page", MainView::settingsPage, settingsChip, click } },
                 "Nothing to export yet: play a move first.");
-    expectEach ({ { "the capture's MIDI chip", MainView::playPage, midi, click, "board" },
-                  { "the capture's MIDI chip dragged", MainView::playPage, midi, drag, "board" },
-                  { "the capture's WAV chip", MainView::playPage, wav, click, "board" } },
+    expectEach ({ { "the capture's MIDI chip", MainView::playPage, midi, click },
+                  { "the capture's MIDI chip dragged", MainView::playPage, midi, drag },
+                  { "the capture's WAV chip", MainView::playPage, wav, click } },
                 "Nothing to export yet: play some notes first.");
 
     ASSERT_TRUE (processor->tryUserMove (12, 28));   // e2-e4
@@ -604,15 +592,15 @@ TEST_F (ViewOnScreen, EveryExportThatFailsSaysWhyWhereTheUserLooks)
     const test::ReadOnlyFolder readOnly (exportsFolder());
     if (! readOnly.active)
         GTEST_SKIP() << "no folder can be made read-only here";
-    expectEach ({ { "the game's chip", MainView::playPage, gameChip, click, "board" },
-                  { "the game's chip on the Settings page", MainView::settingsPage, settingsChip, click, "box" },
-                  { "the menu's export", MainView::playPage, nullptr, menu, "box" },
-                  { "the capture's MIDI chip", MainView::playPage, midi, click, "board" },
-                  { "the capture's MIDI chip dragged", MainView::playPage, midi, drag, "board" },
-                  { "the capture's WAV chip", MainView::playPage, wav, click, "board" },
-                  { "the loop's MIDI chip", MainView::sequencePage, &sequence.getMidiChip(), click, "box" },
-                  { "the loop's MIDI chip dragged", MainView::sequencePage, &sequence.getMidiChip(), drag, "box" },
-                  { "the loop's WAV chip", MainView::sequencePage, &sequence.getWavChip(), click, "box" } },
+    expectEach ({ { "the game's chip", MainView::playPage, gameChip, click },
+                  { "the game's chip on the Settings page", MainView::settingsPage, settingsChip, click },
+                  { "the menu's export", MainView::playPage, nullptr, menu },
+                  { "the capture's MIDI chip", MainView::playPage, midi, click },
+                  { "the capture's MIDI chip dragged", MainView::playPage, midi, drag },
+                  { "the capture's WAV chip", MainView::playPage, wav, click },
+                  { "the loop's MIDI chip", MainView::sequencePage, &sequence.getMidiChip(), click },
+                  { "the loop's MIDI chip dragged", MainView::sequencePage, &sequence.getMidiChip(), drag },
+                  { "the loop's WAV chip", MainView::sequencePage, &sequence.getWavChip(), click } },
                 ": the folder is not writable");
     EXPECT_TRUE (test::namesIn (exportsFolder()).empty());
 }
@@ -706,6 +694,144 @@ TEST_F (ViewOnScreen, TheClockAndABMenusSetTheClockAndCopySlots)
     window->click ({ (float) strip.getX() + 6.0f, middle });
     EXPECT_EQ (activeSlot(), 0);
     EXPECT_FLOAT_EQ (parameter ("fxReverb").getValue(), 1.0f);
+}
+
+// ---------------------------------------------------------------- the sound list's heart
+// The sound list and a click on its heart for the sound of a row.
+class SoundListOnScreen : public ViewOnScreen
+{
+protected:
+    SoundsPanel& panel() { return dynamic_cast<SoundsPanel&> (child ("soundsPanel")); }
+
+    void openSoundList()
+    {
+        window->click (child ("soundList").getBounds().getCentre().toFloat());
+        ASSERT_TRUE (test::pumpUntil ([this] { return panel().isVisible(); }));
+    }
+
+    void clickHeartOfRow (int row)
+    {
+        const auto list = panel().getList().getBounds().toFloat();
+        window->click ({ list.getX() + (float) panel().getList().getVisibleRowWidth() - 30.0f, list.getY() + 26.0f + 52.0f * (float) row });
+    }
+};
+
+// The heart in the sound list asks before it replaces a preset, as "Save" does: Cancel
+// keeps the file byte for byte, Replace writes the row's sound, which stays loaded.
+TEST_F (SoundListOnScreen, TheHeartAsksBeforeReplacingAPreset)
+{
+    const test::ScopedHome home;
+    installFactoryPresets();
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    const auto start = processor->getGameSounds (false).front();   // the "Start" record
+    ASSERT_TRUE (processor->loadPresetFile (factoryPreset ("Brass - Distant Stalemate")));
+    ASSERT_TRUE (processor->savePresetFile (start.name));
+    const auto file = presetFileFor (getPresetsFolder(), start.name);
+    const auto kept = file.loadFileAsString();
+    ASSERT_NE (fenOf (file), juce::String (positionToFen (start.position)));
+
+    ASSERT_NO_FATAL_FAILURE (openSoundList());
+    ASSERT_EQ (panel().getSounds().size(), 1u);
+    for (const auto* reply : { "Cancel", "Replace" })
+    {
+        SCOPED_TRACE (reply);
+        clickHeartOfRow (0);
+        auto* question = dialogOver (nullptr);
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getMessage(), "A preset named " + start.name + " exists. Replace it?");
+        EXPECT_EQ (buttonTexts (*question), (juce::StringArray { "Replace", "Cancel" }));
+        EXPECT_EQ (file.loadFileAsString(), kept);
+        buttonNamed (*question, reply)->triggerClick();
+        ASSERT_TRUE (test::pumpUntil ([] { return openDialog() == nullptr; }));
+        EXPECT_EQ (panel().getLoadedRow(), 0);
+    }
+    EXPECT_EQ (fenOf (file), juce::String (positionToFen (start.position)));
+    EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("name"), start.name);
+}
+
+// A save by the sound list's heart that cannot be made says why, as every other save
+// does: a rated game on the notice line (over the list), a Presets folder that is not
+// writable in a dialog. The sound is loaded all the same and no file is written.
+TEST_F (SoundListOnScreen, TheHeartSaysWhyASaveFailed)
+{
+    const test::ScopedHome home;
+    installFactoryPresets();
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    const auto folder = getPresetsFolder();
+    const auto namesBefore = test::namesIn (folder);
+    ASSERT_NO_FATAL_FAILURE (openSoundList());
+
+    {
+        SCOPED_TRACE ("a rated game");
+        processor->published.ratedLock = ratedGameRunning;
+        clickHeartOfRow (0);
+        ASSERT_TRUE (test::pumpUntil ([this] { return noticeLine().isVisible(); }));
+        EXPECT_EQ (noticeLine().getText(), ratedLockMessage (ratedGameRunning));
+        EXPECT_EQ (openDialog(), nullptr);
+        EXPECT_EQ (panel().getLoadedRow(), 0);
+        processor->published.ratedLock = noRatedLock;
+    }
+    {
+        SCOPED_TRACE ("a folder that is not writable");
+        const test::ReadOnlyFolder readOnly (folder);
+        if (! readOnly.active)
+            GTEST_SKIP() << "no folder can be made read-only here";
+        clickHeartOfRow (0);
+        auto* refusal = dialogOver (nullptr);
+        ASSERT_NE (refusal, nullptr);
+        EXPECT_EQ (refusal->getName(), "Save preset");
+        EXPECT_TRUE (refusal->getMessage().endsWith (": the folder is not writable")) << refusal->getMessage();
+        answer (0);
+    }
+    EXPECT_EQ (test::namesIn (folder), namesBefore);
+}
+
+// A preset holds the sound that was named when the user asked: the header's heart (its
+// Replace question open) and "Save" (its dialog open) save the sound that played when they
+// were clicked, though a move has made another since.
+TEST_F (ViewOnScreen, ASaveWritesTheSoundPlayingWhenTheUserAsked)
+{
+    const test::ScopedHome home;
+    installFactoryPresets();
+    const struct
+    {
+        const char* gesture;
+        std::function<juce::File()> ask;   // leaves the question or the dialog open
+        std::function<void()> confirm;
+    } cases[] {
+        { "the heart, replacing",
+          [this]
+          {
+              const auto file = presetFileFor (getPresetsFolder(), processor->getPresetSound().soundName);
+              EXPECT_TRUE (factoryPreset ("Brass - Distant Stalemate").copyFileTo (file));
+              button ("favourite").triggerClick();
+              EXPECT_NE (dialogOver (nullptr), nullptr);
+              return file;
+          },
+          [] { buttonNamed (*openDialog(), "Replace")->triggerClick(); } },
+        { "Save",
+          [this]
+          {
+              EXPECT_NE (openSaveDialog ("Before The Move"), nullptr);
+              return presetFileFor (getPresetsFolder(), "Before The Move");
+          },
+          [] { pressIn (*openDialog(), returnKey); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.gesture);
+        open (juce::AudioProcessor::wrapperType_Standalone);
+        const auto asked = processor->getPresetSound();
+        const auto file = c.ask();
+        ASSERT_NE (openDialog(), nullptr);
+
+        ASSERT_TRUE (processor->tryUserMove (squareAt (4, 1), squareAt (4, 3)));
+        ASSERT_NE (processor->getPresetSound().soundHash, asked.soundHash);
+        c.confirm();
+        ASSERT_TRUE (test::pumpUntil ([] { return openDialog() == nullptr; }));
+        EXPECT_EQ (fenOf (file), juce::String (positionToFen (asked.position)));
+        TearDown();
+    }
 }
 
 } // namespace

@@ -10,7 +10,12 @@
 #include "editor/board/board_component.h"
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
+#include "editor/look/notice_line.h"
+#include "editor/look/theme_menu.h"
+#include "editor/pages/morph_target_menu.h"
+#include "editor/pages/random_page.h"
 #include "editor/pages/sequence_page.h"
+#include "editor/pages/settings_page.h"
 #include "editor/sound_tabs/melody_panel.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/window/main_menu.h"
@@ -99,6 +104,7 @@ protected:
     juce::RangedAudioParameter& parameter (const char* id) { return *processor->parameters.getParameter (id); }
     float realValue (const char* id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
     juce::Button& button (const char* id) { return dynamic_cast<juce::Button&> (*view->findChildWithID (id)); }
+    NoticeLine& noticeLine() { return dynamic_cast<NoticeLine&> (*view->findChildWithID ("noticeLine")); }
 };
 
 TEST_F (Commands, MenuChoicesReachTheProcessorAndTheDesktop)
@@ -139,18 +145,22 @@ TEST_F (Commands, MenuChoicesReachTheProcessorAndTheDesktop)
 
 TEST_F (Commands, ExportAndFavouriteAreRefusedWhileARatedGameHoldsTheSounds)
 {
-    auto& board = dynamic_cast<BoardComponent&> (*view->findChildWithID ("board"));
+    auto& notice = noticeLine();
     for (const int lock : { ratedGameRunning, ratedGameLost })
     {
         SCOPED_TRACE (lock);
         processor->published.ratedLock = lock;
         const auto presetsBefore = processor->getPresetFiles().size();
+        notice.show ({});
         button ("favourite").triggerClick();
         test::pumpMessages (20);
+        EXPECT_EQ (notice.getText(), ratedLockMessage ((RatedLock) lock));
+        notice.show ({});
         view->runMainMenuItem (exportGameItem);
         EXPECT_EQ (view->getCurrentPage(), MainView::playPage);
         EXPECT_EQ (processor->getPresetFiles().size(), presetsBefore);
-        EXPECT_GT (board.getMessageLife(), 0.0f);
+        EXPECT_EQ (notice.getText(), ratedLockMessage ((RatedLock) lock));
+        EXPECT_GT (notice.getLife(), 0.0f);
     }
 
     processor->published.ratedLock = noRatedLock;
@@ -164,13 +174,14 @@ TEST_F (Commands, ExportAndFavouriteAreRefusedWhileARatedGameHoldsTheSounds)
 }
 
 // ">" and the down key pass over a damaged preset to the next one that loads, "<" and
-// the up key back over it, and the board says which file was passed over and why.
+// the up key back over it, and the notice line says which file was passed over and why.
 TEST_F (Commands, PresetSteppingPassesOverARefusedPresetAndSaysWhy)
 {
     const test::ScopedHome home;
     ASSERT_NO_FATAL_FAILURE (test::loadABeforeADamagedPreset (*processor));
     const auto folder = getPresetsFolder();
-    auto& board = dynamic_cast<BoardComponent&> (*view->findChildWithID ("board"));
+    auto& notice = noticeLine();
+    view->advanceFrame();
 
     const std::function<void()> steps[] {
         [this] { button ("nextPreset").triggerClick(); },
@@ -182,12 +193,102 @@ TEST_F (Commands, PresetSteppingPassesOverARefusedPresetAndSaysWhy)
     for (size_t i = 0; i < std::size (steps); ++i)
     {
         SCOPED_TRACE (i);
-        board.showMessage ({});
+        notice.show ({});
         steps[i]();
         test::pumpMessages (20);
+        view->advanceFrame();
         EXPECT_EQ (processor->getLoadedPresetFile(), folder.getChildFile (juce::String (landsOn[i]) + presetExtension));
-        EXPECT_TRUE (board.getMessage().startsWith ("Skipped b: ")) << board.getMessage();
+        EXPECT_TRUE (notice.getText().startsWith ("Skipped b: ")) << notice.getText();
     }
+}
+
+// A preset loaded without the browser that cannot be read says why on the notice line,
+// as the browser's own row does: picked as the morph target B in the Randomize page's
+// menu, or loaded by a program change or a learned controller while the view is open.
+// Nothing else changes.
+TEST_F (Commands, PresetsLoadedWithoutTheBrowserSayWhyTheyFailed)
+{
+    const test::ScopedHome home;
+    installFactoryPresets();
+    ASSERT_TRUE (processor->savePresetFile ("a"));
+    const auto damaged = getPresetsFolder().getChildFile (juce::String ("b") + presetExtension);
+    ASSERT_TRUE (damaged.replaceWithText ("not a preset"));
+    const auto files = processor->getPresetFiles();
+    auto& page = dynamic_cast<RandomPage&> (*view->findChildWithID ("randomPage"));
+    processor->armMidiLearn ("action:nextPreset");
+    processor->handleMidiCcEvent ({ ControllerEventKind::controller, 20, 0 });
+    auto& notice = noticeLine();
+    view->advanceFrame();
+
+    const struct
+    {
+        const char* operation;
+        std::function<void()> run;
+        juce::String shows;
+    } cases[] {
+        { "the morph menu", [&] { page.applyMorphTargetChoice (firstPresetItem + files.indexOf (damaged), {}, files); },
+          "b: This file is not a Tavrel preset." },
+        { "a program change", [&] { processor->handleMidiCcEvent ({ ControllerEventKind::programChange, (std::uint8_t) files.indexOf (damaged), 127 }); },
+          "b: This file is not a Tavrel preset." },
+        { "a learned next preset", [&] {
+              processor->handleMidiCcEvent ({ ControllerEventKind::controller, 20, 127 });
+              processor->handleMidiCcEvent ({ ControllerEventKind::controller, 20, 0 });
+          }, "Skipped b: This file is not a Tavrel preset." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.operation);
+        ASSERT_TRUE (processor->loadPresetFile (files[files.indexOf (damaged) - 1]));
+        notice.show ({});
+        c.run();
+        view->advanceFrame();
+        EXPECT_EQ (notice.getText(), c.shows);
+        EXPECT_TRUE (notice.isVisible());
+        EXPECT_FALSE (processor->morphTargetValid());
+        EXPECT_NE (processor->getLoadedPresetFile(), damaged);
+    }
+}
+
+// The theme and the folders a user asks for say why they failed, where the user is
+// looking: a theme that cannot be remembered is used all the same; a folder that cannot
+// be made is not shown. Here a file stands where the instrument's folder should be.
+TEST_F (Commands, TheThemeAndTheFoldersSayWhyTheyFailed)
+{
+    const test::ScopedHome home;
+    const test::ScopedTheme theme (defaultThemeIndex);
+    const auto userFolder = getPresetsFolder().getParentDirectory();
+    ASSERT_TRUE (userFolder.deleteRecursively());
+    ASSERT_TRUE (userFolder.replaceWithText ("in the way"));
+    auto& settings = dynamic_cast<SettingsPage&> (*view->findChildWithID ("settingsPage"));
+    settings.desktop.revealFile = view->desktopActions.revealFile;
+    auto& notice = noticeLine();
+
+    const struct
+    {
+        const char* control;
+        std::function<void()> use;
+        const char* shows;
+    } cases[] {
+        { "Theme", [&] { applyThemeMenuResult (5, &settings.themeButton); },
+          "The theme is used now but not remembered. Could not write theme.txt: the folder is not writable" },
+        { "Presets folder", [&] { settings.presetsFolderButton.triggerClick(); },
+          "Could not make the folder Presets: the file Tavrel is in the way" },
+        { "Exports folder", [&] { settings.exportsFolderButton.triggerClick(); },
+          "Could not make the folder Exports: the file Tavrel is in the way" },
+        { "Open presets folder", [&] { view->runMainMenuItem (openPresetsFolderItem); },
+          "Could not make the folder Presets: the file Tavrel is in the way" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.control);
+        notice.show ({});
+        c.use();
+        test::pumpMessages (20);
+        EXPECT_EQ (notice.getText(), c.shows);
+    }
+    EXPECT_EQ (getCurrentThemeIndex(), 4);
+    EXPECT_TRUE (desktopCalls.isEmpty()) << desktopCalls.joinIntoString (", ");
+    EXPECT_EQ (userFolder.loadFileAsString(), "in the way");
 }
 
 TEST_F (Commands, GameButtonsActOnTheGameAndTheBoard)

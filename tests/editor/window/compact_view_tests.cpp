@@ -14,6 +14,7 @@
 #include "editor/board/board_component.h"
 #include "editor/board/eval_bar.h"
 #include "editor/look/fonts.h"
+#include "editor/look/notice_line.h"
 #include "editor/panels/instrument_bar.h"
 #include "editor/player_strips/player_strip.h"
 #include "editor/sound_tabs/melody_panel.h"
@@ -68,6 +69,7 @@ protected:
     }
 
     BoardComponent& board() { return dynamic_cast<BoardComponent&> (child ("board")); }
+    NoticeLine& noticeLine() { return dynamic_cast<NoticeLine&> (child ("noticeLine")); }
 
     // Frames, with the messages the processor posts in between, until the condition holds.
     bool framesUntil (const std::function<bool()>& condition, int milliseconds = 3000)
@@ -241,7 +243,7 @@ TEST_F (Compact, TheArrowsStepThroughThePresetsAndTheNameOpensTheBrowser)
 }
 
 // A damaged preset does not stop "<" and ">": they pass over it to the next preset that
-// loads, and the board says which file was passed over and why.
+// loads, and the notice line says which file was passed over and why.
 TEST_F (Compact, TheArrowsPassOverARefusedPresetAndSayWhy)
 {
     const test::ScopedHome home;
@@ -257,14 +259,16 @@ TEST_F (Compact, TheArrowsPassOverARefusedPresetAndSayWhy)
         SCOPED_TRACE (arrow);
         click (arrow);
         EXPECT_TRUE (shows (next));
-        EXPECT_TRUE (board().getMessage().startsWith ("Skipped b: ")) << board().getMessage();
-        EXPECT_GT (board().getMessageLife(), 0.0f);
+        EXPECT_TRUE (framesUntil ([this] { return noticeLine().getText().startsWith ("Skipped b: "); })) << noticeLine().getText();
+        EXPECT_GT (noticeLine().getLife(), 0.0f);
+        noticeLine().show ({});
     }
 }
 
-// The melody strip's "Drag MIDI", clicked or dragged, says on the board why it exported
-// nothing: first with nothing played, then with an Exports folder no file can be made in.
-TEST_F (Compact, TheMidiChipSaysOnTheBoardWhyItExportedNothing)
+// The melody strip's "Drag MIDI", clicked or dragged, says on the notice line why it
+// exported nothing: first with nothing played, then with an Exports folder no file can be
+// made in.
+TEST_F (Compact, TheMidiChipSaysOnTheNoticeLineWhyItExportedNothing)
 {
     const test::ScopedHome home;
     auto& chip = dynamic_cast<MelodyPanel&> (child ("melodyPanel")).getMidiChip();
@@ -283,15 +287,16 @@ TEST_F (Compact, TheMidiChipSaysOnTheBoardWhyItExportedNothing)
              chip.mouseUp (test::mouseEventFor (chip, away, inChip, left));
          } },
     };
+    frames (4);   // the view's first snapshot (every fourth frame) counts the notices posted before it
     const auto expectEachSays = [&] (const juce::String& why)
     {
         for (const auto& [label, gesture] : gestures)
         {
             SCOPED_TRACE (label);
-            board().showMessage ({});
+            noticeLine().show ({});
             gesture();
-            frames (1);
-            EXPECT_TRUE (board().getMessage().endsWith (why)) << board().getMessage();
+            EXPECT_TRUE (framesUntil ([this] { return noticeLine().isVisible(); }));
+            EXPECT_TRUE (noticeLine().getText().endsWith (why)) << noticeLine().getText();
         }
     };
 

@@ -76,13 +76,6 @@ TEST (ViewLogic, TheRatedLockSaysWhySoundsCannotBeKept)
         EXPECT_EQ (ratedLockMessage (c.ratedLock), c.message);
         EXPECT_EQ (ratedLockTooltip (c.ratedLock, favourite), c.favouriteTooltip);
     }
-
-    TavrelAudioProcessor processor;
-    for (const auto lock : { noRatedLock, ratedGameRunning, ratedGameLost })
-    {
-        processor.published.ratedLock = lock;
-        EXPECT_EQ (processor.getRatedLockMessage(), ratedLockMessage (lock));
-    }
 }
 
 TEST (ViewLogic, TheInstrumentBarMarksAnArchetypeAndNothingOutsideThem)

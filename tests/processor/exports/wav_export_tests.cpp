@@ -188,13 +188,13 @@ TEST_F (WavExport, AFullDiskEndsTheExportWithoutAFile)
     // Each says why, once; a full disk by name where one was mounted.
     const auto expectToldWhy = [this, &disk]
     {
-        const auto why = processor->takeExportFailure();
+        const auto why = takeNotice();
         EXPECT_TRUE (why.startsWith ("Could not write Tavrel ")) << why;
         if (disk.mounted)
         {
             EXPECT_TRUE (why.endsWith (": the disk is full")) << why;
         }
-        EXPECT_EQ (processor->takeExportFailure(), "");
+        EXPECT_EQ (takeNotice(), "");
     };
 
     setTempo (quickTempo);
@@ -208,8 +208,9 @@ TEST_F (WavExport, AFullDiskEndsTheExportWithoutAFile)
     EXPECT_EQ (namesIn (exportsFolder()), namesBefore);
 }
 
-// An Exports folder no file can be made in fails every export, and each says so.
-TEST_F (WavExport, AnExportsFolderThatCannotBeWrittenIsGivenAsTheReason)
+// An Exports folder no file can be made in fails every export, and each says so: the
+// renders from their threads.
+TEST_F (RenderThreads, AnExportsFolderThatCannotBeWrittenIsGivenAsTheReason)
 {
     ASSERT_TRUE (exportsFolder().createDirectory());
     const ReadOnlyFolder readOnly (exportsFolder());
@@ -233,9 +234,9 @@ TEST_F (WavExport, AnExportsFolderThatCannotBeWrittenIsGivenAsTheReason)
     {
         SCOPED_TRACE (label);
         exportOnce();
-        const auto why = processor->takeExportFailure();
+        const auto why = takeNotice();
         EXPECT_TRUE (why.startsWith ("Could not write Tavrel ") && why.endsWith (": the folder is not writable")) << why;
-        EXPECT_EQ (processor->takeExportFailure(), "");
+        EXPECT_EQ (takeNotice(), "");
     }
     EXPECT_EQ (processor->getExportedGameFile(), "");
     EXPECT_EQ (processor->getRenderedLoopFile(), "");
@@ -302,15 +303,15 @@ TEST_F (RenderThreads, ARenderStillRunningRefusesTheNextAndSaysWhy)
 
     ASSERT_TRUE (processor->exportGameAsWav());
     EXPECT_FALSE (processor->exportGameAsWav());
-    EXPECT_EQ (processor->takeExportFailure(), "The game is still being exported: wait until it is done.");
+    EXPECT_EQ (takeNotice(), "The game is still being exported: wait until it is done.");
     ASSERT_TRUE (processor->startLoopRender (0));
     EXPECT_FALSE (processor->startLoopRender (1));
-    EXPECT_EQ (processor->takeExportFailure(), "A WAV is still rendering: try again once it is done.");
+    EXPECT_EQ (takeNotice(), "A WAV is still rendering: try again once it is done.");
 
     processor->cancelRenders();
     EXPECT_TRUE (waitForStatus (processor->renders.game, renderFailed));
     EXPECT_TRUE (waitForStatus (processor->renders.loop, renderFailed));
-    EXPECT_EQ (processor->takeExportFailure(), "") << "a stopped render is no failure to tell";
+    EXPECT_EQ (takeNotice(), "") << "a stopped render is no failure to tell";
 }
 
 TEST_F (RenderThreads, TheAudioThreadAllocatesNothingWhileAGameExports)
@@ -367,11 +368,11 @@ TEST_F (WavExport, ExportsAreRefusedWithoutAFile)
 {
     // A new game has no ply to export and no note played to render: each says so.
     EXPECT_FALSE (processor->exportGameAsWav());
-    EXPECT_EQ (processor->takeExportFailure(), "Nothing to export yet: play a move first.");
+    EXPECT_EQ (takeNotice(), "Nothing to export yet: play a move first.");
     EXPECT_FALSE (processor->startLoopRender (1));
-    EXPECT_EQ (processor->takeExportFailure(), "Nothing to export yet: play some notes first.");
+    EXPECT_EQ (takeNotice(), "Nothing to export yet: play some notes first.");
     EXPECT_EQ (processor->exportMidiFile (1), "");
-    EXPECT_EQ (processor->takeExportFailure(), "Nothing to export yet: play some notes first.");
+    EXPECT_EQ (takeNotice(), "Nothing to export yet: play some notes first.");
     EXPECT_EQ (processor->renders.game.status.load(), renderNeverRun);
     EXPECT_EQ (processor->renders.loop.status.load(), renderNeverRun);
     EXPECT_FALSE (exportsFolder().exists());
@@ -388,13 +389,13 @@ TEST_F (WavExport, ExportsAreRefusedWithoutAFile)
 
     const auto lockMessage = ratedLockMessage (ratedGameRunning);
     EXPECT_FALSE (processor->exportGameAsWav());
-    EXPECT_EQ (processor->takeExportFailure(), lockMessage);
+    EXPECT_EQ (takeNotice(), lockMessage);
     for (const int source : { 0, 1 })
     {
         EXPECT_FALSE (processor->startLoopRender (source));
-        EXPECT_EQ (processor->takeExportFailure(), lockMessage);
+        EXPECT_EQ (takeNotice(), lockMessage);
         EXPECT_EQ (processor->exportMidiFile (source), "");
-        EXPECT_EQ (processor->takeExportFailure(), lockMessage);
+        EXPECT_EQ (takeNotice(), lockMessage);
     }
     EXPECT_EQ (processor->renders.game.status.load(), renderNeverRun);
     EXPECT_EQ (processor->renders.loop.status.load(), renderNeverRun);

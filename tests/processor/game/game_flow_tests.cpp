@@ -295,14 +295,14 @@ TEST_F (GameFlow, ChessFillsFollowTheMove)
 
 TEST_F (GameFlow, RatedLockMessagesAndRelease)
 {
-    EXPECT_TRUE (processor->getRatedLockMessage().isEmpty());
+    EXPECT_TRUE (ratedLockMessage (processor->getRatedLock()).isEmpty());
     beginOnlineGame (true, true);
     EXPECT_EQ (processor->published.ratedLock.load(), ratedGameRunning);
-    EXPECT_TRUE (processor->getRatedLockMessage().startsWith ("Rated game: sounds can't be saved"));
+    EXPECT_TRUE (ratedLockMessage (processor->getRatedLock()).startsWith ("Rated game: sounds can't be saved"));
     ASSERT_TRUE (userMove ("e2", "e4"));
     processor->updateRatedLock (true, -1);
     EXPECT_EQ (processor->published.ratedLock.load(), ratedGameLost);
-    EXPECT_TRUE (processor->getRatedLockMessage().startsWith ("You lost this rated game"));
+    EXPECT_TRUE (ratedLockMessage (processor->getRatedLock()).startsWith ("You lost this rated game"));
     endOnlineGame();
 
     // A new game drops the lost game's sounds and the morph target.

@@ -1,12 +1,13 @@
 #include "chess/notation.h"
 #include "processor/user_files/factory_presets.h"
+#include "processor/state/stored_state.h"
 #include "processor/user_files/preset_files.h"
 #include "tests/support/processor/game_fixture.h"
 #include "tests/support/temporary_disk.h"
 
 #include <gtest/gtest.h>
 
-#include <iostream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <vector>
@@ -57,6 +58,29 @@ protected:
     {
         const ProcessorLock::ScopedLockType held (processor->lock);
         return processor->locked.presetName;
+    }
+
+    UiSnapshot snapshot() const
+    {
+        UiSnapshot taken;
+        processor->getUiSnapshot (taken);
+        return taken;
+    }
+
+    // What the notice line of an open view would show after `operation`: the notice it
+    // posted, or nothing.
+    template <typename Operation>
+    juce::String noticeOf (Operation&& operation) const
+    {
+        const int before = snapshot().noticeSerial;
+        operation();
+        const auto after = snapshot();
+        return after.noticeSerial != before ? after.notice : juce::String();
+    }
+
+    juce::String noticeOfStep (int delta) const
+    {
+        return noticeOf ([this, delta] { processor->stepPreset (delta); });
     }
 };
 
@@ -370,17 +394,90 @@ TEST_F (PresetFiles, TheFolderScanSurvivesALinkCycle)
     EXPECT_EQ (files.size(), 1 + 38);   // each file once
 }
 
+// Hidden files are none of the user's presets: the temporary file a save cut off midway
+// leaves beside the preset, or a hidden folder. They are neither listed, nor counted by a
+// program change, nor stepped onto.
+TEST_F (PresetFiles, HiddenFilesAreLeftOut)
+{
+    ASSERT_TRUE (processor->savePresetFile ("Kept"));
+    const auto listed = processor->getPresetFiles();
+    const auto kept = folder.getChildFile ("Kept.tavrelpreset");
+    for (const auto* hidden : { ".Kept_temp1f3a9c.tavrelpreset", ".hidden/Inside.tavrelpreset" })
+        write (hidden, textOf (kept));
+    EXPECT_EQ (processor->getPresetFiles(), listed);
+
+    processor->handleMidiCcEvent ({ ControllerEventKind::programChange, 0, 127 });
+    EXPECT_EQ (processor->getLoadedPresetFile(), listed[0]);
+    processor->stepPreset (-1);
+    EXPECT_EQ (processor->getLoadedPresetFile(), listed.getLast());
+}
+
+// A preset holds the sound that was named when the user asked: taken in one go, it is
+// saved as it was after the engine's reply made another sound, which the preset's name
+// then does not name.
+TEST_F (PresetFiles, ASaveWritesTheSoundTakenWhenTheUserAsked)
+{
+    const auto asked = snapshot();
+    const auto sound = processor->getPresetSound();
+    EXPECT_EQ (sound.soundName, asked.soundName);
+    EXPECT_EQ (sound.soundHash, asked.soundHash);
+    EXPECT_EQ (sound.position, asked.soundPosition);
+
+    ASSERT_TRUE (userMove ("e2", "e4"));
+    commitSan ("e5");   // the engine's reply
+    update();
+    ASSERT_NE (snapshot().soundHash, sound.soundHash);
+
+    ASSERT_TRUE (processor->savePresetFile (sound.soundName, sound));
+    PresetContents written;
+    ASSERT_TRUE (parsePresetText (textOf (folder.getChildFile (sound.soundName + ".tavrelpreset")), {}, written));
+    EXPECT_EQ (written.position, asked.soundPosition);
+    EXPECT_EQ (written.name, asked.soundName);
+    EXPECT_FALSE (snapshot().namedByPreset);
+}
+
+// What the user starts away from the window and fails says why on the notice line of an
+// open view: a program change, a learned controller's next preset and the standalone's
+// "Load a saved state..." with a damaged file. Each changes nothing else.
+TEST_F (PresetFiles, OperationsStartedAwayFromTheWindowSayWhyTheyFailed)
+{
+    ASSERT_TRUE (processor->savePresetFile ("a"));
+    const auto damaged = write ("b.tavrelpreset", "<TavrelPreset name=\"b\"/>");
+    const auto why = "b: " + processor->loadPresetFile (damaged).getErrorMessage();
+    ASSERT_TRUE (processor->loadPresetFile (folder.getChildFile ("a.tavrelpreset")));
+    const int programOfB = processor->getPresetFiles().indexOf (damaged);
+    processor->armMidiLearn ("action:nextPreset");
+    processor->handleMidiCcEvent ({ ControllerEventKind::controller, 20, 0 });
+    const juce::MemoryBlock damagedState ("<TAVREL", 7);
+
+    const struct
+    {
+        const char* operation;
+        std::function<void()> run;
+        juce::String notice;
+    } cases[] {
+        { "program change", [&] { processor->handleMidiCcEvent ({ ControllerEventKind::programChange, (std::uint8_t) programOfB, 127 }); }, why },
+        { "learned next preset", [&] {
+              processor->handleMidiCcEvent ({ ControllerEventKind::controller, 20, 127 });
+              processor->handleMidiCcEvent ({ ControllerEventKind::controller, 20, 0 });
+          }, "Skipped " + why },
+        { "saved state", [&] { processor->setStateInformation (damagedState.getData(), (int) damagedState.getSize()); },
+          unreadableStateText },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.operation);
+        ASSERT_TRUE (processor->loadPresetFile (folder.getChildFile ("a.tavrelpreset")));
+        EXPECT_EQ (noticeOf (c.run), c.notice);
+        EXPECT_NE (processor->getLoadedPresetFile(), damaged);
+    }
+}
+
 // Saving makes the preset the sound's own: the sound goes by the preset's name (a loaded
 // preset's sound at once; a sound of the board while it stays the sound saved), and
 // previous and next step on from the file just written.
 TEST_F (PresetFiles, ASavedPresetNamesTheSoundAndSteppingGoesOnFromIt)
 {
-    const auto snapshot = [this]
-    {
-        UiSnapshot taken;
-        processor->getUiSnapshot (taken);
-        return taken;
-    };
     const auto files = processor->getPresetFiles();
     ASSERT_TRUE (processor->loadPresetFile (files[0]));
     update();
@@ -390,7 +487,7 @@ TEST_F (PresetFiles, ASavedPresetNamesTheSoundAndSteppingGoesOnFromIt)
     EXPECT_TRUE (snapshot().namedByPreset);
     EXPECT_EQ (processor->getLoadedPresetFile(), saved);
     const auto list = processor->getPresetFiles();
-    EXPECT_TRUE (processor->stepPreset (+1).isEmpty());
+    EXPECT_TRUE (noticeOfStep (+1).isEmpty());
     EXPECT_EQ (processor->getLoadedPresetFile(), list[list.indexOf (saved) + 1]);
 
     // The board's own sound, saved: named by the preset until a move makes another.
@@ -412,7 +509,7 @@ TEST_F (PresetFiles, ASavedPresetNamesTheSoundAndSteppingGoesOnFromIt)
 }
 
 // A damaged file does not stop the stepping: it is passed over for the next file that
-// loads, either way, and its name and the reason come back for the user. With no other
+// loads, either way, and a notice names it and the reason. With no other
 // file that loads, the sound stays the one loaded.
 TEST_F (PresetFiles, SteppingPassesOverARefusedFile)
 {
@@ -422,15 +519,15 @@ TEST_F (PresetFiles, SteppingPassesOverARefusedFile)
     const auto why = "Skipped b: " + processor->loadPresetFile (damaged).getErrorMessage();
     ASSERT_TRUE (processor->loadPresetFile (folder.getChildFile ("a.tavrelpreset")));
 
-    EXPECT_EQ (processor->stepPreset (+1), why);
+    EXPECT_EQ (noticeOfStep (+1), why);
     EXPECT_EQ (processor->getLoadedPresetFile(), folder.getChildFile ("c.tavrelpreset"));
-    EXPECT_EQ (processor->stepPreset (-1), why);
+    EXPECT_EQ (noticeOfStep (-1), why);
     EXPECT_EQ (processor->getLoadedPresetFile(), folder.getChildFile ("a.tavrelpreset"));
 
     // Every other file refused: once round the list, back on the one loaded.
     folder.getChildFile ("Factory").deleteRecursively();
     folder.getChildFile ("c.tavrelpreset").replaceWithText ("not a preset");
-    EXPECT_EQ (processor->stepPreset (+1), why);
+    EXPECT_EQ (noticeOfStep (+1), why);
     EXPECT_EQ (processor->getLoadedPresetFile(), folder.getChildFile ("a.tavrelpreset"));
     EXPECT_EQ (currentPresetName(), "a");
 }
@@ -438,18 +535,20 @@ TEST_F (PresetFiles, SteppingPassesOverARefusedFile)
 // A save that cannot be written says why in words a user can act on and changes
 // nothing: the preset of that name keeps its sound, no file appears, and the sound keeps
 // the name it went by. Each case puts the Presets folder where the save meets its
-// obstacle, as far as this system lets a test make it.
-TEST_F (PresetFiles, ASaveThatCannotBeWrittenSaysWhyAndChangesNothing)
+// obstacle; one this system does not let a test make is reported as skipped.
+class UnwritablePresets : public PresetFiles
 {
+protected:
     // "Kept" saved and loaded, then the sound changed: a save of it would replace it.
-    const auto keep = [this]
+    juce::String keep()
     {
         EXPECT_TRUE (processor->savePresetFile ("Kept"));
         EXPECT_TRUE (processor->loadPresetFile (folder.getChildFile ("Kept.tavrelpreset")));
         set (ParamIds::tone, 4000.0f);
         return textOf (folder.getChildFile ("Kept.tavrelpreset"));
-    };
-    const auto expectRefused = [this] (const juce::String& reason, const juce::String& keptText)
+    }
+
+    void expectRefused (const juce::String& reason, const juce::String& keptText)
     {
         const auto namesBefore = test::namesIn (folder);
         for (const auto* name : { "Kept", "Brand New" })
@@ -461,49 +560,45 @@ TEST_F (PresetFiles, ASaveThatCannotBeWrittenSaysWhyAndChangesNothing)
         EXPECT_EQ (test::namesIn (folder), namesBefore);
         EXPECT_EQ (textOf (folder.getChildFile ("Kept.tavrelpreset")), keptText);
         EXPECT_EQ (currentPresetName(), "Kept");
-    };
+    }
+};
 
+TEST_F (UnwritablePresets, AFolderThatIsReadOnly)
+{
+    const auto keptText = keep();
+    const test::ReadOnlyFolder readOnly (folder);
+    if (! readOnly.active)
+        GTEST_SKIP() << "no folder can be made read-only here";
+    expectRefused (": the folder is not writable", keptText);
+}
+
+TEST_F (UnwritablePresets, AFileWhereTheFolderShouldBe)
+{
+    ASSERT_TRUE (folder.deleteRecursively());
+    ASSERT_TRUE (folder.replaceWithText ("in the way"));
+    const auto saved = processor->savePresetFile ("Brand New");
+    EXPECT_TRUE (saved.failed());
+    EXPECT_TRUE (saved.getErrorMessage().endsWith (": the folder is not writable")) << saved.getErrorMessage();
+    EXPECT_EQ (textOf (folder), "in the way");
+    ASSERT_TRUE (folder.deleteFile());
+}
+
+TEST_F (UnwritablePresets, ADiskThatIsFull)
+{
+    const test::TinyDisk disk;
+    if (! disk.mounted)
+        GTEST_SKIP() << "no small disk can be mounted here";
+    ASSERT_TRUE (folder.deleteRecursively());
+    ASSERT_TRUE (disk.folder.createSymbolicLink (folder, true));
+    const auto keptText = keep();
     {
-        SCOPED_TRACE ("a folder that is read-only");
-        const auto keptText = keep();
-        const test::ReadOnlyFolder readOnly (folder);
-        if (readOnly.active)
-            expectRefused (": the folder is not writable", keptText);
-        else
-            std::cout << "no folder can be made read-only here: that case is not checked\n";
+        juce::FileOutputStream filler (disk.folder.getChildFile ("filler"));
+        const std::vector<char> page (1024, 'f');
+        while (filler.write (page.data(), page.size()) && filler.getPosition() < (juce::int64) (2 * test::TinyDisk::capacity))
+            filler.flush();
     }
-    {
-        SCOPED_TRACE ("a file where the folder should be");
-        ASSERT_TRUE (folder.deleteRecursively());
-        ASSERT_TRUE (folder.replaceWithText ("in the way"));
-        const auto saved = processor->savePresetFile ("Brand New");
-        EXPECT_TRUE (saved.failed());
-        EXPECT_TRUE (saved.getErrorMessage().endsWith (": the folder is not writable")) << saved.getErrorMessage();
-        EXPECT_EQ (textOf (folder), "in the way");
-        ASSERT_TRUE (folder.deleteFile());
-    }
-    {
-        SCOPED_TRACE ("a disk that is full");
-        const test::TinyDisk disk;
-        if (disk.mounted)
-        {
-            ASSERT_TRUE (folder.deleteRecursively());
-            ASSERT_TRUE (disk.folder.createSymbolicLink (folder, true));
-            const auto keptText = keep();
-            {
-                juce::FileOutputStream filler (disk.folder.getChildFile ("filler"));
-                const std::vector<char> page (1024, 'f');
-                while (filler.write (page.data(), page.size()) && filler.getPosition() < (juce::int64) (2 * test::TinyDisk::capacity))
-                    filler.flush();
-            }
-            expectRefused (": the disk is full", keptText);
-            ASSERT_TRUE (folder.deleteFile());
-        }
-        else
-        {
-            std::cout << "no small disk can be mounted here: that case is not checked\n";
-        }
-    }
+    expectRefused (": the disk is full", keptText);
+    ASSERT_TRUE (folder.deleteFile());
 }
 
 } // namespace
