@@ -4,7 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#if ! JUCE_WINDOWS
+#if JUCE_WINDOWS
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -56,6 +61,49 @@ namespace
                 return juce::Result::ok();
         }
         return made;
+    }
+
+    // Moves `from` to `to` unless a file is there. The system looks and moves in one step,
+    // so a file another program puts there at the same moment is never replaced.
+    bool moveWithoutReplacing (const juce::File& from, const juce::File& to)
+    {
+#if JUCE_WINDOWS
+        return MoveFileExW (from.getFullPathName().toWideCharPointer(), to.getFullPathName().toWideCharPointer(),
+                            MOVEFILE_WRITE_THROUGH) != 0;
+#else
+        const auto source = from.getFullPathName(), destination = to.getFullPathName();
+  #if JUCE_LINUX
+        if (renameat2 (AT_FDCWD, source.toRawUTF8(), AT_FDCWD, destination.toRawUTF8(), RENAME_NOREPLACE) == 0)
+            return true;
+        // EINVAL and ENOSYS: this file system cannot refuse a taken name in the move itself.
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+  #endif
+        // A link is made only under a free name; the temporary name then goes.
+        if (link (source.toRawUTF8(), destination.toRawUTF8()) != 0)
+            return false;
+        unlink (source.toRawUTF8());
+        return true;
+#endif
+    }
+
+    // Moves `file` to `target`'s name or, when that is taken, to the first free name
+    // numbered after it; `target` then names where it went. Another program may take a
+    // name between the look and the move: the move refuses it, and the next is taken.
+    bool moveToFreeName (const juce::File& file, juce::File& target)
+    {
+        constexpr int tries = 64;
+        const auto folder = target.getParentDirectory();
+        const auto name = target.getFileNameWithoutExtension(), extension = target.getFileExtension();
+        for (int attempt = 0; attempt < tries; ++attempt)
+        {
+            if (moveWithoutReplacing (file, target))
+                return true;
+            if (! target.exists())
+                return false;   // refused for another reason than the name
+            target = folder.getNonexistentChildFile (name, extension, true);
+        }
+        return false;
     }
 }
 
@@ -174,6 +222,16 @@ juce::OutputStream& ReplacementFile::getStream() noexcept
 
 juce::Result ReplacementFile::replaceTarget()
 {
+    return putInPlace ([this] (const juce::File& file) { return file.replaceFileIn (target); }, "the old file could not be replaced");
+}
+
+juce::Result ReplacementFile::keepAsNewFile()
+{
+    return putInPlace ([this] (const juce::File& file) { return moveToFreeName (file, target); }, "it could not be put under its name");
+}
+
+juce::Result ReplacementFile::putInPlace (const std::function<bool (const juce::File&)>& move, const char* notMoved)
+{
     if (folderMade.failed())
         return writeFailure (target, reasonForFailure (target.getParentDirectory(), 0, folderMade));
 
@@ -185,8 +243,8 @@ juce::Result ReplacementFile::replaceTarget()
     const auto& file = temporary.getFile();
     if (result.wasOk() && file.getSize() != length)
         result = juce::Result::fail ("the disk kept only part of it");
-    if (result.wasOk() && ! (file.replaceFileIn (target) && target.getSize() == length))
-        result = juce::Result::fail ("the old file could not be replaced");
+    if (result.wasOk() && ! (move (file) && target.getSize() == length))
+        result = juce::Result::fail (notMoved);
     if (result.wasOk())
         return result;
 

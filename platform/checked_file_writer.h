@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 namespace tavrel
@@ -26,8 +27,9 @@ juce::Result writeTextFileChecked (const juce::File& target, const juce::String&
 
 // A file's new content written through a stream, for writers that produce it piece by
 // piece (the WAV and MIDI writers). The content goes to a hidden file beside `target`;
-// `replaceTarget` puts it in the target's place once every byte reached the disk.
-// Until then, and for good when anything failed, the target stays as it was (or absent).
+// `replaceTarget` puts it in the target's place once every byte reached the disk, or
+// `keepAsNewFile` beside whatever is there. Until then, and for good when anything
+// failed, the target stays as it was (or absent).
 class ReplacementFile
 {
 public:
@@ -45,13 +47,25 @@ public:
     // in the target's place; a failure names the reason in a short text.
     juce::Result replaceTarget();
 
+    // As replaceTarget, but the content never takes another file's place: when a file of
+    // the target's name is there (another instance exported the same name meanwhile), it
+    // is kept under the first free name numbered "(2)", "(3)", ... before the extension.
+    juce::Result keepAsNewFile();
+
+    // The file the content is for: the target, or the name keepAsNewFile kept it under.
+    const juce::File& getTarget() const noexcept { return target; }
+
 private:
     class CheckedStream;
 
-    const juce::File target;
+    juce::File target;
     const juce::Result folderMade;
     const juce::TemporaryFile temporary;
     std::unique_ptr<CheckedStream> stream;   // after `temporary`: closed before it is deleted
+
+    // Flushes and checks the new content, then `move`s it from the temporary file into
+    // place; `notMoved` says why when the move fails.
+    juce::Result putInPlace (const std::function<bool (const juce::File&)>& move, const char* notMoved);
 
     JUCE_DECLARE_NON_COPYABLE (ReplacementFile)
 };

@@ -314,6 +314,9 @@ struct RenderStates
 
     Progress game, loop;
     std::atomic<std::int32_t> loopSource { 0 };   // of the loop render last started: 1 the notes played, else the loop
+
+    // The game the last game export began from: the game's version and its plies then.
+    std::atomic<std::int32_t> exportedGameVersion { -1 }, exportedPlies { -1 };
 };
 
 // The audio thread's own: touched by nothing else once prepareToPlay has run.

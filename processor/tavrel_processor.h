@@ -261,8 +261,9 @@ public:
     void getUiSnapshot (UiSnapshot& out);
 
     // Says on the window's notice line, when a view is open, why an operation the user
-    // started away from the window failed (a controller, a program change, a state
-    // loaded): the snapshot carries the last notice. Any thread but the audio thread.
+    // started failed where the processor or one of its threads learnt it (a controller,
+    // a program change, a state loaded, an export): the snapshot carries the last notice.
+    // Any thread but the audio thread; the lock not held.
     void postNotice (const juce::String& text);
 
     // ---------------------------------------------------------------- the views' requests and reads
@@ -391,8 +392,11 @@ public:
     LoopPhrase& getCapturePhrase (LoopPhrase& out) const;
 
     // ---------------------------------------------------------------- exports
-    // Into the Exports folder. During a rated game (and after a lost one) every export is
-    // refused; a source of 1 means the notes played, any other the loop phrase.
+    // Into the Exports folder, each under a name of its own: a file already there is
+    // never replaced. During a rated game (and after a lost one) every export is refused;
+    // a source of 1 means the notes played, any other the loop phrase. Why an export was
+    // refused or failed is posted as a notice (postNotice), from the render thread for a
+    // render that failed.
 
     // Starts rendering the whole game to a WAV file, one bar per position, on the export
     // thread; false when refused: while an export runs and for a game without plies.
@@ -410,6 +414,10 @@ public:
     // The last game and loop WAV files kept (finished or stopped); empty before the first.
     juce::String getExportedGameFile();
     juce::String getRenderedLoopFile();
+
+    // Whether the game on the board is the one the last game export began from: no new
+    // game, take-back or move since. Any thread.
+    bool isExportedGameOnBoard() const noexcept;
 
     // Asks both renders to stop; each keeps what it wrote so far. Does not wait.
     void cancelRenders();
@@ -484,6 +492,9 @@ private:
 
     // The update's duty when a clock ran out: the game is lost on time.
     void endGameOnTime();
+
+    // An export's refusal: posts why as a notice and returns false. Lock not held.
+    bool refuseExport (const juce::String& why);
 
     // The sound now playing, as a record without a label. Caller holds `lock`.
     SoundRecord getCurrentSoundLocked() const;

@@ -167,8 +167,7 @@ void SequencePage::tick()
         row->animate();
 
     phraseView.repaint();
-    if (processor.getRenderStates().loop.status.load() == renderRunning)
-        wavChip.repaint();
+    wavChip.followRender();
 }
 
 void SequencePage::resized()

@@ -193,19 +193,15 @@ SettingsPage::SettingsPage (TavrelAudioProcessor& owner)
         repaint();
     };
     themeButton.onClick = [this] { showThemeMenu (themeButton); };
-    exportChip.revealFile = [this] (const juce::File& file) { reveal (file); };
+    exportChip.revealFile = [this] (const juce::File& file) {
+        if (desktop.revealFile)
+            desktop.revealFile (file);
+    };
 
     readMidiMappings();
 }
 
 SettingsPage::~SettingsPage() = default;
-
-void SettingsPage::reveal (const juce::File& fileOrFolder)
-{
-    // A folder that could not be made shows nothing.
-    if (fileOrFolder.exists() && desktop.revealFile)
-        desktop.revealFile (fileOrFolder);
-}
 
 void SettingsPage::readMidiMappings()
 {

@@ -62,7 +62,8 @@ public:
     std::function<void()> onResetSoundEdits;
     std::function<void (float)> onScaleChange;
 
-    // How the folder buttons and the export chip show a folder; tests put in their own.
+    // How the folder buttons show a folder and the export chip its file; tests put in
+    // their own, which both reach when clicked.
     DesktopActions desktop = systemDesktopActions();
 
     // A "forget" mark of a learned mapping and the target it forgets.
@@ -121,7 +122,6 @@ private:
     void readMidiMappings();
     void chooseWindowSize (int tab);
     void markWindowSize();
-    void reveal (const juce::File&);
 
     void paintClockCard (juce::Graphics&) const;
     void paintClockDial (juce::Graphics&, int side) const;

@@ -107,10 +107,8 @@ void MelodyPanel::tick()
         }
     }
 
-    // A capture render moves its progress bar.
-    const auto& render = processor.getRenderStates();
-    if (render.loopSource.load() == DragOutChip::captureSource && render.loop.status.load() == renderRunning)
-        wavChip.repaint();
+    // A capture render moves its progress bar, and its end shows.
+    wavChip.followRender();
 }
 
 void MelodyPanel::resized()

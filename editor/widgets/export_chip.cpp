@@ -18,6 +18,11 @@ juce::String InstrumentGameExport::getExportedGameFile()
     return processor.getExportedGameFile();
 }
 
+bool InstrumentGameExport::isExportedGameOnBoard() const
+{
+    return processor.isExportedGameOnBoard();
+}
+
 GameExport::State InstrumentGameExport::exportState() const
 {
     switch (processor.getRenderStates().game.status.load())
@@ -62,11 +67,19 @@ void ExportChip::setUp()
     revealFile = desktop.revealFile;
 }
 
+GameExport::State ExportChip::shownState() const
+{
+    const auto state = gameExport.exportState();
+    if (state == GameExport::finished && ! (frames.isFileThere() && gameExport.isExportedGameOnBoard()))
+        return GameExport::idle;
+    return state;
+}
+
 juce::String ExportChip::chipText() const
 {
     if (gameExport.exportsLocked())
         return "Locked";
-    switch (gameExport.exportState())
+    switch (shownState())
     {
         case GameExport::running:  return juce::String (juce::roundToInt (gameExport.exportProgress() * 100.0f)) + "%";
         case GameExport::finished: return "Drag WAV";
@@ -78,12 +91,10 @@ juce::String ExportChip::chipText() const
 
 bool ExportChip::followExport()
 {
-    const auto state = gameExport.exportState();
-    auto text = chipText();
-    if (state != GameExport::running && state == followedState && text == followedText)
+    frames.followFile (gameExport.exportState() == GameExport::finished, [this] { return isExportedFileOnDisk(); });
+    const auto state = shownState();
+    if (! frames.showsAnew (state, state == GameExport::running, chipText()))
         return false;
-    followedState = state;
-    followedText = std::move (text);
     repaint();
     return true;
 }
@@ -97,7 +108,18 @@ juce::File ExportChip::exportedFile() const
     return file.existsAsFile() ? file : juce::File();
 }
 
-void ExportChip::mouseEnter (const juce::MouseEvent&) { repaint(); }
+void ExportChip::lookForExportedFile()
+{
+    frames.lookForFile ([this] { return isExportedFileOnDisk(); });
+}
+
+void ExportChip::mouseEnter (const juce::MouseEvent&)
+{
+    if (gameExport.exportState() == GameExport::finished)
+        lookForExportedFile();
+    repaint();
+}
+
 void ExportChip::mouseExit (const juce::MouseEvent&)  { repaint(); }
 
 void ExportChip::mouseDown (const juce::MouseEvent&)
@@ -108,11 +130,15 @@ void ExportChip::mouseDown (const juce::MouseEvent&)
 void ExportChip::mouseDrag (const juce::MouseEvent& event)
 {
     gesture.dragTo (event.getDistanceFromDragStart(), [this] {
-        if (gameExport.exportState() != GameExport::finished)
+        if (shownState() != GameExport::finished)
             return false;
         const auto file = exportedFile();
         if (file == juce::File())
+        {
+            lookForExportedFile();   // the chip offers a new export
+            repaint();
             return false;
+        }
         if (! gameExport.exportsLocked() && startFileDrag)
             startFileDrag (file);
         return true;
@@ -124,7 +150,7 @@ void ExportChip::mouseUp (const juce::MouseEvent& event)
     if (! gesture.releaseIsClick())
         return;
 
-    const auto state = gameExport.exportState();
+    const auto state = shownState();
     if (state == GameExport::finished && event.mods.isRightButtonDown())
     {
         if (const auto file = exportedFile(); file != juce::File() && revealFile)
@@ -144,7 +170,7 @@ void ExportChip::paint (juce::Graphics& g)
     const float w = (float) juce::jmax (getWidth() - 1, 0), h = (float) juce::jmax (getHeight() - 1, 0);
     const float corner = h * 0.5f;
     const juce::Rectangle<float> pill { 0.5f, 0.5f, w, h };
-    const auto state = gameExport.exportState();
+    const auto state = shownState();
 
     g.setColour (white.withAlpha (isMouseOver (true) ? 0.11f : 0.06f));
     g.fillRoundedRectangle (pill, corner);

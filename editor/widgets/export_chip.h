@@ -3,9 +3,11 @@
 // A pill that renders the whole game to a WAV file in the background: "Export", the
 // progress while it runs, then "Drag WAV" to drag the file into the host ("Retry" after a
 // failure). A click exports (again); a right click on a finished chip shows the file in
-// the file manager. While a rated online game keeps its sounds the chip reads "Locked".
+// the file manager. Once the game on the board is another, or the file was deleted, the
+// chip offers to export again. While a rated online game keeps its sounds it reads "Locked".
 
 #include "editor/widgets/drag_out_gesture.h"
+#include "editor/widgets/render_chip_frames.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,6 +39,9 @@ public:
     // The last export's file, empty before the first.
     virtual juce::String getExportedGameFile() = 0;
 
+    // Whether the game on the board is the one the last export began from.
+    virtual bool isExportedGameOnBoard() const = 0;
+
     virtual State exportState() const = 0;
     virtual float exportProgress() const = 0;   // 0..1 while running
 
@@ -53,6 +58,7 @@ public:
 
     bool exportGameAsWav() override;
     juce::String getExportedGameFile() override;
+    bool isExportedGameOnBoard() const override;
     State exportState() const override;
     float exportProgress() const override;
     bool exportsLocked() const override;
@@ -78,9 +84,14 @@ public:
     // The chip's text as the export stands now.
     juce::String chipText() const;
 
+    // The export as the chip offers it: a finished one whose game left the board, or whose
+    // file is gone (as last looked), offers a new export, as before the first.
+    GameExport::State shownState() const;
+
     // For the owner's frame timer: repaints while an export runs (its bar moves on) and
     // once whenever what the chip shows changes otherwise (the export ended or failed, the
-    // lock came or went). Returns whether it repainted.
+    // lock came or went, the game or the file went). Looks for the file every half second.
+    // Returns whether it repainted.
     bool followExport();
 
     void paint (juce::Graphics&) override;
@@ -100,12 +111,12 @@ private:
     // A press that moves 4 pixels is no click; one that moves 6 hands the file to a drag.
     DragOutGesture gesture { 4, 6 };
 
-    // What followExport saw last.
-    GameExport::State followedState = GameExport::idle;
-    juce::String followedText;
+    RenderChipFrames frames;
 
     // The exported file when it exists and is no folder.
     juce::File exportedFile() const;
+    bool isExportedFileOnDisk() const { return exportedFile() != juce::File(); }
+    void lookForExportedFile();
 };
 
 } // namespace tavrel

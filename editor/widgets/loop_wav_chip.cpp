@@ -19,11 +19,17 @@ int LoopWavChip::renderState() const noexcept
     return render.loopSource.load() == source ? render.loop.status.load() : (int) renderNeverRun;
 }
 
+int LoopWavChip::shownState() const noexcept
+{
+    const int state = renderState();
+    return state == renderFinished && ! frames.isFileThere() ? (int) renderNeverRun : state;
+}
+
 juce::String LoopWavChip::chipText() const
 {
     if (exportsLocked())
         return "Locked";
-    switch (renderState())
+    switch (shownState())
     {
         case renderRunning:  return juce::String (juce::roundToInt (processor.getRenderStates().loop.progress.load() * 100.0f)) + "%";
         case renderFinished: return "Drag WAV";
@@ -31,19 +37,53 @@ juce::String LoopWavChip::chipText() const
     }
 }
 
+bool LoopWavChip::followRender()
+{
+    frames.followFile (renderState() == renderFinished, [this] { return isRenderedFileOnDisk(); });
+    const int state = shownState();
+    if (! frames.showsAnew (state, state == renderRunning, chipText()))
+        return false;
+    repaint();
+    return true;
+}
+
+bool LoopWavChip::isRenderedFileOnDisk() const
+{
+    return existingFile (processor.getRenderedLoopFile()) != juce::File();
+}
+
+void LoopWavChip::lookForRenderedFile()
+{
+    frames.lookForFile ([this] { return isRenderedFileOnDisk(); });
+}
+
+void LoopWavChip::mouseEnter (const juce::MouseEvent& event)
+{
+    if (renderState() == renderFinished)
+        lookForRenderedFile();
+    DragOutChip::mouseEnter (event);
+}
+
 bool LoopWavChip::dragStarted()
 {
-    if (renderState() != renderFinished || exportsLocked())
+    if (shownState() != renderFinished || exportsLocked())
         return false;
+    lookForRenderedFile();
+    if (! frames.isFileThere())
+    {
+        repaint();
+        return false;
+    }
     dragOut (processor.getRenderedLoopFile());
     return true;
 }
 
 void LoopWavChip::clicked (const juce::MouseEvent& event)
 {
-    if (event.mods.isRightButtonDown() && renderState() == renderFinished)
+    // While another source renders, the processor refuses and says why.
+    if (event.mods.isRightButtonDown() && shownState() == renderFinished)
         reveal (processor.getRenderedLoopFile());
-    else if (processor.getRenderStates().loop.status.load() != renderRunning)
+    else if (renderState() != renderRunning)
         processor.startLoopRender (source);
     repaint();
 }
@@ -55,7 +95,7 @@ void LoopWavChip::paint (juce::Graphics& g)
     const float corner = pillCorner();
     paintPillBackground (g);
 
-    const int state = renderState();
+    const int state = shownState();
     if (state == renderRunning)
     {
         const float share = juce::jlimit (0.08f, 1.0f, processor.getRenderStates().loop.progress.load());

@@ -13,6 +13,13 @@ namespace
     // How long a render thread that has published its end may take to finish returning.
     constexpr int endingThreadMilliseconds = 100;
 
+    // Why an export is refused, in words for the user.
+    constexpr const char* noPlyYet = "Nothing to export yet: play a move first.";
+    constexpr const char* noNotePlayedYet = "Nothing to export yet: play some notes first.";
+    constexpr const char* gameStillExporting = "The game is still being exported: wait until it is done.";
+    constexpr const char* stillRendering = "A WAV is still rendering: try again once it is done.";
+    constexpr const char* renderNotStarted = "The render could not be started.";
+
     // A render thread takes a new job once its last render has ended.
     bool readyForNewJob (juce::Thread& thread, const RenderStates::Progress& state)
     {
@@ -45,20 +52,35 @@ namespace
     }
 }
 
+bool TavrelAudioProcessor::refuseExport (const juce::String& why)
+{
+    postNotice (why);
+    return false;
+}
+
 bool TavrelAudioProcessor::exportGameAsWav()
 {
-    if (! mayExport (getRatedLock()) || ! readyForNewJob (*exportThread, renders.game))
-        return false;
+    if (const auto ratedLock = getRatedLock(); ! mayExport (ratedLock))
+        return refuseExport (ratedLockMessage (ratedLock));
+    if (! readyForNewJob (*exportThread, renders.game))
+        return refuseExport (gameStillExporting);
 
     auto& job = exportThread->job;
+    bool anyPly = false;
     {
         const ProcessorLock::ScopedLockType held (lock);
-        if (locked.plyCount == 0)
-            return false;
-        const auto plies = (size_t) locked.plyCount;
-        job.positions.assign (locked.positionHistory.begin(), locked.positionHistory.begin() + (std::ptrdiff_t) plies + 1);
-        job.moves.assign (locked.moveHistory.begin(), locked.moveHistory.begin() + (std::ptrdiff_t) plies);
+        anyPly = locked.plyCount > 0;
+        if (anyPly)
+        {
+            const auto plies = (size_t) locked.plyCount;
+            job.positions.assign (locked.positionHistory.begin(), locked.positionHistory.begin() + (std::ptrdiff_t) plies + 1);
+            job.moves.assign (locked.moveHistory.begin(), locked.moveHistory.begin() + (std::ptrdiff_t) plies);
+            renders.exportedGameVersion = published.gameVersion.load();
+            renders.exportedPlies = locked.plyCount;
+        }
     }
+    if (! anyPly)
+        return refuseExport (noPlyYet);
 
     const auto opening = openingName (job.positions.data(), (int) job.moves.size());
     const auto name = gameWavName (juce::String::fromUTF8 (opening.data(), (int) opening.size()), juce::Time::getCurrentTime());
@@ -66,13 +88,15 @@ bool TavrelAudioProcessor::exportGameAsWav()
     job.sound = currentRenderSound (*this);
     job.root = values.integer (ParamIds::root) - 1;
     job.scale = values.integer (ParamIds::scale) - 1;
-    return startRender (*exportThread, renders.game);
+    return startRender (*exportThread, renders.game) || refuseExport (renderNotStarted);
 }
 
 bool TavrelAudioProcessor::startLoopRender (int source)
 {
-    if (! mayExport (getRatedLock()) || ! readyForNewJob (*loopThread, renders.loop))
-        return false;
+    if (const auto ratedLock = getRatedLock(); ! mayExport (ratedLock))
+        return refuseExport (ratedLockMessage (ratedLock));
+    if (! readyForNewJob (*loopThread, renders.loop))
+        return refuseExport (stillRendering);
 
     auto& job = loopThread->job;
     if (source == playedNotesSource)
@@ -80,7 +104,7 @@ bool TavrelAudioProcessor::startLoopRender (int source)
         // Built aside, so that a refusal leaves the job as it was.
         const auto played = std::make_unique<LoopPhrase>();
         if (getCapturePhrase (*played).count == 0)
-            return false;
+            return refuseExport (noNotePlayedYet);
         job.phrase = *played;
     }
 
@@ -94,13 +118,16 @@ bool TavrelAudioProcessor::startLoopRender (int source)
     }
     job.sound = currentRenderSound (*this);
     renders.loopSource = source;
-    return startRender (*loopThread, renders.loop);
+    return startRender (*loopThread, renders.loop) || refuseExport (renderNotStarted);
 }
 
 juce::String TavrelAudioProcessor::exportMidiFile (int source)
 {
-    if (! mayExport (getRatedLock()))
+    if (const auto ratedLock = getRatedLock(); ! mayExport (ratedLock))
+    {
+        refuseExport (ratedLockMessage (ratedLock));
         return {};
+    }
 
     const auto phrase = std::make_unique<LoopPhrase>();
     juce::String name;
@@ -110,12 +137,18 @@ juce::String TavrelAudioProcessor::exportMidiFile (int source)
         name = locked.soundName;
     }
     if (source == playedNotesSource && getCapturePhrase (*phrase).count == 0)
+    {
+        refuseExport (noNotePlayedYet);
         return {};
+    }
 
     const double bpm = usableTempo (fromAudio.hostBpm.load());
-    const auto file = uniqueExportFile (exportsFolder(), midiFileName (source, name, *phrase, bpm), ".mid");
-    if (writeMidiFile (makePhraseMidiFile (*phrase, bpm), file).failed())
+    auto file = uniqueExportFile (exportsFolder(), midiFileName (source, name, *phrase, bpm), ".mid");
+    if (const auto written = writeMidiFile (makePhraseMidiFile (*phrase, bpm), file); written.failed())
+    {
+        refuseExport (written.getErrorMessage());
         return {};
+    }
     return file.getFullPathName();
 }
 
@@ -129,6 +162,12 @@ juce::String TavrelAudioProcessor::getRenderedLoopFile()
 {
     const ProcessorLock::ScopedLockType held (lock);
     return locked.lastLoopFile;
+}
+
+bool TavrelAudioProcessor::isExportedGameOnBoard() const noexcept
+{
+    return renders.exportedGameVersion.load() == published.gameVersion.load()
+        && renders.exportedPlies.load() == published.plyCountAtomic.load();
 }
 
 void TavrelAudioProcessor::cancelRenders()

@@ -25,12 +25,14 @@ juce::MidiFile makePhraseMidiFile (const LoopPhrase& phrase, double bpm)
     return midi;
 }
 
-juce::Result writeMidiFile (const juce::MidiFile& midi, const juce::File& target)
+juce::Result writeMidiFile (const juce::MidiFile& midi, juce::File& file)
 {
-    ReplacementFile file (target);
-    if (! midi.writeTo (file.getStream(), 1))
-        return juce::Result::fail ("Could not write " + target.getFileName());
-    return file.replaceTarget();
+    ReplacementFile written (file);
+    // A write that fails fails the stream for good, and keeping the file then says why.
+    midi.writeTo (written.getStream(), 1);
+    const auto kept = written.keepAsNewFile();
+    file = written.getTarget();
+    return kept;
 }
 
 } // namespace tavrel

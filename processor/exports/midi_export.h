@@ -17,8 +17,9 @@ inline constexpr int midiTicksPerQuarter = 960;
 // velocity x 127 rounded and held within 1..127 (0 would read as a note-off).
 juce::MidiFile makePhraseMidiFile (const LoopPhrase&, double bpm);
 
-// Writes `midi` as a format 1 file at `target`, replacing nothing until all of it
-// reached the disk; a failure names the reason and leaves nothing behind.
-juce::Result writeMidiFile (const juce::MidiFile& midi, const juce::File& target);
+// Writes `midi` as a new format 1 file named `file`, put there once all of it reached the
+// disk. A file of that name there by then stays: the new one takes the next free name,
+// which `file` then names. A failure names the reason and leaves nothing behind.
+juce::Result writeMidiFile (const juce::MidiFile& midi, juce::File& file);
 
 } // namespace tavrel

@@ -27,31 +27,45 @@ namespace
         std::atomic<float>& progress;
     };
 
-    // Renders into a new WAV file at `target`; the file stays only when the render
-    // finished or was stopped and every byte reached the disk.
-    RenderEnd renderWavFile (const juce::File& target, juce::Thread& thread, std::atomic<float>& progress,
-                             const std::function<RenderEnd (RenderOutput&)>& render)
+    // How a render into a WAV file ended: the file kept (none when it failed), or why it
+    // failed in words for the user.
+    struct RenderedFile
     {
-        WavExportFile file (target);
-        if (! file.isOpen())
-            return RenderEnd::failed;
-        WavFileOutput output (file, thread, progress);
-        const auto end = render (output);
-        if (end == RenderEnd::failed || file.finish().failed())
-            return RenderEnd::failed;
-        return end;
+        RenderEnd end = RenderEnd::failed;
+        juce::File file;
+        juce::String failure;
+    };
+
+    // Renders into a new WAV file named `target`, or the next free name when that is
+    // taken by the end; the file stays only when the render finished or was stopped and
+    // every byte reached the disk.
+    RenderedFile renderWavFile (const juce::File& target, juce::Thread& thread, std::atomic<float>& progress,
+                                const std::function<RenderEnd (RenderOutput&)>& render)
+    {
+        WavExportFile wav (target);
+        WavFileOutput output (wav, thread, progress);
+        const auto end = wav.isOpen() ? render (output) : RenderEnd::failed;
+        // A write that failed failed the file for good, and finishing it then says why.
+        if (const auto finished = wav.finish(); finished.failed())
+            return { RenderEnd::failed, {}, finished.getErrorMessage() };
+        return { end, wav.getFile(), {} };
     }
 
-    // The end of a run: a file that was kept is published, then the status says how it ended.
-    void publishRender (RenderEnd end, const juce::File& file, ProcessorLock& lock, juce::String& lastFile,
+    // The end of a run: a file that was kept is published, or the window's notice line
+    // is told why none was; then the status says how it ended.
+    void publishRender (const RenderedFile& rendered, TavrelAudioProcessor& processor, juce::String& lastFile,
                         RenderStates::Progress& state)
     {
-        if (end != RenderEnd::failed)
+        if (rendered.failure.isEmpty())
         {
-            const ProcessorLock::ScopedLockType held (lock);
-            lastFile = file.getFullPathName();
+            const ProcessorLock::ScopedLockType held (processor.lock);
+            lastFile = rendered.file.getFullPathName();
         }
-        state.status = end == RenderEnd::finished ? renderFinished : renderFailed;
+        else
+        {
+            processor.postNotice (rendered.failure);
+        }
+        state.status = rendered.end == RenderEnd::finished ? renderFinished : renderFailed;
     }
 }
 
@@ -63,9 +77,9 @@ TavrelAudioProcessor::ExportThread::ExportThread (TavrelAudioProcessor& owner)
 void TavrelAudioProcessor::ExportThread::run()
 {
     auto& state = processor.renders.game;
-    const auto end = renderWavFile (job.outputFile, *this, state.progress,
-                                    [this] (RenderOutput& out) { return renderGame (job, out); });
-    publishRender (end, job.outputFile, processor.lock, processor.locked.lastExportFile, state);
+    const auto rendered = renderWavFile (job.outputFile, *this, state.progress,
+                                         [this] (RenderOutput& out) { return renderGame (job, out); });
+    publishRender (rendered, processor, processor.locked.lastExportFile, state);
 }
 
 TavrelAudioProcessor::LoopThread::LoopThread (TavrelAudioProcessor& owner)
@@ -77,9 +91,9 @@ void TavrelAudioProcessor::LoopThread::run()
 {
     auto& state = processor.renders.loop;
     const auto file = uniqueExportFile (exportsFolder(), loopWavName (job.soundName, job.sound.tempo), ".wav");
-    const auto end = renderWavFile (file, *this, state.progress,
-                                    [this] (RenderOutput& out) { return renderLoop (job, out); });
-    publishRender (end, file, processor.lock, processor.locked.lastLoopFile, state);
+    const auto rendered = renderWavFile (file, *this, state.progress,
+                                         [this] (RenderOutput& out) { return renderLoop (job, out); });
+    publishRender (rendered, processor, processor.locked.lastLoopFile, state);
 }
 
 } // namespace tavrel

@@ -3,8 +3,11 @@
 // The two offline render threads: the whole game ("Tavrel export") and the loop or the
 // notes played ("Tavrel loop render"). Each renders the job its entry point filled into
 // a WAV file with a synthesizer of its own, publishing its progress and, at the end, its
-// status; it takes `lock` only to store the finished file's path. A stopped render keeps
-// what it wrote so far as a shorter but whole file; a failed one leaves no file.
+// status; it takes `lock` only to store the finished file's path, or to post why a render
+// failed as the window's notice.
+// A stopped render keeps what it wrote so far as a shorter but whole file; a failed one
+// leaves no file. A file never takes another's place: when its name was taken during the
+// render, it takes the next free one.
 
 #include "processor/exports/game_render.h"
 #include "processor/exports/loop_render.h"

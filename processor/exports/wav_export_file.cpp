@@ -46,7 +46,7 @@ juce::Result WavExportFile::finish()
     if (writer == nullptr)
         return juce::Result::fail ("The WAV file could not be started");
     writer.reset();   // writes the header's final lengths
-    return file.replaceTarget();
+    return file.keepAsNewFile();
 }
 
 } // namespace tavrel

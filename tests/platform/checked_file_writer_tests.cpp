@@ -128,5 +128,56 @@ TEST_F (CheckedFileWriter, AReadOnlyDiskKeepsTheOldFile)
     expectOldFileKept (writeTextFileChecked (target, "new"));
 }
 
+// A new file (an export) never takes another's place: it takes the first free name
+// numbered after its own, also when another writer (another instance exporting the same
+// name) took the name while it was being written.
+TEST (CheckedFileWriterCases, ANewFileTakesTheNextFreeName)
+{
+    const struct
+    {
+        const char* label;
+        std::vector<std::string> before;   // files "take.mid", "take(2).mid", ... there first
+        bool rivalKeptFirst;               // another writer of the same name finishes first
+        const char* expected;
+    } cases[] {
+        { "a free name", {}, false, "take.mid" },
+        { "a name taken before", { "old" }, false, "take(2).mid" },
+        { "two names taken before", { "old", "older" }, false, "take(3).mid" },
+        { "a name taken while writing", {}, true, "take(2).mid" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const TemporaryFolder temporary;
+        const auto numbered = [&] (size_t i) { return temporary.folder.getChildFile (i == 0 ? "take.mid" : "take(" + juce::String (i + 1) + ").mid"); };
+        for (size_t i = 0; i < c.before.size(); ++i)
+        {
+            ASSERT_TRUE (writeBytes (numbered (i), c.before[i]).wasOk());
+        }
+
+        const auto target = numbered (0);
+        ReplacementFile mine (target);
+        mine.getStream().write ("mine", 4);
+        if (c.rivalKeptFirst)
+        {
+            ReplacementFile rival (target);
+            rival.getStream().write ("rival", 5);
+            ASSERT_TRUE (rival.keepAsNewFile().wasOk());
+        }
+        const auto kept = mine.keepAsNewFile();
+        ASSERT_TRUE (kept.wasOk()) << kept.getErrorMessage();
+
+        EXPECT_EQ (mine.getTarget().getFileName(), c.expected);
+        EXPECT_EQ (bytesOf (mine.getTarget()), "mine");
+        EXPECT_EQ (namesIn (temporary.folder).size(), c.before.size() + (c.rivalKeptFirst ? 2u : 1u)) << "a file was replaced or left behind";
+        for (size_t i = 0; i < c.before.size(); ++i)
+            EXPECT_EQ (bytesOf (numbered (i)), c.before[i]);
+        if (c.rivalKeptFirst)
+        {
+            EXPECT_EQ (bytesOf (target), "rival");
+        }
+    }
+}
+
 } // namespace
 } // namespace tavrel

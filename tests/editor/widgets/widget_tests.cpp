@@ -434,6 +434,8 @@ TEST_F (ProcessorWidgets, AnInstrumentsChipExportsItsGame)
     EXPECT_EQ (chip.chipText(), "Export");
 
     ASSERT_TRUE (processor->tryUserMove (12, 28));   // e2-e4
+    // The engine's reply first: the chip offers the game on the board only.
+    ASSERT_TRUE (test::pumpUntil ([&] { return processor->published.plyCountAtomic.load() == 2; }, 30000));
     click();
     ASSERT_TRUE (test::pumpUntil ([&] { return processor->renders.game.status.load() != renderRunning; }, 60000));
     EXPECT_EQ (processor->renders.game.status.load(), renderFinished);

@@ -10,6 +10,8 @@
 #include "editor/look/notice_line.h"
 #include "editor/overlays/online_panel.h"
 #include "editor/overlays/sounds_panel.h"
+#include "editor/pages/sequence_page.h"
+#include "editor/sound_tabs/melody_panel.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/window/compact_view.h"
 #include "editor/window/main_menu.h"
@@ -17,6 +19,7 @@
 #include "editor/window/tavrel_editor.h"
 #include "editor/window/window_dialog.h"
 #include "online/online_client.h"
+#include "processor/exports/export_names.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/preset_files.h"
 
@@ -136,6 +139,7 @@ protected:
     }
     int variation() { return (int) parameter ("variation").convertFrom0to1 (parameter ("variation").getValue()); }
     juce::Component& child (const char* id) { return *view->findChildWithID (id); }
+    NoticeLine& noticeLine() { return dynamic_cast<NoticeLine&> (child ("noticeLine")); }
     bool press (const juce::KeyPress& key) { return window->peer().handleKeyPress (key); }
 
     std::unique_ptr<TavrelAudioProcessor> processor;
@@ -615,6 +619,99 @@ TEST_F (ViewOnScreen, ASaveThatCannotBeWrittenSaysWhy)
     EXPECT_TRUE (headerShows ("Kept"));
 }
 
+// Every export the user starts that fails says why, where the user looks: on the notice
+// line, over whichever page is shown (the game's chip on the Play and Settings pages, the
+// menu's export, which shows the Settings page, the melody panel's capture chips, the
+// loop's chips on the Sequence page), and in no message box. Clicked, and the MIDI chips
+// dragged too: first with nothing played, then with an Exports folder no file can be
+// made in.
+TEST_F (ViewOnScreen, EveryExportThatFailsSaysWhyWhereTheUserLooks)
+{
+    const test::ScopedHome home;
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    auto& melody = dynamic_cast<MelodyPanel&> (child ("melodyPanel"));
+    auto& sequence = dynamic_cast<SequencePage&> (child ("sequencePage"));
+    juce::Component* settingsChip = nullptr;
+    for (auto* pageChild : child ("settingsPage").getChildren())
+        if (dynamic_cast<ExportChip*> (pageChild) != nullptr)
+            settingsChip = pageChild;
+    ASSERT_NE (settingsChip, nullptr);
+    for (auto* chip : std::initializer_list<DragOutChip*> { &melody.getMidiChip(), &sequence.getMidiChip() })
+        chip->desktop = {};   // no file manager, no drag out of the test
+
+    enum Gesture { click, drag, menu };
+    struct Case
+    {
+        const char* label;
+        int page;
+        juce::Component* chip;
+        Gesture gesture;
+    };
+    const auto act = [&] (const Case& c)
+    {
+        view->showPage (c.page);
+        view->selectSoundTab (MainView::melodyTab);
+        if (c.gesture == menu)
+        {
+            view->runMainMenuItem (exportGameItem);
+            return;
+        }
+        const auto centre = view->getLocalArea (c.chip, c.chip->getLocalBounds()).getCentre().toFloat();
+        if (c.gesture == click)
+            window->click (centre);
+        else
+            window->drag (centre, centre + juce::Point<float> (30.0f, 0.0f));
+    };
+    const auto expectEach = [&] (std::initializer_list<Case> cases, const juce::String& why)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.label);
+            noticeLine().show ({});
+            act (c);
+            EXPECT_TRUE (test::pumpUntil ([&] { view->advanceFrame(); return noticeLine().isShowing(); }, 10000));
+            EXPECT_TRUE (noticeLine().getText().endsWith (why)) << noticeLine().getText();
+            EXPECT_EQ (openDialog(), nullptr);
+        }
+    };
+
+    auto* midi = &melody.getMidiChip();
+    auto* wav = &melody.getWavChip();
+    auto* gameChip = &child ("exportChip");
+    // The view's first snapshot (every second frame) counts the notices posted before it.
+    view->advanceFrame();
+    view->advanceFrame();
+    expectEach ({ { "the game's chip", MainView::playPage, gameChip, click },
+                  { "the game's chip on the Settings page", MainView::settingsPage, settingsChip, click } },
+                "Nothing to export yet: play a move first.");
+    expectEach ({ { "the capture's MIDI chip", MainView::playPage, midi, click },
+                  { "the capture's MIDI chip dragged", MainView::playPage, midi, drag },
+                  { "the capture's WAV chip", MainView::playPage, wav, click } },
+                "Nothing to export yet: play some notes first.");
+
+    ASSERT_TRUE (processor->tryUserMove (12, 28));   // e2-e4
+    for (int i = 0; i < 4; ++i)
+    {
+        processor->fromAudio.capture.write ({ 0.5 * i, 60 + i, 0.8f, true });
+        processor->fromAudio.capture.write ({ 0.5 * i + 0.25, 60 + i, 0.0f, false });
+    }
+    ASSERT_TRUE (exportsFolder().createDirectory());
+    const test::ReadOnlyFolder readOnly (exportsFolder());
+    if (! readOnly.active)
+        GTEST_SKIP() << "no folder can be made read-only here";
+    expectEach ({ { "the game's chip", MainView::playPage, gameChip, click },
+                  { "the game's chip on the Settings page", MainView::settingsPage, settingsChip, click },
+                  { "the menu's export", MainView::playPage, nullptr, menu },
+                  { "the capture's MIDI chip", MainView::playPage, midi, click },
+                  { "the capture's MIDI chip dragged", MainView::playPage, midi, drag },
+                  { "the capture's WAV chip", MainView::playPage, wav, click },
+                  { "the loop's MIDI chip", MainView::sequencePage, &sequence.getMidiChip(), click },
+                  { "the loop's MIDI chip dragged", MainView::sequencePage, &sequence.getMidiChip(), drag },
+                  { "the loop's WAV chip", MainView::sequencePage, &sequence.getWavChip(), click } },
+                ": the folder is not writable");
+    EXPECT_TRUE (test::namesIn (exportsFolder()).empty());
+}
+
 // After a save under a new name, the header names the preset just saved and the browser
 // marks its row: for an edit of a loaded preset, and for the board's own sound until a
 // move makes another.
@@ -712,7 +809,6 @@ class SoundListOnScreen : public ViewOnScreen
 {
 protected:
     SoundsPanel& panel() { return dynamic_cast<SoundsPanel&> (child ("soundsPanel")); }
-    NoticeLine& noticeLine() { return dynamic_cast<NoticeLine&> (child ("noticeLine")); }
 
     void openSoundList()
     {

@@ -14,7 +14,9 @@
 #include "editor/look/theme_menu.h"
 #include "editor/pages/morph_target_menu.h"
 #include "editor/pages/random_page.h"
+#include "editor/pages/sequence_page.h"
 #include "editor/pages/settings_page.h"
+#include "editor/sound_tabs/melody_panel.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/main_view.h"
@@ -454,6 +456,91 @@ TEST_F (Commands, TheExportChipsFollowTheExportWhileItRunsAndOnceWhenItEnds)
         EXPECT_TRUE (repaintedInAFrame());
         test::RepaintRecorder::detach (c.chip);
     }
+}
+
+// "Drag WAV" offers the game on the board only, and a file only while it is there: a new
+// game with two moves turns both game chips back to "Export" (the file written stays), and
+// so does a file deleted by hand, as it turns the loop's and the capture's WAV chips back
+// to "Render WAV".
+TEST_F (Commands, TheWavChipsStopOfferingAGameOrAFileThatIsGone)
+{
+    const test::ScopedHome home;
+    ExportChip* settingsChip = nullptr;
+    for (auto* child : view->findChildWithID ("settingsPage")->getChildren())
+        if (auto* chip = dynamic_cast<ExportChip*> (child))
+            settingsChip = chip;
+    ASSERT_NE (settingsChip, nullptr);
+    auto& playChip = dynamic_cast<ExportChip&> (*view->findChildWithID ("exportChip"));
+    auto& melody = dynamic_cast<MelodyPanel&> (*view->findChildWithID ("melodyPanel"));
+    auto& sequence = dynamic_cast<SequencePage&> (*view->findChildWithID ("sequencePage"));
+
+    struct Chip
+    {
+        const char* label;
+        int page;
+        std::function<juce::String()> text;
+    };
+    const Chip gameChips[] {
+        { "the game's chip", MainView::playPage, [&] { return playChip.chipText(); } },
+        { "the game's chip on the Settings page", MainView::settingsPage, [&] { return settingsChip->chipText(); } },
+    };
+    // Frames of the chip's page until it reads `text`.
+    const auto reads = [&] (const Chip& chip, const juce::String& text)
+    {
+        view->showPage (chip.page);
+        view->selectSoundTab (MainView::melodyTab);
+        return test::pumpUntil ([&] { view->advanceFrame(); return chip.text() == text; }, 30000);
+    };
+    // The user's e2-e4 and the engine's reply.
+    const auto playTwoMoves = [&]
+    {
+        ASSERT_TRUE (processor->tryUserMove (12, 28));
+        ASSERT_TRUE (test::pumpUntil ([&] { return processor->published.plyCountAtomic.load() == 2; }, 30000));
+    };
+
+    playTwoMoves();
+    ASSERT_TRUE (processor->exportGameAsWav());
+    for (const auto& chip : gameChips)
+        EXPECT_TRUE (reads (chip, "Drag WAV")) << chip.label;
+    const juce::File firstGame (processor->getExportedGameFile());
+
+    processor->newGame();
+    playTwoMoves();
+    for (const auto& chip : gameChips)
+        EXPECT_TRUE (reads (chip, "Export")) << chip.label << " still offers the game before";
+    EXPECT_TRUE (firstGame.existsAsFile());
+
+    for (int i = 0; i < 4; ++i)
+    {
+        processor->fromAudio.capture.write ({ 0.5 * i, 60 + i, 0.8f, true });
+        processor->fromAudio.capture.write ({ 0.5 * i + 0.25, 60 + i, 0.0f, false });
+    }
+    const auto exportGame = [&] { ASSERT_TRUE (processor->exportGameAsWav()); };
+    const auto gameFile = [&] { return processor->getExportedGameFile(); };
+    const auto loopFile = [&] { return processor->getRenderedLoopFile(); };
+    const struct
+    {
+        Chip chip;
+        std::function<void()> render;
+        std::function<juce::String()> file;
+        const char* offerAgain;
+    } files[] {
+        { gameChips[0], exportGame, gameFile, "Export" },
+        { gameChips[1], exportGame, gameFile, "Export" },
+        { { "the loop's WAV chip", MainView::sequencePage, [&] { return sequence.getWavChip().chipText(); } },
+          [&] { ASSERT_TRUE (processor->startLoopRender (0)); }, loopFile, "Render WAV" },
+        { { "the capture's WAV chip", MainView::playPage, [&] { return melody.getWavChip().chipText(); } },
+          [&] { ASSERT_TRUE (processor->startLoopRender (1)); }, loopFile, "Render WAV" },
+    };
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.chip.label);
+        file.render();
+        ASSERT_TRUE (reads (file.chip, "Drag WAV"));
+        ASSERT_TRUE (juce::File (file.file()).deleteFile());
+        EXPECT_TRUE (reads (file.chip, file.offerAgain));
+    }
+    EXPECT_TRUE (firstGame.existsAsFile());
 }
 
 // A tooltip window within the view, as the view keeps one while the pointer is over it,

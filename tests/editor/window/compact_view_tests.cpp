@@ -17,11 +17,13 @@
 #include "editor/look/notice_line.h"
 #include "editor/panels/instrument_bar.h"
 #include "editor/player_strips/player_strip.h"
+#include "editor/sound_tabs/melody_panel.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/labeled_knob.h"
 #include "editor/window/compact_view.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/tavrel_editor.h"
+#include "processor/exports/export_names.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/preset_files.h"
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -260,6 +263,52 @@ TEST_F (Compact, TheArrowsPassOverARefusedPresetAndSayWhy)
         EXPECT_GT (noticeLine().getLife(), 0.0f);
         noticeLine().show ({});
     }
+}
+
+// The melody strip's "Drag MIDI", clicked or dragged, says on the notice line why it
+// exported nothing: first with nothing played, then with an Exports folder no file can be
+// made in.
+TEST_F (Compact, TheMidiChipSaysOnTheNoticeLineWhyItExportedNothing)
+{
+    const test::ScopedHome home;
+    auto& chip = dynamic_cast<MelodyPanel&> (child ("melodyPanel")).getMidiChip();
+    chip.desktop = {};   // no file manager, no drag out of the test
+    const juce::Point<float> inChip { 20.0f, 12.0f };
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+    const std::pair<const char*, std::function<void()>> gestures[] {
+        { "a click", [&] {
+             chip.mouseDown (test::mouseEventFor (chip, inChip, inChip, left));
+             chip.mouseUp (test::mouseEventFor (chip, inChip, inChip, left));
+         } },
+        { "a drag", [&] {
+             const auto away = inChip + juce::Point<float> (30.0f, 0.0f);
+             chip.mouseDown (test::mouseEventFor (chip, inChip, inChip, left));
+             chip.mouseDrag (test::mouseEventFor (chip, away, inChip, left));
+             chip.mouseUp (test::mouseEventFor (chip, away, inChip, left));
+         } },
+    };
+    frames (4);   // the view's first snapshot (every fourth frame) counts the notices posted before it
+    const auto expectEachSays = [&] (const juce::String& why)
+    {
+        for (const auto& [label, gesture] : gestures)
+        {
+            SCOPED_TRACE (label);
+            noticeLine().show ({});
+            gesture();
+            EXPECT_TRUE (framesUntil ([this] { return noticeLine().isVisible(); }));
+            EXPECT_TRUE (noticeLine().getText().endsWith (why)) << noticeLine().getText();
+        }
+    };
+
+    expectEachSays ("Nothing to export yet: play some notes first.");
+
+    processor->fromAudio.capture.write ({ 0.0, 60, 0.8f, true });
+    processor->fromAudio.capture.write ({ 0.5, 60, 0.0f, false });
+    ASSERT_TRUE (exportsFolder().createDirectory());
+    const test::ReadOnlyFolder readOnly (exportsFolder());
+    if (! readOnly.active)
+        GTEST_SKIP() << "no folder can be made read-only here";
+    expectEachSays (": the folder is not writable");
 }
 
 // "Hint" asks the engine off the message thread: the click returns before the search, the

@@ -2,7 +2,10 @@
 #include "tests/support/processor/export_fixture.h"
 #include "tests/support/temporary_disk.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <unistd.h>
 
 namespace tavrel::test
@@ -182,13 +185,133 @@ TEST_F (WavExport, AFullDiskEndsTheExportWithoutAFile)
     }
     const auto namesBefore = namesIn (exportsFolder());
 
+    // Each says why, once; a full disk by name where one was mounted.
+    const auto expectToldWhy = [this, &disk]
+    {
+        const auto why = takeNotice();
+        EXPECT_TRUE (why.startsWith ("Could not write Tavrel ")) << why;
+        if (disk.mounted)
+        {
+            EXPECT_TRUE (why.endsWith (": the disk is full")) << why;
+        }
+        EXPECT_EQ (takeNotice(), "");
+    };
+
     setTempo (quickTempo);
     play ({ "e4" });
     ASSERT_TRUE (processor->exportGameAsWav());
     ASSERT_TRUE (waitForStatus (processor->renders.game, renderFailed));
     EXPECT_EQ (processor->getExportedGameFile(), "");
+    expectToldWhy();
     EXPECT_EQ (processor->exportMidiFile (0), "");
+    expectToldWhy();
     EXPECT_EQ (namesIn (exportsFolder()), namesBefore);
+}
+
+// An Exports folder no file can be made in fails every export, and each says so: the
+// renders from their threads.
+TEST_F (RenderThreads, AnExportsFolderThatCannotBeWrittenIsGivenAsTheReason)
+{
+    ASSERT_TRUE (exportsFolder().createDirectory());
+    const ReadOnlyFolder readOnly (exportsFolder());
+    if (! readOnly.active)
+        GTEST_SKIP() << "no folder can be made read-only here";
+
+    setTempo (quickTempo);
+    play ({ "e4" });
+    const std::pair<const char*, std::function<void()>> exports[] {
+        { "the game", [this] {
+             ASSERT_TRUE (processor->exportGameAsWav());
+             ASSERT_TRUE (waitForStatus (processor->renders.game, renderFailed));
+         } },
+        { "the loop", [this] {
+             ASSERT_TRUE (processor->startLoopRender (0));
+             ASSERT_TRUE (waitForStatus (processor->renders.loop, renderFailed));
+         } },
+        { "the loop as MIDI", [this] { EXPECT_EQ (processor->exportMidiFile (0), ""); } },
+    };
+    for (const auto& [label, exportOnce] : exports)
+    {
+        SCOPED_TRACE (label);
+        exportOnce();
+        const auto why = takeNotice();
+        EXPECT_TRUE (why.startsWith ("Could not write Tavrel ") && why.endsWith (": the folder is not writable")) << why;
+        EXPECT_EQ (takeNotice(), "");
+    }
+    EXPECT_EQ (processor->getExportedGameFile(), "");
+    EXPECT_EQ (processor->getRenderedLoopFile(), "");
+    EXPECT_TRUE (namesIn (exportsFolder()).empty());
+}
+
+// Two instances (two tracks of a project, or two programs) rendering files of one name
+// at once: each keeps a whole file of its own, under a name of its own, and offers that.
+TEST_F (RenderThreads, TwoInstancesRenderingOneNameAtOnceKeepTwoFiles)
+{
+    auto other = std::make_unique<TavrelAudioProcessor>();
+    stopEngine (*other);
+    setTempo (quickTempo);
+    other->fromAudio.hostBpm = quickTempo;
+    const std::array<TavrelAudioProcessor*, 2> instances { processor.get(), other.get() };
+    for (auto* instance : instances)
+        commitSanMove (*instance, "e4");
+
+    const struct
+    {
+        const char* label;
+        bool (*start) (TavrelAudioProcessor&);
+        RenderStates::Progress RenderStates::*state;
+        juce::String (TavrelAudioProcessor::*file)();
+        bool nameHasTheTime;   // two starts may fall in two minutes
+    } renders[] {
+        { "the game", [] (TavrelAudioProcessor& p) { return p.exportGameAsWav(); }, &RenderStates::game,
+          &TavrelAudioProcessor::getExportedGameFile, true },
+        { "the loop", [] (TavrelAudioProcessor& p) { return p.startLoopRender (0); }, &RenderStates::loop,
+          &TavrelAudioProcessor::getRenderedLoopFile, false },
+    };
+    for (const auto& render : renders)
+    {
+        SCOPED_TRACE (render.label);
+        for (auto* instance : instances)
+            ASSERT_TRUE (render.start (*instance));
+        for (auto* instance : instances)
+            ASSERT_TRUE (waitForStatus (instance->renders.*render.state, renderFinished));
+
+        const juce::File first ((processor.get()->*render.file)()), second ((other.get()->*render.file)());
+        EXPECT_NE (first, second);
+        auto names = namesIn (exportsFolder());
+        std::sort (names.begin(), names.end());
+        ASSERT_EQ (names.size(), 2u);
+        if (! render.nameHasTheTime)
+        {
+            EXPECT_EQ (names[0], names[1].upToLastOccurrenceOf (".", false, false) + "(2).wav");
+        }
+        juce::MemoryBlock firstBytes, secondBytes;
+        ASSERT_TRUE (first.loadFileAsData (firstBytes) && second.loadFileAsData (secondBytes));
+        EXPECT_TRUE (firstBytes == secondBytes) << "the same render of the same sound";
+        EXPECT_GT (readWav (first).samples.getNumSamples(), 0);
+        ASSERT_TRUE (exportsFolder().deleteRecursively());
+    }
+}
+
+// While a render runs, another of its kind is refused, and says why.
+TEST_F (RenderThreads, ARenderStillRunningRefusesTheNextAndSaysWhy)
+{
+    setTempo (30.0);   // long renders: each still runs when the next is asked for
+    play ({ "e4", "e5", "Nf3", "Nc6" });
+    run (1, 512, single (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)));
+    run (1, 512, single (juce::MidiMessage::noteOff (1, 60)));
+
+    ASSERT_TRUE (processor->exportGameAsWav());
+    EXPECT_FALSE (processor->exportGameAsWav());
+    EXPECT_EQ (takeNotice(), "The game is still being exported: wait until it is done.");
+    ASSERT_TRUE (processor->startLoopRender (0));
+    EXPECT_FALSE (processor->startLoopRender (1));
+    EXPECT_EQ (takeNotice(), "A WAV is still rendering: try again once it is done.");
+
+    processor->cancelRenders();
+    EXPECT_TRUE (waitForStatus (processor->renders.game, renderFailed));
+    EXPECT_TRUE (waitForStatus (processor->renders.loop, renderFailed));
+    EXPECT_EQ (takeNotice(), "") << "a stopped render is no failure to tell";
 }
 
 TEST_F (RenderThreads, TheAudioThreadAllocatesNothingWhileAGameExports)
@@ -243,10 +366,13 @@ TEST_F (WavExport, TheLoopRendersWithFourBeatsOfTail)
 
 TEST_F (WavExport, ExportsAreRefusedWithoutAFile)
 {
-    // A new game has no ply to export and no note played to render.
+    // A new game has no ply to export and no note played to render: each says so.
     EXPECT_FALSE (processor->exportGameAsWav());
+    EXPECT_EQ (takeNotice(), "Nothing to export yet: play a move first.");
     EXPECT_FALSE (processor->startLoopRender (1));
+    EXPECT_EQ (takeNotice(), "Nothing to export yet: play some notes first.");
     EXPECT_EQ (processor->exportMidiFile (1), "");
+    EXPECT_EQ (takeNotice(), "Nothing to export yet: play some notes first.");
     EXPECT_EQ (processor->renders.game.status.load(), renderNeverRun);
     EXPECT_EQ (processor->renders.loop.status.load(), renderNeverRun);
     EXPECT_FALSE (exportsFolder().exists());
@@ -261,11 +387,15 @@ TEST_F (WavExport, ExportsAreRefusedWithoutAFile)
     LoopPhrase played;
     ASSERT_GT (processor->getCapturePhrase (played).count, 0);
 
+    const auto lockMessage = ratedLockMessage (ratedGameRunning);
     EXPECT_FALSE (processor->exportGameAsWav());
+    EXPECT_EQ (takeNotice(), lockMessage);
     for (const int source : { 0, 1 })
     {
         EXPECT_FALSE (processor->startLoopRender (source));
+        EXPECT_EQ (takeNotice(), lockMessage);
         EXPECT_EQ (processor->exportMidiFile (source), "");
+        EXPECT_EQ (takeNotice(), lockMessage);
     }
     EXPECT_EQ (processor->renders.game.status.load(), renderNeverRun);
     EXPECT_EQ (processor->renders.loop.status.load(), renderNeverRun);

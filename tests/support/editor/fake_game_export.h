@@ -13,6 +13,7 @@ public:
     State state = idle;
     float progress = 0.0f;
     bool locked = false;
+    bool gameOnBoard = true;
     juce::String file;
     int exportsStarted = 0;
 
@@ -26,6 +27,7 @@ public:
         return true;
     }
     juce::String getExportedGameFile() override { return file; }
+    bool isExportedGameOnBoard() const override { return gameOnBoard; }
     State exportState() const override { return state; }
     float exportProgress() const override { return progress; }
     bool exportsLocked() const override { return locked; }

@@ -69,6 +69,20 @@ protected:
         for (const auto* move : moves)
             commitSan (move);
     }
+
+    // The notice the processor posted since the last look, as the notice line of an open
+    // view would show it: the last one posted, or nothing when none was.
+    juce::String takeNotice()
+    {
+        UiSnapshot taken;
+        processor->getUiSnapshot (taken);
+        const bool posted = taken.noticeSerial != noticesSeen;
+        noticesSeen = taken.noticeSerial;
+        return posted ? taken.notice : juce::String();
+    }
+
+private:
+    std::int32_t noticesSeen = 0;
 };
 
 } // namespace tavrel::test
