@@ -101,38 +101,35 @@ void OnlineClient::requestResync()
     {
         const auto reply = post ("/v1/online/state", body, resyncTimeoutMs);
         const auto resync = reply.status == 200 ? readResyncReply (reply.body) : std::nullopt;
-        if (! resync)
+        postToMessageThread ([this, gameToken, generation, resync]
         {
+            if (resync && isCurrentGame (generation, gameToken))
+                return handleResync (resync->moves, resync->ply);
             resyncPending = false;
-            return;
-        }
-        postToMessageThread ([this, gameToken, generation, moves = resync->moves, serverPly = resync->ply]
-        {
-            if (isCurrentGame (generation, gameToken))
-                handleResync (moves, serverPly);
-            else
-                resyncPending = false;
+            // A game that ended waits for no list that is not coming: it ends as the board stands.
+            if (endAfterResync && isCurrentGame (generation, gameToken))
+                finishGame (endAfterResync->winner, endAfterResync->reason, ply.load());
         });
     });
 }
 
 void OnlineClient::handleResync (const juce::StringArray& moves, int serverPly)
 {
+    bool followed = true;
     if (host->isOnlineGameRunning())
     {
-        // The whole list was asked for because a list could not be followed; if this one
-        // cannot be played either, the game cannot go on here.
         const auto server = readServerMoves ({}, moves);
-        if (! server || (host->getMoveList() != *server && ! host->replayOnlineMoves (*server)))
-        {
-            resyncPending = false;
-            stopFollowingGame();
-            return;
-        }
+        followed = server && (host->getMoveList() == *server || host->replayOnlineMoves (*server));
     }
     // A "ply" beyond the list it came with would stop the user's moves from being sent.
     ply = juce::jmin (serverPly, moves.size());
     resyncPending = false;
+    if (endAfterResync)
+        finishGame (endAfterResync->winner, endAfterResync->reason, ply.load());
+    // The whole list was asked for because a list could not be followed; if this one cannot
+    // be played either, the game cannot go on here.
+    else if (! followed)
+        stopFollowingGame();
 }
 
 void OnlineClient::stopFollowingGame()

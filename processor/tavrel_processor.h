@@ -124,7 +124,7 @@ public:
     // Plays the oldest premove when the user is to move; one that is illegal by then
     // drops the whole queue.
     void playNextPremove();
-    void clearPremoves();
+    void clearPremoves() override;
 
     // Back to the user's last turn: removes the opponent's reply and the user's move, or
     // the user's move while the opponent is to move. A game lost on time gets its clock

@@ -348,6 +348,118 @@ TEST_F (OnlineBoard, AResignationShowsOnTheBoardOfAClosedPanelWhichTakesNoMoreMo
     pumpMessages (20);
 }
 
+// The user moves just as the game ends: the move reaches the server after the end, which
+// refuses it. Whether the end or the refusal reaches the client first, the board holds
+// exactly the moves the server took, with their sound, and says how the game ended.
+TEST_F (OnlineBoard, AMoveMadeAsTheGameEndsLeavesTheBoardWhateverArrivesFirst)
+{
+    struct End
+    {
+        const char* what;
+        std::vector<std::string> before;
+        const char* move;   // the user's, White's
+        std::function<void (const std::string& room)> end;
+        const char* strip;
+    };
+    const End ends[] {
+        { "a resignation", { "e2e4", "e7e5" }, "g1f3", [&] (const std::string& room) { server.resign (room, "black"); }, "They resigned" },
+        { "an agreed draw", { "e2e4", "e7e5" }, "g1f3",
+          [&] (const std::string& room) { server.offerDraw (room, "black"); server.answerDraw (room, "white", true); }, "Draw" },
+        { "a flag fall", { "e2e4", "e7e5", "d2d4", "d7d5" }, "g1f3",
+          [&] (const std::string& room) { server.setClocks (room, 0, 600000); }, "Out of time" },
+        { "an abort", {}, "e2e4", [&] (const std::string& room) { server.resign (room, "black"); }, "Game aborted" },
+        { "abandonment", { "e2e4", "e7e5" }, "g1f3",
+          [&] (const std::string& room) { server.setClaimSeconds (1); server.setOnline (room, "black", false); }, "They left - you win" },
+        { "the server losing it", { "e2e4", "e7e5" }, "g1f3", [&] (const std::string& room) { server.removeRoom (room); },
+          "The server lost this game" },
+    };
+
+    for (const bool refusalFirst : { false, true })
+    {
+        for (const auto& end : ends)
+        {
+            SCOPED_TRACE (juce::String (end.what) + (refusalFirst ? ", the refusal first" : ", the end first"));
+            server.setClaimSeconds (60);
+            const auto room = playWhiteAgainstBob();
+            for (size_t i = 0; i < end.before.size(); ++i)
+            {
+                if (i % 2 == 0)
+                    ASSERT_TRUE (userPlays (end.before[i].c_str()));
+                else
+                    ASSERT_TRUE (server.playMove (room, "black", end.before[i]));
+                ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == i + 1 && localMoves().size() == (int) i + 1; }));
+            }
+            const auto taken = serverMoves (room);
+            seat.showGame();
+            const auto soundBefore = seat.snapshot.soundHash;
+
+            // The move leaves for the server and waits at its door while the game ends.
+            server.setHold ("move", server::Hold::requests);
+            seat.play (end.move);
+            ASSERT_TRUE (waitFor ([&] { return server.heldAtDoor ("move") == 1; }));
+            ASSERT_EQ (localMoves().size(), (int) taken.size() + 1);
+            if (refusalFirst)
+                server.setHold ("state", server::Hold::replies);
+            end.end (room);
+            ASSERT_TRUE (waitFor ([&] { const auto held = server.room (room); return ! held.exists || held.finished; }));
+            if (refusalFirst)
+            {
+                ASSERT_TRUE (waitFor ([&] { return server.heldAtDoor ("state") >= 1; }));
+                server.setHold ("move", server::Hold::none);
+                ASSERT_TRUE (waitFor ([&] { return ! client().moveInFlight.load(); }));
+                pumpMessages (100);
+                server.setHold ("state", server::Hold::none);
+            }
+            ASSERT_TRUE (waitFor ([&] { return ! onlineGame(); }));
+            server.setHold ("move", server::Hold::none);
+            ASSERT_TRUE (waitFor ([&] { return ! client().moveInFlight.load(); }));
+            pumpMessages (100);
+
+            seat.showGame();
+            EXPECT_EQ (asStrings (localMoves()), taken);
+            if (server.room (room).exists)
+                EXPECT_EQ (serverMoves (room), taken);
+            EXPECT_TRUE (seat.showsTheGame());
+            EXPECT_EQ (seat.snapshot.soundHash, soundBefore);
+            EXPECT_EQ (seat.strip (true).main, end.strip);
+            client().leaveGame();
+            pumpMessages (50);
+        }
+    }
+}
+
+// The opponent moves and resigns before the user's next poll, which brings both: the move
+// is played on the board, and the premove the user queued for after it is not, as the game
+// is over.
+TEST_F (OnlineBoard, APremoveIsNotPlayedWhenTheOpponentsLastMoveComesWithTheEnd)
+{
+    const auto room = playWhiteAgainstBob();
+    ASSERT_TRUE (userPlays ("e2e4"));
+    ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 1u; }));
+    ASSERT_TRUE (processor->addPremove (squareNamed ("g1"), squareNamed ("f3")));
+
+    // The next poll waits at the door while Bob moves and resigns.
+    server.setHold ("state", server::Hold::requests);
+    ASSERT_TRUE (waitFor ([&] { return server.heldAtDoor ("state") == 1; }));
+    ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
+    ASSERT_TRUE (server.resign (room, "black"));
+    processor->toAudio.moveSoundFifo.drain ([] (const MoveSoundEvent&) {});
+    server.setHold ("state", server::Hold::none);
+
+    ASSERT_TRUE (waitFor ([&] { return ! onlineGame(); }));
+    pumpMessages (300);
+    seat.showGame();
+    const std::vector<std::string> taken { "e2e4", "e7e5" };
+    EXPECT_EQ (asStrings (localMoves()), taken);
+    EXPECT_EQ (serverMoves (room), taken);
+    EXPECT_EQ (seat.snapshot.premoveCount, 0);
+    EXPECT_TRUE (seat.showsTheGame());
+    EXPECT_EQ (seat.strip (true).main, "They resigned");
+    int heard = 0;
+    processor->toAudio.moveSoundFifo.drain ([&] (const MoveSoundEvent& e) { heard += e.velocity > 0.0f ? 1 : 0; });
+    EXPECT_EQ (heard, 1) << "the opponent's last move, and nothing after it";
+}
+
 // Every way the server ends a game that the board's own rules did not: the board's title
 // and result, the user's strip, and no claim that a computer is thinking.
 TEST_F (OnlineBoard, EveryEndTheServerGivesShowsOnTheBoardAndTheStrip)
