@@ -13,6 +13,7 @@
 #include "editor/overlays/online_panel.h"
 #include "editor/overlays/online_panel_texts.h"
 #include "editor/player_strips/player_strip.h"
+#include "processor/parameters/parameter_ids.h"
 
 namespace tavrel::test
 {
@@ -458,6 +459,51 @@ TEST_F (OnlineBoard, APremoveIsNotPlayedWhenTheOpponentsLastMoveComesWithTheEnd)
     int heard = 0;
     processor->toAudio.moveSoundFifo.drain ([&] (const MoveSoundEvent& e) { heard += e.velocity > 0.0f ? 1 : 0; });
     EXPECT_EQ (heard, 1) << "the opponent's last move, and nothing after it";
+}
+
+// The host recalls a project saved with 1. e4 e5 (during a rated game, so it would come
+// back lost) while an online game runs: the online board, the side the user plays and the
+// rated lock stay as they are, the sound follows the project, no move the user did not make
+// reaches the server, and the user's own next move does.
+TEST_F (OnlineBoard, AStateRecalledDuringAnOnlineGameLeavesTheGameAsItIs)
+{
+    juce::MemoryBlock project;
+    {
+        TavrelAudioProcessor saved;
+        ASSERT_TRUE (saved.replayOnlineMoves ({ "e2e4", "e7e5" }));
+        saved.values.setFromProcessor (ParamIds::tone, 900.0f);
+        saved.values.setFromProcessor (ParamIds::playAs, 1.0f);
+        saved.published.ratedLock = ratedGameRunning;
+        saved.getStateInformation (project);
+    }
+
+    for (const bool rated : { true, false })
+    {
+        SCOPED_TRACE (rated ? "rated" : "casual");
+        const auto room = server.createRoom ("Bob", rated);
+        client().joinGame (room);   // the user plays Black
+        ASSERT_TRUE (waitFor ([&] { return onlineGame() && client().getPhase() == OnlinePhase::Playing; }));
+        ASSERT_TRUE (server.playMove (room, "white", "d2d4"));
+        ASSERT_TRUE (waitFor ([&] { return localMoves().size() == 1; }));
+        const auto lockBefore = ratedLock();
+
+        processor->setStateInformation (project.getData(), (int) project.getSize());
+        pumpMessages (600);
+        seat.showGame();
+        EXPECT_TRUE (onlineGame());
+        EXPECT_EQ (asStrings (localMoves()), std::vector<std::string> { "d2d4" });
+        EXPECT_TRUE (seat.showsTheGame());
+        EXPECT_EQ (seat.snapshot.humanSide, black);
+        EXPECT_EQ (ratedLock(), lockBefore);
+        EXPECT_EQ (processor->values.valueOf (ParamIds::tone), 900.0f);
+        EXPECT_EQ (serverMoves (room), std::vector<std::string> { "d2d4" });
+
+        ASSERT_TRUE (userPlays ("g8f6"));
+        ASSERT_TRUE (waitFor ([&] { return serverMoves (room).size() == 2u; }));
+        EXPECT_EQ (serverMoves (room), (std::vector<std::string> { "d2d4", "g8f6" }));
+        client().leaveGame();
+        pumpMessages (50);
+    }
 }
 
 // Every way the server ends a game that the board's own rules did not: the board's title
