@@ -128,7 +128,8 @@ public:
 
     // Back to the user's last turn: removes the opponent's reply and the user's move, or
     // the user's move while the opponent is to move. A game lost on time gets its clock
-    // back. Refused in an online game and after a lost rated game.
+    // back. Refused while an online game is on the board, also once it has ended, and
+    // after a lost rated game.
     void takeBack();
 
     // A new game from the start position; nothing during an online game.

@@ -28,7 +28,7 @@ ViewFrames::ViewFrames (TavrelAudioProcessor& owner, juce::Component& shownIn, U
     : processor (owner), view (shownIn), snapshot (copy), children (shared), topStrip (top), bottomStrip (bottom),
       stepFrame (std::move (stepViewFrame)), isGliding (std::move (viewIsGliding))
 {
-    followRules (false, noRatedLock);
+    followRules (false, false, noRatedLock);
 }
 
 void ViewFrames::followVisibility()
@@ -80,7 +80,7 @@ void ViewFrames::showGame (bool online)
 void ViewFrames::followGame (bool boardShown)
 {
     const bool online = processor.isOnlineGameRunning();
-    followRules (online, processor.getRatedLock());
+    followRules (online, processor.isOnlineGameOnBoard(), processor.getRatedLock());
 
     turnEvalBar();
     const bool barShown = boardShown && ! online;
@@ -102,12 +102,13 @@ void ViewFrames::followGame (bool boardShown)
     children.onlinePanel.poll (onlinePanelPolled);
 }
 
-// Against a person the engine neither judges nor helps, nothing is taken back and the
-// computer's strength means nothing (a stray click must not move it); while a rated game
-// holds the sounds, none is kept.
-void ViewFrames::followRules (bool online, RatedLock ratedLock)
+// Against a person the engine neither judges nor helps, nothing is taken back (nor after
+// the game, until the board is the computer's again) and the computer's strength means
+// nothing (a stray click must not move it); while a rated game holds the sounds, none is
+// kept.
+void ViewFrames::followRules (bool online, bool onlineGameOnBoard, RatedLock ratedLock)
 {
-    applyButtonState (children.takeBackButton, takeBackButtonState (online, ratedLock));
+    applyButtonState (children.takeBackButton, takeBackButtonState (onlineGameOnBoard, ratedLock));
     applyButtonState (children.hintButton, hintButtonState (online));
     children.strengthSlider.setEnabled (! online);
     children.lockButton.setEnabled (mayLockSound (ratedLock));

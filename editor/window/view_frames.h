@@ -123,7 +123,7 @@ private:
     bool onlinePanelPolled = false;
 
     void showGame (bool online);
-    void followRules (bool online, RatedLock ratedLock);
+    void followRules (bool online, bool onlineGameOnBoard, RatedLock ratedLock);
     void turnEvalBar();
 
     JUCE_DECLARE_NON_COPYABLE (ViewFrames)

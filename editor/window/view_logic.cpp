@@ -6,9 +6,9 @@
 namespace tavrel
 {
 
-ButtonState takeBackButtonState (bool online, RatedLock ratedLock)
+ButtonState takeBackButtonState (bool onlineGame, RatedLock ratedLock)
 {
-    if (online)
+    if (onlineGame)
         return { false, "No take backs against a person" };
     if (! mayTakeBack (ratedLock))
         return { false, "No take backs after losing a rated game" };

@@ -146,6 +146,7 @@ TEST_F (Compact, AGameAgainstAPersonHidesTheEvaluationAndRefusesTakeBackAndHint)
     EXPECT_EQ (button ("playOnline").getButtonText(), "Play online");
 
     processor->published.onlineGame = true;
+    processor->published.onlineGameOnBoard = true;
     frames (1);
     EXPECT_FALSE (child ("evalBar").isVisible());
     EXPECT_FALSE (button ("takeBack").isEnabled());
@@ -161,7 +162,9 @@ TEST_F (Compact, AGameAgainstAPersonHidesTheEvaluationAndRefusesTakeBackAndHint)
     EXPECT_TRUE (child ("onlinePanel").isVisible());
     EXPECT_EQ (processor->published.gameVersion.load(), games);
 
+    // Back with the computer after a rated game left and lost.
     processor->published.onlineGame = false;
+    processor->published.onlineGameOnBoard = false;
     processor->published.ratedLock = ratedGameLost;
     frames (1);
     EXPECT_TRUE (child ("evalBar").isVisible());

@@ -11,6 +11,7 @@
 #include "editor/theme/colour_themes.h"
 #include "editor/window/compact_view.h"
 #include "editor/window/main_view.h"
+#include "editor/window/view_logic.h"
 #include "processor/parameters/parameter_ids.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,48 @@ TEST_F (OnlinePlayView, AGameThatEndsWithThePanelClosedShowsItsEndOnTheBoard)
     EXPECT_GT (lightBefore, 1000);
     EXPECT_LT (lightAfter, lightBefore / 20);
     EXPECT_EQ (ended.size(), test::looksToCheck().size());
+}
+
+// An online game has no take backs, neither while it runs nor once it has ended, in both
+// views, until the board is the computer's again.
+TEST_F (OnlinePlayView, AnOnlineGameHasNoTakeBacksUntilTheBoardIsTheComputersAgain)
+{
+    const auto room = playWhiteAgainstBob();
+    MainView full (*processor);
+    CompactView compact (*processor);
+    const auto takeBackIn = [&] (auto& view)
+    {
+        view.advanceFrame();
+        return ButtonState { child (view, "takeBack").isEnabled(), dynamic_cast<juce::Button&> (child (view, "takeBack")).getTooltip() };
+    };
+    const ButtonState refused { false, "No take backs against a person" };
+    ASSERT_TRUE (userPlays ("e2e4"));
+    ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 1u; }));
+    ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
+    ASSERT_TRUE (framesUntil (full, [] (const UiSnapshot& s) { return s.plyCount == 2; }));
+    EXPECT_EQ (takeBackIn (full), refused);
+    EXPECT_EQ (takeBackIn (compact), refused);
+
+    ASSERT_TRUE (server.resign (room, "black"));
+    ASSERT_TRUE (framesUntil (full, [] (const UiSnapshot& s) { return s.status != ongoing; }));
+    const auto clickTakeBackIn = [&] (auto& view)
+    {
+        EXPECT_EQ (takeBackIn (view), refused);
+        dynamic_cast<juce::Button&> (child (view, "takeBack")).onClick();
+        UiSnapshot snapshot;
+        processor->getUiSnapshot (snapshot);
+        EXPECT_EQ (snapshot.plyCount, 2);
+        EXPECT_TRUE (snapshot.playedOnline);
+        EXPECT_NE (snapshot.status, ongoing);
+    };
+    clickTakeBackIn (full);
+    clickTakeBackIn (compact);
+
+    dynamic_cast<juce::Button&> (child (compact, "newGame")).onClick();
+    ASSERT_TRUE (framesUntil (full, [] (const UiSnapshot& s) { return ! s.playedOnline; }));
+    const ButtonState taken { true, "Undo your last move" };
+    EXPECT_EQ (takeBackIn (full), taken);
+    EXPECT_EQ (takeBackIn (compact), taken);
 }
 
 // A game that ended with the panel closed, then "New game" and a move against the computer:

@@ -492,6 +492,7 @@ TEST_F (Window, BothViewsKeepTheGameControlsToTheRulesOfTheGameOn)
     for (const auto& c : cases)
     {
         processor->published.onlineGame = c.online;
+        processor->published.onlineGameOnBoard = c.online;
         processor->published.ratedLock = c.ratedLock;
         const auto lockTooltip = c.ratedLock == noRatedLock ? keepTooltip : ratedLockMessage (c.ratedLock);
         for (const bool compact : { true, false })
@@ -520,6 +521,7 @@ TEST_F (Window, BothViewsKeepTheGameControlsToTheRulesOfTheGameOn)
         }
     }
     processor->published.onlineGame = false;
+    processor->published.onlineGameOnBoard = false;
     processor->published.ratedLock = noRatedLock;
 }
 
