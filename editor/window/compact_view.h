@@ -110,8 +110,8 @@ private:
     PresetBrowser presetBrowser;
     // Declared after the controls it keeps up to date.
     ViewFrames frames { processor, *this, snapshot,
-                        { board, evalBar, instrumentBar, presetButton, strengthSlider, takeBackButton, hintButton, lockButton,
-                          onlinePanel, keyboard },
+                        { board, evalBar, instrumentBar, presetButton, strengthSlider, newGameButton, takeBackButton, hintButton,
+                          lockButton, onlinePanel, keyboard },
                         topStrip, bottomStrip, [this] { stepFrame(); }, [this] { return isGliding(); } };
     // Declared after the controls they watch, so they go first.
     std::vector<std::unique_ptr<MidiLearnHook>> midiLearnHooks;

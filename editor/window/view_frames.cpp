@@ -102,12 +102,13 @@ void ViewFrames::followGame (bool boardShown)
     children.onlinePanel.poll (onlinePanelPolled);
 }
 
-// Against a person the engine neither judges nor helps, nothing is taken back (nor after
-// the game, until the board is the computer's again) and the computer's strength means
-// nothing (a stray click must not move it); while a rated game holds the sounds, none is
-// kept.
+// Against a person no new game replaces the game, the engine neither judges nor helps,
+// nothing is taken back (nor after the game, until the board is the computer's again) and
+// the computer's strength means nothing (a stray click must not move it); while a rated
+// game holds the sounds, none is kept.
 void ViewFrames::followRules (bool online, bool onlineGameOnBoard, RatedLock ratedLock)
 {
+    applyButtonState (children.newGameButton, newGameButtonState (online));
     applyButtonState (children.takeBackButton, takeBackButtonState (onlineGameOnBoard, ratedLock));
     applyButtonState (children.hintButton, hintButtonState (online));
     children.strengthSlider.setEnabled (! online);

@@ -40,6 +40,7 @@ public:
         InstrumentBar& instrumentBar;
         juce::Button& presetButton;
         juce::Slider& strengthSlider;
+        juce::Button& newGameButton;
         juce::Button& takeBackButton;
         juce::Button& hintButton;
         juce::Button& lockButton;

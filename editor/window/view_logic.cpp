@@ -15,6 +15,13 @@ ButtonState takeBackButtonState (bool onlineGame, RatedLock ratedLock)
     return { true, "Undo your last move" };
 }
 
+ButtonState newGameButtonState (bool online)
+{
+    if (online)
+        return { false, "No new game while you play online: resign or finish this one first" };
+    return { true, {} };
+}
+
 ButtonState hintButtonState (bool online)
 {
     if (online)

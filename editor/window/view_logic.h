@@ -26,6 +26,10 @@ struct ButtonState
 // running or ended), and not while a rated game holds the sounds.
 ButtonState takeBackButtonState (bool onlineGame, RatedLock ratedLock);
 
+// "New game": not while an online game runs, which ends by its result or in the online
+// panel; the button then rests, as the same action learned on a controller does.
+ButtonState newGameButtonState (bool online);
+
 // "Hint": the engine helps only against itself.
 ButtonState hintButtonState (bool online);
 

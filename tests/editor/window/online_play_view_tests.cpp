@@ -20,6 +20,12 @@
 
 namespace tavrel
 {
+
+void PrintTo (const ButtonState& state, std::ostream* out)
+{
+    *out << (state.enabled ? "enabled, \"" : "disabled, \"") << state.tooltip << "\"";
+}
+
 namespace
 {
 
@@ -165,30 +171,37 @@ TEST_F (OnlinePlayView, AGameThatEndsWithThePanelClosedShowsItsEndOnTheBoard)
 }
 
 // An online game has no take backs, neither while it runs nor once it has ended, in both
-// views, until the board is the computer's again.
-TEST_F (OnlinePlayView, AnOnlineGameHasNoTakeBacksUntilTheBoardIsTheComputersAgain)
+// views, until the board is the computer's again; "New game" rests while the game runs, as
+// it does nothing then, and is the way back to the computer once it has ended.
+TEST_F (OnlinePlayView, AnOnlineGameHasNoTakeBacksAndNewGameOnlyOnceItHasEnded)
 {
     const auto room = playWhiteAgainstBob();
     MainView full (*processor);
     CompactView compact (*processor);
-    const auto takeBackIn = [&] (auto& view)
+    const auto buttonIn = [&] (auto& view, const char* id)
     {
         view.advanceFrame();
-        return ButtonState { child (view, "takeBack").isEnabled(), dynamic_cast<juce::Button&> (child (view, "takeBack")).getTooltip() };
+        auto& button = dynamic_cast<juce::Button&> (child (view, id));
+        return ButtonState { button.isEnabled(), button.getTooltip() };
     };
-    const ButtonState refused { false, "No take backs against a person" };
+    const ButtonState noTakeBack { false, "No take backs against a person" };
+    const ButtonState noNewGame { false, "No new game while you play online: resign or finish this one first" };
+    const ButtonState newGame { true, {} };
     ASSERT_TRUE (userPlays ("e2e4"));
     ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 1u; }));
     ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
     ASSERT_TRUE (framesUntil (full, [] (const UiSnapshot& s) { return s.plyCount == 2; }));
-    EXPECT_EQ (takeBackIn (full), refused);
-    EXPECT_EQ (takeBackIn (compact), refused);
+    EXPECT_EQ (buttonIn (full, "takeBack"), noTakeBack);
+    EXPECT_EQ (buttonIn (compact, "takeBack"), noTakeBack);
+    EXPECT_EQ (buttonIn (full, "newGame"), noNewGame);
+    EXPECT_EQ (buttonIn (compact, "newGame"), noNewGame);
 
     ASSERT_TRUE (server.resign (room, "black"));
     ASSERT_TRUE (framesUntil (full, [] (const UiSnapshot& s) { return s.status != ongoing; }));
     const auto clickTakeBackIn = [&] (auto& view)
     {
-        EXPECT_EQ (takeBackIn (view), refused);
+        EXPECT_EQ (buttonIn (view, "takeBack"), noTakeBack);
+        EXPECT_EQ (buttonIn (view, "newGame"), newGame);
         dynamic_cast<juce::Button&> (child (view, "takeBack")).onClick();
         UiSnapshot snapshot;
         processor->getUiSnapshot (snapshot);
@@ -201,9 +214,9 @@ TEST_F (OnlinePlayView, AnOnlineGameHasNoTakeBacksUntilTheBoardIsTheComputersAga
 
     dynamic_cast<juce::Button&> (child (compact, "newGame")).onClick();
     ASSERT_TRUE (framesUntil (full, [] (const UiSnapshot& s) { return ! s.playedOnline; }));
-    const ButtonState taken { true, "Undo your last move" };
-    EXPECT_EQ (takeBackIn (full), taken);
-    EXPECT_EQ (takeBackIn (compact), taken);
+    const ButtonState takeBack { true, "Undo your last move" };
+    EXPECT_EQ (buttonIn (full, "takeBack"), takeBack);
+    EXPECT_EQ (buttonIn (compact, "takeBack"), takeBack);
 }
 
 // A game that ended with the panel closed, then "New game" and a move against the computer:
