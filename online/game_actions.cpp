@@ -1,6 +1,7 @@
 // What the user does in a game besides moving: resigning, draws, chat, reporting and
 // blocking. Each queues one request and changes at once only what the panel must show at
-// once; the outcome comes back with the state poll.
+// once; that is provisional, and the server's answer decides what stays. The outcome of
+// the game itself comes back with the state poll.
 
 #include "online/online_client.h"
 
@@ -14,6 +15,11 @@ namespace
     constexpr int actionTimeoutMs = 6000;
     constexpr int reportTimeoutMs = 8000;
     constexpr int longestChatLine = 140;
+
+    juce::String drawAnswerFailure (bool accept, const RequestOutcome& outcome)
+    {
+        return (accept ? "The draw isn't agreed: " : "Not declined: ") + outcome.text;
+    }
 }
 
 juce::DynamicObject::Ptr OnlineClient::makeGameBody (juce::DynamicObject::Ptr body) const
@@ -28,10 +34,30 @@ juce::DynamicObject::Ptr OnlineClient::makeGameBody (juce::DynamicObject::Ptr bo
     return body;
 }
 
-void OnlineClient::postInBackground (const char* path, juce::DynamicObject::Ptr body, int timeoutMs)
+void OnlineClient::postForAnswer (const char* path, juce::DynamicObject::Ptr body, int timeoutMs,
+                                  std::function<void (const RequestOutcome&)> answered)
 {
-    if (body != nullptr)
-        runInBackground ([this, path, body, timeoutMs] { post (path, body, timeoutMs); });
+    runInBackground ([this, path, body, timeoutMs, answered = std::move (answered)]
+    {
+        const auto outcome = judgeReply (post (path, body, timeoutMs));
+        postToMessageThread ([outcome, answered] { answered (outcome); });
+    });
+}
+
+void OnlineClient::tellAnswerLocked (const char* request, const RequestOutcome& outcome, bool sendingAgain,
+                                     const juce::String& unsentLine)
+{
+    matchState.answer = { request, outcome.taken(), sendingAgain, outcome.text, unsentLine, ++answerSerial };
+}
+
+void OnlineClient::tellAnswer (const char* request, const RequestOutcome& outcome, bool sendingAgain,
+                               const juce::String& unsentLine)
+{
+    {
+        const juce::ScopedLock held (lock);
+        tellAnswerLocked (request, outcome, sendingAgain, unsentLine);
+    }
+    ++changeCounter;
 }
 
 void OnlineClient::setLapsingStatus (const juce::String& text, int atPly, juce::uint32 untilMs)
@@ -60,7 +86,34 @@ void OnlineClient::setDrawOffer (const juce::String& offer)
 
 void OnlineClient::resign()
 {
-    postInBackground ("/v1/online/resign", makeGameBody(), actionTimeoutMs);
+    auto body = makeGameBody();
+    if (body == nullptr)
+        return;
+    const auto gameToken = body->getProperty ("token").toString();
+    // One resignation at a time: the one under way is sent until the server answers it.
+    if (resigningToken == gameToken)
+        return;
+    resigningToken = gameToken;
+
+    const auto isThisGame = [this, generation = gameGeneration.load(), gameToken] { return isCurrentGame (generation, gameToken); };
+    StandingRequest request;
+    request.path = "/v1/online/resign";
+    request.body = body;
+    request.timeoutMs = actionTimeoutMs;
+    request.answered = [this, isThisGame, gameToken] (const RequestOutcome& outcome, const juce::var&)
+    {
+        if (resigningToken == gameToken)
+            resigningToken.clear();
+        // The game's end comes with the poll; a refusal (the game was already over) is told.
+        if (isThisGame())
+            tellAnswer (OnlineRequest::resign, outcome);
+    };
+    request.sendingAgain = [this, isThisGame] (const RequestOutcome& outcome)
+    {
+        if (isThisGame())
+            tellAnswer (OnlineRequest::resign, outcome, true);
+    };
+    sendUntilAnswered (std::move (request));
 }
 
 void OnlineClient::offerDraw()
@@ -72,28 +125,47 @@ void OnlineClient::offerDraw()
     // The server counts the offer at its own plies, which may already hold a move of the
     // user's still on its way: the board's count is the one to wait past.
     const int plies = juce::jmax (ply.load(), host->getMoveList().size());
+    juce::String offerBefore;
+    int offerPlyBefore = -1;
     {
         const juce::ScopedLock held (lock);
+        offerBefore = matchState.drawOffer;
+        offerPlyBefore = matchState.ownOfferPly;
         matchState.drawOffer = "you";
         matchState.ownOfferPly = plies;
     }
     ++changeCounter;
-    runInBackground ([this, body, generation = gameGeneration.load()]
+    runInBackground ([this, body, plies, offerBefore, offerPlyBefore, generation = gameGeneration.load(),
+                      gameToken = body->getProperty ("token").toString()]
     {
-        // The server takes one offer per move.
-        const auto status = post ("/v1/online/draw", body, actionTimeoutMs).status;
-        if (status != 200 && status != 429)
-            return;
+        const auto outcome = judgeReply (post ("/v1/online/draw", body, actionTimeoutMs));
+        // Taken, or refused as the second of this move: the server has counted an offer here.
+        const bool counted = outcome.taken() || outcome.verdict == ReplyVerdict::notNow;
         {
             const juce::ScopedLock held (lock);
             if (gameGeneration.load() != generation)
                 return;
-            if (status == 200)
+            if (outcome.taken())
+            {
                 offerHeldFromPoll = pollsStarted + 1;
+            }
             else
-                setLapsingStatus (OnlineTexts::drawAlreadyOffered, ply.load());
+            {
+                // Not this request's offer: the button shows what stood before it, and
+                // offers again unless the server counted one at these plies.
+                if (matchState.drawOffer == "you")
+                    matchState.drawOffer = offerBefore;
+                if (! counted && matchState.ownOfferPly == plies)
+                    matchState.ownOfferPly = offerPlyBefore;
+                setLapsingStatus (outcome.verdict == ReplyVerdict::notNow ? juce::String (OnlineTexts::drawAlreadyOffered)
+                                                                          : "Draw not offered: " + outcome.text,
+                                  ply.load());
+            }
         }
         ++changeCounter;
+        // A program started again knows it too.
+        if (counted)
+            noteDrawOfferInRecord (gameToken, plies);
     });
 }
 
@@ -103,8 +175,31 @@ void OnlineClient::answerDraw (bool accept)
     if (body == nullptr)
         return;
     body->setProperty ("action", accept ? "accept" : "decline");
-    setDrawOffer ({});
-    postInBackground ("/v1/online/draw", body, actionTimeoutMs);
+    juce::String offerBefore;
+    {
+        const juce::ScopedLock held (lock);
+        offerBefore = matchState.drawOffer;
+        matchState.drawOffer.clear();
+    }
+    ++changeCounter;
+    runInBackground ([this, body, accept, offerBefore, generation = gameGeneration.load()]
+    {
+        // An accepted draw ends the game with the poll.
+        const auto outcome = judgeReply (post ("/v1/online/draw", body, actionTimeoutMs));
+        if (outcome.taken())
+            return;
+        {
+            const juce::ScopedLock held (lock);
+            if (gameGeneration.load() != generation)
+                return;
+            // Refused, the server holds no offer to answer (a move declined it); without its
+            // answer, the offer stands as far as anyone knows.
+            if (outcome.worthSendingAgain() && matchState.drawOffer.isEmpty())
+                matchState.drawOffer = offerBefore;
+            setLapsingStatus (drawAnswerFailure (accept, outcome), ply.load());
+        }
+        ++changeCounter;
+    });
 }
 
 void OnlineClient::sendChat (const juce::String& text)
@@ -113,11 +208,17 @@ void OnlineClient::sendChat (const juce::String& text)
     const auto line = cleanText (text.trim(), longestChatLine);
     if (line.isEmpty())
         return;
-    if (auto body = makeGameBody())
-    {
-        body->setProperty ("text", line);
-        postInBackground ("/v1/online/chat", body, actionTimeoutMs);
-    }
+    auto body = makeGameBody();
+    if (body == nullptr)
+        return;
+    body->setProperty ("text", line);
+    // Taken, the line comes back with the poll; otherwise it goes back to the user.
+    postForAnswer ("/v1/online/chat", body, actionTimeoutMs,
+                   [this, line, generation = gameGeneration.load(), gameToken = body->getProperty ("token").toString()] (const RequestOutcome& outcome)
+                   {
+                       if (! outcome.taken() && isCurrentGame (generation, gameToken))
+                           tellAnswer (OnlineRequest::chat, outcome, false, line);
+                   });
 }
 
 void OnlineClient::reportOpponent (const juce::String& reason)
@@ -125,13 +226,25 @@ void OnlineClient::reportOpponent (const juce::String& reason)
     if (auto body = makeGameBody (makeIdentity()))
     {
         body->setProperty ("reason", reason);
-        postInBackground ("/v1/online/report", body, reportTimeoutMs);
+        postForAnswer ("/v1/online/report", body, reportTimeoutMs,
+                       [this] (const RequestOutcome& outcome) { tellAnswer (OnlineRequest::report, outcome); });
     }
 }
 
-void OnlineClient::blockOpponent()
+void OnlineClient::blockOpponent (bool leaveOnceBlocked)
 {
-    postInBackground ("/v1/online/block", makeGameBody (makeIdentity()), reportTimeoutMs);
+    auto body = makeGameBody (makeIdentity());
+    if (body == nullptr)
+        return;
+    postForAnswer ("/v1/online/block", body, reportTimeoutMs,
+                   [this, leaveOnceBlocked, generation = gameGeneration.load(), gameToken = body->getProperty ("token").toString()]
+                   (const RequestOutcome& outcome)
+                   {
+                       // Blocked, the user leaves; otherwise they stay, and are told why.
+                       if (leaveOnceBlocked && outcome.taken() && isCurrentGame (generation, gameToken))
+                           leaveGame();
+                       tellAnswer (OnlineRequest::block, outcome);
+                   });
 }
 
 } // namespace tavrel

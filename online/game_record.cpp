@@ -31,9 +31,10 @@ namespace
         const auto opponent = readCleanedText (json, "opponent", TextCaps::name);
         const auto white = readBool (json, "white");
         const auto rated = readBool (json, "rated");
+        const auto offerPly = readClampedInt (json, "offerPly", -1, ReplyLimits::maxMoves);
         if (! isJsonObject (json) || ! room || ! token || ! white || ! rated || room->isEmpty() || token->isEmpty())
             return std::nullopt;
-        return OnlineGameRecord { *room, *token, opponent.value_or (""), *white, *rated };
+        return OnlineGameRecord { *room, *token, opponent.value_or (""), *white, *rated, offerPly.value_or (-1) };
     }
 }
 
@@ -42,17 +43,36 @@ juce::File onlineGameRecordFile()
     return tavrelApplicationDataFolder().getChildFile ("online-game.json");
 }
 
+namespace
+{
+    void storeLocked (const OnlineGameRecord& record)
+    {
+        juce::DynamicObject::Ptr object (new juce::DynamicObject());
+        object->setProperty ("room", record.room);
+        object->setProperty ("token", record.token);
+        object->setProperty ("opponent", record.opponent);
+        object->setProperty ("white", record.iAmWhite);
+        object->setProperty ("rated", record.rated);
+        object->setProperty ("offerPly", record.offerPly);
+        const auto text = juce::JSON::toString (juce::var (object.get()), true);
+        writeFileChecked (onlineGameRecordFile(), text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+}
+
 void storeOnlineGameRecord (const OnlineGameRecord& record)
 {
-    juce::DynamicObject::Ptr object (new juce::DynamicObject());
-    object->setProperty ("room", record.room);
-    object->setProperty ("token", record.token);
-    object->setProperty ("opponent", record.opponent);
-    object->setProperty ("white", record.iAmWhite);
-    object->setProperty ("rated", record.rated);
-    const auto text = juce::JSON::toString (juce::var (object.get()), true);
     const juce::ScopedLock held (recordLock());
-    writeFileChecked (onlineGameRecordFile(), text.toRawUTF8(), text.getNumBytesAsUTF8());
+    storeLocked (record);
+}
+
+void noteDrawOfferInRecord (const juce::String& token, int offerPly)
+{
+    const juce::ScopedLock held (recordLock());
+    auto record = readLocked();
+    if (! record || record->token != token)
+        return;
+    record->offerPly = offerPly;
+    storeLocked (*record);
 }
 
 std::optional<OnlineGameRecord> readOnlineGameRecord()

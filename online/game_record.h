@@ -17,6 +17,9 @@ struct OnlineGameRecord
     juce::String room, token, opponent;
     bool iAmWhite = true;
     bool rated = false;
+    // The plies of the game when the server last counted a draw offer of the user's (-1:
+    // none): it takes one a move, and a program started again still knows it.
+    int offerPly = -1;
 };
 
 // "online-game.json" in the application-data folder's Tavrel folder.
@@ -27,6 +30,10 @@ void storeOnlineGameRecord (const OnlineGameRecord&);
 
 // The record, or nullopt when there is none or it cannot be read.
 std::optional<OnlineGameRecord> readOnlineGameRecord();
+
+// Notes in the record, when it still names the game of `token`, the plies at which the
+// server counted a draw offer of the user's.
+void noteDrawOfferInRecord (const juce::String& token, int offerPly);
 
 // Removes the record when it still names the game of `token` (the file may meanwhile hold a
 // newer game's); an empty `token` removes any record.

@@ -10,8 +10,8 @@ namespace
 {
     constexpr int readChunkBytes = 8192;
 
-    OnlineReply unreachable() { return { 0, {}, OnlineTexts::cantReachServer }; }
-    OnlineReply unusable() { return { 0, {}, OnlineTexts::somethingWentWrong }; }
+    OnlineReply unreachable() { return { 0, {}, OnlineTexts::cantReachServer, false }; }
+    OnlineReply unusable() { return { 0, {}, OnlineTexts::somethingWentWrong, true }; }
 
     // Unregisters the stream on every way out, before it is freed.
     struct Registration

@@ -18,6 +18,9 @@ struct OnlineReply
     int status = 0;
     juce::var body;          // the reply's object, or void
     juce::String failure;    // empty on success
+    // A reply came, usable or not: false only when none did (no connection, a time-out,
+    // a cancel), so that a server's nonsense is not taken for a missing connection.
+    bool reached = true;
 
     bool succeeded() const noexcept { return status == 200 && failure.isEmpty(); }
 };

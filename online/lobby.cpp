@@ -15,6 +15,7 @@ namespace
     constexpr int cancelTimeoutMs = 5000;
     constexpr int lobbyJobTimeoutMs = 8000;
     constexpr int resignTimeoutMs = 6000;
+    constexpr int resultTimeoutMs = 15000;
     constexpr int lobbyThreadStopMs = 10000;   // as long as the client's own: see online_client.cpp
 
     juce::DynamicObject::Ptr roomAndToken (const juce::String& room, const juce::String& token)
@@ -23,6 +24,22 @@ namespace
         body->setProperty ("room", room);
         body->setProperty ("token", token);
         return body;
+    }
+
+    // The whole game at once, its result included.
+    juce::DynamicObject::Ptr wholeGameBody (const juce::String& room, const juce::String& token)
+    {
+        auto body = roomAndToken (room, token);
+        body->setProperty ("since", 0);
+        body->setProperty ("chatSince", 0);
+        body->setProperty ("knowsOpponent", true);
+        body->setProperty ("knowsResult", true);
+        return body;
+    }
+
+    juce::String opponentOf (const OnlineGameRecord& game)
+    {
+        return game.opponent.isNotEmpty() ? game.opponent : juce::String ("your opponent");
     }
 }
 
@@ -80,45 +97,82 @@ void OnlineClient::resumeGame()
         startRun (OnlineMatchMode::Resume, OnlinePhase::Connecting, OnlineTexts::gettingYouBack);
 }
 
-void OnlineClient::endRunLocally()
+void OnlineClient::stopRun()
 {
-    // The board is the host's: each caller goes on with returnToComputer or endOnlineGame.
     // First: whatever the stopped run posted but has not run yet is stale from here on.
     ++gameGeneration;
     stopClientThread (lobbyThreadStopMs);
+}
+
+void OnlineClient::endRunLocally()
+{
+    // The board is the host's: each caller goes on with returnToComputer or endOnlineGame.
+    stopRun();
     setToken ({});
 }
 
 void OnlineClient::cancelSearch()
 {
-    signalThreadShouldExit();
-    // Whatever game this run began, the user chose to leave it.
-    if (const auto game = getToken(); game.isNotEmpty())
-        forgetOnlineGameRecord (game);
-    if (const auto queued = getTicket(); queued.isNotEmpty())
-    {
-        juce::DynamicObject::Ptr body (new juce::DynamicObject());
-        body->setProperty ("ticket", queued);
-        runInBackground ([this, body] { post ("/v1/online/cancel", body, cancelTimeoutMs); });
-    }
-    endRunLocally();
+    // Stopped first, so that what the run holds on the server is known before it goes.
+    stopRun();
+    const auto session = getSession();
+    const auto game = getToken();
+    const auto queued = getTicket();
+    const int stoppedMode = mode;
+    const auto code = friendCode;
+    setToken ({});
     host->returnToComputer();
     setTicket ({});
     host->callOffRatedGame();
-
     setStatus (OnlinePhase::Idle, {});
+
+    // The user never saw a game of this run: a seat it took goes, and so does one that a
+    // lost reply or the race with a match may have given it.
+    if (game.isNotEmpty())
+    {
+        giveUpSeat (session.room, game);
+        return;
+    }
+    const bool maySitUnseen = (session.phase == OnlinePhase::Connecting || session.phase == OnlinePhase::Searching)
+                              && (stoppedMode == OnlineMatchMode::Join || stoppedMode == OnlineMatchMode::Quick);
+    if (queued.isEmpty() && ! maySitUnseen)
+        return;
+    runInBackground ([this, queued, maySitUnseen, stoppedMode, code]
+    {
+        if (queued.isNotEmpty())
+            dropTicket (queued);
+        if (! maySitUnseen)
+            return;
+        if (const auto seat = findUnseenSeat (stoppedMode, code))
+            giveUpSeatIn (*seat);
+    });
+}
+
+void OnlineClient::dropTicket (const juce::String& queued) const
+{
+    juce::DynamicObject::Ptr body (new juce::DynamicObject());
+    body->setProperty ("ticket", queued);
+    post ("/v1/online/cancel", body, cancelTimeoutMs);
+}
+
+void OnlineClient::giveUpSeat (const juce::String& room, const juce::String& seatToken)
+{
+    StandingRequest request;
+    request.path = "/v1/online/resign";
+    request.body = roomAndToken (room, seatToken);
+    request.timeoutMs = resignTimeoutMs;
+    request.answered = [seatToken] (const RequestOutcome&, const juce::var&) { forgetOnlineGameRecord (seatToken); };
+    sendUntilAnswered (std::move (request));
 }
 
 void OnlineClient::leaveGame()
 {
     const auto session = getSession();
-    if (auto body = session.phase == OnlinePhase::Playing ? makeGameBody() : nullptr)
-    {
-        if (session.ratedGame)
-            host->leaveRatedGame();
-        postInBackground ("/v1/online/resign", body, resignTimeoutMs);
-    }
-    if (const auto game = getToken(); game.isNotEmpty())
+    const auto game = getToken();
+    auto resignBody = session.phase == OnlinePhase::Playing ? makeGameBody() : nullptr;
+    // A game left while it runs keeps its record until the server has it resigned: a
+    // program closed before then still finds the game to rejoin or resign.
+    if (resignBody == nullptr && game.isNotEmpty())
         forgetOnlineGameRecord (game);
 
     endRunLocally();
@@ -132,6 +186,95 @@ void OnlineClient::leaveGame()
     ++changeCounter;
     // The game may have moved the rating and the count of rated games.
     refreshProfile();
+    if (resignBody != nullptr)
+        confirmLeaving (resignBody, { session.room, game, session.opponentName, session.iAmWhite, session.ratedGame });
+}
+
+void OnlineClient::tellLeaving (int generation, const juce::String& text)
+{
+    {
+        const juce::ScopedLock held (lock);
+        if (gameGeneration.load() != generation || (matchState.phase != OnlinePhase::Idle && matchState.phase != OnlinePhase::Error))
+            return;
+        matchState.pastGameText = text;
+    }
+    ++changeCounter;
+}
+
+void OnlineClient::confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game)
+{
+    const int generation = gameGeneration.load();
+    {
+        const juce::ScopedLock held (lock);
+        leavingRoom = game.room;
+    }
+    const auto leaving = "Leaving your game against " + opponentOf (game);
+    tellLeaving (generation, leaving + "...");
+    const auto sendingAgain = [this, generation, leaving] (const RequestOutcome& outcome)
+    {
+        tellLeaving (generation, leaving + " - not confirmed yet, trying again. " + outcome.text);
+    };
+
+    // The game stays the user's until the server has it resigned; then the server's result
+    // says how it ended, and the rated lock follows it.
+    StandingRequest resignation;
+    resignation.path = "/v1/online/resign";
+    resignation.body = resignBody;
+    resignation.timeoutMs = resignTimeoutMs;
+    resignation.sendingAgain = sendingAgain;
+    resignation.answered = [this, generation, game, sendingAgain] (const RequestOutcome& outcome, const juce::var&)
+    {
+        if (outcome.verdict == ReplyVerdict::gameGone)
+            return finishLeaving (generation, game, std::nullopt);
+        StandingRequest result;
+        result.path = "/v1/online/state";
+        result.body = wholeGameBody (game.room, game.token);
+        result.timeoutMs = resultTimeoutMs;
+        result.reads = [] (const juce::var& reply)
+        {
+            const auto state = readStateReply (reply);
+            return state && state->result;
+        };
+        result.sendingAgain = sendingAgain;
+        result.answered = [this, generation, game] (const RequestOutcome& told, const juce::var& reply)
+        {
+            finishLeaving (generation, game, told.taken() ? readStateReply (reply)->result : std::nullopt);
+        };
+        sendUntilAnswered (std::move (result));
+    };
+    sendUntilAnswered (std::move (resignation));
+}
+
+void OnlineClient::finishLeaving (int generation, const OnlineGameRecord& game, const std::optional<ResultReply>& result)
+{
+    forgetOnlineGameRecord (game.token);
+    {
+        const juce::ScopedLock held (lock);
+        if (leavingRoom == game.room)
+            leavingRoom.clear();
+        if (matchState.resumeRoom == game.room)
+            matchState.resumeRoom.clear();
+    }
+    // A game begun since has a lock of its own.
+    const bool lockIsThisGames = gameGeneration.load() == generation;
+    auto text = "You left your game against " + opponentOf (game);
+    if (result)
+    {
+        const auto end = describeGameEnd (*result, game.iAmWhite, game.opponent);
+        if (lockIsThisGames)
+            host->updateRatedLock (game.rated, end.result);
+        text << ": " << end.resultText << ".";
+        if (end.ratingChangeText.isNotEmpty())
+            text << "  Rating " << end.ratingChangeText;
+    }
+    else
+    {
+        // The server no longer has it: there is no result to lose by.
+        if (lockIsThisGames)
+            host->callOffRatedGame();
+        text << ".";
+    }
+    tellLeaving (generation, text);
 }
 
 void OnlineClient::checkForResumableGame()
@@ -148,9 +291,17 @@ void OnlineClient::checkForResumableGame()
             return;
         {
             const juce::ScopedLock held (lock);
-            // No resume offer while a game is played or its result is shown.
-            if (matchState.phase == OnlinePhase::Playing || matchState.phase == OnlinePhase::Finished)
+            // No resume offer while a game is played or its result is shown, nor for the game
+            // the user is leaving.
+            if (matchState.phase == OnlinePhase::Playing || matchState.phase == OnlinePhase::Finished
+                || (resume->room.isNotEmpty() && resume->room == leavingRoom))
                 return;
+            // A failure said about something else does not stand under another game's offer.
+            if (matchState.phase == OnlinePhase::Error && resume->room.isNotEmpty() && resume->room != matchState.resumeRoom)
+            {
+                matchState.phase = OnlinePhase::Idle;
+                matchState.statusText.clear();
+            }
             matchState.resumeRoom = resume->room;
             matchState.resumeOpponent = resume->opponent;
             matchState.resumeRated = resume->rated;
@@ -167,6 +318,12 @@ void OnlineClient::tellHowLastGameEnded()
     const auto record = readOnlineGameRecord();
     if (! record || record->token == getToken())
         return;
+    {
+        // Leaving a game says how it ended by itself.
+        const juce::ScopedLock held (lock);
+        if (record->room == leavingRoom)
+            return;
+    }
     juce::DynamicObject::Ptr body (new juce::DynamicObject());
     body->setProperty ("room", record->room);
     body->setProperty ("token", record->token);
@@ -194,21 +351,36 @@ void OnlineClient::tellHowLastGameEnded()
 void OnlineClient::abandonResumableGame()
 {
     auto body = makeIdentity();
+    juce::String offered;
     {
         const juce::ScopedLock held (lock);
+        offered = matchState.resumeRoom;
         matchState.resumeRoom.clear();
     }
     ++changeCounter;
-    runInBackground ([this, body]
+    runInBackground ([this, body, offered]
     {
-        const auto reply = post ("/v1/online/resume", body, lobbyJobTimeoutMs);
-        const auto resume = readResumeReply (reply.body);
-        if (resume && resume->room.isNotEmpty() && resume->token.isNotEmpty())
-        {
-            post ("/v1/online/resign", roomAndToken (resume->room, resume->token), resignTimeoutMs);
-            // The user resigned it and has been told so.
+        const auto found = post ("/v1/online/resume", body, lobbyJobTimeoutMs);
+        const auto resume = found.status == 200 ? readResumeReply (found.body) : std::nullopt;
+        const bool gameHeld = resume && resume->room.isNotEmpty() && resume->token.isNotEmpty();
+        auto outcome = judgeReply (found, resume.has_value());
+        if (gameHeld)
+            outcome = judgeReply (post ("/v1/online/resign", roomAndToken (resume->room, resume->token), resignTimeoutMs));
+        else if (outcome.taken() || outcome.verdict == ReplyVerdict::gameGone)
+            outcome = { ReplyVerdict::gameGone, OnlineTexts::gameHasFinished };
+
+        if (outcome.taken())
             forgetOnlineGameRecord (resume->token);
+        {
+            const juce::ScopedLock held (lock);
+            // Without the server's answer the game runs on as far as anyone knows: the offer
+            // to rejoin or resign it comes back.
+            if (outcome.worthSendingAgain() && matchState.resumeRoom.isEmpty()
+                && (matchState.phase == OnlinePhase::Idle || matchState.phase == OnlinePhase::Error))
+                matchState.resumeRoom = offered;
+            tellAnswerLocked (OnlineRequest::abandon, outcome);
         }
+        ++changeCounter;
     });
 }
 

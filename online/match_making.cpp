@@ -12,6 +12,8 @@ namespace tavrel
 namespace
 {
     constexpr int lobbyTimeoutMs = 15000;
+    // Asking after a lost reply: short, since a server that lost one reply may lose more.
+    constexpr int unseenSeatTimeoutMs = 5000;
     constexpr int waitTimeoutMs = 35000;
     constexpr int pauseBeforePollMs = 150;
     constexpr int pauseAfterExpiryMs = 200;
@@ -61,68 +63,15 @@ bool OnlineClient::runMatchMaking()
     if (m == OnlineMatchMode::None)
         return true;
 
+    std::optional<juce::var> match;
     if (m == OnlineMatchMode::Resume)
-    {
-        const auto reply = post ("/v1/online/resume", makeIdentity(), lobbyTimeoutMs);
-        if (threadShouldExit())
-            return false;
-        // No usable reply: the transport tells a missing connection from a server's nonsense.
-        if (reply.status == 0)
-            return failRun (reply.failure);
-        const auto resume = reply.status == 200 ? readResumeReply (reply.body) : std::nullopt;
-        if (! resume || resume->token.isEmpty())
-        {
-            {
-                const juce::ScopedLock held (lock);
-                matchState.resumeRoom.clear();
-            }
-            return failRun (OnlineTexts::gameHasFinished);
-        }
-        if (! applyMatch (reply.body, resume->kind == "match"))
-            return false;
-        mode = OnlineMatchMode::None;
-        setRunStatus (OnlinePhase::Playing, {});
-        return pauseUnlessStopped (pauseBeforePollMs);
-    }
-
-    auto body = makeIdentity();
-    if (m == OnlineMatchMode::Join)
-        body->setProperty ("room", friendCode);
+        match = resumeInterruptedGame();
     else
-        body->setProperty ("rated", ratedPreference);
-    const char* path = m == OnlineMatchMode::Create ? "/v1/online/create"
-                     : m == OnlineMatchMode::Join   ? "/v1/online/join"
-                                                    : "/v1/online/quick";
-    const auto reply = post (path, body, lobbyTimeoutMs);
-    if (threadShouldExit())
+        match = findMatch (m);
+    if (! match)
         return false;
-    if (reply.status == 0)
-        return failRun (reply.failure);
-    if (reply.status != 200)
-        return failRun (readFailureMessage (reply.body));
-
-    const bool quick = m == OnlineMatchMode::Quick;
-    auto match = reply.body;
-    if (quick)
-    {
-        const auto queue = readQueueReply (reply.body);
-        if (! queue)
-            return failRun (OnlineTexts::somethingWentWrong);
-        if (queue->status == "searching")
-        {
-            // The pools' counts when the queue gives them at once: its first wait may be
-            // held for long.
-            if (queue->countsKnown)
-                showQueueFigures (queue);
-            setTicket (queue->ticket);
-            auto matched = waitInQueue();
-            if (! matched)
-                return false;
-            setTicket ({});
-            match = *matched;
-        }
-    }
-    if (! applyMatch (match, quick))
+    const auto resumed = m == OnlineMatchMode::Resume ? readResumeReply (*match) : std::nullopt;
+    if (! applyMatch (*match, m == OnlineMatchMode::Quick || (resumed && resumed->kind == "match")))
         return false;
     mode = OnlineMatchMode::None;
 
@@ -133,10 +82,107 @@ bool OnlineClient::runMatchMaking()
     return pauseUnlessStopped (pauseBeforePollMs);
 }
 
+std::optional<juce::var> OnlineClient::resumeInterruptedGame()
+{
+    const auto reply = post ("/v1/online/resume", makeIdentity(), lobbyTimeoutMs);
+    // A rejoin called off leaves the game as it was, to be rejoined later.
+    if (threadShouldExit())
+        return std::nullopt;
+    const auto resume = reply.status == 200 ? readResumeReply (reply.body) : std::nullopt;
+    const bool over = resume && resume->token.isEmpty();
+    const auto outcome = judgeReply (reply, resume && (over || readMatchReply (reply.body)));
+    if (outcome.taken() && ! over)
+        return reply.body;
+
+    // Only the server saying that the game is gone ends the offer; any other failure leaves
+    // it up, with the reason, for the user to try again.
+    if (over || outcome.verdict == ReplyVerdict::gameGone)
+    {
+        {
+            const juce::ScopedLock held (lock);
+            matchState.resumeRoom.clear();
+        }
+        failRun (OnlineTexts::gameHasFinished);
+        return std::nullopt;
+    }
+    failRun (outcome.text);
+    return std::nullopt;
+}
+
+std::optional<juce::var> OnlineClient::findMatch (int m)
+{
+    auto body = makeIdentity();
+    if (m == OnlineMatchMode::Join)
+        body->setProperty ("room", friendCode);
+    else
+        body->setProperty ("rated", ratedPreference);
+    const char* path = m == OnlineMatchMode::Create ? "/v1/online/create"
+                     : m == OnlineMatchMode::Join   ? "/v1/online/join"
+                                                    : "/v1/online/quick";
+    const auto reply = post (path, body, lobbyTimeoutMs);
+    if (threadShouldExit())
+    {
+        giveUpSeatIn (reply.body);
+        return std::nullopt;
+    }
+
+    const bool quick = m == OnlineMatchMode::Quick;
+    const auto queue = quick && reply.status == 200 ? readQueueReply (reply.body) : std::nullopt;
+    const bool searching = queue && queue->status == "searching";
+    const auto outcome = judgeReply (reply, searching || readMatchReply (reply.body));
+    if (outcome.taken() && ! searching)
+        return reply.body;
+    if (outcome.taken())
+    {
+        // The pools' counts when the queue gives them at once: its first wait may be
+        // held for long.
+        if (queue->countsKnown)
+            showQueueFigures (queue);
+        setTicket (queue->ticket);
+        auto matched = waitInQueue();
+        if (matched)
+            setTicket ({});
+        return matched;
+    }
+
+    // A lost reply may have seated the user all the same: that game is theirs to play. A
+    // created game nobody can join without its code is left to itself.
+    if (! outcome.answered() && m != OnlineMatchMode::Create)
+        if (auto seat = findUnseenSeat (m, friendCode))
+            return seat;
+    if (! threadShouldExit())
+        failRun (outcome.text);
+    return std::nullopt;
+}
+
+std::optional<juce::var> OnlineClient::findUnseenSeat (int m, const juce::String& code) const
+{
+    const auto reply = post ("/v1/online/resume", makeIdentity(), unseenSeatTimeoutMs);
+    const auto resume = reply.status == 200 ? readResumeReply (reply.body) : std::nullopt;
+    const auto match = resume ? readMatchReply (reply.body) : std::nullopt;
+    if (! match)
+        return std::nullopt;
+    // The game asked for: the friend's code, or a quick match; and one still new, so that an
+    // older game of the user's is never taken for it.
+    const bool asked = m == OnlineMatchMode::Join ? resume->room == code : resume->kind == "match";
+    if (! asked || match->moves.size() >= 2)
+        return std::nullopt;
+    return reply.body;
+}
+
+void OnlineClient::giveUpSeatIn (const juce::var& matchReply)
+{
+    if (const auto match = readMatchReply (matchReply))
+        postToMessageThread ([this, room = match->room, seatToken = match->token] { giveUpSeat (room, seatToken); });
+}
+
 std::optional<juce::var> OnlineClient::waitInQueue()
 {
     bool waitedBefore = false;
     juce::uint32 lastWaitStartMs = 0;
+    // A reply lost since the queue last answered may have held a match, which a repeated
+    // quick request no longer hands over once the server thinks it delivered it.
+    bool replyLost = false;
     while (! threadShouldExit())
     {
         // A queue that answers at once is not asked again at once, as the state poll is not.
@@ -149,18 +195,25 @@ std::optional<juce::var> OnlineClient::waitInQueue()
         waitBody->setProperty ("ticket", getTicket());
         const auto reply = post ("/v1/online/wait", waitBody, waitTimeoutMs);
         if (threadShouldExit())
+        {
+            giveUpSeatIn (reply.body);
             return std::nullopt;
+        }
 
         // A refused or unreadable wait counts as no reply: queue again after a pause.
         const auto queue = reply.status == 200 ? readQueueReply (reply.body) : std::nullopt;
         const juce::String status = queue ? queue->status : juce::String();
-        if (status == "matched")
+        const bool matched = status == "matched";
+        const auto outcome = judgeReply (reply, queue && (! matched || readMatchReply (reply.body)));
+        if (matched && outcome.taken())
             return reply.body;
+        replyLost = replyLost || ! outcome.answered();
 
         // A failed wait shows the queue's figures as unknown.
         showQueueFigures (queue);
-        if (status.isNotEmpty() && status != "expired")
+        if (status.isNotEmpty() && status != "expired" && ! matched)
         {
+            replyLost = false;
             {
                 const juce::ScopedLock held (lock);
                 matchState.searchSeconds = (int) ((juce::Time::getMillisecondCounter() - searchStartMs) / 1000);
@@ -174,14 +227,30 @@ std::optional<juce::var> OnlineClient::waitInQueue()
         quickBody->setProperty ("rated", ratedPreference);
         const auto again = post ("/v1/online/quick", quickBody, lobbyTimeoutMs);
         if (threadShouldExit())
-            return std::nullopt;
-        // The same rule as the first request: anything but "searching" is the match.
-        if (const auto requeued = again.status == 200 ? readQueueReply (again.body) : std::nullopt)
         {
-            if (requeued->status != "searching")
-                return again.body;
-            setTicket (requeued->ticket);
+            giveUpSeatIn (again.body);
+            return std::nullopt;
         }
+        // The same rule as the first request: anything but "searching" is the match.
+        const auto requeued = again.status == 200 ? readQueueReply (again.body) : std::nullopt;
+        const bool searching = requeued && requeued->status == "searching";
+        const auto requeueOutcome = judgeReply (again, searching || readMatchReply (again.body));
+        if (requeueOutcome.taken() && ! searching)
+            return again.body;
+        if (searching)
+            setTicket (requeued->ticket);
+
+        replyLost = replyLost || ! requeueOutcome.answered();
+        if (! replyLost)
+            continue;
+        if (auto seat = findUnseenSeat (OnlineMatchMode::Quick, {}))
+        {
+            // The match is the user's: the new place in the queue goes.
+            if (searching)
+                dropTicket (requeued->ticket);
+            return seat;
+        }
+        replyLost = ! requeueOutcome.answered();
     }
     return std::nullopt;
 }
@@ -210,6 +279,9 @@ bool OnlineClient::applyMatch (const juce::var& reply, bool quick)
     }
 
     const bool rated = match->rated.value_or (quick);
+    // A game begun before, rejoined: the server's count of the user's draw offer, as noted.
+    const auto earlier = readOnlineGameRecord();
+    const int offerPly = earlier && earlier->token == match->token ? earlier->offerPly : -1;
     {
         const juce::ScopedLock held (lock);
         if (gameGeneration.load() != runGeneration)
@@ -224,11 +296,12 @@ bool OnlineClient::applyMatch (const juce::var& reply, bool quick)
         matchState.opponentName = match->opponent;
         matchState.opponentRating = match->opponentRating;
         matchState.ratedGame = rated;
+        matchState.ownOfferPly = offerPly;
         chatSince = 0;
         knowsOpponent = false;
     }
     ply = match->moves.size();
-    storeOnlineGameRecord ({ match->room, match->token, match->opponent, match->playWhite, rated });
+    storeOnlineGameRecord ({ match->room, match->token, match->opponent, match->playWhite, rated, offerPly });
 
     postGameHandler ([this, playWhite = match->playWhite, rated, moves = match->moves, seated = match->opponent.isNotEmpty()]
                      { handleNewGame (playWhite, rated, seated, moves); });

@@ -88,14 +88,16 @@ void OnlineClient::timerCallback()
     const int phase = getPhase();
     if (phase == OnlinePhase::Playing && ! moveInFlight.load())
         sendOwnMove();
+    sendDueStandingRequests();
 
     // The user has started another game on the board: the finished one's result makes way
     // for the lobby.
     if (phase == OnlinePhase::Finished && appliedGeneration == gameGeneration.load() && ! host->isOnlineGameOnBoard())
         leaveGame();
 
-    // Back in the lobby with nothing left to count down: the ticks wait for the next run.
-    if (phase == OnlinePhase::Idle && ! isThreadRunning() && ! hasLapsingStatus())
+    // Back in the lobby with nothing left to count down or to send: the ticks wait for the
+    // next run.
+    if (phase == OnlinePhase::Idle && ! isThreadRunning() && ! hasLapsingStatus() && standingRequests.empty())
         stopTimer();
 }
 
@@ -195,22 +197,63 @@ void OnlineClient::runInBackground (std::function<void()> job)
     pool.addJob (std::move (job));
 }
 
+void OnlineClient::sendUntilAnswered (StandingRequest request)
+{
+    standingRequests.push_back (std::make_shared<StandingRequest> (std::move (request)));
+    startTicks();
+    sendDueStandingRequests();
+}
+
+void OnlineClient::sendDueStandingRequests()
+{
+    const auto now = juce::Time::getMillisecondCounter();
+    for (const auto& request : standingRequests)
+    {
+        if (request->inFlight || (int) (request->dueMs - now) > 0)
+            continue;
+        request->inFlight = true;
+        runInBackground ([this, request]
+        {
+            const auto reply = post (request->path, request->body, request->timeoutMs);
+            const auto outcome = judgeReply (reply, request->reads == nullptr || request->reads (reply.body));
+            postToMessageThread ([this, request, outcome, body = reply.body]
+            {
+                request->inFlight = false;
+                if (outcome.worthSendingAgain())
+                {
+                    request->pauseMs = nextRetryPauseMs (request->pauseMs);
+                    request->dueMs = juce::Time::getMillisecondCounter() + (juce::uint32) request->pauseMs;
+                    if (request->sendingAgain != nullptr)
+                        request->sendingAgain (outcome);
+                    return;
+                }
+                std::erase (standingRequests, request);
+                if (request->answered != nullptr)
+                    request->answered (outcome, body);
+            });
+        });
+    }
+}
+
 // ---------------------------------------------------------------- identity
 
 juce::String OnlineClient::getDeviceId() { return deviceId(); }
 juce::File OnlineClient::getDisplayNameFile() { return displayNameFile(); }
 juce::String OnlineClient::getDisplayName() { return displayName(); }
-void OnlineClient::setDisplayName (const juce::String& name) { storeDisplayName (name); }
+juce::Result OnlineClient::setDisplayName (const juce::String& name) { return storeDisplayName (name); }
 
-void OnlineClient::changeDisplayName (const juce::String& name)
+juce::Result OnlineClient::changeDisplayName (const juce::String& name)
 {
-    setDisplayName (name);
+    const auto stored = setDisplayName (name);
+    if (stored.failed())
+        return stored;
     {
         const juce::ScopedLock held (lock);
         matchState.username = getDisplayName();
     }
     ++changeCounter;
     refreshProfile();
+    return stored;
 }
 
 // ---------------------------------------------------------------- what the views read

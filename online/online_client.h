@@ -12,11 +12,13 @@
 // stream in flight), bounded in size, nesting and time, and checked before its fields
 // are read.
 
+#include "online/game_record.h"
 #include "online/game_replies.h"
 #include "online/json_transport.h"
 #include "online/live_requests.h"
 #include "online/online_host.h"
 #include "online/online_session.h"
+#include "online/request_outcome.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
@@ -25,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tavrel
 {
@@ -85,10 +88,12 @@ public:
     static juce::String getDeviceId();
     static juce::File getDisplayNameFile();
     static juce::String getDisplayName();
-    static void setDisplayName (const juce::String& name);
+    // Stores the name by the name rule; a failed write keeps the old name and says why.
+    static juce::Result setDisplayName (const juce::String& name);
     // The name editor's: stores the name by the name rule, shows it as the user's name at
-    // once and asks the server for the profile under it. Message thread.
-    void changeDisplayName (const juce::String& name);
+    // once and asks the server for the profile under it. When the name cannot be stored,
+    // nothing changes and the result says why. Message thread.
+    juce::Result changeDisplayName (const juce::String& name);
 
     // ---------------------------------------------------------------- what the views read
     OnlineSession getSession() const;
@@ -119,18 +124,20 @@ public:
     void joinGame (const juce::String& code);
     void startQuickMatch();
     void resumeGame();
-    // Ends whatever the client thread does and returns to Idle; the server's game, if
-    // any, goes on (leaveGame resigns it). Waits up to 2 s for the thread.
+    // Ends whatever the client thread does and returns to Idle. A seat the run took, or
+    // may have taken, on the server is given up there: the user never saw its game.
     void cancelSearch();
     // Fills the resume offer when the server holds an interrupted game for this user.
     void checkForResumableGame();
-    // Resigns the interrupted game without going back into it.
+    // Resigns the interrupted game without going back into it; the offer goes at once and
+    // comes back when the server did not resign it. The answer is told (OnlineAnswer).
     void abandonResumableGame();
     void refreshProfile();
 
-    // Leaves the game (resigning it on the server while it is played) or whatever the
-    // client does, and returns to Idle with a fresh record that keeps the user's profile,
-    // which it asks the server for again. Waits up to 2 s for the thread.
+    // Leaves the game or whatever the client does, and returns to Idle with a fresh record
+    // that keeps the user's profile, which it asks the server for again. A game that is
+    // played is resigned on the server, sent again until the server answers; the lobby
+    // says how that goes, and a rated game's lock follows the server's result.
     void leaveGame();
 
     // ---------------------------------------------------------------- in a game (message thread)
@@ -141,7 +148,10 @@ public:
     void requestResync();
 
     // The user's actions in a game; each does nothing without one. Their outcome (the
-    // result, an accepted draw, the chat line) comes back with the state poll.
+    // result, an accepted draw, the chat line) comes back with the state poll; what the
+    // client shows before is provisional, and a refusal or a failure is told: the draw's
+    // in the game's status line, the others' as an OnlineAnswer.
+    // The resignation is sent again until the server answers it.
     void resign();
     void offerDraw();
     void answerDraw (bool accept);
@@ -149,8 +159,9 @@ public:
     // characters; blank text is not sent.
     void sendChat (const juce::String& text);
     void reportOpponent (const juce::String& reason);
-    // The game goes on; a caller that wants to leave too calls leaveGame after this.
-    void blockOpponent();
+    // With `leaveOnceBlocked`, the game is left once the server has taken the block;
+    // otherwise the game goes on.
+    void blockOpponent (bool leaveOnceBlocked = false);
 
     // ---------------------------------------------------------------- shared with the views
     bool ratedPreference = true;                    // message thread
@@ -171,7 +182,19 @@ private:
     // there is a game to poll; a failed one has shown its failure.
     bool runMatchMaking();
     bool failRun (const juce::String& text);
+    // The interrupted game the server holds for the user, or nothing once the failure is shown.
+    std::optional<juce::var> resumeInterruptedGame();
+    // The match of a create, join or quick flow, or nothing once its failure is shown.
+    std::optional<juce::var> findMatch (int matchMode);
     std::optional<juce::var> waitInQueue();
+    // After a join or quick reply was lost: the game the server seated the user in all the
+    // same, when it holds one that is the game asked for and still new. Any thread.
+    std::optional<juce::var> findUnseenSeat (int matchMode, const juce::String& code) const;
+    // A run stopped with a match in hand that it will not play: the seat is given up.
+    void giveUpSeatIn (const juce::var& matchReply);
+    // Asks the server to forget a place in the quick-match queue. Blocking, any thread but
+    // the message thread.
+    void dropTicket (const juce::String& queuedTicket) const;
     // The queue's figures as a reply gave them, or unknown without one.
     void showQueueFigures (const std::optional<QueueReply>& queue);
     bool applyMatch (const juce::var& reply, bool quick);
@@ -184,6 +207,8 @@ private:
     // Sleeps `ms` in short steps; false when the thread was asked to exit meanwhile.
     bool pauseUnlessStopped (int ms);
     void startRun (int newMode, int phase, const juce::String& text);
+    // Stops the client thread; what its run posted and has not run yet is stale.
+    void stopRun();
     // A pool thread: asks the server how the game begun last ended, when no game of the
     // user's runs, and says so in the lobby when it ended without the user.
     void tellHowLastGameEnded();
@@ -236,8 +261,42 @@ private:
     // `body` (a new object when null) with the game's room and token, read together; null
     // when there is no game.
     juce::DynamicObject::Ptr makeGameBody (juce::DynamicObject::Ptr body = nullptr) const;
-    // One request whose reply nobody reads; nothing for a null body.
-    void postInBackground (const char* path, juce::DynamicObject::Ptr body, int timeoutMs);
+    // One request on the pool; `answered` gets its outcome on the message thread, unless the
+    // client is going by then.
+    void postForAnswer (const char* path, juce::DynamicObject::Ptr body, int timeoutMs,
+                        std::function<void (const RequestOutcome&)> answered);
+    // Under `lock`: the answer the panel tells the user next.
+    void tellAnswerLocked (const char* request, const RequestOutcome& outcome, bool sendingAgain = false,
+                           const juce::String& unsentLine = {});
+    void tellAnswer (const char* request, const RequestOutcome& outcome, bool sendingAgain = false,
+                     const juce::String& unsentLine = {});
+
+    // A request that must reach the server (a resignation, a leave): sent again after a
+    // growing pause until the server answers it. Message thread.
+    struct StandingRequest
+    {
+        const char* path = nullptr;
+        juce::DynamicObject::Ptr body;
+        int timeoutMs = 0;
+        // Whether a 200 reply's body reads as this request's reply; null: any object does.
+        std::function<bool (const juce::var&)> reads;
+        std::function<void (const RequestOutcome&, const juce::var& reply)> answered;
+        // Not answered yet: it goes again after a pause.
+        std::function<void (const RequestOutcome&)> sendingAgain;
+        int pauseMs = 0;
+        juce::uint32 dueMs = 0;
+        bool inFlight = false;
+    };
+    void sendUntilAnswered (StandingRequest request);
+    // The timer's: sends the standing requests whose pause is over.
+    void sendDueStandingRequests();
+    // The seat of `room` resigned on the server, sent until answered, told to nobody: the
+    // user never saw its game.
+    void giveUpSeat (const juce::String& room, const juce::String& seatToken);
+    // The lobby's word on a game being left, while no other run began since `generation`.
+    void tellLeaving (int generation, const juce::String& text);
+    void confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game);
+    void finishLeaving (int generation, const OnlineGameRecord& game, const std::optional<ResultReply>& result);
     void setDrawOffer (const juce::String& offer);
     // Under `lock`: a status line about the game that lasts until a ply beyond `atPly`,
     // the game's end or a new game, and with an end time no longer than that.
@@ -273,6 +332,10 @@ private:
     // took the user's offer (-1: none), whose reply tells the offer's fate.
     int pollsStarted = 0;
     int offerHeldFromPoll = -1;
+    // Under `lock`: moves on with every answer told.
+    int answerSerial = 0;
+    // Under `lock`: the room of a game being left, which the resume offer does not offer.
+    juce::String leavingRoom;
 
     // The client thread's, or the message thread's while the thread does not run.
     int chatSince = 0;
@@ -285,6 +348,10 @@ private:
 
     // The timer's own.
     int lastClaimSecondsLeft = -1;
+    // The message thread's: the requests sent until answered, and the token whose
+    // resignation is among them.
+    std::vector<std::shared_ptr<StandingRequest>> standingRequests;
+    juce::String resigningToken;
     // The game generation whose board the new-game handler has set up (message thread).
     int appliedGeneration = -1;
     // The end of a game whose last reply the board could not follow: it comes once the whole

@@ -68,11 +68,8 @@ public:
     // The server's result for the user (below 0 lost) of a game that was `rated`.
     virtual void updateRatedLock (bool rated, int result) = 0;
 
-    // The user leaves the rated game that runs, resigning it.
-    virtual void leaveRatedGame() = 0;
-
-    // The rated game that runs ends here without a result (the search was cancelled, or
-    // the board lost track of the game).
+    // The rated game that runs ends here without a result (the search was cancelled, the
+    // board lost track of the game, or the server no longer has a game the user left).
     virtual void callOffRatedGame() = 0;
 };
 

@@ -44,10 +44,10 @@ juce::String displayName()
     return "Producer " + deviceId().substring (0, 4).toUpperCase();
 }
 
-void storeDisplayName (const juce::String& name)
+juce::Result storeDisplayName (const juce::String& name)
 {
     const auto cleaned = cleanDisplayName (name);
-    writeFileChecked (displayNameFile(), cleaned.toRawUTF8(), cleaned.getNumBytesAsUTF8());
+    return writeFileChecked (displayNameFile(), cleaned.toRawUTF8(), cleaned.getNumBytesAsUTF8());
 }
 
 } // namespace tavrel

@@ -33,7 +33,7 @@ juce::String cleanDisplayName (const juce::String& name);
 juce::String displayName();
 
 // Stores the cleaned name (an empty one too, which brings back the default). A failing
-// write keeps the old file.
-void storeDisplayName (const juce::String& name);
+// write keeps the old file, and the result says why.
+juce::Result storeDisplayName (const juce::String& name);
 
 } // namespace tavrel

@@ -55,6 +55,28 @@ namespace OnlineTexts
     inline const char* const drawDeclined = "Your draw offer was declined.";
 }
 
+// The requests whose answers the panel tells the user (`OnlineAnswer::request`).
+namespace OnlineRequest
+{
+    inline const char* const resign = "resign";
+    inline const char* const chat = "chat";
+    inline const char* const report = "report";
+    inline const char* const block = "block";
+    inline const char* const abandon = "abandon";
+}
+
+// The server's answer to a request the user made in the panel, for the panel to tell where
+// the user looks. A new answer has a new `serial`.
+struct OnlineAnswer
+{
+    juce::String request;     // an OnlineRequest word; empty: nothing to tell
+    bool taken = false;       // the server did it
+    bool sendingAgain = false; // no answer yet: the request goes again after a pause
+    juce::String text;        // why not, when not taken
+    juce::String unsentLine;  // a chat line the server did not take, for the field
+    int serial = 0;
+};
+
 struct OnlineChatEntry
 {
     bool mine = false;              // the server's "from" is the user's colour
@@ -86,8 +108,8 @@ struct OnlineSession
     int ratingWindow = 0;
     bool provisional = true;
     int claimInSeconds = 0;
-    // How the user's last game ended while they were away, said in the lobby until the
-    // next start; empty when there is nothing to tell.
+    // How the user's last game ended while they were away, or how leaving it went, said in
+    // the lobby until the next start; empty when there is nothing to tell.
     juce::String pastGameText;
     juce::String resumeRoom;
     juce::String resumeOpponent;
@@ -108,6 +130,7 @@ struct OnlineSession
     int otherPool = 0;
     // The server has said how many search in each pool; until then the counts mean nothing.
     bool poolsKnown = false;
+    OnlineAnswer answer;
 
     static constexpr size_t maxChatLines = 60;
 };

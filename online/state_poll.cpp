@@ -159,7 +159,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
             opponentSeenAtMs = now;
             opponentNew = ! knowsOpponent;
             knowsOpponent = true;
-            record = { session.room, token, session.opponentName, session.iAmWhite, session.ratedGame };
+            record = { session.room, token, session.opponentName, session.iAmWhite, session.ratedGame, session.ownOfferPly };
             // Before anyone reads the phase as playing, the board takes moves (atomics only).
             if (opponentNew)
                 host->onlineOpponentJoined();

@@ -206,9 +206,6 @@ public:
     // The server's result for the user (below 0 lost) of a game that was `rated`: a lost
     // rated game keeps the lock, any other result ends it.
     void updateRatedLock (bool rated, int result) override;
-    // The user leaves the rated game that runs: before both sides moved it is called off,
-    // later it counts as lost.
-    void leaveRatedGame() override;
     // The rated game that runs ends without a result: the lock goes, the sounds stay.
     void callOffRatedGame() override;
 

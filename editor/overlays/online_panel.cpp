@@ -268,13 +268,18 @@ void OnlinePanel::wireActions()
     ratedButton.onClick = [this] { client().ratedPreference = true; repaint(); };
     casualButton.onClick = [this] { client().ratedPreference = false; repaint(); };
     rejoinButton.onClick = [this] { client().resumeGame(); };
+    // Each request says it is under way; the server's answer replaces that (tellNewAnswer).
     abandonButton.onClick = [this]
     {
         client().abandonResumableGame();
-        setNotice ("Resigned.");
+        setNotice ("Resigning your game...");
     };
     sendButton.onClick = [this] { sendTypedChat(); };
-    resignButton.onClick = [this] { client().resign(); };
+    resignButton.onClick = [this]
+    {
+        client().resign();
+        setNotice ("Resigning...");
+    };
     offerDrawButton.onClick = [this]
     {
         client().offerDraw();
@@ -285,7 +290,7 @@ void OnlinePanel::wireActions()
     reportButton.onClick = [this]
     {
         client().reportOpponent (reportReason);
-        setNotice ("Reported. Thanks - we'll look at it.");
+        setNotice ("Reporting...");
     };
     blockButton.onClick = [this] { clickBlock(); };
     closeButton.onClick = [this] { close(); };
@@ -320,10 +325,24 @@ void OnlinePanel::clickBlock()
         setNotice ("Block " + session.opponentName + "? You'll leave this game and never be matched again.");
         return;
     }
-    client().blockOpponent();
-    client().leaveGame();
+    // The game is left once the server has taken the block; refused, the user stays.
+    client().blockOpponent (true);
+    const auto name = session.opponentName;
     disarmBlock();
-    setNotice ("Blocked.");
+    setNotice ("Blocking " + (name.isNotEmpty() ? name : juce::String ("your opponent")) + "...");
+}
+
+void OnlinePanel::tellNewAnswer()
+{
+    const auto& answer = session.answer;
+    if (answer.serial == answerSerialSeen)
+        return;
+    answerSerialSeen = answer.serial;
+    // A chat line the server did not take goes back into the field, unless a new one is
+    // being typed there.
+    if (answer.unsentLine.isNotEmpty() && chatEditor.getText().trim().isEmpty())
+        chatEditor.setText (answer.unsentLine, false);
+    setNotice (answerNoticeText (answer));
 }
 
 void OnlinePanel::disarmBlock()
@@ -362,7 +381,11 @@ void OnlinePanel::finishNameEdit (bool keep)
     if (! editingName())
         return;
     if (keep)
-        client().changeDisplayName (nameEditor.getText());
+    {
+        // A name that could not be stored stays in the field, with the reason.
+        if (const auto stored = client().changeDisplayName (nameEditor.getText()); stored.failed())
+            return setNotice ("Your name wasn't saved. " + stored.getErrorMessage());
+    }
     localName = OnlineClient::getDisplayName();
     closeNameEditor();
     refresh();
@@ -391,6 +414,8 @@ void OnlinePanel::open()
         c.checkForResumableGame();
     lastRefreshCounter = -1;
     notice.clear();
+    // What was answered while the panel was closed is not told again on opening.
+    answerSerialSeen = copySession().answer.serial;
     localName = OnlineClient::getDisplayName();
     refresh();
 
@@ -459,6 +484,7 @@ void OnlinePanel::refresh()
     // A notice goes with what it speaks of: the move, the game, the phase.
     if (notice.isNotEmpty() && ! noticeStillHolds (noticeScope, session, c.ply.load()))
         notice.clear();
+    tellNewAnswer();
 
     // A half-armed block belongs to the game it was armed in.
     if (blockArmed && (session.phase != OnlinePhase::Playing || session.room != blockRoom))
@@ -600,6 +626,9 @@ void OnlinePanel::paintResumeOffer (juce::Graphics& g, const OnlineCardLayout& l
                       "Tavrel closed before it finished. Jump back in: the board comes back exactly as it was. "
                       "If you don't, your opponent wins once your time to return runs out.",
                       l.y + 182, 50, textAt ((juce::uint8) 153), 13.0f, false);
+    // A rejoin that failed while the server still holds the game says why, under the buttons.
+    if (session.phase == OnlinePhase::Error)
+        drawCentredBlock (g, l, session.statusText, l.y + 300, 40, failureRed, 13.0f, true);
 }
 
 void OnlinePanel::paintLobby (juce::Graphics& g, const OnlineCardLayout& l) const

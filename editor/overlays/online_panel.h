@@ -88,6 +88,8 @@ private:
     juce::String blockRoom;
     juce::String notice;
     NoticeScope noticeScope;
+    // The last of the client's answers the panel has told (or found when it opened).
+    int answerSerialSeen = 0;
     int seenThemeVersion = -1;
     // The name in the user's file, read when the panel opens and when the user changes it
     // (paint reads no files).
@@ -112,6 +114,8 @@ private:
     void close();
     void joinWithTypedCode();
     void sendTypedChat();
+    // Tells the client's newest answer to a request made here, once.
+    void tellNewAnswer();
     void clickBlock();
     void disarmBlock();
     // A notice about what stands now; with `aboutOwnOffer`, only while the user's draw offer can.

@@ -37,7 +37,28 @@ bool noticeStillHolds (const NoticeScope& scope, const OnlineSession& now, int p
 {
     const bool aboutOffer = scope.ply >= 0;
     return now.phase == scope.phase && now.room == scope.room
-           && (! aboutOffer || (plyNow == scope.ply && now.statusText != OnlineTexts::drawDeclined));
+           && (! aboutOffer || (plyNow == scope.ply && now.drawOffer == "you"));
+}
+
+juce::String answerNoticeText (const OnlineAnswer& answer)
+{
+    const struct
+    {
+        const char* request;
+        const char* taken;
+        const char* notDone;
+        const char* sendingAgain;
+    } words[] {
+        { OnlineRequest::resign, "", "Not resigned: ", "Resigning - no answer yet, trying again: " },
+        { OnlineRequest::chat, "", "Not sent: ", "" },
+        { OnlineRequest::report, "Reported. Thanks - we'll look at it.", "Not reported: ", "" },
+        { OnlineRequest::block, "Blocked.", "Not blocked: ", "" },
+        { OnlineRequest::abandon, "Resigned.", "Not resigned: ", "" },
+    };
+    for (const auto& w : words)
+        if (answer.request == w.request)
+            return answer.taken ? juce::String (w.taken) : (answer.sendingAgain ? w.sendingAgain : w.notDone) + answer.text;
+    return {};
 }
 
 bool canOfferDraw (const OnlineSession& s, int plyNow)

@@ -29,7 +29,7 @@ bool gameStatusLineShows (const OnlineSession&);
 
 // What a footer notice speaks of: it lasts while the phase and the room it was given in
 // stay; one about the user's draw offer (ply 0 or more, the ply it was made at) only until
-// the next ply or until the offer is declined.
+// the next ply, and while the offer stands (it was not declined, refused or lost).
 struct NoticeScope
 {
     int phase = 0;
@@ -37,6 +37,10 @@ struct NoticeScope
     int ply = -1;
 };
 bool noticeStillHolds (const NoticeScope&, const OnlineSession& now, int plyNow);
+
+// What the footer says of the server's answer to a request the user made in the panel;
+// empty when there is nothing to say (the game's end or the chat line shows it).
+juce::String answerNoticeText (const OnlineAnswer&);
 
 // True when the user may offer a draw, with the game at `plyNow` plies on the server: no
 // offer stands, and none of the user's was made at this ply (the server takes one a move).

@@ -63,18 +63,6 @@ void TavrelAudioProcessor::updateRatedLock (bool rated, int result)
         ++published.uiVersion;
 }
 
-void TavrelAudioProcessor::leaveRatedGame()
-{
-    // Left before both sides moved, the game is called off; later it counts as lost.
-    int plies = 0;
-    {
-        const ProcessorLock::ScopedLockType held (lock);
-        plies = locked.plyCount;
-    }
-    if (settleRunningRatedGame (published.ratedLock, plies < 2 ? noRatedLock : ratedGameLost))
-        ++published.uiVersion;
-}
-
 void TavrelAudioProcessor::callOffRatedGame()
 {
     if (settleRunningRatedGame (published.ratedLock, noRatedLock))

@@ -190,10 +190,12 @@ TEST_F (OnlineGame, GarbageSaysSomethingWentWrongAndOnlyNoReplySaysCouldNotReach
         { "quick", [&] { client().startQuickMatch(); } },
         { "resume", [&] { client().resumeGame(); } },
     };
+    // A join or quick reply that never came is followed by a question for the seat it may
+    // have given, which may time out as well.
     const auto endsIn = [&] (const std::function<void()>& start) -> juce::String
     {
         start();
-        EXPECT_TRUE (waitForPhase (OnlinePhase::Error));
+        EXPECT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Error; }, 2 * longWaitMs));
         const auto text = client().getSession().statusText;
         client().leaveGame();
         return text;

@@ -138,6 +138,55 @@ TEST_F (OnlineGame, AFailedWaitQueuesAgainAndTakesTheMatchMadeMeanwhile)
     EXPECT_TRUE (c.getSession().iAmWhite);
 }
 
+// A join or quick match whose reply is lost after the server seated the user leaves no seat
+// the user never sees: the client asks the server for the game it holds and plays it. A
+// search cancelled while the answer naming its match is on its way gives the seat up at
+// once, so the opponent is not kept waiting for a first move.
+TEST_F (OnlineGame, ALostMatchReplyOrALateCancelLeavesNoUnseenSeat)
+{
+    auto& c = client();
+    {
+        SCOPED_TRACE ("the join's reply cut off");
+        const auto code = server.createRoom ("Bob", false);
+        server.setHostility ("join", Hostility::disconnectDuringBody);
+        c.joinGame (code);
+        ASSERT_TRUE (waitFor ([&] { return onlineGame() && c.getPhase() == OnlinePhase::Playing; }));
+        server.clearHostility();
+        EXPECT_EQ (c.getRoom().toStdString(), code);
+        EXPECT_FALSE (c.getSession().iAmWhite);
+        ASSERT_TRUE (server.playMove (code, "white", "e2e4"));
+        EXPECT_TRUE (waitFor ([&] { return localMoves().size() == 1; }));
+        c.leaveGame();
+    }
+    {
+        SCOPED_TRACE ("the quick reply broken after the server paired the user");
+        EXPECT_EQ (server.quickMatch ("Bob", true), "");
+        server.setHostility ("quick", Hostility::notJson);
+        c.startQuickMatch();
+        ASSERT_TRUE (waitFor ([&] { return onlineGame() && c.getPhase() == OnlinePhase::Playing; }));
+        server.clearHostility();
+        EXPECT_EQ (c.getRoom().toStdString(), server.latestRoom());
+        EXPECT_TRUE (c.getSession().quickMatch);
+        c.leaveGame();
+    }
+    {
+        SCOPED_TRACE ("cancelled while the wait's answer was slow");
+        server.setSlowReplyMs (20000);
+        server.setHostility ("wait", Hostility::slowReply);
+        const int waits = server.requestCount ("wait");
+        c.startQuickMatch();
+        ASSERT_TRUE (waitFor ([&] { return server.requestCount ("wait") > waits; }));
+        const auto room = server.quickMatch ("Cid", true, "cid-device");
+        ASSERT_FALSE (room.empty());
+        c.cancelSearch();
+        EXPECT_EQ (c.getPhase(), OnlinePhase::Idle);
+        EXPECT_FALSE (onlineGame());
+        EXPECT_TRUE (waitFor ([&] { return server.room (room).finished; }));
+        EXPECT_EQ (server.room (room).reason, "aborted");
+        server.clearHostility();
+    }
+}
+
 TEST_F (OnlineGame, CancellingASearchTellsTheServerAndReturnsToIdle)
 {
     auto& c = client();
@@ -266,22 +315,50 @@ TEST_F (OnlineGame, TheGameEndsWithItsResultAndTheRatedLock)
     }
 }
 
-TEST_F (OnlineGame, LeavingARatedGameLosesItOnlyAfterBothSidesMoved)
+// Leaving a rated game resigns it on the server, sent again until the server answers; the
+// lock follows the server's result, not the board's count of moves, and the lobby says how
+// leaving went.
+TEST_F (OnlineGame, LeavingARatedGameEndsItAsTheServerRecordsIt)
 {
+    auto& c = client();
+    const auto lobbyLine = [&] { return c.getSession().pastGameText; };
     for (const auto& moves : { std::vector<std::string> { "e2e4" }, std::vector<std::string> { "e2e4", "e7e5", "g1f3" } })
     {
         const auto code = serverHeldGame (true, moves);
-        auto& c = client();
         c.resumeGame();
         ASSERT_TRUE (waitFor ([&] { return onlineGame() && localMoves().size() == (int) moves.size(); }));
         EXPECT_EQ (ratedLock(), ratedGameRunning);
         c.leaveGame();
-        EXPECT_EQ (ratedLock(), moves.size() < 2 ? noRatedLock : ratedGameLost);
         EXPECT_FALSE (onlineGame());
         EXPECT_EQ (c.getPhase(), OnlinePhase::Idle);
-        ASSERT_TRUE (waitFor ([&] { return server.room (code).finished; }));
-        EXPECT_EQ (server.room (code).reason, moves.size() < 2 ? "aborted" : "resigned");
+        const bool aborted = moves.size() < 2;
+        ASSERT_TRUE (waitFor ([&] { return ratedLock() != ratedGameRunning; }));
+        EXPECT_EQ (ratedLock(), aborted ? noRatedLock : ratedGameLost);
+        EXPECT_EQ (server.room (code).reason, aborted ? "aborted" : "resigned");
+        EXPECT_EQ (lobbyLine(), aborted ? "You left your game against Bob: Game aborted."
+                                        : "You left your game against Bob: Bob won by resignation.  Rating -20   (1500 -> 1480)");
     }
+
+    // The user's second move never reached the server, which calls the game off: no loss,
+    // though the board had both sides' moves. The server does not answer the resignation at
+    // first: the lobby says it is sent again, and the game is not lost meanwhile.
+    const auto code = joinDrivensGame (true);
+    ASSERT_TRUE (server.playMove (code, "white", "e2e4"));
+    ASSERT_TRUE (waitFor ([&] { return localMoves().size() == 1; }));
+    server.setHostility ("move", Hostility::errorStorm);
+    ASSERT_TRUE (userPlays ("e7e5"));
+    ASSERT_TRUE (waitFor ([&] { return server.requestCount ("move") > 0; }));
+    server.setHostility ("resign", Hostility::errorStorm);
+    c.leaveGame();
+    ASSERT_TRUE (waitFor ([&] { return lobbyLine().contains ("trying again"); })) << lobbyLine();
+    EXPECT_EQ (ratedLock(), ratedGameRunning);
+    EXPECT_FALSE (server.room (code).finished);
+    server.clearHostility();
+    ASSERT_TRUE (waitFor ([&] { return ratedLock() != ratedGameRunning; }));
+    EXPECT_EQ (ratedLock(), noRatedLock);
+    EXPECT_EQ (server.moves (code).size(), 1u);
+    EXPECT_EQ (server.room (code).reason, "aborted");
+    EXPECT_EQ (lobbyLine(), "You left your game against Bob: Game aborted.");
 }
 
 // A match made, and its handlers posted, just before the user cancels or leaves: none

@@ -1,6 +1,7 @@
 #include "tests/support/online/online_fixture.h"
 
 #include "online/reply_reader.h"
+#include "online/request_outcome.h"
 #include "server/stand_in_server.h"
 
 #include <atomic>
@@ -75,13 +76,102 @@ TEST_F (OnlineTransport, AServerThatNeverAnswersFailsNearTheTimeOut)
     EXPECT_LT (ms, requestTimeoutMs + slackMs);
 }
 
+// The request may wait far longer than the bound: a client that waited out its time-out on
+// a refused connection takes ten times the bound.
 TEST_F (OnlineTransport, AClosedPortFailsAtOnce)
 {
+    constexpr int longTimeoutMs = 10 * (requestTimeoutMs + (int) slackMs);
+    timeoutLimitMs = 0;
     client().setServerAddress ("http://127.0.0.1:1");
-    const auto [reply, ms] = timedPost ("me");
+    const auto [reply, ms] = timedPost ("me", longTimeoutMs);
     EXPECT_EQ (reply.status, 0);
     EXPECT_EQ (reply.failure, "Couldn't reach the Tavrel server. Check your internet connection.");
     EXPECT_LT (ms, requestTimeoutMs + slackMs);
+}
+
+// Every answer the server can give, as the stand-in gives it, judged by the one rule every
+// request follows: what the server holds is known only when it answered, and only a
+// request it did not refuse for good is worth sending again.
+TEST_F (OnlineTransport, EveryAnswerIsJudgedByOneRule)
+{
+    auto& c = client();
+    const auto room = server.createRoom ("Bob");
+    ASSERT_TRUE (server.joinRoom (room, "Cid", "third-device"));
+    const auto seat = [&] (const std::string& code, const std::string& token)
+    {
+        juce::DynamicObject::Ptr body (new juce::DynamicObject());
+        body->setProperty ("room", juce::String (code));
+        body->setProperty ("token", juce::String (token));
+        return body;
+    };
+    const auto withField = [] (juce::DynamicObject::Ptr body, const char* name, const juce::var& value)
+    {
+        body->setProperty (name, value);
+        return body;
+    };
+    const auto white = [&] { return seat (room, server.tokenOf (room, "white")); };
+
+    const auto removed = server.createRoom ("Dee", false, "fourth-device");
+    const auto removedSeat = seat (removed, server.tokenOf (removed, "white"));
+    server.removeRoom (removed);
+    const auto takenOver = server.createRoom ("Eve", false, "fifth-device");
+    const auto oldSeat = seat (takenOver, server.tokenOf (takenOver, "white"));
+    server.takeOverSeat (takenOver, "white");
+    auto unknownCode = c.makeIdentity();
+    unknownCode->setProperty ("room", "NOSUCH-0000");
+
+    const struct
+    {
+        const char* what;
+        const char* path;
+        std::function<juce::DynamicObject::Ptr()> body;
+        std::function<void()> before;
+        ReplyVerdict verdict;
+        juce::String text;
+    } cases[] {
+        { "200", "me", [&] { return c.makeIdentity(); }, [] {}, ReplyVerdict::taken, {} },
+        { "400", "move", white, [] {}, ReplyVerdict::refused, "A move needs \"ply\" and \"move\"." },
+        { "403", "chat", [&] { return withField (oldSeat, "text", "hi"); }, [] {}, ReplyVerdict::gameGone, "That game belongs to another player." },
+        { "404", "join", [&] { return unknownCode; }, [] {}, ReplyVerdict::gameGone, "There's no game with that code." },
+        { "409", "draw", [&] { return withField (white(), "action", "accept"); }, [] {}, ReplyVerdict::refused, "There's no draw offer to accept." },
+        { "410", "chat", [&] { return withField (removedSeat, "text", "hi"); }, [] {}, ReplyVerdict::gameGone, "That game was removed." },
+        { "429", "draw", [&] { return withField (white(), "action", "offer"); }, [&] { server.offerDraw (room, "white"); },
+          ReplyVerdict::notNow, "You already offered a draw this move." },
+        { "500", "me", [&] { return c.makeIdentity(); }, [&] { server.setHostility ("me", Hostility::errorStorm); },
+          ReplyVerdict::broken, OnlineTexts::somethingWentWrong },
+        { "garbage", "me", [&] { return c.makeIdentity(); }, [&] { server.setHostility ("me", Hostility::notJson); },
+          ReplyVerdict::broken, OnlineTexts::somethingWentWrong },
+        { "time-out", "me", [&] { return c.makeIdentity(); }, [&] { server.setHostility ("me", Hostility::slowReply); },
+          ReplyVerdict::noReply, OnlineTexts::cantReachServer },
+        { "no server", "me", [&] { return c.makeIdentity(); }, [&] { c.setServerAddress ({}); }, ReplyVerdict::noReply,
+          OnlineTexts::cantReachServer },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        k.before();
+        const auto outcome = judgeReply (c.post (juce::String ("/v1/online/") + k.path, k.body(), 1000));
+        server.clearHostility();
+        EXPECT_EQ (outcome.verdict, k.verdict);
+        EXPECT_EQ (outcome.text, k.text);
+        EXPECT_EQ (outcome.taken(), k.verdict == ReplyVerdict::taken);
+        const bool known = k.verdict != ReplyVerdict::noReply && k.verdict != ReplyVerdict::broken;
+        EXPECT_EQ (outcome.answered(), known);
+        EXPECT_EQ (outcome.worthSendingAgain(), ! known || k.verdict == ReplyVerdict::notNow);
+    }
+
+    // A 200 whose fields do not read as the request's reply is a broken answer.
+    server.setHostility ("me", Hostility::wrongTypes);
+    c.setServerAddress (server.baseUrl());
+    const auto profile = c.post ("/v1/online/me", c.makeIdentity(), 4000);
+    EXPECT_EQ (judgeReply (profile, readProfileReply (profile.body).has_value()).verdict, ReplyVerdict::broken);
+
+    // Each failure waits a little longer before the request goes again, up to 5 s.
+    int pause = 0;
+    std::vector<int> pauses;
+    for (int i = 0; i < 6; ++i)
+        pauses.push_back (pause = nextRetryPauseMs (pause));
+    EXPECT_EQ (pauses, (std::vector<int> { 500, 1000, 2000, 4000, 5000, 5000 }));
 }
 
 // Every hostile mode on the transport, with a game on the board that no failure may

@@ -3,6 +3,7 @@
 
 #include "tests/support/online/stand_in_game.h"
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/temporary_disk.h"
 
 #include "editor/overlays/online_panel.h"
 #include "editor/overlays/online_panel_texts.h"
@@ -620,8 +621,8 @@ TEST_F (OnlinePanelTest, BlockTakesTwoClicksAndAHalfArmedBlockEndsWithItsGame)
 
     click ("blockButton");
     click ("blockButton");
-    EXPECT_EQ (panel->getNotice(), "Blocked.");
     EXPECT_EQ (button ("blockButton").getButtonText(), "Block");
+    EXPECT_TRUE (tickUntil ([&] { return panel->getNotice() == "Blocked."; })) << panel->getNotice();
     EXPECT_TRUE (waitFor ([&] { return server.requestCount ("block") == 1 && client().getPhase() == OnlinePhase::Idle; }));
 }
 
@@ -678,8 +679,272 @@ TEST_F (OnlinePanelTest, ResigningAnInterruptedGameReturnsToTheLobby)
     look ("resume");
 
     click ("abandonButton");
-    EXPECT_EQ (panel->getNotice(), "Resigned.");
+    EXPECT_TRUE (tickUntil ([&] { return panel->getNotice() == "Resigned."; })) << panel->getNotice();
     EXPECT_TRUE (tickUntil ([&] { return button ("createButton").isVisible(); }));
+}
+
+// Report, Block and "Resign it" say what the server answered: each says it is under way,
+// then that it was done, or why not. A block the server did not take leaves the user in
+// the game, and a resignation it did not take brings the offer to rejoin back.
+TEST_F (OnlinePanelTest, ReportBlockAndResignItTellWhatTheServerAnswered)
+{
+    joinDrivensGame (false);
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing; }));
+    juce::String interrupted;
+    const struct
+    {
+        const char* endpoint;
+        const char* button;
+        int clicks;
+        const char* underWay;
+        const char* notDone;
+        const char* done;
+        std::function<bool()> doneOnServer;
+        std::function<bool()> stateWhileNotDone;
+    } actions[] {
+        { "report", "reportButton", 1, "Reporting...", "Not reported: ", "Reported. Thanks - we'll look at it.",
+          [&] { return server.reports().size() == 1; }, [&] { return panel->getSession().phase == OnlinePhase::Playing; } },
+        { "block", "blockButton", 2, "Blocking Bob...", "Not blocked: ", "Blocked.",
+          [&] { return server.blocks().size() == 1 && client().getPhase() == OnlinePhase::Idle; },
+          [&] { return panel->getSession().phase == OnlinePhase::Playing && button ("blockButton").getButtonText() == "Block"; } },
+        { "resume", "abandonButton", 1, "Resigning your game...", "Not resigned: ", "Resigned.",
+          [&] { return server.room (interrupted.toStdString()).finished; },
+          [&] { return panel->getSession().resumeRoom == interrupted && button ("rejoinButton").isVisible(); } },
+    };
+    for (const auto& a : actions)
+    {
+        SCOPED_TRACE (a.endpoint);
+        if (juce::String (a.endpoint) == "resume")
+        {
+            interrupted = serverHeldGame (false, { "e2e4" });
+            panel->open();
+            ASSERT_TRUE (tickUntil ([&] { return panel->getSession().resumeRoom == interrupted; }));
+        }
+        server.setHostility (a.endpoint, test::Hostility::errorStorm);
+        for (int i = 0; i < a.clicks; ++i)
+            click (a.button);
+        EXPECT_EQ (panel->getNotice(), a.underWay);
+        ASSERT_TRUE (tickUntil ([&] { return panel->getNotice().startsWith (a.notDone); })) << panel->getNotice();
+        EXPECT_TRUE (tickUntil (a.stateWhileNotDone));
+        EXPECT_FALSE (a.doneOnServer());
+
+        server.clearHostility();
+        for (int i = 0; i < a.clicks; ++i)
+            click (a.button);
+        EXPECT_TRUE (tickUntil ([&] { return panel->getNotice() == a.done; })) << panel->getNotice();
+        EXPECT_TRUE (waitFor (a.doneOnServer));
+    }
+    EXPECT_TRUE (button ("createButton").isVisible());
+}
+
+// A resignation the server does not answer is sent again until it does, and the footer says
+// so meanwhile; then the game ends as the server records it.
+TEST_F (OnlinePanelTest, AResignationIsSentAgainUntilTheServerTakesIt)
+{
+    const auto room = joinDrivensGame (false);
+    ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
+    ASSERT_TRUE (waitFor ([&] { return localMoves().size() == 1; }));
+    ASSERT_TRUE (userPlays ("e7e5"));
+    ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 2; }));
+    panel->open();
+    server.setHostility ("resign", test::Hostility::errorStorm);
+    click ("resignButton");
+    EXPECT_EQ (panel->getNotice(), "Resigning...");
+    ASSERT_TRUE (tickUntil ([&] { return panel->getNotice().startsWith ("Resigning - no answer yet, trying again: "); }))
+        << panel->getNotice();
+    EXPECT_TRUE (tickUntil ([&] { return server.requestCount ("resign") >= 2; }));
+    EXPECT_EQ (panel->getSession().phase, OnlinePhase::Playing);
+    EXPECT_FALSE (server.room (room).finished);
+    look ("playing-resign-unanswered");
+
+    server.clearHostility();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Finished; }));
+    EXPECT_EQ (server.room (room).reason, "resigned");
+    EXPECT_EQ (panel->getSession().resultText, "Bob won by resignation");
+}
+
+// A chat line the server did not take comes back into the field, with the reason below it.
+TEST_F (OnlinePanelTest, AChatLineTheServerDidNotTakeStaysInTheField)
+{
+    const auto room = playWhiteAgainstBob();
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing; }));
+    auto& field = editor ("chatEditor");
+    server.setHostility ("chat", test::Hostility::errorStorm);
+    field.setText ("good luck");
+    click ("sendButton");
+    EXPECT_TRUE (field.getText().isEmpty());
+    ASSERT_TRUE (tickUntil ([&] { return field.getText() == "good luck"; }));
+    EXPECT_TRUE (panel->getNotice().startsWith ("Not sent: ")) << panel->getNotice();
+    EXPECT_TRUE (server.room (room).chat.empty());
+
+    server.clearHostility();
+    click ("sendButton");
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().chat.size() == 1; }));
+    EXPECT_TRUE (field.getText().isEmpty());
+    EXPECT_EQ (server.room (room).chat.at (0).text, "good luck");
+}
+
+// Answering a draw offer shows what the server holds once it answers: an answer that did not
+// reach the server brings the offer back with the reason; an offer that a move had declined
+// first is gone, with the server's reason. An offer of the user's that the server did not
+// take does not stay "Draw offered": the button offers again, or, refused as this move's
+// second, waits for the next move.
+TEST_F (OnlinePanelTest, DrawAnswersAndOffersFollowTheServersAnswer)
+{
+    std::string room;
+    ASSERT_NO_FATAL_FAILURE (playUntilADrawMayBeOffered (room));
+    const auto offerShown = [&] { return button ("acceptDrawButton").isVisible(); };
+    const auto status = [&] { return panel->getSession().statusText; };
+
+    ASSERT_TRUE (server.offerDraw (room, "black"));
+    ASSERT_TRUE (tickUntil (offerShown));
+    server.setHostility ("draw", test::Hostility::errorStorm);
+    const std::pair<const char*, const char*> answers[] { { "acceptDrawButton", "The draw isn't agreed: " },
+                                                          { "declineButton", "Not declined: " } };
+    for (const auto& [answer, failure] : answers)
+    {
+        click (answer);
+        ASSERT_TRUE (tickUntil ([&] { return offerShown() && status().startsWith (failure); })) << answer << ": " << status();
+        EXPECT_EQ (panel->getSession().phase, OnlinePhase::Playing);
+        EXPECT_EQ (server.room (room).drawOffer, "black");
+    }
+    look ("playing-draw-answer-failed");
+
+    // The user's move declines Bob's offer on the server while this client's poll is held up:
+    // from the first poll asked after the hold began, no reply comes in time.
+    server.setHostility ("draw", test::Hostility::none);
+    server.setSlowReplyMs (20000);
+    server.setHostility ("state", test::Hostility::slowReply);
+    const int polls = server.requestCount ("state");
+    ASSERT_TRUE (waitFor ([&] { return server.requestCount ("state") > polls; }));
+    ASSERT_TRUE (userPlays ("g1f3"));
+    ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 3 && server.room (room).drawOffer.empty(); }));
+    ASSERT_TRUE (offerShown());
+    click ("acceptDrawButton");
+    ASSERT_TRUE (tickUntil ([&] { return status() == "The draw isn't agreed: There's no draw offer to accept."; })) << status();
+    EXPECT_FALSE (offerShown());
+    EXPECT_EQ (panel->getSession().phase, OnlinePhase::Playing);
+    server.clearHostility();
+
+    // The user's own offer, not taken and then refused as this move's second.
+    ASSERT_TRUE (server.playMove (room, "black", "b8c6"));
+    ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 4 && button ("offerDrawButton").isEnabled(); }));
+    server.setHostility ("draw", test::Hostility::errorStorm);
+    click ("offerDrawButton");
+    ASSERT_TRUE (tickUntil ([&] { return status().startsWith ("Draw not offered: "); })) << status();
+    EXPECT_EQ (button ("offerDrawButton").getButtonText(), "Offer draw");
+    EXPECT_TRUE (button ("offerDrawButton").isEnabled());
+    EXPECT_TRUE (panel->getNotice().isEmpty()) << panel->getNotice();
+    click ("offerDrawButton");
+    ASSERT_TRUE (tickUntil ([&] { return status() == OnlineTexts::drawAlreadyOffered; })) << status();
+    EXPECT_EQ (button ("offerDrawButton").getButtonText(), "Offer draw");
+    EXPECT_FALSE (button ("offerDrawButton").isEnabled());
+    EXPECT_TRUE (server.room (room).drawOffer.empty());
+}
+
+// After the program starts again and rejoins, "Offer draw" follows what the server counted:
+// an offer made and declined at this move keeps the button waiting for the next move. Without
+// the program's note of it, the server's refusal says so, and the caption claims no offer.
+TEST_F (OnlinePanelTest, AfterARejoinTheDrawButtonFollowsTheServer)
+{
+    std::string room;
+    ASSERT_NO_FATAL_FAILURE (playUntilADrawMayBeOffered (room));
+    click ("offerDrawButton");
+    ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
+    test::pumpMessages (400);
+    ASSERT_TRUE (server.answerDraw (room, "black", false));
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().statusText == OnlineTexts::drawDeclined; }));
+
+    for (const bool noted : { true, false })
+    {
+        SCOPED_TRACE (noted ? "the offer noted" : "no note of the offer");
+        // The program closes without leaving the game, and starts again.
+        panel.reset();
+        processor = std::make_unique<TavrelAudioProcessor>();
+        client().setServerAddress (server.baseUrl());
+        panel = makePanel();
+        if (! noted)
+        {
+            auto record = readOnlineGameRecord();
+            ASSERT_TRUE (record);
+            record->offerPly = -1;
+            storeOnlineGameRecord (*record);
+        }
+        panel->open();
+        ASSERT_TRUE (tickUntil ([&] { return panel->getSession().resumeRoom == juce::String (room); }));
+        click ("rejoinButton");
+        ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing && client().ply.load() == 2; }));
+        auto& offer = button ("offerDrawButton");
+        if (noted)
+        {
+            EXPECT_FALSE (offer.isEnabled());
+            EXPECT_EQ (offer.getButtonText(), "Offer draw");
+            continue;
+        }
+        ASSERT_TRUE (offer.isEnabled());
+        click ("offerDrawButton");
+        ASSERT_TRUE (tickUntil ([&] { return panel->getSession().statusText == OnlineTexts::drawAlreadyOffered; }));
+        EXPECT_EQ (offer.getButtonText(), "Offer draw");
+        EXPECT_FALSE (offer.isEnabled());
+        EXPECT_TRUE (server.room (room).drawOffer.empty());
+    }
+}
+
+// A rejoin that the server could not answer, or answered "not now", leaves the offer up with
+// the reason under its buttons; only the server saying that the game is gone ends the offer.
+TEST_F (OnlinePanelTest, ARejoinThatFailsKeepsTheOfferUntilTheGameIsGone)
+{
+    const juce::String room = serverHeldGame (false, { "e2e4" });
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().resumeRoom == room; }));
+    server.setHostility ("resume", test::Hostility::errorStorm);
+    for (const juce::String& failure : { juce::String (OnlineTexts::somethingWentWrong), juce::String ("Too many requests") })
+    {
+        click ("rejoinButton");
+        ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Error; }));
+        EXPECT_EQ (panel->getSession().statusText, failure);
+        EXPECT_EQ (panel->getSession().resumeRoom, room);
+        EXPECT_TRUE (button ("rejoinButton").isVisible());
+    }
+    const auto card = panel->getCardBounds();
+    const auto reasonRow = juce::Rectangle<int> (card.getX() + 20, card.getY() + 300, card.getWidth() - 40, 40);
+    EXPECT_GT (test::countPixelsNear (paintPanelAlone(), reasonRow, juce::Colour (0xFFFF6B6Bu), 40), 20);
+    look ("resume-failed");
+
+    server.clearHostility();
+    server.removeRoom (room.toStdString());
+    click ("rejoinButton");
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Error; }));
+    EXPECT_EQ (panel->getSession().statusText, OnlineTexts::gameHasFinished);
+    EXPECT_TRUE (panel->getSession().resumeRoom.isEmpty());
+    EXPECT_TRUE (button ("createButton").isVisible());
+}
+
+// A name that cannot be written to its file is not taken: the field stays open with it, the
+// footer says why, and the user keeps the name they had.
+TEST_F (OnlinePanelTest, ANameThatCannotBeSavedSaysWhyAndStaysInTheField)
+{
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().username == "Ann"; }));
+    const test::ReadOnlyFolder readOnly (OnlineClient::getDisplayNameFile().getParentDirectory());
+    if (! readOnly.active)
+        GTEST_SKIP() << "no folder can be made read-only here";
+
+    click ("nameButton");
+    auto& name = editor ("nameEditor");
+    name.selectAll();
+    name.insertTextAtCaret ("Zoe");
+    pressReturn ("nameEditor");
+    EXPECT_TRUE (name.isVisible());
+    EXPECT_EQ (name.getText(), "Zoe");
+    EXPECT_EQ (OnlineClient::getDisplayName(), "Ann");
+    EXPECT_TRUE (panel->getNotice().startsWith ("Your name wasn't saved. ")) << panel->getNotice();
+    EXPECT_TRUE (panel->getNotice().contains ("not writable")) << panel->getNotice();
+    panel->timerCallback();
+    EXPECT_EQ (panel->getSession().username, "Ann");
+    look ("lobby-name-not-saved");
 }
 
 TEST_F (OnlinePanelTest, BothPanelsFollowTheSharedRatedPreference)

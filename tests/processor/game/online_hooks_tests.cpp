@@ -211,7 +211,7 @@ TEST_F (OnlineHooks, ALostRatedGamesSoundsGoBeforeTheNextOnlineGame)
 }
 
 // How a rated game ends for its lock, as the online client reports it: only a game that
-// still runs takes an outcome, and leaving counts as a loss once both sides moved.
+// still runs takes an outcome, the server's.
 TEST_F (OnlineHooks, ARunningRatedGameTakesTheOutcomeItsEndGives)
 {
     struct Case
@@ -222,8 +222,6 @@ TEST_F (OnlineHooks, ARunningRatedGameTakesTheOutcomeItsEndGives)
         int lockAfter;
     };
     const std::vector<Case> cases {
-        { "left before the opponent moved", { "e4" }, [] (OnlineHost& h) { h.leaveRatedGame(); }, noRatedLock },
-        { "left after both sides moved", { "e4", "e5" }, [] (OnlineHost& h) { h.leaveRatedGame(); }, ratedGameLost },
         { "called off", { "e4", "e5" }, [] (OnlineHost& h) { h.callOffRatedGame(); }, noRatedLock },
         { "lost on the server", { "e4", "e5" }, [] (OnlineHost& h) { h.updateRatedLock (true, -1); }, ratedGameLost },
         { "drawn on the server", { "e4", "e5" }, [] (OnlineHost& h) { h.updateRatedLock (true, 0); }, noRatedLock },
@@ -231,8 +229,6 @@ TEST_F (OnlineHooks, ARunningRatedGameTakesTheOutcomeItsEndGives)
         { "an unrated game's result", { "e4", "e5" }, [] (OnlineHost& h) { h.updateRatedLock (false, -1); }, ratedGameRunning },
         { "called off after the loss came in", { "e4", "e5" },
           [] (OnlineHost& h) { h.updateRatedLock (true, -1); h.callOffRatedGame(); }, ratedGameLost },
-        { "left after the win came in", { "e4", "e5" },
-          [] (OnlineHost& h) { h.updateRatedLock (true, 1); h.leaveRatedGame(); }, noRatedLock },
     };
     for (const auto& c : cases)
     {
