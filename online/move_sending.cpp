@@ -62,25 +62,70 @@ void OnlineClient::sendMove (const juce::DynamicObject::Ptr& body, int sentPly, 
         // Taken only as the answer to this move: the server then holds it, and `ply`
         // moves past it and no further, so a premove queued behind it still goes out.
         const auto serverPly = reply.status == 200 ? readMoveReply (reply.body, sentPly) : std::nullopt;
-        const bool accepted = serverPly && *serverPly > sentPly;
-        if (accepted)
+        const auto outcome = judgeReply (reply, serverPly && *serverPly > sentPly);
+        if (outcome.taken())
+        {
             raisePly (sentPly + 1);
-        else if (reply.status == 400 || reply.status == 409)
-            postToMessageThread ([this, generation, gameToken]
+        }
+        else if (outcome.answered() && outcome.verdict != ReplyVerdict::gameGone)
+        {
+            // The server said no, so it does not hold the move: the board goes back to what it
+            // holds (its whole game, when it refused the move), and the user is told.
+            postToMessageThread ([this, generation, gameToken, sentPly, outcome]
                                  {
-                                     if (isCurrentGame (generation, gameToken))
+                                     if (! isCurrentGame (generation, gameToken))
+                                         return;
+                                     if (outcome.verdict == ReplyVerdict::refused)
                                          requestResync();
+                                     else
+                                         withdrawUntakenMove (sentPly);
+                                     tellAnswer (OnlineRequest::move, outcome);
                                  });
+        }
+        else
+        {
+            // Whether the server has it is not known: it goes again, until a poll asked from
+            // now on shows the server without it.
+            const juce::ScopedLock held (lock);
+            moveFailure = outcome;
+            moveFailedAtPoll = pollsStarted;
+        }
 
         // The pause belongs to this move: the next one starts without any.
         const int previousPause = moveRetryPly.load() == sentPly ? moveRetryDelayMs.load() : 0;
-        const int pause = accepted ? 0 : juce::jlimit (firstRetryPauseMs, longestRetryPauseMs, 2 * previousPause);
+        const int pause = outcome.taken() ? 0 : juce::jlimit (firstRetryPauseMs, longestRetryPauseMs, 2 * previousPause);
         moveRetryDelayMs = pause;
         moveRetryAtMs = juce::Time::getMillisecondCounter() + (juce::uint32) pause;
-        moveRetryPly = accepted ? -1 : sentPly;
+        moveRetryPly = outcome.taken() ? -1 : sentPly;
     }
     // Last: the timer reads the pause once this is clear.
     moveInFlight = false;
+}
+
+void OnlineClient::withdrawUntakenMove (int sentPly)
+{
+    // Only the move sent, while the server is known to hold every ply before it.
+    if (ply.load() != sentPly || host->getMoveList().size() != sentPly + 1)
+        return;
+    host->withdrawMovesAfter (sentPly);
+    moveRetryPly = -1;
+}
+
+void OnlineClient::withdrawMoveTheServerLacks (const ServerMoves& server)
+{
+    // A move that failed to go out, with no attempt under way, which a poll asked after the
+    // failure shows the server without.
+    RequestOutcome failure;
+    {
+        const juce::ScopedLock held (lock);
+        if (moveRetryPly.load() != server.ply || moveInFlight.load() || server.poll <= moveFailedAtPoll)
+            return;
+        failure = moveFailure;
+    }
+    if (host->getMoveList().size() != server.ply + 1)
+        return;
+    withdrawUntakenMove (server.ply);
+    tellAnswer (OnlineRequest::move, failure);
 }
 
 void OnlineClient::requestResync()

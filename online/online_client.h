@@ -201,8 +201,9 @@ private:
     void pollGameState();
     // Applies a good reply to the poll that asked with "since" `sentSince`; true when the
     // game has ended.
-    bool applyStateReply (const StateReply& reply, int sentSince);
-    juce::DynamicObject::Ptr makePollBody();
+    bool applyStateReply (const StateReply& reply, int sentSince, int pollNumber);
+    // `pollNumber` gets the number of the poll the body is for.
+    juce::DynamicObject::Ptr makePollBody (int& pollNumber);
     void setRunStatus (int phase, const juce::String& text);
     // Sleeps `ms` in short steps; false when the thread was asked to exit meanwhile.
     bool pauseUnlessStopped (int ms);
@@ -222,6 +223,7 @@ private:
         int ply = 0;
         juce::String turn;
         bool full = false;
+        int poll = 0;   // the number of the poll that asked (0: not a poll's)
     };
     // How the server ended the game: `winner` +1 White, -1 Black, 0 none or unknown; `reason`
     // the server's word; `result` the user's (1 won, -1 lost, 0 otherwise) in a game `rated`.
@@ -255,6 +257,12 @@ private:
 
     // A pool thread: one move request and what its reply changes.
     void sendMove (const juce::DynamicObject::Ptr& body, int sentPly, int generation, const juce::String& gameToken);
+    // Message thread: the user's move sent at `sentPly`, which the server does not hold,
+    // leaves the board.
+    void withdrawUntakenMove (int sentPly);
+    // Message thread: the same for a move that failed to go out and that the server is shown
+    // without by a poll asked after the failure; the user is told.
+    void withdrawMoveTheServerLacks (const ServerMoves&);
     // Raises `ply` to `serverPly`, never lowering it; any thread.
     void raisePly (int serverPly);
 
@@ -332,6 +340,10 @@ private:
     // took the user's offer (-1: none), whose reply tells the offer's fate.
     int pollsStarted = 0;
     int offerHeldFromPoll = -1;
+    // Under `lock`: the last move attempt that got no answer, and the polls started before it
+    // failed; only a poll started after that may show the server without the move.
+    RequestOutcome moveFailure;
+    int moveFailedAtPoll = 0;
     // Under `lock`: moves on with every answer told.
     int answerSerial = 0;
     // Under `lock`: the room of a game being left, which the resume offer does not offer.

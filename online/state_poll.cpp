@@ -21,17 +21,14 @@ namespace
     // How long the user who offered a draw is told that it was declined (or until the next ply).
     constexpr juce::uint32 declinedLineMs = 6000;
 
-    // The server no longer holds the game for this seat.
-    bool saysGameIsGone (int status) { return status == 403 || status == 404 || status == 410; }
-
     int msSince (juce::uint32 stampMs) { return (int) (juce::Time::getMillisecondCounter() - stampMs); }
 }
 
-juce::DynamicObject::Ptr OnlineClient::makePollBody()
+juce::DynamicObject::Ptr OnlineClient::makePollBody (int& pollNumber)
 {
     juce::DynamicObject::Ptr body (new juce::DynamicObject());
     const juce::ScopedLock held (lock);
-    ++pollsStarted;
+    pollNumber = ++pollsStarted;
     body->setProperty ("room", matchState.room);
     body->setProperty ("token", token);
     body->setProperty ("since", ply.load());
@@ -54,12 +51,15 @@ void OnlineClient::pollGameState()
         polledBefore = true;
         lastPollStartMs = juce::Time::getMillisecondCounter();
 
-        const auto body = makePollBody();
+        int pollNumber = 0;
+        const auto body = makePollBody (pollNumber);
         const auto reply = post ("/v1/online/state", body, pollTimeoutMs);
         if (threadShouldExit())
             return;
 
-        if (saysGameIsGone (reply.status))
+        const auto state = reply.status == 200 ? readStateReply (reply.body) : std::nullopt;
+        const auto outcome = judgeReply (reply, state.has_value());
+        if (outcome.verdict == ReplyVerdict::gameGone)
         {
             const bool rated = getSession().ratedGame;
             forgetOnlineGameRecord (getToken());
@@ -75,8 +75,7 @@ void OnlineClient::pollGameState()
             return;
         }
 
-        const auto state = reply.status == 200 ? readStateReply (reply.body) : std::nullopt;
-        if (! state)
+        if (! outcome.taken())
         {
             if (++failures >= failuresBeforeReconnecting)
             {
@@ -84,10 +83,17 @@ void OnlineClient::pollGameState()
                     const juce::ScopedLock held (lock);
                     if (gameGeneration.load() != runGeneration)
                         return;
-                    clearLapsingStatus();
-                    // Our requests fail: nothing is known of the opponent's presence.
-                    matchState.reconnecting = true;
-                    matchState.statusText = OnlineTexts::reconnecting;
+                    // Our requests fail: nothing is known of the opponent's presence. A broken
+                    // answer is the server's fault, and while a friend is awaited it is not
+                    // worth a word: the friend's joining is what the user waits for.
+                    const bool serverAtFault = outcome.verdict != ReplyVerdict::noReply;
+                    if (! (serverAtFault && matchState.phase == OnlinePhase::WaitingForFriend))
+                    {
+                        clearLapsingStatus();
+                        matchState.reconnecting = true;
+                        matchState.serverAtFault = serverAtFault;
+                        matchState.statusText = serverAtFault ? OnlineTexts::serverTrouble : OnlineTexts::reconnecting;
+                    }
                 }
                 ++changeCounter;
             }
@@ -97,18 +103,18 @@ void OnlineClient::pollGameState()
         }
 
         failures = 0;
-        if (applyStateReply (*state, (int) body->getProperty ("since")))
+        if (applyStateReply (*state, (int) body->getProperty ("since"), pollNumber))
             return;
     }
 }
 
-bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
+bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince, int pollNumber)
 {
     // The plies the reply vouches for with its moves: a "ply" beyond them (a hostile one)
     // would stop the user's moves from ever being sent.
     const int movesHeld = (reply.full ? 0 : sentSince) + reply.moves.size();
     const int serverPly = juce::jmin (reply.ply.value_or (ply.load()), movesHeld);
-    const ServerMoves server { reply.moves, serverPly, reply.turn, reply.full };
+    const ServerMoves server { reply.moves, serverPly, reply.turn, reply.full, pollNumber };
 
     // A move request may raise `ply` at the same time; it is never lowered here.
     raisePly (serverPly);
@@ -155,6 +161,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
             session.opponentName = opponent->name.value_or (session.opponentName);
             session.opponentRating = opponent->rating.value_or (session.opponentRating);
             session.opponentOnline = opponent->online.value_or (session.opponentOnline);
+            session.opponentPresenceKnown = session.opponentPresenceKnown || opponent->online.has_value();
             session.claimInSeconds = opponent->claimInSeconds.value_or (session.claimInSeconds);
             opponentSeenAtMs = now;
             opponentNew = ! knowsOpponent;
@@ -209,7 +216,8 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
         }
 
         session.reconnecting = false;
-        if (session.statusText == OnlineTexts::reconnecting)
+        session.serverAtFault = false;
+        if (session.statusText == OnlineTexts::reconnecting || session.statusText == OnlineTexts::serverTrouble)
             session.statusText.clear();
         finished = session.phase == OnlinePhase::Finished;
     }
@@ -236,7 +244,11 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
 
 void OnlineClient::handleState (const ServerMoves& server)
 {
-    if (host->isOnlineGameRunning() && ! followServerMoves (server))
+    if (! host->isOnlineGameRunning())
+        return;
+    if (followServerMoves (server))
+        withdrawMoveTheServerLacks (server);
+    else
         requestResync();
 }
 

@@ -4,6 +4,7 @@
 #include "editor/board/eval_bar.h"
 #include "editor/keyboard/keys.h"
 #include "editor/overlays/online_panel.h"
+#include "editor/overlays/online_panel_texts.h"
 #include "editor/panels/instrument_bar.h"
 #include "editor/player_strips/strip_layers.h"
 #include "editor/polling/ui_polling.h"
@@ -99,7 +100,24 @@ void ViewFrames::followGame (bool boardShown)
     if (boardShown && snapshot.status == ongoing && frame % 4 == 0)
         repaintTurnPulse (view, topStrip, bottomStrip, processor, snapshot, children.board.flipped);
 
+    tellMoveAnswer();
     children.onlinePanel.poll (onlinePanelPolled);
+}
+
+void ViewFrames::tellMoveAnswer()
+{
+    auto& client = processor.getOnlineClient();
+    const int counter = client.changeCounter.load();
+    if (counter == seenChangeCounter)
+        return;
+    seenChangeCounter = counter;
+    const auto answer = client.getSession().answer;
+    const bool firstLook = seenAnswerSerial < 0;
+    if (answer.serial == seenAnswerSerial)
+        return;
+    seenAnswerSerial = answer.serial;
+    if (! firstLook && answer.request == OnlineRequest::move)
+        children.board.showMessage (answerNoticeText (answer));
 }
 
 // Against a person no new game replaces the game, the engine neither judges nor helps,

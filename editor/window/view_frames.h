@@ -85,7 +85,7 @@ public:
 
     // Every frame: the game's buttons, the strength slider and the Lock button, the
     // evaluation bar's side, visibility and easing, the claim countdown, the turn pulse
-    // every fourth frame and the online panel. `boardShown`: the view shows its board
+    // every fourth frame, a move the server did not take and the online panel. `boardShown`: the view shows its board
     // now (the full view's other pages hide it).
     void followGame (bool boardShown);
 
@@ -122,9 +122,14 @@ private:
     int lastClaimSeconds = -1;
     int seenThemeVersion = -1;
     bool onlinePanelPolled = false;
+    int seenChangeCounter = -1;
+    int seenAnswerSerial = -1;
 
     void showGame (bool online);
     void followRules (bool online, bool onlineGameOnBoard, RatedLock ratedLock);
+    // A move of the user's that the server did not take is told on the board, where it was
+    // made; what was answered before the view's first look is not told.
+    void tellMoveAnswer();
     void turnEvalBar();
 
     JUCE_DECLARE_NON_COPYABLE (ViewFrames)

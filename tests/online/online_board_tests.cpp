@@ -692,5 +692,119 @@ TEST_F (OnlineBoard, AnOutageOfOursSaysReconnectingAndBlamesNoOne)
     EXPECT_TRUE (opponentLineText (client().getSession()).contains ("disconnected"));
 }
 
+// ---------------------------------------------------------------- a hostile server
+// A server that answers with broken replies from the first poll of a game just joined: the
+// panel and the strips say it is the server's fault, the opponent (whose presence the server
+// never told) is not shown gone, and the game goes on once the server mends.
+TEST_F (OnlineBoard, BrokenAnswersAreTheServersFaultNotTheOpponentsAbsence)
+{
+    for (const auto mode : { server::Hostility::notJson, server::Hostility::errorStorm, server::Hostility::wrongTypes })
+    {
+        SCOPED_TRACE ((int) mode);
+        server.setHold ("state", server::Hold::requests);
+        const auto room = joinDrivensGame (false);
+        ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
+        server.setHostility ("", mode);
+        server.setHold ("state", server::Hold::none);
+
+        ASSERT_TRUE (waitFor ([&] { return client().getSession().reconnecting; }));
+        const auto session = client().getSession();
+        seat.showGame();
+        EXPECT_EQ (session.statusText, OnlineTexts::serverTrouble);
+        EXPECT_TRUE (gameStatusLineShows (session));
+        EXPECT_FALSE (opponentLineText (session).contains ("disconnected"));
+        EXPECT_EQ (seat.strip (true).second, OnlineTexts::serverTrouble);
+        EXPECT_NE (seat.strip (false).main, "Disconnected");
+
+        server.clearHostility();
+        ASSERT_TRUE (waitFor ([&] { return localMoves().size() == 1 && ! client().getSession().reconnecting; }));
+        EXPECT_TRUE (client().getSession().statusText.isEmpty());
+        ASSERT_TRUE (userPlays ("e7e5"));
+        ASSERT_TRUE (waitFor ([&] { return serverMoves (room) == std::vector<std::string> { "e2e4", "e7e5" }; }));
+        client().leaveGame();
+        pumpMessages (50);
+    }
+}
+
+// The user's move meets a server that does not take it: answered "not now", or not answered
+// while a poll asked afterwards shows the server without it. The move leaves the board and
+// the answer is told; a move the server took though its answer was garbage stays.
+TEST_F (OnlineBoard, AMoveTheServerIsKnownNotToHoldLeavesTheBoard)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> meet;     // set up before the move
+        std::function<void()> answer;   // once the move was sent
+        bool taken;
+        const char* told;
+    };
+    const Case cases[] {
+        { "an error storm", [&] { server.setHostility ("move", server::Hostility::errorStorm); }, [] {}, false, "" },
+        { "no answer", [&] { server.setHold ("move", server::Hold::requests); },
+          [&]
+          {
+              // The request waits past its time-out, and is never carried out.
+              ASSERT_TRUE (waitFor ([&] { return server.heldAtDoor ("move") == 1; }));
+              server.setHostility ("move", server::Hostility::errorStorm);
+          },
+          false, OnlineTexts::cantReachServer },
+        { "garbage after taking it", [&] { server.setHostility ("move", server::Hostility::notJson); }, [] {}, true, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto room = playWhiteAgainstBob();
+        const int answersBefore = client().getSession().answer.serial;
+        c.meet();
+        ASSERT_TRUE (userPlays ("e2e4"));
+        c.answer();
+        if (c.taken)
+        {
+            ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 1u && client().ply.load() == 1; }));
+        }
+        else
+        {
+            ASSERT_TRUE (waitFor ([&] { return localMoves().isEmpty(); }, 20000));
+            const auto answer = client().getSession().answer;
+            EXPECT_EQ (answer.request, OnlineRequest::move);
+            EXPECT_GT (answer.serial, answersBefore);
+            EXPECT_FALSE (answer.taken);
+            if (*c.told != 0)
+                EXPECT_EQ (answer.text, c.told);
+            EXPECT_TRUE (answerNoticeText (answer).startsWith ("The server didn't take your move: "));
+        }
+        server.setHold ("move", server::Hold::none);
+        server.clearHostility();
+        pumpMessages (600);
+        seat.showGame();
+        EXPECT_EQ (asStrings (localMoves()), serverMoves (room));
+        EXPECT_TRUE (seat.showsTheGame());
+        EXPECT_EQ (client().getPhase(), OnlinePhase::Playing);
+        client().leaveGame();
+        pumpMessages (50);
+    }
+}
+
+// While a friend is awaited, broken answers are not mentioned: the code stays the news.
+TEST_F (OnlineBoard, BrokenAnswersAreNotMentionedWhileAFriendIsAwaited)
+{
+    client().createGame();
+    ASSERT_TRUE (waitForPhase (OnlinePhase::WaitingForFriend));
+    server.setHostility ("state", server::Hostility::notJson);
+    const int polls = server.requestCount ("state");
+    ASSERT_TRUE (waitFor ([&] { return server.requestCount ("state") >= polls + 4; }));
+    const auto session = client().getSession();
+    seat.showGame();
+    EXPECT_EQ (session.phase, OnlinePhase::WaitingForFriend);
+    EXPECT_FALSE (session.reconnecting);
+    EXPECT_EQ (session.statusText, OnlineTexts::sendYourFriendTheCode);
+    EXPECT_NE (seat.strip (true).second, OnlineTexts::serverTrouble);
+
+    server.clearHostility();
+    ASSERT_TRUE (server.joinRoom (client().getRoom().toStdString(), "Bob"));
+    EXPECT_TRUE (waitForPhase (OnlinePhase::Playing));
+}
+
 } // namespace
 } // namespace tavrel::test

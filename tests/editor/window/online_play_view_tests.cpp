@@ -219,6 +219,35 @@ TEST_F (OnlinePlayView, AnOnlineGameHasNoTakeBacksAndNewGameOnlyOnceItHasEnded)
     EXPECT_EQ (buttonIn (compact, "takeBack"), takeBack);
 }
 
+// A move the server does not take leaves the board of either view, which says why where
+// the move was made; the panel, closed, stays closed.
+TEST_F (OnlinePlayView, AMoveTheServerDidNotTakeIsToldOnTheBoard)
+{
+    playWhiteAgainstBob();
+    MainView full (*processor);
+    CompactView compact (*processor);
+    full.advanceFrame();
+    compact.advanceFrame();
+    server.setHostility ("move", server::Hostility::errorStorm);
+    ASSERT_TRUE (userPlays ("e2e4"));
+    auto& fullBoard = dynamic_cast<BoardComponent&> (child (full, "board"));
+    auto& compactBoard = dynamic_cast<BoardComponent&> (child (compact, "board"));
+    ASSERT_TRUE (waitFor ([&]
+    {
+        full.advanceFrame();
+        compact.advanceFrame();
+        return fullBoard.getMessage().isNotEmpty() && compactBoard.getMessage().isNotEmpty();
+    }));
+    for (auto* board : { &fullBoard, &compactBoard })
+    {
+        EXPECT_TRUE (board->getMessage().startsWith ("The server didn't take your move: ")) << board->getMessage();
+        EXPECT_EQ (board->getShownSnapshot().plyCount, 0);
+    }
+    EXPECT_FALSE (child (full, "onlinePanel").isVisible());
+    EXPECT_FALSE (child (compact, "onlinePanel").isVisible());
+    server.clearHostility();
+}
+
 // A game that ended with the panel closed, then "New game" and a move against the computer:
 // "Play online" opens on the lobby, not on the game that has made way.
 TEST_F (OnlinePlayView, AfterAComputerGameThePanelOpensOnTheLobby)
