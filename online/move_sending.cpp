@@ -66,6 +66,13 @@ void OnlineClient::sendMove (const juce::DynamicObject::Ptr& body, int sentPly, 
         if (outcome.taken())
         {
             raisePly (sentPly + 1);
+            // The server answers as it should: a trouble the polls met is over, though the next
+            // poll, held until there is news, may be long in coming.
+            {
+                const juce::ScopedLock held (lock);
+                endConnectionTroubleLocked();
+            }
+            ++changeCounter;
         }
         else if (outcome.answered() && outcome.verdict != ReplyVerdict::gameGone)
         {

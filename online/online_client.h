@@ -205,6 +205,8 @@ private:
     // `pollNumber` gets the number of the poll the body is for.
     juce::DynamicObject::Ptr makePollBody (int& pollNumber);
     void setRunStatus (int phase, const juce::String& text);
+    // Under `lock`: our requests are answered again, so no trouble is shown.
+    void endConnectionTroubleLocked();
     // Sleeps `ms` in short steps; false when the thread was asked to exit meanwhile.
     bool pauseUnlessStopped (int ms);
     void startRun (int newMode, int phase, const juce::String& text);

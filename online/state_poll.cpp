@@ -215,10 +215,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince, int 
             winner = reply.result->winner == "white" ? white : reply.result->winner == "black" ? black : 0;
         }
 
-        session.reconnecting = false;
-        session.serverAtFault = false;
-        if (session.statusText == OnlineTexts::reconnecting || session.statusText == OnlineTexts::serverTrouble)
-            session.statusText.clear();
+        endConnectionTroubleLocked();
         finished = session.phase == OnlinePhase::Finished;
     }
     ++changeCounter;
@@ -240,6 +237,14 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince, int 
     if (opponentNew)
         postGameHandler ([this] { host->onlineOpponentJoined(); });
     return finished;
+}
+
+void OnlineClient::endConnectionTroubleLocked()
+{
+    matchState.reconnecting = false;
+    matchState.serverAtFault = false;
+    if (matchState.statusText == OnlineTexts::reconnecting || matchState.statusText == OnlineTexts::serverTrouble)
+        matchState.statusText.clear();
 }
 
 void OnlineClient::handleState (const ServerMoves& server)

@@ -726,6 +726,25 @@ TEST_F (OnlineBoard, BrokenAnswersAreTheServersFaultNotTheOpponentsAbsence)
     }
 }
 
+// The server mends while the next poll is slow to come: the user's move, which it takes,
+// ends the trouble the strip showed, without waiting for that poll.
+TEST_F (OnlineBoard, AMoveTheServerTakesEndsTheTroubleShown)
+{
+    const auto room = playWhiteAgainstBob();
+    server.setHostility ("state", server::Hostility::errorStorm);
+    server.setHostility ("move", server::Hostility::redirect);
+    ASSERT_TRUE (userPlays ("e2e4"));
+    ASSERT_TRUE (waitFor ([&] { return client().getSession().serverAtFault; }));
+    server.setHold ("state", server::Hold::requests);
+    server.clearHostility();
+    ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 1u; }));
+    EXPECT_TRUE (waitFor ([&] { return ! client().getSession().reconnecting; }, 3000));
+    seat.showGame();
+    EXPECT_TRUE (client().getSession().statusText.isEmpty());
+    EXPECT_NE (seat.strip (true).second, OnlineTexts::serverTrouble);
+    server.setHold ("state", server::Hold::none);
+}
+
 // The user's move meets a server that does not take it: answered "not now", or not answered
 // while a poll asked afterwards shows the server without it. The move leaves the board and
 // the answer is told; a move the server took though its answer was garbage stays.
