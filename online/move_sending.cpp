@@ -91,11 +91,12 @@ void OnlineClient::sendMove (const juce::DynamicObject::Ptr& body, int sentPly, 
         }
         else
         {
-            // Whether the server has it is not known: it goes again, until a poll asked from
-            // now on shows the server without it.
+            // Whether the server has it is not known: it goes again, until a poll asked after
+            // its first failure shows the server without it.
             const juce::ScopedLock held (lock);
             moveFailure = outcome;
-            moveFailedAtPoll = pollsStarted;
+            if (moveRetryPly.load() != sentPly)
+                moveFailedAtPoll = pollsStarted;
         }
 
         // The pause belongs to this move: the next one starts without any.

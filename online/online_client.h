@@ -342,8 +342,9 @@ private:
     // took the user's offer (-1: none), whose reply tells the offer's fate.
     int pollsStarted = 0;
     int offerHeldFromPoll = -1;
-    // Under `lock`: the last move attempt that got no answer, and the polls started before it
-    // failed; only a poll started after that may show the server without the move.
+    // Under `lock`: how the last attempt of a move failed to get an answer, and the polls
+    // started before its first attempt failed; only a poll started after that may show the
+    // server without the move.
     RequestOutcome moveFailure;
     int moveFailedAtPoll = 0;
     // Under `lock`: moves on with every answer told.

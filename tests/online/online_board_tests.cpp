@@ -805,6 +805,34 @@ TEST_F (OnlineBoard, AMoveTheServerIsKnownNotToHoldLeavesTheBoard)
     }
 }
 
+// A move whose answers keep breaking is sent again and again while a poll, asked after the
+// first attempt failed, is on its way: that poll's word that the server lacks the move holds
+// however many attempts failed since.
+TEST_F (OnlineBoard, AMoveSentAgainLeavesOnceAPollAskedAfterItFailedShowsTheServerWithoutIt)
+{
+    const auto room = playWhiteAgainstBob();
+    server.setHostility ("move", server::Hostility::redirect);
+    ASSERT_TRUE (userPlays ("e2e4"));
+    ASSERT_TRUE (waitFor ([&] { return server.requestCount ("move") >= 1 && ! client().moveInFlight.load(); }));
+    // A poll asked from now on (the first is held by the server for a while first: no other
+    // comes before the door) is answered, and its answer held at the door while the move is
+    // sent twice more.
+    const int polls = server.requestCount ("state");
+    server.setHold ("state", server::Hold::replies);
+    ASSERT_TRUE (waitFor ([&] { return server.requestCount ("state") > polls && server.heldAtDoor ("state") == 1; }));
+    const int attempts = server.requestCount ("move");
+    ASSERT_TRUE (waitFor ([&] { return server.requestCount ("move") >= attempts + 2 && ! client().moveInFlight.load(); }));
+    ASSERT_EQ (localMoves().size(), 1);
+
+    // That answer alone comes; the polls after it wait at the door.
+    server.setHold ("state", server::Hold::requests);
+    EXPECT_TRUE (waitFor ([&] { return localMoves().isEmpty(); }));
+    EXPECT_EQ (client().getSession().answer.request, OnlineRequest::move);
+    EXPECT_TRUE (server.moves (room).empty());
+    server.setHold ("state", server::Hold::none);
+    server.clearHostility();
+}
+
 // While a friend is awaited, broken answers are not mentioned: the code stays the news.
 TEST_F (OnlineBoard, BrokenAnswersAreNotMentionedWhileAFriendIsAwaited)
 {
