@@ -82,21 +82,25 @@ void OnlineClient::sendMove (const juce::DynamicObject::Ptr& body, int sentPly, 
                                  {
                                      if (! isCurrentGame (generation, gameToken))
                                          return;
+                                     withdrawUntakenMove (sentPly);
                                      if (outcome.verdict == ReplyVerdict::refused)
                                          requestResync();
-                                     else
-                                         withdrawUntakenMove (sentPly);
                                      tellAnswer (OnlineRequest::move, outcome);
                                  });
         }
         else
         {
-            // Whether the server has it is not known: it goes again, until a poll asked after
-            // its first failure shows the server without it.
-            const juce::ScopedLock held (lock);
-            moveFailure = outcome;
-            if (moveRetryPly.load() != sentPly)
-                moveFailedAtPoll = pollsStarted;
+            // Whether the server has it is not known: it goes again, and the server is asked
+            // for its whole game; the move leaves once that shows the server without it.
+            {
+                const juce::ScopedLock held (lock);
+                moveFailure = outcome;
+            }
+            postToMessageThread ([this, generation, gameToken]
+                                 {
+                                     if (isCurrentGame (generation, gameToken))
+                                         requestResync();
+                                 });
         }
 
         // The pause belongs to this move: the next one starts without any.
@@ -119,20 +123,18 @@ void OnlineClient::withdrawUntakenMove (int sentPly)
     moveRetryPly = -1;
 }
 
-void OnlineClient::withdrawMoveTheServerLacks (const ServerMoves& server)
+void OnlineClient::withdrawMoveTheServerLacks (int serverPly)
 {
-    // A move that failed to go out, with no attempt under way, which a poll asked after the
-    // failure shows the server without.
+    if (moveRetryPly.load() != serverPly || moveInFlight.load())
+        return;
     RequestOutcome failure;
     {
         const juce::ScopedLock held (lock);
-        if (moveRetryPly.load() != server.ply || moveInFlight.load() || server.poll <= moveFailedAtPoll)
-            return;
         failure = moveFailure;
     }
-    if (host->getMoveList().size() != server.ply + 1)
+    if (host->getMoveList().size() != serverPly + 1)
         return;
-    withdrawUntakenMove (server.ply);
+    withdrawUntakenMove (serverPly);
     tellAnswer (OnlineRequest::move, failure);
 }
 
@@ -168,11 +170,14 @@ void OnlineClient::requestResync()
 
 void OnlineClient::handleResync (const juce::StringArray& moves, int serverPly)
 {
-    bool followed = true;
+    bool followed = true, userMoveAhead = false;
     if (host->isOnlineGameRunning())
     {
         const auto server = readServerMoves ({}, moves);
-        followed = server && (host->getMoveList() == *server || host->replayOnlineMoves (*server));
+        const auto local = host->getMoveList();
+        // The user's last move, not confirmed yet, on top of the server's game.
+        userMoveAhead = server && local.size() == server->size() + 1 && std::equal (server->begin(), server->end(), local.begin());
+        followed = server && (local == *server || userMoveAhead || host->replayOnlineMoves (*server));
     }
     // A "ply" beyond the list it came with would stop the user's moves from being sent.
     ply = juce::jmin (serverPly, moves.size());
@@ -183,6 +188,8 @@ void OnlineClient::handleResync (const juce::StringArray& moves, int serverPly)
     // be played either, the game cannot go on here.
     else if (! followed)
         stopFollowingGame();
+    else if (userMoveAhead)
+        withdrawMoveTheServerLacks (ply.load());
 }
 
 void OnlineClient::stopFollowingGame()

@@ -201,9 +201,8 @@ private:
     void pollGameState();
     // Applies a good reply to the poll that asked with "since" `sentSince`; true when the
     // game has ended.
-    bool applyStateReply (const StateReply& reply, int sentSince, int pollNumber);
-    // `pollNumber` gets the number of the poll the body is for.
-    juce::DynamicObject::Ptr makePollBody (int& pollNumber);
+    bool applyStateReply (const StateReply& reply, int sentSince);
+    juce::DynamicObject::Ptr makePollBody();
     void setRunStatus (int phase, const juce::String& text);
     // Under `lock`: our requests are answered again, so no trouble is shown.
     void endConnectionTroubleLocked();
@@ -225,7 +224,6 @@ private:
         int ply = 0;
         juce::String turn;
         bool full = false;
-        int poll = 0;   // the number of the poll that asked (0: not a poll's)
     };
     // How the server ended the game: `winner` +1 White, -1 Black, 0 none or unknown; `reason`
     // the server's word; `result` the user's (1 won, -1 lost, 0 otherwise) in a game `rated`.
@@ -262,9 +260,10 @@ private:
     // Message thread: the user's move sent at `sentPly`, which the server does not hold,
     // leaves the board.
     void withdrawUntakenMove (int sentPly);
-    // Message thread: the same for a move that failed to go out and that the server is shown
-    // without by a poll asked after the failure; the user is told.
-    void withdrawMoveTheServerLacks (const ServerMoves&);
+    // Message thread: the same for a move whose attempts failed unanswered, when the whole
+    // game, asked for after a failure, shows the server (holding `serverPly` plies) without it
+    // and no attempt is under way. The user is told how the attempt failed.
+    void withdrawMoveTheServerLacks (int serverPly);
     // Raises `ply` to `serverPly`, never lowering it; any thread.
     void raisePly (int serverPly);
 
@@ -342,11 +341,8 @@ private:
     // took the user's offer (-1: none), whose reply tells the offer's fate.
     int pollsStarted = 0;
     int offerHeldFromPoll = -1;
-    // Under `lock`: how the last attempt of a move failed to get an answer, and the polls
-    // started before its first attempt failed; only a poll started after that may show the
-    // server without the move.
+    // Under `lock`: how the last attempt of a move failed to get an answer.
     RequestOutcome moveFailure;
-    int moveFailedAtPoll = 0;
     // Under `lock`: moves on with every answer told.
     int answerSerial = 0;
     // Under `lock`: the room of a game being left, which the resume offer does not offer.

@@ -24,11 +24,11 @@ namespace
     int msSince (juce::uint32 stampMs) { return (int) (juce::Time::getMillisecondCounter() - stampMs); }
 }
 
-juce::DynamicObject::Ptr OnlineClient::makePollBody (int& pollNumber)
+juce::DynamicObject::Ptr OnlineClient::makePollBody()
 {
     juce::DynamicObject::Ptr body (new juce::DynamicObject());
     const juce::ScopedLock held (lock);
-    pollNumber = ++pollsStarted;
+    ++pollsStarted;
     body->setProperty ("room", matchState.room);
     body->setProperty ("token", token);
     body->setProperty ("since", ply.load());
@@ -51,8 +51,7 @@ void OnlineClient::pollGameState()
         polledBefore = true;
         lastPollStartMs = juce::Time::getMillisecondCounter();
 
-        int pollNumber = 0;
-        const auto body = makePollBody (pollNumber);
+        const auto body = makePollBody();
         const auto reply = post ("/v1/online/state", body, pollTimeoutMs);
         if (threadShouldExit())
             return;
@@ -103,18 +102,18 @@ void OnlineClient::pollGameState()
         }
 
         failures = 0;
-        if (applyStateReply (*state, (int) body->getProperty ("since"), pollNumber))
+        if (applyStateReply (*state, (int) body->getProperty ("since")))
             return;
     }
 }
 
-bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince, int pollNumber)
+bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
 {
     // The plies the reply vouches for with its moves: a "ply" beyond them (a hostile one)
     // would stop the user's moves from ever being sent.
     const int movesHeld = (reply.full ? 0 : sentSince) + reply.moves.size();
     const int serverPly = juce::jmin (reply.ply.value_or (ply.load()), movesHeld);
-    const ServerMoves server { reply.moves, serverPly, reply.turn, reply.full, pollNumber };
+    const ServerMoves server { reply.moves, serverPly, reply.turn, reply.full };
 
     // A move request may raise `ply` at the same time; it is never lowered here.
     raisePly (serverPly);
@@ -249,11 +248,7 @@ void OnlineClient::endConnectionTroubleLocked()
 
 void OnlineClient::handleState (const ServerMoves& server)
 {
-    if (! host->isOnlineGameRunning())
-        return;
-    if (followServerMoves (server))
-        withdrawMoveTheServerLacks (server);
-    else
+    if (host->isOnlineGameRunning() && ! followServerMoves (server))
         requestResync();
 }
 

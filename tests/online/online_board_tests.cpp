@@ -745,9 +745,10 @@ TEST_F (OnlineBoard, AMoveTheServerTakesEndsTheTroubleShown)
     server.setHold ("state", server::Hold::none);
 }
 
-// The user's move meets a server that does not take it: answered "not now", or not answered
-// while a poll asked afterwards shows the server without it. The move leaves the board and
-// the answer is told; a move the server took though its answer was garbage stays.
+// The user's move meets a server that does not take it: answered "not now", or answered
+// with nothing or nonsense while the server's whole game, asked for then, is without it. The
+// move leaves the board and the answer is told; a move the server took though its answer was
+// garbage stays.
 TEST_F (OnlineBoard, AMoveTheServerIsKnownNotToHoldLeavesTheBoard)
 {
     struct Case
@@ -768,6 +769,8 @@ TEST_F (OnlineBoard, AMoveTheServerIsKnownNotToHoldLeavesTheBoard)
               server.setHostility ("move", server::Hostility::errorStorm);
           },
           false, OnlineTexts::cantReachServer },
+        { "broken answers", [&] { server.setHostility ("move", server::Hostility::redirect); }, [] {}, false,
+          OnlineTexts::somethingWentWrong },
         { "garbage after taking it", [&] { server.setHostility ("move", server::Hostility::notJson); }, [] {}, true, "" },
     };
     for (const auto& c : cases)
@@ -803,34 +806,6 @@ TEST_F (OnlineBoard, AMoveTheServerIsKnownNotToHoldLeavesTheBoard)
         client().leaveGame();
         pumpMessages (50);
     }
-}
-
-// A move whose answers keep breaking is sent again and again while a poll, asked after the
-// first attempt failed, is on its way: that poll's word that the server lacks the move holds
-// however many attempts failed since.
-TEST_F (OnlineBoard, AMoveSentAgainLeavesOnceAPollAskedAfterItFailedShowsTheServerWithoutIt)
-{
-    const auto room = playWhiteAgainstBob();
-    server.setHostility ("move", server::Hostility::redirect);
-    ASSERT_TRUE (userPlays ("e2e4"));
-    ASSERT_TRUE (waitFor ([&] { return server.requestCount ("move") >= 1 && ! client().moveInFlight.load(); }));
-    // A poll asked from now on (the first is held by the server for a while first: no other
-    // comes before the door) is answered, and its answer held at the door while the move is
-    // sent twice more.
-    const int polls = server.requestCount ("state");
-    server.setHold ("state", server::Hold::replies);
-    ASSERT_TRUE (waitFor ([&] { return server.requestCount ("state") > polls && server.heldAtDoor ("state") == 1; }));
-    const int attempts = server.requestCount ("move");
-    ASSERT_TRUE (waitFor ([&] { return server.requestCount ("move") >= attempts + 2 && ! client().moveInFlight.load(); }));
-    ASSERT_EQ (localMoves().size(), 1);
-
-    // That answer alone comes; the polls after it wait at the door.
-    server.setHold ("state", server::Hold::requests);
-    EXPECT_TRUE (waitFor ([&] { return localMoves().isEmpty(); }));
-    EXPECT_EQ (client().getSession().answer.request, OnlineRequest::move);
-    EXPECT_TRUE (server.moves (room).empty());
-    server.setHold ("state", server::Hold::none);
-    server.clearHostility();
 }
 
 // While a friend is awaited, broken answers are not mentioned: the code stays the news.
