@@ -75,15 +75,6 @@ void OnlineClient::clearLapsingStatus()
     lapsingStatusUntilMs = 0;
 }
 
-void OnlineClient::setDrawOffer (const juce::String& offer)
-{
-    {
-        const juce::ScopedLock held (lock);
-        matchState.drawOffer = offer;
-    }
-    ++changeCounter;
-}
-
 void OnlineClient::resign()
 {
     auto body = makeGameBody();

@@ -266,6 +266,8 @@ void OnlineClient::finishLeaving (int generation, const OnlineGameRecord& game, 
         text << ": " << end.resultText << ".";
         if (end.ratingChangeText.isNotEmpty())
             text << "  Rating " << end.ratingChangeText;
+        // The lobby's name row shows the rating the result gave.
+        refreshProfile();
     }
     else
     {

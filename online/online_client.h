@@ -306,7 +306,6 @@ private:
     void tellLeaving (int generation, const juce::String& text);
     void confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game);
     void finishLeaving (int generation, const OnlineGameRecord& game, const std::optional<ResultReply>& result);
-    void setDrawOffer (const juce::String& offer);
     // Under `lock`: a status line about the game that lasts until a ply beyond `atPly`,
     // the game's end or a new game, and with an end time no longer than that.
     void setLapsingStatus (const juce::String& text, int atPly, juce::uint32 untilMs = 0);

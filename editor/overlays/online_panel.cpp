@@ -21,6 +21,7 @@ namespace
     const char* const codeCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789- ";
     const char* const reportReason = "Reported from Tavrel";
     const char* const nameButtonTooltip = "Change the name other players see";
+    const char* const nameNotSaved = "Your name wasn't saved. ";
     const juce::Colour failureRed { 0xFFFF6B6Bu };
 
     bool isLobbyPhase (int phase) { return phase == OnlinePhase::Idle || phase == OnlinePhase::Error; }
@@ -382,9 +383,13 @@ void OnlinePanel::finishNameEdit (bool keep)
         return;
     if (keep)
     {
-        // A name that could not be stored stays in the field, with the reason.
-        if (const auto stored = client().changeDisplayName (nameEditor.getText()); stored.failed())
-            return setNotice ("Your name wasn't saved. " + stored.getErrorMessage());
+        // A name that could not be stored stays in the field, with the reason, which goes
+        // once the name is stored.
+        const auto stored = client().changeDisplayName (nameEditor.getText());
+        if (stored.failed())
+            return setNotice (nameNotSaved + stored.getErrorMessage());
+        if (notice.startsWith (nameNotSaved))
+            notice.clear();
     }
     localName = OnlineClient::getDisplayName();
     closeNameEditor();

@@ -47,6 +47,9 @@ bool noticeStillHolds (const NoticeScope& scope, const OnlineSession& now, int p
 
 juce::String answerNoticeText (const OnlineAnswer& answer)
 {
+    // The footer has one line: the reason's first sentence says it ("Couldn't reach the
+    // Tavrel server."), and the action itself invites another try.
+    const auto reason = answer.text.upToFirstOccurrenceOf (". ", true, false).trim();
     const struct
     {
         const char* request;
@@ -63,7 +66,7 @@ juce::String answerNoticeText (const OnlineAnswer& answer)
     };
     for (const auto& w : words)
         if (answer.request == w.request)
-            return answer.taken ? juce::String (w.taken) : (answer.sendingAgain ? w.sendingAgain : w.notDone) + answer.text;
+            return answer.taken ? juce::String (w.taken) : (answer.sendingAgain ? w.sendingAgain : w.notDone) + reason;
     return {};
 }
 

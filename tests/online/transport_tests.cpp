@@ -150,7 +150,9 @@ TEST_F (OnlineTransport, EveryAnswerIsJudgedByOneRule)
     {
         SCOPED_TRACE (k.what);
         k.before();
-        const auto outcome = judgeReply (c.post (juce::String ("/v1/online/") + k.path, k.body(), 1000));
+        // Only the reply that never comes is waited for briefly.
+        const int timeoutMs = juce::String (k.what) == "time-out" ? 1000 : requestTimeoutMs;
+        const auto outcome = judgeReply (c.post (juce::String ("/v1/online/") + k.path, k.body(), timeoutMs));
         server.clearHostility();
         EXPECT_EQ (outcome.verdict, k.verdict);
         EXPECT_EQ (outcome.text, k.text);

@@ -230,6 +230,16 @@ protected:
         ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 2 && button ("offerDrawButton").isEnabled(); }));
     }
 
+    // The user offers a draw, and Bob declines it after a moment, as a person does.
+    void offerAndHaveItDeclined (const std::string& room)
+    {
+        click ("offerDrawButton");
+        ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
+        test::pumpMessages (400);
+        ASSERT_TRUE (server.answerDraw (room, "black", false));
+        ASSERT_TRUE (tickUntil ([&] { return panel->getSession().statusText == OnlineTexts::drawDeclined; }));
+    }
+
     juce::StringArray visibleChildren()
     {
         juce::StringArray ids;
@@ -854,11 +864,7 @@ TEST_F (OnlinePanelTest, AfterARejoinTheDrawButtonFollowsTheServer)
 {
     std::string room;
     ASSERT_NO_FATAL_FAILURE (playUntilADrawMayBeOffered (room));
-    click ("offerDrawButton");
-    ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
-    test::pumpMessages (400);
-    ASSERT_TRUE (server.answerDraw (room, "black", false));
-    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().statusText == OnlineTexts::drawDeclined; }));
+    ASSERT_NO_FATAL_FAILURE (offerAndHaveItDeclined (room));
 
     for (const bool noted : { true, false })
     {
@@ -926,13 +932,13 @@ TEST_F (OnlinePanelTest, ARejoinThatFailsKeepsTheOfferUntilTheGameIsGone)
 }
 
 // A name that cannot be written to its file is not taken: the field stays open with it, the
-// footer says why, and the user keeps the name they had.
+// footer says why until the name is saved, and the user keeps the name they had.
 TEST_F (OnlinePanelTest, ANameThatCannotBeSavedSaysWhyAndStaysInTheField)
 {
     panel->open();
     ASSERT_TRUE (tickUntil ([&] { return panel->getSession().username == "Ann"; }));
-    const test::ReadOnlyFolder readOnly (OnlineClient::getDisplayNameFile().getParentDirectory());
-    if (! readOnly.active)
+    auto readOnly = std::make_unique<test::ReadOnlyFolder> (OnlineClient::getDisplayNameFile().getParentDirectory());
+    if (! readOnly->active)
         GTEST_SKIP() << "no folder can be made read-only here";
 
     click ("nameButton");
@@ -948,6 +954,45 @@ TEST_F (OnlinePanelTest, ANameThatCannotBeSavedSaysWhyAndStaysInTheField)
     panel->timerCallback();
     EXPECT_EQ (panel->getSession().username, "Ann");
     look ("lobby-name-not-saved");
+
+    // Once the file can be written, the same Return saves the name, and the reason goes.
+    readOnly.reset();
+    pressReturn ("nameEditor");
+    EXPECT_FALSE (name.isVisible());
+    EXPECT_EQ (OnlineClient::getDisplayName(), "Zoe");
+    EXPECT_TRUE (panel->getNotice().isEmpty()) << panel->getNotice();
+}
+
+TEST (OnlinePanelTexts, AnAnswerIsToldInOneLineOfTheFooter)
+{
+    const auto answer = [] (const char* request, bool taken, bool again, const char* text)
+    {
+        OnlineAnswer a;
+        a.request = request;
+        a.taken = taken;
+        a.sendingAgain = again;
+        a.text = text;
+        return a;
+    };
+    const struct
+    {
+        OnlineAnswer answer;
+        juce::String notice;
+    } cases[] {
+        { answer (OnlineRequest::report, true, false, ""), "Reported. Thanks - we'll look at it." },
+        { answer (OnlineRequest::block, true, false, ""), "Blocked." },
+        { answer (OnlineRequest::abandon, true, false, ""), "Resigned." },
+        { answer (OnlineRequest::resign, true, false, ""), "" },
+        { answer (OnlineRequest::report, false, false, OnlineTexts::cantReachServer), "Not reported: Couldn't reach the Tavrel server." },
+        { answer (OnlineRequest::block, false, false, OnlineTexts::somethingWentWrong), "Not blocked: Something went wrong." },
+        { answer (OnlineRequest::abandon, false, false, OnlineTexts::gameHasFinished), "Not resigned: That game has finished." },
+        { answer (OnlineRequest::chat, false, false, "The game is over."), "Not sent: The game is over." },
+        { answer (OnlineRequest::resign, false, true, OnlineTexts::cantReachServer),
+          "Resigning - no answer yet, trying again: Couldn't reach the Tavrel server." },
+        { answer ("", false, false, "anything"), "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (answerNoticeText (c.answer), c.notice) << c.answer.request << " " << c.answer.text;
 }
 
 TEST_F (OnlinePanelTest, BothPanelsFollowTheSharedRatedPreference)
@@ -1051,11 +1096,7 @@ TEST_F (OnlinePanelTest, AfterADeclineTheNextOfferWaitsForTheNextMove)
     std::string room;
     ASSERT_NO_FATAL_FAILURE (playUntilADrawMayBeOffered (room));
 
-    click ("offerDrawButton");
-    ASSERT_TRUE (waitFor ([&] { return server.room (room).drawOffer == "white"; }));
-    test::pumpMessages (400);
-    ASSERT_TRUE (server.answerDraw (room, "black", false));
-    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().statusText == OnlineTexts::drawDeclined; }));
+    ASSERT_NO_FATAL_FAILURE (offerAndHaveItDeclined (room));
     EXPECT_FALSE (button ("offerDrawButton").isEnabled());
     EXPECT_EQ (button ("offerDrawButton").getButtonText(), "Offer draw");
     look ("playing-offer-declined");
