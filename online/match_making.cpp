@@ -314,6 +314,7 @@ void OnlineClient::handleNewGame (bool playWhite, bool rated, bool opponentSeate
     // From here the board is this game's, so its moves may go out.
     appliedGeneration = gameGeneration.load();
     moveRetryPly = -1;
+    endAfterResync.reset();
     if (moves.isEmpty())
         return;
     const auto server = readServerMoves ({}, moves);

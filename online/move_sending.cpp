@@ -62,25 +62,80 @@ void OnlineClient::sendMove (const juce::DynamicObject::Ptr& body, int sentPly, 
         // Taken only as the answer to this move: the server then holds it, and `ply`
         // moves past it and no further, so a premove queued behind it still goes out.
         const auto serverPly = reply.status == 200 ? readMoveReply (reply.body, sentPly) : std::nullopt;
-        const bool accepted = serverPly && *serverPly > sentPly;
-        if (accepted)
+        const auto outcome = judgeReply (reply, serverPly && *serverPly > sentPly);
+        if (outcome.taken())
+        {
             raisePly (sentPly + 1);
-        else if (reply.status == 400 || reply.status == 409)
+            // The server answers as it should: a trouble the polls met is over, though the next
+            // poll, held until there is news, may be long in coming.
+            {
+                const juce::ScopedLock held (lock);
+                endConnectionTroubleLocked();
+            }
+            ++changeCounter;
+        }
+        else if (outcome.answered() && outcome.verdict != ReplyVerdict::gameGone)
+        {
+            // The server said no, so it does not hold the move: the board goes back to what it
+            // holds (its whole game, when it refused the move), and the user is told.
+            postToMessageThread ([this, generation, gameToken, sentPly, outcome]
+                                 {
+                                     if (! isCurrentGame (generation, gameToken))
+                                         return;
+                                     withdrawUntakenMove (sentPly);
+                                     if (outcome.verdict == ReplyVerdict::refused)
+                                         requestResync();
+                                     tellAnswer (OnlineRequest::move, outcome);
+                                 });
+        }
+        else
+        {
+            // Whether the server has it is not known: it goes again, and the server is asked
+            // for its whole game; the move leaves once that shows the server without it.
+            {
+                const juce::ScopedLock held (lock);
+                moveFailure = outcome;
+            }
             postToMessageThread ([this, generation, gameToken]
                                  {
                                      if (isCurrentGame (generation, gameToken))
                                          requestResync();
                                  });
+        }
 
         // The pause belongs to this move: the next one starts without any.
         const int previousPause = moveRetryPly.load() == sentPly ? moveRetryDelayMs.load() : 0;
-        const int pause = accepted ? 0 : juce::jlimit (firstRetryPauseMs, longestRetryPauseMs, 2 * previousPause);
+        const int pause = outcome.taken() ? 0 : juce::jlimit (firstRetryPauseMs, longestRetryPauseMs, 2 * previousPause);
         moveRetryDelayMs = pause;
         moveRetryAtMs = juce::Time::getMillisecondCounter() + (juce::uint32) pause;
-        moveRetryPly = accepted ? -1 : sentPly;
+        moveRetryPly = outcome.taken() ? -1 : sentPly;
     }
     // Last: the timer reads the pause once this is clear.
     moveInFlight = false;
+}
+
+void OnlineClient::withdrawUntakenMove (int sentPly)
+{
+    // Only the move sent, while the server is known to hold every ply before it.
+    if (ply.load() != sentPly || host->getMoveList().size() != sentPly + 1)
+        return;
+    host->withdrawMovesAfter (sentPly);
+    moveRetryPly = -1;
+}
+
+void OnlineClient::withdrawMoveTheServerLacks (int serverPly)
+{
+    if (moveRetryPly.load() != serverPly || moveInFlight.load())
+        return;
+    RequestOutcome failure;
+    {
+        const juce::ScopedLock held (lock);
+        failure = moveFailure;
+    }
+    if (host->getMoveList().size() != serverPly + 1)
+        return;
+    withdrawUntakenMove (serverPly);
+    tellAnswer (OnlineRequest::move, failure);
 }
 
 void OnlineClient::requestResync()
@@ -101,38 +156,40 @@ void OnlineClient::requestResync()
     {
         const auto reply = post ("/v1/online/state", body, resyncTimeoutMs);
         const auto resync = reply.status == 200 ? readResyncReply (reply.body) : std::nullopt;
-        if (! resync)
+        postToMessageThread ([this, gameToken, generation, resync]
         {
+            if (resync && isCurrentGame (generation, gameToken))
+                return handleResync (resync->moves, resync->ply);
             resyncPending = false;
-            return;
-        }
-        postToMessageThread ([this, gameToken, generation, moves = resync->moves, serverPly = resync->ply]
-        {
-            if (isCurrentGame (generation, gameToken))
-                handleResync (moves, serverPly);
-            else
-                resyncPending = false;
+            // A game that ended waits for no list that is not coming: it ends as the board stands.
+            if (endAfterResync && isCurrentGame (generation, gameToken))
+                finishGame (endAfterResync->winner, endAfterResync->reason, ply.load());
         });
     });
 }
 
 void OnlineClient::handleResync (const juce::StringArray& moves, int serverPly)
 {
+    bool followed = true, userMoveAhead = false;
     if (host->isOnlineGameRunning())
     {
-        // The whole list was asked for because a list could not be followed; if this one
-        // cannot be played either, the game cannot go on here.
         const auto server = readServerMoves ({}, moves);
-        if (! server || (host->getMoveList() != *server && ! host->replayOnlineMoves (*server)))
-        {
-            resyncPending = false;
-            stopFollowingGame();
-            return;
-        }
+        const auto local = host->getMoveList();
+        // The user's last move, not confirmed yet, on top of the server's game.
+        userMoveAhead = server && local.size() == server->size() + 1 && std::equal (server->begin(), server->end(), local.begin());
+        followed = server && (local == *server || userMoveAhead || host->replayOnlineMoves (*server));
     }
     // A "ply" beyond the list it came with would stop the user's moves from being sent.
     ply = juce::jmin (serverPly, moves.size());
     resyncPending = false;
+    if (endAfterResync)
+        finishGame (endAfterResync->winner, endAfterResync->reason, ply.load());
+    // The whole list was asked for because a list could not be followed; if this one cannot
+    // be played either, the game cannot go on here.
+    else if (! followed)
+        stopFollowingGame();
+    else if (userMoveAhead)
+        withdrawMoveTheServerLacks (ply.load());
 }
 
 void OnlineClient::stopFollowingGame()

@@ -210,6 +210,8 @@ private:
     bool applyStateReply (const StateReply& reply, int sentSince);
     juce::DynamicObject::Ptr makePollBody();
     void setRunStatus (int phase, const juce::String& text);
+    // Under `lock`: our requests are answered again, so no trouble is shown.
+    void endConnectionTroubleLocked();
     // Sleeps `ms` in short steps; false when the thread was asked to exit meanwhile.
     bool pauseUnlessStopped (int ms);
     void startRun (int newMode, int phase, const juce::String& text);
@@ -223,22 +225,54 @@ private:
     // board plays the computer again and the lobby says that the wait ended.
     void endWaitTheServerLost();
 
+    // What a state reply says of the server's moves: those after the plies the poll knew, or
+    // the whole game (`full`); the plies the server holds, and its side to move.
+    struct ServerMoves
+    {
+        juce::StringArray moves;
+        int ply = 0;
+        juce::String turn;
+        bool full = false;
+    };
+    // How the server ended the game: `winner` +1 White, -1 Black, 0 none or unknown; `reason`
+    // the server's word; `result` the user's (1 won, -1 lost, 0 otherwise) in a game `rated`.
+    struct GameEnding
+    {
+        int winner = 0;
+        juce::String reason;
+        bool rated = false;
+        int result = 0;
+    };
+
     // Message thread: what the client thread posts.
     void handleNewGame (bool playWhite, bool rated, bool opponentSeated, const juce::StringArray& moves);
-    void handleState (const juce::StringArray& moves, int serverPly, const juce::String& turn, bool full);
+    void handleState (const ServerMoves&);
+    // The reply that ended the game: its moves are followed, then the game ends with exactly
+    // the moves the server took on the board.
+    void handleGameEnd (const ServerMoves&, const GameEnding&);
+    // The board follows the server's moves, the opponent's played on it; false when the two
+    // lists disagree.
+    bool followServerMoves (const ServerMoves&);
     void handleResult (bool rated, int result);
     // Plays the server's moves that follow the board's as the opponent's; false when the
     // server's list does not go on from the board's, or a move is not the opponent's to play.
     bool playOpponentMovesAfter (const juce::StringArray& local, const juce::StringArray& server);
-    // The game is over: `winner` +1 White, -1 Black, 0 none or unknown; `reason` the
-    // server's word, empty when unknown.
-    void handleGameOver (int winner, const juce::String& reason);
+    // The game is over with the server's first `serverPly` moves on the board, and the token
+    // goes with it.
+    void finishGame (int winner, const juce::String& reason, int serverPly);
     void handleResync (const juce::StringArray& moves, int serverPly);
     // The server's list cannot be played here: the game stops locally with a short text.
     void stopFollowingGame();
 
     // A pool thread: one move request and what its reply changes.
     void sendMove (const juce::DynamicObject::Ptr& body, int sentPly, int generation, const juce::String& gameToken);
+    // Message thread: the user's move sent at `sentPly`, which the server does not hold,
+    // leaves the board.
+    void withdrawUntakenMove (int sentPly);
+    // Message thread: the same for a move whose attempts failed unanswered, when the whole
+    // game, asked for after a failure, shows the server (holding `serverPly` plies) without it
+    // and no attempt is under way. The user is told how the attempt failed.
+    void withdrawMoveTheServerLacks (int serverPly);
     // Raises `ply` to `serverPly`, never lowering it; any thread.
     void raisePly (int serverPly);
 
@@ -315,6 +349,8 @@ private:
     // took the user's offer (-1: none), whose reply tells the offer's fate.
     int pollsStarted = 0;
     int offerHeldFromPoll = -1;
+    // Under `lock`: how the last attempt of a move failed to get an answer.
+    RequestOutcome moveFailure;
     // Under `lock`: moves on with every answer told.
     int answerSerial = 0;
     // Under `lock`: the room of a game being left, which the resume offer does not offer.
@@ -337,6 +373,9 @@ private:
     juce::String resigningToken;
     // The game generation whose board the new-game handler has set up (message thread).
     int appliedGeneration = -1;
+    // The end of a game whose last reply the board could not follow: it comes once the whole
+    // game has (message thread).
+    std::optional<GameEnding> endAfterResync;
     // The pause before a move that did not go through is sent again, and the ply of that
     // move (-1: none): written by the move request before it clears `moveInFlight`, read
     // by the timer after.

@@ -37,6 +37,9 @@ public:
     // in a game that runs, or no legal move matches.
     virtual bool applyOpponentMove (const juce::String& text) = 0;
 
+    // Drops the premoves the user queued.
+    virtual void clearPremoves() = 0;
+
     // The board's moves as coordinate texts, first ply first.
     virtual juce::StringArray getMoveList() = 0;
 

@@ -52,6 +52,8 @@ namespace OnlineTexts
     inline const char* const lookingForAProducer = "Looking for a producer to play...";
     inline const char* const gettingYouBack = "Getting you back into your game...";
     inline const char* const reconnecting = "Reconnecting...";
+    // The server answers, but what it answers is broken: its fault, not the connection's.
+    inline const char* const serverTrouble = "Server error - trying again...";
     inline const char* const drawAlreadyOffered = "You already offered a draw this move.";
     inline const char* const drawDeclined = "Your draw offer was declined.";
 }
@@ -64,10 +66,12 @@ namespace OnlineRequest
     inline const char* const report = "report";
     inline const char* const block = "block";
     inline const char* const abandon = "abandon";
+    // The user's move on the board, told only when the server did not take it.
+    inline const char* const move = "move";
 }
 
-// The server's answer to a request the user made in the panel, for the panel to tell where
-// the user looks. A new answer has a new `serial`.
+// The server's answer to a request the user made, for the views to tell where the user
+// looks (the panel; the board for a move). A new answer has a new `serial`.
 struct OnlineAnswer
 {
     juce::String request;     // an OnlineRequest word; empty: nothing to tell
@@ -94,9 +98,14 @@ struct OnlineSession
     juce::String resultText;
     bool iAmWhite = true;
     bool opponentOnline = false;
+    // The server has said whether the opponent is there: until then they are not shown gone.
+    bool opponentPresenceKnown = false;
     // Our own requests fail (from the third failed state poll in a row until a good one):
     // the connection is being made again, which says nothing about the opponent.
     bool reconnecting = false;
+    // ... and the last one failed with an answer that was broken or refused: the server's
+    // fault (OnlineTexts::serverTrouble), not the connection's.
+    bool serverAtFault = false;
     bool quickMatch = false;
     bool ratedGame = false;
     std::vector<OnlineChatEntry> chat;   // oldest first, at most `maxChatLines`

@@ -21,9 +21,6 @@ namespace
     // How long the user who offered a draw is told that it was declined (or until the next ply).
     constexpr juce::uint32 declinedLineMs = 6000;
 
-    // The server no longer holds the game for this seat.
-    bool saysGameIsGone (int status) { return status == 403 || status == 404 || status == 410; }
-
     int msSince (juce::uint32 stampMs) { return (int) (juce::Time::getMillisecondCounter() - stampMs); }
 }
 
@@ -59,7 +56,9 @@ void OnlineClient::pollGameState()
         if (threadShouldExit())
             return;
 
-        if (saysGameIsGone (reply.status))
+        const auto state = reply.status == 200 ? readStateReply (reply.body) : std::nullopt;
+        const auto outcome = judgeReply (reply, state.has_value());
+        if (outcome.verdict == ReplyVerdict::gameGone)
         {
             // A game whose friend never joined never began: only the wait ends.
             if (getPhase() == OnlinePhase::WaitingForFriend)
@@ -75,16 +74,13 @@ void OnlineClient::pollGameState()
             // board. The token goes with the game, so that no later run asks for it again.
             postGameHandler ([this, rated]
                              {
-                                 host->withdrawMovesAfter (ply.load());
                                  handleResult (rated, 0);
-                                 handleGameOver (0, gameGoneFromServer);
-                                 setToken ({});
+                                 finishGame (0, gameGoneFromServer, ply.load());
                              });
             return;
         }
 
-        const auto state = reply.status == 200 ? readStateReply (reply.body) : std::nullopt;
-        if (! state)
+        if (! outcome.taken())
         {
             if (++failures >= failuresBeforeReconnecting)
             {
@@ -92,10 +88,17 @@ void OnlineClient::pollGameState()
                     const juce::ScopedLock held (lock);
                     if (gameGeneration.load() != runGeneration)
                         return;
-                    clearLapsingStatus();
-                    // Our requests fail: nothing is known of the opponent's presence.
-                    matchState.reconnecting = true;
-                    matchState.statusText = OnlineTexts::reconnecting;
+                    // Our requests fail: nothing is known of the opponent's presence. A broken
+                    // answer is the server's fault, and while a friend is awaited it is not
+                    // worth a word: the friend's joining is what the user waits for.
+                    const bool serverAtFault = outcome.verdict != ReplyVerdict::noReply;
+                    if (! (serverAtFault && matchState.phase == OnlinePhase::WaitingForFriend))
+                    {
+                        clearLapsingStatus();
+                        matchState.reconnecting = true;
+                        matchState.serverAtFault = serverAtFault;
+                        matchState.statusText = serverAtFault ? OnlineTexts::serverTrouble : OnlineTexts::reconnecting;
+                    }
                 }
                 ++changeCounter;
             }
@@ -116,8 +119,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
     // would stop the user's moves from ever being sent.
     const int movesHeld = (reply.full ? 0 : sentSince) + reply.moves.size();
     const int serverPly = juce::jmin (reply.ply.value_or (ply.load()), movesHeld);
-    postGameHandler ([this, moves = reply.moves, serverPly, turn = reply.turn, full = reply.full]
-                     { handleState (moves, serverPly, turn, full); });
+    const ServerMoves server { reply.moves, serverPly, reply.turn, reply.full };
 
     // A move request may raise `ply` at the same time; it is never lowered here.
     raisePly (serverPly);
@@ -164,6 +166,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
             session.opponentName = opponent->name.value_or (session.opponentName);
             session.opponentRating = opponent->rating.value_or (session.opponentRating);
             session.opponentOnline = opponent->online.value_or (session.opponentOnline);
+            session.opponentPresenceKnown = session.opponentPresenceKnown || opponent->online.has_value();
             session.claimInSeconds = opponent->claimInSeconds.value_or (session.claimInSeconds);
             opponentSeenAtMs = now;
             opponentNew = ! knowsOpponent;
@@ -217,9 +220,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
             winner = reply.result->winner == "white" ? white : reply.result->winner == "black" ? black : 0;
         }
 
-        session.reconnecting = false;
-        if (session.statusText == OnlineTexts::reconnecting)
-            session.statusText.clear();
+        endConnectionTroubleLocked();
         finished = session.phase == OnlinePhase::Finished;
     }
     ++changeCounter;
@@ -230,47 +231,83 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
     else if (opponentNew)
         storeOnlineGameRecord (record);
 
+    // The moves and the end reach the board in one handler: nothing the user does comes
+    // between them.
+    if (end)
+        postGameHandler ([this, server, ending = GameEnding { winner, reply.result->reason, rated, end->result }]
+                         { handleGameEnd (server, ending); });
+    else if (! finished)
+        postGameHandler ([this, server] { handleState (server); });
     // Again behind the new game's set-up, which may run only now and mark the game waiting.
     if (opponentNew)
         postGameHandler ([this] { host->onlineOpponentJoined(); });
-    if (end)
-        postGameHandler ([this, rated, result = end->result] { handleResult (rated, result); });
-    if (finished)
-        postGameHandler ([this, winner, reason = end ? reply.result->reason : juce::String()]
-                         {
-                             handleGameOver (winner, reason);
-                             // The token goes with the finished game.
-                             setToken ({});
-                         });
     return finished;
 }
 
-void OnlineClient::handleState (const juce::StringArray& moves, int serverPly, const juce::String& turn, bool full)
+void OnlineClient::endConnectionTroubleLocked()
 {
-    if (! host->isOnlineGameRunning())
-        return;
+    matchState.reconnecting = false;
+    matchState.serverAtFault = false;
+    if (matchState.statusText == OnlineTexts::reconnecting || matchState.statusText == OnlineTexts::serverTrouble)
+        matchState.statusText.clear();
+}
 
-    auto local = host->getMoveList();
-    if (full)
+void OnlineClient::handleState (const ServerMoves& server)
+{
+    if (host->isOnlineGameRunning() && ! followServerMoves (server))
+        requestResync();
+}
+
+void OnlineClient::handleGameEnd (const ServerMoves& server, const GameEnding& ending)
+{
+    handleResult (ending.rated, ending.result);
+    if (host->isOnlineGameRunning())
     {
-        const auto server = readServerMoves ({}, moves);
-        if (! server)
+        // The game is over: a premove waits for a move that never comes, even when this reply
+        // brings the opponent's last move.
+        host->clearPremoves();
+        if (! followServerMoves (server))
         {
+            // Ended once the server's whole game is on the board.
+            endAfterResync = ending;
             requestResync();
             return;
         }
+    }
+    finishGame (ending.winner, ending.reason, server.ply);
+}
+
+void OnlineClient::finishGame (int winner, const juce::String& reason, int serverPly)
+{
+    endAfterResync.reset();
+    // The board holds exactly the moves the server took: one of the user's still on its way
+    // when the game ended was never taken, and leaves it.
+    host->withdrawMovesAfter (serverPly);
+    host->endOnlineGame (winner, reason);
+    // The token goes with the finished game.
+    setToken ({});
+}
+
+bool OnlineClient::followServerMoves (const ServerMoves& reply)
+{
+    auto local = host->getMoveList();
+    if (reply.full)
+    {
+        const auto server = readServerMoves ({}, reply.moves);
+        if (! server)
+            return false;
         // The user's last move may still be on its way to the server.
         const bool localIsAhead = local.size() == server->size() + 1
                                && std::equal (server->begin(), server->end(), local.begin());
         if (local != *server && ! localIsAhead && ! playOpponentMovesAfter (local, *server))
             host->replayOnlineMoves (*server);
-        ply = serverPly;
-        return;
+        ply = reply.ply;
+        return true;
     }
 
-    const int start = serverPly - moves.size();
+    const int start = reply.ply - reply.moves.size();
     bool disagree = start < 0 || local.size() < start;
-    const auto server = disagree ? std::nullopt : readServerMoves (juce::StringArray (local.begin(), start), moves);
+    const auto server = disagree ? std::nullopt : readServerMoves (juce::StringArray (local.begin(), start), reply.moves);
     disagree = disagree || ! server;
     for (int i = 0; ! disagree && i < server->size(); ++i)
     {
@@ -285,10 +322,8 @@ void OnlineClient::handleState (const juce::StringArray& moves, int serverPly, c
 
     local = host->getMoveList();
     const bool whiteToMove = host->isWhiteToMove();
-    disagree = disagree || local.size() < serverPly || local.size() > serverPly + 1
-            || (local.size() == serverPly && turn.isNotEmpty() && (turn == "white") != whiteToMove);
-    if (disagree)
-        requestResync();
+    return ! (disagree || local.size() < reply.ply || local.size() > reply.ply + 1
+              || (local.size() == reply.ply && reply.turn.isNotEmpty() && (reply.turn == "white") != whiteToMove));
 }
 
 bool OnlineClient::playOpponentMovesAfter (const juce::StringArray& local, const juce::StringArray& server)
@@ -307,11 +342,6 @@ bool OnlineClient::playOpponentMovesAfter (const juce::StringArray& local, const
 void OnlineClient::handleResult (bool rated, int result)
 {
     host->updateRatedLock (rated, result);
-}
-
-void OnlineClient::handleGameOver (int winner, const juce::String& reason)
-{
-    host->endOnlineGame (winner, reason);
 }
 
 } // namespace tavrel

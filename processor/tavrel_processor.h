@@ -125,11 +125,12 @@ public:
     // Plays the oldest premove when the user is to move; one that is illegal by then
     // drops the whole queue.
     void playNextPremove();
-    void clearPremoves();
+    void clearPremoves() override;
 
     // Back to the user's last turn: removes the opponent's reply and the user's move, or
     // the user's move while the opponent is to move. A game lost on time gets its clock
-    // back. Refused in an online game and after a lost rated game.
+    // back. Refused while an online game is on the board, also once it has ended, and
+    // after a lost rated game.
     void takeBack();
 
     // A new game from the start position; nothing during an online game.

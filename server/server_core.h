@@ -159,6 +159,12 @@ struct StandInServer::Impl
     std::map<std::string, int> requestCounts;
     int heldPollCount = 0;
 
+    // The holds a test set, per endpoint word, and how many requests or replies wait at each.
+    std::map<std::string, Hold> holds;
+    std::map<std::string, int> waitingAtDoor;
+    // Waits while the endpoint's traffic is held at `side`, unless the server stops. No lock held.
+    void passDoor (const std::string& word, Hold side);
+
     // ------------------------------------------------------------ rooms (rooms.cpp)
     std::map<std::string, std::unique_ptr<Room>> roomsByCode;
     std::vector<std::string> roomOrder;

@@ -53,6 +53,7 @@ void StandInServer::Impl::handle (const std::string& word, const std::string& re
         else if (const auto every = hostility.find (""); every != hostility.end())
             mode = every->second;
     }
+    passDoor (word, Hold::requests);
     if (answerWithoutCarryingOut (word, mode, res))
         return;
 
@@ -79,6 +80,23 @@ void StandInServer::Impl::handle (const std::string& word, const std::string& re
     if ((word == "state" || word == "wait") && ! repliesAsUsual (mode) && mode != Hostility::slowReply)
         pause (50);
     render (reply, mode, res);
+    passDoor (word, Hold::replies);
+}
+
+void StandInServer::Impl::passDoor (const std::string& word, Hold side)
+{
+    std::unique_lock held (lock);
+    const auto isHeld = [&]
+    {
+        const auto it = holds.find (word);
+        return it != holds.end() && it->second == side;
+    };
+    if (! isHeld())
+        return;
+    ++waitingAtDoor[word];
+    changed.notify_all();
+    changed.wait (held, [&] { return stopping.load() || ! isHeld(); });
+    --waitingAtDoor[word];
 }
 
 void StandInServer::Impl::tick()

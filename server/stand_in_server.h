@@ -65,6 +65,10 @@ enum class Hostility { none, notJson, nonObjectJson, hugeBody, endlessBody, deep
                        disconnectBeforeBody, disconnectDuringBody, redirect, errorStorm,
                        oddCosmeticFields, inflatedPly, wholeChat };
 
+// Where a test holds an endpoint's traffic (setHold): its requests before they are carried
+// out, or its replies after, until the hold is lifted.
+enum class Hold { none, requests, replies };
+
 // A chat line as the server holds it.
 struct ChatLine
 {
@@ -165,6 +169,15 @@ public:
     void setHostility (const std::string& endpoint, Hostility mode);
     void clearHostility();                       // every endpoint back to normal
     int redirectHits() const;                    // requests that reached /redirected/...
+
+    // ------------------------------------------------------------ holding traffic, for races
+    // Holds the requests on `endpoint` (the last path word) at the door until the hold is
+    // lifted (Hold::none): they are carried out then, on the state the server holds by then.
+    // Or holds their replies, the requests carried out, until lifted. Either way a test puts
+    // the answers in the order it needs, without timing. Requests held when the server stops
+    // are let go.
+    void setHold (const std::string& endpoint, Hold hold);
+    int heldAtDoor (const std::string& endpoint) const;   // requests or replies waiting now
 
     // ------------------------------------------------------------ timings for tests
     void setLongPollHoldMs (int ms);             // "state" and "wait" hold at most this (20000)

@@ -27,6 +27,20 @@ void StandInServer::clearHostility()
 
 int StandInServer::redirectHits() const { return impl->redirects.load(); }
 
+void StandInServer::setHold (const std::string& endpoint, Hold hold)
+{
+    std::lock_guard held (impl->lock);
+    impl->holds[endpoint] = hold;
+    impl->notifyChange();
+}
+
+int StandInServer::heldAtDoor (const std::string& endpoint) const
+{
+    std::lock_guard held (impl->lock);
+    const auto it = impl->waitingAtDoor.find (endpoint);
+    return it != impl->waitingAtDoor.end() ? it->second : 0;
+}
+
 #define TAVREL_SETTING(function, member) \
     void StandInServer::function (int value) { std::lock_guard held (impl->lock); impl->member = std::max (0, value); impl->notifyChange(); }
 TAVREL_SETTING (setLongPollHoldMs, longPollHoldMs)

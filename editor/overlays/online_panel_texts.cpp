@@ -28,9 +28,14 @@ juce::String noServerText()
     return juce::String ("Online play needs a server: set ") + OnlineClient::serverAddressVariable + " to its address.";
 }
 
+bool opponentShownGone (const OnlineSession& s)
+{
+    return s.opponentPresenceKnown && ! s.opponentOnline && s.phase != OnlinePhase::Finished;
+}
+
 bool gameStatusLineShows (const OnlineSession& s)
 {
-    return s.phase == OnlinePhase::Playing && (s.statusText.isNotEmpty() || ! s.opponentOnline);
+    return s.phase == OnlinePhase::Playing && (s.statusText.isNotEmpty() || opponentShownGone (s));
 }
 
 bool noticeStillHolds (const NoticeScope& scope, const OnlineSession& now, int plyNow)
@@ -57,6 +62,7 @@ juce::String answerNoticeText (const OnlineAnswer& answer)
         { OnlineRequest::report, "Reported. Thanks - we'll look at it.", "Not reported: ", "" },
         { OnlineRequest::block, "Blocked.", "Not blocked: ", "" },
         { OnlineRequest::abandon, "Resigned.", "Not resigned: ", "" },
+        { OnlineRequest::move, "", "The server didn't take your move: ", "" },
     };
     for (const auto& w : words)
         if (answer.request == w.request)
@@ -122,7 +128,7 @@ juce::String opponentLineText (const OnlineSession& s)
     auto text = s.opponentName.isEmpty() ? juce::String ("Opponent") : s.opponentName;
     if (s.opponentRating >= 1)
         text << "  (" << s.opponentRating << ")";
-    if (! s.opponentOnline && s.phase != OnlinePhase::Finished)
+    if (opponentShownGone (s))
         text << "  - disconnected";
     return text;
 }

@@ -23,6 +23,9 @@ juce::String lobbyNameText (const OnlineSession&, const juce::String& localName)
 // The line that says online play needs a server, and how to name one.
 juce::String noServerText();
 
+// True while a game runs and the server has said that the opponent is not there.
+bool opponentShownGone (const OnlineSession&);
+
 // True when a game's status line shows under the opponent: the client's own word on the
 // game, or the opponent's absence.
 bool gameStatusLineShows (const OnlineSession&);
@@ -38,8 +41,9 @@ struct NoticeScope
 };
 bool noticeStillHolds (const NoticeScope&, const OnlineSession& now, int plyNow);
 
-// What the footer says of the server's answer to a request the user made in the panel;
-// empty when there is nothing to say (the game's end or the chat line shows it).
+// What the footer says of the server's answer to a request the user made in the panel (and
+// the board of a move the server did not take); empty when there is nothing to say (the
+// game's end or the chat line shows it).
 juce::String answerNoticeText (const OnlineAnswer&);
 
 // True when the user may offer a draw, with the game at `plyNow` plies on the server: no

@@ -188,10 +188,11 @@ StripTexts stripTexts (const StripFacts& facts)
             texts.main = "Starting position";
     }
 
-    // Our own connection is down: said on the user's side, the opponent not blamed.
+    // Our own connection is down, or the server answers nonsense: said on the user's side,
+    // the opponent not blamed.
     if (facts.user && facts.onlineGameActive && facts.reconnecting)
     {
-        texts.second = OnlineTexts::reconnecting;
+        texts.second = facts.serverAtFault ? OnlineTexts::serverTrouble : OnlineTexts::reconnecting;
         texts.disconnected = true;
     }
 
@@ -237,7 +238,9 @@ StripFacts currentStripFacts (TavrelAudioProcessor& processor, const UiSnapshot&
         facts.recentMoves = recentMovesText (snapshot);
     facts.openingName = snapshot.openingName;
     facts.onlineGameActive = online;
-    facts.reconnecting = online && client.getSession().reconnecting;
+    const auto session = online ? client.getSession() : OnlineSession();
+    facts.reconnecting = session.reconnecting;
+    facts.serverAtFault = session.serverAtFault;
     facts.claimSecondsLeft = online && ! user ? client.getClaimSecondsLeft() : 0;
     facts.plyCount = snapshot.plyCount;
     return facts;

@@ -65,6 +65,7 @@ struct StripFacts
     juce::String openingName;
     bool onlineGameActive = false;
     bool reconnecting = false;      // our own requests to the server fail
+    bool serverAtFault = false;     // ... because its answers are broken
     int claimSecondsLeft = 0;
     int plyCount = 0;
 };

@@ -143,13 +143,7 @@ void CompactView::connectControls()
     strengthAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, ParamIds::elo, strengthSlider);
     strengthSlider.onValueChange = [this] { repaint (0, 60, canvasWidth, 80); };
 
-    newGameButton.onClick = [this]
-    {
-        if (processor.isOnlineGameRunning())
-            onlinePanel.open();
-        else
-            processor.newGame();
-    };
+    newGameButton.onClick = [this] { processor.newGame(); };
     newGameButton.getProperties().set ("primary", true);
     takeBackButton.onClick = [this] { processor.takeBack(); };
     hintButton.onClick = [this] { board.requestHint(); };

@@ -179,13 +179,7 @@ void MainView::addPlayPage()
         influenceRows.push_back (std::move (row));
     }
 
-    newGameButton.onClick = [this]
-    {
-        if (processor.isOnlineGameRunning())
-            onlinePanel.open();
-        else
-            processor.newGame();
-    };
+    newGameButton.onClick = [this] { processor.newGame(); };
     playOnlineButton.onClick = [this] { onlinePanel.open(); };
     playOnlineButton.setTooltip ("Play a friend with a code, or another producer who's online");
     addChildComponent (onlinePanel);

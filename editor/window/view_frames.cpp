@@ -5,6 +5,7 @@
 #include "editor/keyboard/keys.h"
 #include "editor/look/notice_line.h"
 #include "editor/overlays/online_panel.h"
+#include "editor/overlays/online_panel_texts.h"
 #include "editor/panels/instrument_bar.h"
 #include "editor/player_strips/strip_layers.h"
 #include "editor/polling/ui_polling.h"
@@ -29,7 +30,7 @@ ViewFrames::ViewFrames (TavrelAudioProcessor& owner, juce::Component& shownIn, U
     : processor (owner), view (shownIn), snapshot (copy), children (shared), topStrip (top), bottomStrip (bottom),
       stepFrame (std::move (stepViewFrame)), isGliding (std::move (viewIsGliding))
 {
-    followRules (false, noRatedLock);
+    followRules (false, false, noRatedLock);
 }
 
 void ViewFrames::followVisibility()
@@ -88,7 +89,7 @@ void ViewFrames::showGame (bool online)
 void ViewFrames::followGame (bool boardShown)
 {
     const bool online = processor.isOnlineGameRunning();
-    followRules (online, processor.getRatedLock());
+    followRules (online, processor.isOnlineGameOnBoard(), processor.getRatedLock());
 
     turnEvalBar();
     const bool barShown = boardShown && ! online;
@@ -107,16 +108,35 @@ void ViewFrames::followGame (bool boardShown)
     if (boardShown && snapshot.status == ongoing && frame % 4 == 0)
         repaintTurnPulse (view, topStrip, bottomStrip, processor, snapshot, children.board.flipped);
 
+    tellMoveAnswer();
     children.onlinePanel.poll (onlinePanelPolled);
     children.noticeLine.advance();
 }
 
-// Against a person the engine neither judges nor helps, nothing is taken back and the
-// computer's strength means nothing (a stray click must not move it); while a rated game
-// holds the sounds, none is kept.
-void ViewFrames::followRules (bool online, RatedLock ratedLock)
+void ViewFrames::tellMoveAnswer()
 {
-    applyButtonState (children.takeBackButton, takeBackButtonState (online, ratedLock));
+    auto& client = processor.getOnlineClient();
+    const int counter = client.changeCounter.load();
+    if (counter == seenChangeCounter)
+        return;
+    seenChangeCounter = counter;
+    const auto answer = client.getSession().answer;
+    const bool firstLook = seenAnswerSerial < 0;
+    if (answer.serial == seenAnswerSerial)
+        return;
+    seenAnswerSerial = answer.serial;
+    if (! firstLook && answer.request == OnlineRequest::move)
+        children.noticeLine.show (answerNoticeText (answer));
+}
+
+// Against a person no new game replaces the game, the engine neither judges nor helps,
+// nothing is taken back (nor after the game, until the board is the computer's again) and
+// the computer's strength means nothing (a stray click must not move it); while a rated
+// game holds the sounds, none is kept.
+void ViewFrames::followRules (bool online, bool onlineGameOnBoard, RatedLock ratedLock)
+{
+    applyButtonState (children.newGameButton, newGameButtonState (online));
+    applyButtonState (children.takeBackButton, takeBackButtonState (onlineGameOnBoard, ratedLock));
     applyButtonState (children.hintButton, hintButtonState (online));
     children.strengthSlider.setEnabled (! online);
     children.lockButton.setEnabled (mayLockSound (ratedLock));

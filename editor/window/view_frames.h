@@ -42,6 +42,7 @@ public:
         InstrumentBar& instrumentBar;
         juce::Button& presetButton;
         juce::Slider& strengthSlider;
+        juce::Button& newGameButton;
         juce::Button& takeBackButton;
         juce::Button& hintButton;
         juce::Button& lockButton;
@@ -89,8 +90,9 @@ public:
 
     // Every frame: the game's buttons, the strength slider and the Lock button, the
     // evaluation bar's side, visibility and easing, the claim countdown, the turn pulse
-    // every fourth frame, the online panel and the notice line's ageing. `boardShown`:
-    // the view shows its board now (the full view's other pages hide it).
+    // every fourth frame, a move the server did not take, the online panel and the notice
+    // line's ageing. `boardShown`: the view shows its board now (the full view's other pages
+    // hide it).
     void followGame (bool boardShown);
 
     // Whether the theme changed since the last frame; on a change the board's layers are
@@ -129,9 +131,14 @@ private:
     // The processor's notices already seen; none yet until the first copy after the
     // view was shown, which takes the count without showing the last notice.
     std::optional<int> noticesSeen;
+    int seenChangeCounter = -1;
+    int seenAnswerSerial = -1;
 
     void showGame (bool online);
-    void followRules (bool online, RatedLock ratedLock);
+    void followRules (bool online, bool onlineGameOnBoard, RatedLock ratedLock);
+    // A move of the user's that the server did not take is told on the notice line, over the board where it was
+    // made; what was answered before the view's first look is not told.
+    void tellMoveAnswer();
     void turnEvalBar();
 
     JUCE_DECLARE_NON_COPYABLE (ViewFrames)

@@ -6,13 +6,20 @@
 namespace tavrel
 {
 
-ButtonState takeBackButtonState (bool online, RatedLock ratedLock)
+ButtonState takeBackButtonState (bool onlineGame, RatedLock ratedLock)
 {
-    if (online)
+    if (onlineGame)
         return { false, "No take backs against a person" };
     if (! mayTakeBack (ratedLock))
         return { false, "No take backs after losing a rated game" };
     return { true, "Undo your last move" };
+}
+
+ButtonState newGameButtonState (bool online)
+{
+    if (online)
+        return { false, "No new game while you play online: resign or finish this one first" };
+    return { true, {} };
 }
 
 ButtonState hintButtonState (bool online)

@@ -22,8 +22,13 @@ struct ButtonState
     bool operator== (const ButtonState&) const = default;
 };
 
-// "Take back": only against the engine, and not while a rated game holds the sounds.
-ButtonState takeBackButtonState (bool online, RatedLock ratedLock);
+// "Take back": only against the engine (`onlineGame`: an online game is on the board,
+// running or ended), and not while a rated game holds the sounds.
+ButtonState takeBackButtonState (bool onlineGame, RatedLock ratedLock);
+
+// "New game": not while an online game runs, which ends by its result or in the online
+// panel; the button then rests, as the same action learned on a controller does.
+ButtonState newGameButtonState (bool online);
 
 // "Hint": the engine helps only against itself.
 ButtonState hintButtonState (bool online);

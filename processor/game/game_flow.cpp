@@ -162,7 +162,9 @@ void TavrelAudioProcessor::clearPremoves()
 
 void TavrelAudioProcessor::takeBack()
 {
-    if (published.onlineGame.load() || ! mayTakeBack (getRatedLock()))
+    // An online game's moves stand, also once it has ended, until the board is the
+    // computer's again.
+    if (published.onlineGameOnBoard.load() || ! mayTakeBack (getRatedLock()))
         return;
     {
         const ProcessorLock::ScopedLockType held (lock);

@@ -93,9 +93,12 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
     // The parameters first, by the tree's own rules, then at their stored values exactly.
     // Those settings reach the tree with the undo manager, so once they are in it (a copy
     // takes them there) the history is cleared again. The side just restored starts no
-    // new game: the game comes with the state.
+    // new game: the game comes with the state. During an online game the side stays the
+    // one the user plays there.
     parameters.replaceState (juce::ValueTree::fromXml (state.tree));
     holdStoredValues (state.tree, values);
+    if (published.onlineGame.load())
+        values.setFromProcessor (ParamIds::playAs, published.onlineSide.load() == white ? 0.0f : 1.0f);
     parameters.copyState();
     undoManager.clearUndoHistory();
     requests.newGameRequest = false;
@@ -112,6 +115,10 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
     const bool lockOn = values.isOn (ParamIds::lock);
     {
         const ProcessorLock::ScopedLockType held (lock);
+        // An online game that runs stays as it is, with its sounds and the rated lock it
+        // took: the state's game is another. Asked under the lock, under which an online game
+        // that begins meanwhile sets its board up.
+        const bool onlineGameRuns = published.onlineGame.load();
         locked.midiMap = std::move (state.midiMap);
         for (size_t i = 0; i < locked.abSlots.size(); ++i)
             if (state.abSlots[i])
@@ -132,7 +139,8 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
         if (state.categoryMask)
             published.categoryMask = *state.categoryMask;
         // A rated game saved while it ran comes back lost: it cannot go on.
-        restoreRatedLock (state.ratedGameLost);
+        if (! onlineGameRuns)
+            restoreRatedLock (state.ratedGameLost);
         published.lockedUntilMove = state.lockedUntilMove.value_or (lockOn && state.presetName.isNotEmpty());
         locked.loopCounter = state.loopCounter;
 
@@ -143,9 +151,10 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
             locked.soundPosition = *state.soundPosition;
             locked.soundPinned = lockOn;
         }
-        if (state.game)
+        if (state.game && ! onlineGameRuns)
             restoreGame (*state.game);
-        locked.gameSounds = saneSoundRecords (state.gameSounds, values);
+        if (! onlineGameRuns)
+            locked.gameSounds = saneSoundRecords (state.gameSounds, values);
         locked.lastGameSounds = saneSoundRecords (state.lastGameSounds, values);
         locked.soundPinned = lockOn && state.soundPositionNamed;
 
@@ -167,10 +176,9 @@ StoredGame TavrelAudioProcessor::storedGame() const
 
 void TavrelAudioProcessor::restoreGame (const StoredGame& game)
 {
-    // Without sounds, events or version changes of its own: the game is as it was saved.
-    // Outside an online game it is a local one, which the engine plays.
-    if (! published.onlineGame.load())
-        published.onlineGameOnBoard = false;
+    // Without sounds, events or version changes of its own: the game is as it was saved, a
+    // local one, which the engine plays.
+    published.onlineGameOnBoard = false;
     resetGame (game.start);
     for (size_t i = 0; i < game.plies.size(); ++i)
     {

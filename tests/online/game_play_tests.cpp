@@ -76,13 +76,15 @@ TEST_F (OnlineGame, TheUsersMovesGoOutOnceInOrderAndAPremoveWaitsForTheLateReply
 
 // A move that did not go through is sent again, after a pause that grows, with its own
 // ply; one whose reply was lost is taken by the server as done. The poll, which would
-// tell the client that the server holds the move, fails meanwhile.
+// tell the client that the server holds the move, fails meanwhile. (The server's broken
+// answers do not say whether it took the move; a "not now" would, and the move would leave
+// the board.)
 TEST_F (OnlineGame, AMoveThatDidNotGoThroughIsResentWithAGrowingPause)
 {
     const auto code = playWhiteAgainstBob();
     auto& c = client();
     server.setHostility ("state", Hostility::errorStorm);
-    server.setHostility ("move", Hostility::errorStorm);
+    server.setHostility ("move", Hostility::redirect);
     ASSERT_TRUE (userPlays ("e2e4"));
     pumpMessages (1600);
     // Attempts at about 0, 0.5 and 1.5 s; sending on every tick would make a dozen. (A
@@ -179,6 +181,14 @@ TEST_F (OnlineGame, HostileRepliesToMovesAndActionsLeaveTheGameWhole)
         server.clearHostility();
 
         const auto plies = (int) (2 * i + 1);
+        // A move the server answered "not now" (an error storm's 429) does not stay on the
+        // board: the user is told and plays it again.
+        ASSERT_TRUE (waitFor ([&] { return c.ply.load() == plies || localMoves().size() == plies - 1; })) << (int) modes[i];
+        if (c.ply.load() != plies)
+        {
+            EXPECT_EQ (c.getSession().answer.request, OnlineRequest::move);
+            ASSERT_TRUE (userPlays (moves[i].first));
+        }
         ASSERT_TRUE (waitFor ([&] { return c.ply.load() == plies; })) << (int) modes[i];
         ASSERT_TRUE (server.playMove (code, "black", moves[i].second));
         ASSERT_TRUE (waitFor ([&] { return localMoves().size() == plies + 1; })) << (int) modes[i];

@@ -13,6 +13,7 @@
 #include "editor/overlays/online_panel.h"
 #include "editor/overlays/online_panel_texts.h"
 #include "editor/player_strips/player_strip.h"
+#include "processor/parameters/parameter_ids.h"
 
 namespace tavrel::test
 {
@@ -348,6 +349,163 @@ TEST_F (OnlineBoard, AResignationShowsOnTheBoardOfAClosedPanelWhichTakesNoMoreMo
     pumpMessages (20);
 }
 
+// The user moves just as the game ends: the move reaches the server after the end, which
+// refuses it. Whether the end or the refusal reaches the client first, the board holds
+// exactly the moves the server took, with their sound, and says how the game ended.
+TEST_F (OnlineBoard, AMoveMadeAsTheGameEndsLeavesTheBoardWhateverArrivesFirst)
+{
+    struct End
+    {
+        const char* what;
+        std::vector<std::string> before;
+        const char* move;   // the user's, White's
+        std::function<void (const std::string& room)> end;
+        const char* strip;
+    };
+    const End ends[] {
+        { "a resignation", { "e2e4", "e7e5" }, "g1f3", [&] (const std::string& room) { server.resign (room, "black"); }, "They resigned" },
+        { "an agreed draw", { "e2e4", "e7e5" }, "g1f3",
+          [&] (const std::string& room) { server.offerDraw (room, "black"); server.answerDraw (room, "white", true); }, "Draw" },
+        { "a flag fall", { "e2e4", "e7e5", "d2d4", "d7d5" }, "g1f3",
+          [&] (const std::string& room) { server.setClocks (room, 0, 600000); }, "Out of time" },
+        { "an abort", {}, "e2e4", [&] (const std::string& room) { server.resign (room, "black"); }, "Game aborted" },
+        { "abandonment", { "e2e4", "e7e5" }, "g1f3",
+          [&] (const std::string& room) { server.setClaimSeconds (1); server.setOnline (room, "black", false); }, "They left - you win" },
+        { "the server losing it", { "e2e4", "e7e5" }, "g1f3", [&] (const std::string& room) { server.removeRoom (room); },
+          "The server lost this game" },
+    };
+
+    for (const bool refusalFirst : { false, true })
+    {
+        for (const auto& end : ends)
+        {
+            SCOPED_TRACE (juce::String (end.what) + (refusalFirst ? ", the refusal first" : ", the end first"));
+            server.setClaimSeconds (60);
+            const auto room = playWhiteAgainstBob();
+            for (size_t i = 0; i < end.before.size(); ++i)
+            {
+                if (i % 2 == 0)
+                    ASSERT_TRUE (userPlays (end.before[i].c_str()));
+                else
+                    ASSERT_TRUE (server.playMove (room, "black", end.before[i]));
+                ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == i + 1 && localMoves().size() == (int) i + 1; }));
+            }
+            const auto taken = serverMoves (room);
+            seat.showGame();
+            const auto soundBefore = seat.snapshot.soundHash;
+
+            // The move leaves for the server and waits at its door while the game ends.
+            server.setHold ("move", server::Hold::requests);
+            seat.play (end.move);
+            ASSERT_TRUE (waitFor ([&] { return server.heldAtDoor ("move") == 1; }));
+            ASSERT_EQ (localMoves().size(), (int) taken.size() + 1);
+            if (refusalFirst)
+                server.setHold ("state", server::Hold::replies);
+            end.end (room);
+            ASSERT_TRUE (waitFor ([&] { const auto held = server.room (room); return ! held.exists || held.finished; }));
+            if (refusalFirst)
+            {
+                ASSERT_TRUE (waitFor ([&] { return server.heldAtDoor ("state") >= 1; }));
+                server.setHold ("move", server::Hold::none);
+                ASSERT_TRUE (waitFor ([&] { return ! client().moveInFlight.load(); }));
+                pumpMessages (100);
+                server.setHold ("state", server::Hold::none);
+            }
+            ASSERT_TRUE (waitFor ([&] { return ! onlineGame(); }));
+            server.setHold ("move", server::Hold::none);
+            ASSERT_TRUE (waitFor ([&] { return ! client().moveInFlight.load(); }));
+            pumpMessages (100);
+
+            seat.showGame();
+            EXPECT_EQ (asStrings (localMoves()), taken);
+            if (server.room (room).exists)
+                EXPECT_EQ (serverMoves (room), taken);
+            EXPECT_TRUE (seat.showsTheGame());
+            EXPECT_EQ (seat.snapshot.soundHash, soundBefore);
+            EXPECT_EQ (seat.strip (true).main, end.strip);
+            client().leaveGame();
+            pumpMessages (50);
+        }
+    }
+}
+
+// The opponent moves and resigns before the user's next poll, which brings both: the move
+// is played on the board, and the premove the user queued for after it is not, as the game
+// is over.
+TEST_F (OnlineBoard, APremoveIsNotPlayedWhenTheOpponentsLastMoveComesWithTheEnd)
+{
+    const auto room = playWhiteAgainstBob();
+    ASSERT_TRUE (userPlays ("e2e4"));
+    ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 1u; }));
+    ASSERT_TRUE (processor->addPremove (squareNamed ("g1"), squareNamed ("f3")));
+
+    // The next poll waits at the door while Bob moves and resigns.
+    server.setHold ("state", server::Hold::requests);
+    ASSERT_TRUE (waitFor ([&] { return server.heldAtDoor ("state") == 1; }));
+    ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
+    ASSERT_TRUE (server.resign (room, "black"));
+    processor->toAudio.moveSoundFifo.drain ([] (const MoveSoundEvent&) {});
+    server.setHold ("state", server::Hold::none);
+
+    ASSERT_TRUE (waitFor ([&] { return ! onlineGame(); }));
+    pumpMessages (300);
+    seat.showGame();
+    const std::vector<std::string> taken { "e2e4", "e7e5" };
+    EXPECT_EQ (asStrings (localMoves()), taken);
+    EXPECT_EQ (serverMoves (room), taken);
+    EXPECT_EQ (seat.snapshot.premoveCount, 0);
+    EXPECT_TRUE (seat.showsTheGame());
+    EXPECT_EQ (seat.strip (true).main, "They resigned");
+    int heard = 0;
+    processor->toAudio.moveSoundFifo.drain ([&] (const MoveSoundEvent& e) { heard += e.velocity > 0.0f ? 1 : 0; });
+    EXPECT_EQ (heard, 1) << "the opponent's last move, and nothing after it";
+}
+
+// The host recalls a project saved with 1. e4 e5 (during a rated game, so it would come
+// back lost) while an online game runs: the online board, the side the user plays and the
+// rated lock stay as they are, the sound follows the project, no move the user did not make
+// reaches the server, and the user's own next move does.
+TEST_F (OnlineBoard, AStateRecalledDuringAnOnlineGameLeavesTheGameAsItIs)
+{
+    juce::MemoryBlock project;
+    {
+        TavrelAudioProcessor saved;
+        ASSERT_TRUE (saved.replayOnlineMoves ({ "e2e4", "e7e5" }));
+        saved.values.setFromProcessor (ParamIds::tone, 900.0f);
+        saved.values.setFromProcessor (ParamIds::playAs, 1.0f);
+        saved.published.ratedLock = ratedGameRunning;
+        saved.getStateInformation (project);
+    }
+
+    for (const bool rated : { true, false })
+    {
+        SCOPED_TRACE (rated ? "rated" : "casual");
+        const auto room = server.createRoom ("Bob", rated);
+        client().joinGame (room);   // the user plays Black
+        ASSERT_TRUE (waitFor ([&] { return onlineGame() && client().getPhase() == OnlinePhase::Playing; }));
+        ASSERT_TRUE (server.playMove (room, "white", "d2d4"));
+        ASSERT_TRUE (waitFor ([&] { return localMoves().size() == 1; }));
+        const auto lockBefore = ratedLock();
+
+        processor->setStateInformation (project.getData(), (int) project.getSize());
+        pumpMessages (600);
+        seat.showGame();
+        EXPECT_TRUE (onlineGame());
+        EXPECT_EQ (asStrings (localMoves()), std::vector<std::string> { "d2d4" });
+        EXPECT_TRUE (seat.showsTheGame());
+        EXPECT_EQ (seat.snapshot.humanSide, black);
+        EXPECT_EQ (ratedLock(), lockBefore);
+        EXPECT_EQ (processor->values.valueOf (ParamIds::tone), 900.0f);
+        EXPECT_EQ (serverMoves (room), std::vector<std::string> { "d2d4" });
+
+        ASSERT_TRUE (userPlays ("g8f6"));
+        ASSERT_TRUE (waitFor ([&] { return serverMoves (room).size() == 2u; }));
+        EXPECT_EQ (serverMoves (room), (std::vector<std::string> { "d2d4", "g8f6" }));
+        client().leaveGame();
+        pumpMessages (50);
+    }
+}
+
 // Every way the server ends a game that the board's own rules did not: the board's title
 // and result, the user's strip, and no claim that a computer is thinking.
 TEST_F (OnlineBoard, EveryEndTheServerGivesShowsOnTheBoardAndTheStrip)
@@ -532,6 +690,142 @@ TEST_F (OnlineBoard, AnOutageOfOursSaysReconnectingAndBlamesNoOne)
     seat.showGame();
     EXPECT_EQ (seat.strip (false).main, "Disconnected");
     EXPECT_TRUE (opponentLineText (client().getSession()).contains ("disconnected"));
+}
+
+// ---------------------------------------------------------------- a hostile server
+// A server that answers with broken replies from the first poll of a game just joined: the
+// panel and the strips say it is the server's fault, the opponent (whose presence the server
+// never told) is not shown gone, and the game goes on once the server mends.
+TEST_F (OnlineBoard, BrokenAnswersAreTheServersFaultNotTheOpponentsAbsence)
+{
+    for (const auto mode : { server::Hostility::notJson, server::Hostility::errorStorm, server::Hostility::wrongTypes })
+    {
+        SCOPED_TRACE ((int) mode);
+        server.setHold ("state", server::Hold::requests);
+        const auto room = joinDrivensGame (false);
+        ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
+        server.setHostility ("", mode);
+        server.setHold ("state", server::Hold::none);
+
+        ASSERT_TRUE (waitFor ([&] { return client().getSession().reconnecting; }));
+        const auto session = client().getSession();
+        seat.showGame();
+        EXPECT_EQ (session.statusText, OnlineTexts::serverTrouble);
+        EXPECT_TRUE (gameStatusLineShows (session));
+        EXPECT_FALSE (opponentLineText (session).contains ("disconnected"));
+        EXPECT_EQ (seat.strip (true).second, OnlineTexts::serverTrouble);
+        EXPECT_NE (seat.strip (false).main, "Disconnected");
+
+        server.clearHostility();
+        ASSERT_TRUE (waitFor ([&] { return localMoves().size() == 1 && ! client().getSession().reconnecting; }));
+        EXPECT_TRUE (client().getSession().statusText.isEmpty());
+        ASSERT_TRUE (userPlays ("e7e5"));
+        ASSERT_TRUE (waitFor ([&] { return serverMoves (room) == std::vector<std::string> { "e2e4", "e7e5" }; }));
+        client().leaveGame();
+        pumpMessages (50);
+    }
+}
+
+// The server mends while the next poll is slow to come: the user's move, which it takes,
+// ends the trouble the strip showed, without waiting for that poll.
+TEST_F (OnlineBoard, AMoveTheServerTakesEndsTheTroubleShown)
+{
+    const auto room = playWhiteAgainstBob();
+    server.setHostility ("state", server::Hostility::errorStorm);
+    server.setHostility ("move", server::Hostility::redirect);
+    ASSERT_TRUE (userPlays ("e2e4"));
+    ASSERT_TRUE (waitFor ([&] { return client().getSession().serverAtFault; }));
+    server.setHold ("state", server::Hold::requests);
+    server.clearHostility();
+    ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 1u; }));
+    EXPECT_TRUE (waitFor ([&] { return ! client().getSession().reconnecting; }, 3000));
+    seat.showGame();
+    EXPECT_TRUE (client().getSession().statusText.isEmpty());
+    EXPECT_NE (seat.strip (true).second, OnlineTexts::serverTrouble);
+    server.setHold ("state", server::Hold::none);
+}
+
+// The user's move meets a server that does not take it: answered "not now", or answered
+// with nothing or nonsense while the server's whole game, asked for then, is without it. The
+// move leaves the board and the answer is told; a move the server took though its answer was
+// garbage stays.
+TEST_F (OnlineBoard, AMoveTheServerIsKnownNotToHoldLeavesTheBoard)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> meet;     // set up before the move
+        std::function<void()> answer;   // once the move was sent
+        bool taken;
+        const char* told;
+    };
+    const Case cases[] {
+        { "an error storm", [&] { server.setHostility ("move", server::Hostility::errorStorm); }, [] {}, false, "" },
+        { "no answer", [&] { server.setHold ("move", server::Hold::requests); },
+          [&]
+          {
+              // The request waits past its time-out, and is never carried out.
+              ASSERT_TRUE (waitFor ([&] { return server.heldAtDoor ("move") == 1; }));
+              server.setHostility ("move", server::Hostility::errorStorm);
+          },
+          false, OnlineTexts::cantReachServer },
+        { "broken answers", [&] { server.setHostility ("move", server::Hostility::redirect); }, [] {}, false,
+          OnlineTexts::somethingWentWrong },
+        { "garbage after taking it", [&] { server.setHostility ("move", server::Hostility::notJson); }, [] {}, true, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto room = playWhiteAgainstBob();
+        const int answersBefore = client().getSession().answer.serial;
+        c.meet();
+        ASSERT_TRUE (userPlays ("e2e4"));
+        c.answer();
+        if (c.taken)
+        {
+            ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 1u && client().ply.load() == 1; }));
+        }
+        else
+        {
+            ASSERT_TRUE (waitFor ([&] { return localMoves().isEmpty(); }, 20000));
+            const auto answer = client().getSession().answer;
+            EXPECT_EQ (answer.request, OnlineRequest::move);
+            EXPECT_GT (answer.serial, answersBefore);
+            EXPECT_FALSE (answer.taken);
+            if (*c.told != 0)
+                EXPECT_EQ (answer.text, c.told);
+            EXPECT_TRUE (answerNoticeText (answer).startsWith ("The server didn't take your move: "));
+        }
+        server.setHold ("move", server::Hold::none);
+        server.clearHostility();
+        pumpMessages (600);
+        seat.showGame();
+        EXPECT_EQ (asStrings (localMoves()), serverMoves (room));
+        EXPECT_TRUE (seat.showsTheGame());
+        EXPECT_EQ (client().getPhase(), OnlinePhase::Playing);
+        client().leaveGame();
+        pumpMessages (50);
+    }
+}
+
+// While a friend is awaited, broken answers are not mentioned: the code stays the news.
+TEST_F (OnlineBoard, BrokenAnswersAreNotMentionedWhileAFriendIsAwaited)
+{
+    client().createGame();
+    ASSERT_TRUE (waitForPhase (OnlinePhase::WaitingForFriend));
+    server.setHostility ("state", server::Hostility::notJson);
+    const int polls = server.requestCount ("state");
+    ASSERT_TRUE (waitFor ([&] { return server.requestCount ("state") >= polls + 4; }));
+    const auto session = client().getSession();
+    seat.showGame();
+    EXPECT_EQ (session.phase, OnlinePhase::WaitingForFriend);
+    EXPECT_FALSE (session.reconnecting);
+    EXPECT_EQ (session.statusText, OnlineTexts::sendYourFriendTheCode);
+    EXPECT_NE (seat.strip (true).second, OnlineTexts::serverTrouble);
+
+    server.clearHostility();
+    ASSERT_TRUE (server.joinRoom (client().getRoom().toStdString(), "Bob"));
+    EXPECT_TRUE (waitForPhase (OnlinePhase::Playing));
 }
 
 } // namespace

@@ -524,8 +524,8 @@ TEST_F (OnlineGame, HostileStateRepliesAreFailuresThatLeaveTheBoardAlone)
         EXPECT_EQ (c.getPhase(), OnlinePhase::Playing);
     }
     server.setHostility ("state", Hostility::errorStorm);
-    ASSERT_TRUE (waitFor ([&] { return c.getSession().statusText == "Reconnecting..."; }));
-    // Our own failures say nothing of the opponent, who stays as the server last said.
+    ASSERT_TRUE (waitFor ([&] { return c.getSession().statusText == OnlineTexts::serverTrouble; }));
+    // Failures say nothing of the opponent, who stays as the server last said.
     EXPECT_TRUE (c.getSession().reconnecting);
     EXPECT_TRUE (c.getSession().opponentOnline);
     server.clearHostility();

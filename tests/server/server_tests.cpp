@@ -475,6 +475,35 @@ TEST_F (StandIn, TokensTakeTheirSetLengthAndRequestsKeepTheServersTimeOfArrival)
     EXPECT_TRUE (std::is_sorted (times.begin(), times.end()));
 }
 
+// A test's hold puts the answers in the order it needs: a held reply keeps what it held when
+// it was made; a held request is carried out only when let go, on the game as it stands then.
+TEST_F (StandIn, HeldRepliesKeepWhatTheyHeldAndHeldRequestsMeetTheGameAsItIsWhenLetGo)
+{
+    Player bo (server, "bbbb", "Bo");
+    const auto room = server.createRoom ("Robot");
+    bo.take (bo.post ("join", bo.identity ({ { "room", room } })));
+    ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
+
+    server.setHold ("state", Hold::replies);
+    auto poll = std::async (std::launch::async, [&] { return bo.poll (0); });
+    ASSERT_TRUE (eventually ([&] { return server.heldAtDoor ("state") == 1; }));
+    ASSERT_TRUE (server.chat (room, "white", "made after the reply"));
+    server.setHold ("state", Hold::none);
+    const auto polled = poll.get();
+    EXPECT_EQ (polled.body["moves"], json::array ({ "e2e4" }));
+    EXPECT_TRUE (polled.body["chat"].empty());
+
+    server.setHold ("move", Hold::requests);
+    auto move = std::async (std::launch::async, [&] { return bo.move (1, "e7e5"); });
+    ASSERT_TRUE (eventually ([&] { return server.heldAtDoor ("move") == 1; }));
+    EXPECT_EQ (server.moves (room).size(), 1u);
+    ASSERT_TRUE (server.resign (room, "white"));
+    server.setHold ("move", Hold::none);
+    EXPECT_EQ (move.get().status, 409);
+    EXPECT_EQ (server.moves (room).size(), 1u);
+    EXPECT_EQ (server.heldAtDoor ("move"), 0);
+}
+
 // ---------------------------------------------------------------- where games end
 
 ChessPosition withPieces (std::initializer_list<std::pair<const char*, int>> pieces, int side)

@@ -68,6 +68,9 @@ TEST (OnlinePanelTexts, GameLinesNameTheOpponentTheGameAndTheChat)
 {
     OnlineSession s;
     s.phase = OnlinePhase::Playing;
+    // Gone only once the server said so.
+    EXPECT_EQ (opponentLineText (s), "Opponent");
+    s.opponentPresenceKnown = true;
     EXPECT_EQ (opponentLineText (s), "Opponent  - disconnected");
     s.opponentName = "Bob";
     s.opponentRating = 1612;
@@ -1134,6 +1137,7 @@ TEST_F (OnlinePanelTest, TheAbsenceLineAndTheDrawOfferRowDoNotOverlap)
         s.opponentName = "Bob";
         s.room = "ROOK-4411";
         s.opponentOnline = false;
+        s.opponentPresenceKnown = true;
         s.drawOffer = "them";
         s.claimInSeconds = 75;
     });

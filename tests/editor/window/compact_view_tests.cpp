@@ -151,6 +151,7 @@ TEST_F (Compact, AGameAgainstAPersonHidesTheEvaluationAndRefusesTakeBackAndHint)
     EXPECT_EQ (button ("playOnline").getButtonText(), "Play online");
 
     processor->published.onlineGame = true;
+    processor->published.onlineGameOnBoard = true;
     frames (1);
     EXPECT_FALSE (child ("evalBar").isVisible());
     EXPECT_FALSE (button ("takeBack").isEnabled());
@@ -160,13 +161,15 @@ TEST_F (Compact, AGameAgainstAPersonHidesTheEvaluationAndRefusesTakeBackAndHint)
     EXPECT_EQ (button ("playOnline").getButtonText(), "Online: in game");
     EXPECT_TRUE ((bool) button ("playOnline").getProperties()["primary"]);
 
-    // "New game" opens the online panel instead of ending the game.
+    // "New game" rests: the game against a person goes on.
     const int games = processor->published.gameVersion.load();
+    EXPECT_FALSE (button ("newGame").isEnabled());
     button ("newGame").onClick();
-    EXPECT_TRUE (child ("onlinePanel").isVisible());
     EXPECT_EQ (processor->published.gameVersion.load(), games);
 
+    // Back with the computer after a rated game left and lost.
     processor->published.onlineGame = false;
+    processor->published.onlineGameOnBoard = false;
     processor->published.ratedLock = ratedGameLost;
     frames (1);
     EXPECT_TRUE (child ("evalBar").isVisible());

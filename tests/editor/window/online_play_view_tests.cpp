@@ -7,11 +7,13 @@
 #include "tests/support/editor/editor_harness.h"
 
 #include "editor/board/board_component.h"
+#include "editor/look/notice_line.h"
 #include "editor/overlays/online_panel.h"
 #include "editor/player_strips/player_strip.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/window/compact_view.h"
 #include "editor/window/main_view.h"
+#include "editor/window/view_logic.h"
 #include "processor/parameters/parameter_ids.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,12 @@
 
 namespace tavrel
 {
+
+void PrintTo (const ButtonState& state, std::ostream* out)
+{
+    *out << (state.enabled ? "enabled, \"" : "disabled, \"") << state.tooltip << "\"";
+}
+
 namespace
 {
 
@@ -163,6 +171,83 @@ TEST_F (OnlinePlayView, AGameThatEndsWithThePanelClosedShowsItsEndOnTheBoard)
     EXPECT_GT (lightBefore, 1000);
     EXPECT_LT (lightAfter, lightBefore / 20);
     EXPECT_EQ (ended.size(), test::looksToCheck().size());
+}
+
+// An online game has no take backs, neither while it runs nor once it has ended, in both
+// views, until the board is the computer's again; "New game" rests while the game runs, as
+// it does nothing then, and is the way back to the computer once it has ended.
+TEST_F (OnlinePlayView, AnOnlineGameHasNoTakeBacksAndNewGameOnlyOnceItHasEnded)
+{
+    const auto room = playWhiteAgainstBob();
+    MainView full (*processor);
+    CompactView compact (*processor);
+    const auto buttonIn = [&] (auto& view, const char* id)
+    {
+        view.advanceFrame();
+        auto& button = dynamic_cast<juce::Button&> (child (view, id));
+        return ButtonState { button.isEnabled(), button.getTooltip() };
+    };
+    const ButtonState noTakeBack { false, "No take backs against a person" };
+    const ButtonState noNewGame { false, "No new game while you play online: resign or finish this one first" };
+    const ButtonState newGame { true, {} };
+    ASSERT_TRUE (userPlays ("e2e4"));
+    ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 1u; }));
+    ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
+    ASSERT_TRUE (framesUntil (full, [] (const UiSnapshot& s) { return s.plyCount == 2; }));
+    EXPECT_EQ (buttonIn (full, "takeBack"), noTakeBack);
+    EXPECT_EQ (buttonIn (compact, "takeBack"), noTakeBack);
+    EXPECT_EQ (buttonIn (full, "newGame"), noNewGame);
+    EXPECT_EQ (buttonIn (compact, "newGame"), noNewGame);
+
+    ASSERT_TRUE (server.resign (room, "black"));
+    ASSERT_TRUE (framesUntil (full, [] (const UiSnapshot& s) { return s.status != ongoing; }));
+    const auto clickTakeBackIn = [&] (auto& view)
+    {
+        EXPECT_EQ (buttonIn (view, "takeBack"), noTakeBack);
+        EXPECT_EQ (buttonIn (view, "newGame"), newGame);
+        dynamic_cast<juce::Button&> (child (view, "takeBack")).onClick();
+        UiSnapshot snapshot;
+        processor->getUiSnapshot (snapshot);
+        EXPECT_EQ (snapshot.plyCount, 2);
+        EXPECT_TRUE (snapshot.playedOnline);
+        EXPECT_NE (snapshot.status, ongoing);
+    };
+    clickTakeBackIn (full);
+    clickTakeBackIn (compact);
+
+    dynamic_cast<juce::Button&> (child (compact, "newGame")).onClick();
+    ASSERT_TRUE (framesUntil (full, [] (const UiSnapshot& s) { return ! s.playedOnline; }));
+    const ButtonState takeBack { true, "Undo your last move" };
+    EXPECT_EQ (buttonIn (full, "takeBack"), takeBack);
+    EXPECT_EQ (buttonIn (compact, "takeBack"), takeBack);
+}
+
+// A move the server does not take leaves the board of either view, whose notice line says
+// why over the board where the move was made; the panel, closed, stays closed.
+TEST_F (OnlinePlayView, AMoveTheServerDidNotTakeIsToldOnTheBoard)
+{
+    playWhiteAgainstBob();
+    MainView full (*processor);
+    CompactView compact (*processor);
+    full.advanceFrame();
+    compact.advanceFrame();
+    server.setHostility ("move", server::Hostility::errorStorm);
+    ASSERT_TRUE (userPlays ("e2e4"));
+    auto& fullNotice = dynamic_cast<NoticeLine&> (child (full, "noticeLine"));
+    auto& compactNotice = dynamic_cast<NoticeLine&> (child (compact, "noticeLine"));
+    ASSERT_TRUE (waitFor ([&]
+    {
+        full.advanceFrame();
+        compact.advanceFrame();
+        return fullNotice.getText().isNotEmpty() && compactNotice.getText().isNotEmpty();
+    }));
+    for (auto* notice : { &fullNotice, &compactNotice })
+        EXPECT_TRUE (notice->getText().startsWith ("The server didn't take your move: ")) << notice->getText();
+    for (auto* view : { static_cast<juce::Component*> (&full), static_cast<juce::Component*> (&compact) })
+        EXPECT_EQ (dynamic_cast<BoardComponent&> (child (*view, "board")).getShownSnapshot().plyCount, 0);
+    EXPECT_FALSE (child (full, "onlinePanel").isVisible());
+    EXPECT_FALSE (child (compact, "onlinePanel").isVisible());
+    server.clearHostility();
 }
 
 // A game that ended with the panel closed, by a resignation or with the server losing it,

@@ -53,6 +53,7 @@ TEST (ViewLogic, TakeBackAndHintFollowTheOpponentAndTheRatedLock)
         SCOPED_TRACE (juce::String (c.online ? "online" : "offline") + ", lock " + juce::String (c.ratedLock));
         EXPECT_EQ (takeBackButtonState (c.online, c.ratedLock), c.takeBack);
         EXPECT_EQ (hintButtonState (c.online), c.hint);
+        EXPECT_EQ (newGameButtonState (c.online).enabled, ! c.online);
     }
 }
 

@@ -472,9 +472,9 @@ TEST_F (Window, BothViewsLayOutTidilyAtEveryScale)
 
 // ---------------------------------------------------------------- the game's rules
 // Both views keep the game's controls to the rules of the game on, alike: against a
-// person the evaluation bar hides, take back, the hint and the strength slider refuse;
-// while a rated game holds the sounds, take back and the Lock button refuse and the
-// Lock button's tooltip says why.
+// person the evaluation bar hides, new game, take back, the hint and the strength slider
+// refuse; while a rated game holds the sounds, take back and the Lock button refuse and
+// the Lock button's tooltip says why.
 TEST_F (Window, BothViewsKeepTheGameControlsToTheRulesOfTheGameOn)
 {
     auto editor = openWindow();
@@ -483,18 +483,19 @@ TEST_F (Window, BothViewsKeepTheGameControlsToTheRulesOfTheGameOn)
     {
         bool online;
         RatedLock ratedLock;
-        bool takeBack, hint, strength, lock, evalBar;
+        bool newGame, takeBack, hint, strength, lock, evalBar;
         const char* takeBackTooltip;
     } cases[] {
-        { false, noRatedLock, true, true, true, true, true, "Undo your last move" },
-        { true, noRatedLock, false, false, false, true, false, "No take backs against a person" },
-        { false, ratedGameRunning, false, true, true, false, true, "No take backs after losing a rated game" },
-        { false, ratedGameLost, false, true, true, false, true, "No take backs after losing a rated game" },
-        { true, ratedGameRunning, false, false, false, false, false, "No take backs against a person" },
+        { false, noRatedLock, true, true, true, true, true, true, "Undo your last move" },
+        { true, noRatedLock, false, false, false, false, true, false, "No take backs against a person" },
+        { false, ratedGameRunning, true, false, true, true, false, true, "No take backs after losing a rated game" },
+        { false, ratedGameLost, true, false, true, true, false, true, "No take backs after losing a rated game" },
+        { true, ratedGameRunning, false, false, false, false, false, false, "No take backs against a person" },
     };
     for (const auto& c : cases)
     {
         processor->published.onlineGame = c.online;
+        processor->published.onlineGameOnBoard = c.online;
         processor->published.ratedLock = c.ratedLock;
         const auto lockTooltip = c.ratedLock == noRatedLock ? keepTooltip : ratedLockMessage (c.ratedLock);
         for (const bool compact : { true, false })
@@ -513,6 +514,7 @@ TEST_F (Window, BothViewsKeepTheGameControlsToTheRulesOfTheGameOn)
                 return found != nullptr ? *found : view;
             };
             const auto tooltip = [&] (const char* id) { return dynamic_cast<juce::Button&> (shown (id)).getTooltip(); };
+            EXPECT_EQ (shown ("newGame").isEnabled(), c.newGame);
             EXPECT_EQ (shown ("takeBack").isEnabled(), c.takeBack);
             EXPECT_EQ (tooltip ("takeBack"), c.takeBackTooltip);
             EXPECT_EQ (shown ("hint").isEnabled(), c.hint);
@@ -523,6 +525,7 @@ TEST_F (Window, BothViewsKeepTheGameControlsToTheRulesOfTheGameOn)
         }
     }
     processor->published.onlineGame = false;
+    processor->published.onlineGameOnBoard = false;
     processor->published.ratedLock = noRatedLock;
 }
 
