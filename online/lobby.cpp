@@ -324,7 +324,7 @@ void OnlineClient::checkForResumableGame()
         return;
     auto body = makeIdentity();
     body->setProperty ("peek", true);
-    runInBackground ([this, body]
+    runInBackground ([this, body, generation = gameGeneration.load()]
     {
         const auto reply = post ("/v1/online/resume", body, lobbyJobTimeoutMs);
         const auto resume = reply.status == 200 ? readResumeReply (reply.body) : std::nullopt;
@@ -333,8 +333,11 @@ void OnlineClient::checkForResumableGame()
         {
             const juce::ScopedLock held (lock);
             // No resume offer while a game is played or its result is shown, nor for the game
-            // the user is leaving.
+            // the user is leaving. Nor when a game was begun, cancelled or left since the
+            // question was asked: the answer may name that very game, which then never
+            // needs rejoining.
             if (matchState.phase == OnlinePhase::Playing || matchState.phase == OnlinePhase::Finished
+                || gameGeneration.load() != generation
                 || (resume->room.isNotEmpty() && resume->room == leavingRoom))
                 return;
             // A failure said about something else does not stand under another game's offer.

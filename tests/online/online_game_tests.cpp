@@ -236,6 +236,29 @@ TEST_F (OnlineGame, AGameOf12MovesIsResumedOntoTheBoard)
     EXPECT_EQ (localMoves()[11], "b7b5");
 }
 
+// The question whether a game can be rejoined, asked in the lobby and answered once the user
+// has begun a game: the answer names that very game, which is no game to rejoin.
+TEST_F (OnlineGame, ARejoinQuestionAnsweredAfterAGameBeganOffersNothing)
+{
+    auto& c = client();
+    server.setHold ("resume", server::Hold::requests);
+    c.checkForResumableGame();
+    ASSERT_TRUE (waitFor ([&] { return server.heldAtDoor ("resume") == 1; }));
+    c.createGame();
+    ASSERT_TRUE (waitForPhase (OnlinePhase::WaitingForFriend));
+    // The friend joins while the client has not heard of it yet: the server holds a game
+    // with two players, which its answer names.
+    server.setHold ("state", server::Hold::requests);
+    server.setHold ("wait", server::Hold::requests);
+    ASSERT_TRUE (server.joinRoom (c.getRoom().toStdString(), "Bob"));
+    server.setHold ("resume", server::Hold::none);
+    ASSERT_TRUE (waitFor ([&] { return server.requestCount ("resume") >= 1
+                                    && OnlineClientInternals::jobsQueuedOrRunning (c) == 0; }));
+    EXPECT_TRUE (c.getSession().resumeRoom.isEmpty()) << c.getSession().resumeRoom;
+    server.setHold ("state", server::Hold::none);
+    server.setHold ("wait", server::Hold::none);
+}
+
 TEST_F (OnlineGame, AResumeWithoutAGameSaysItHasFinished)
 {
     auto& c = client();
