@@ -1,6 +1,5 @@
 #include "online/game_record.h"
 
-#include "online/reply_reader.h"
 #include "platform/checked_file_writer.h"
 #include "platform/platform.h"
 
@@ -25,16 +24,7 @@ namespace
         if (! file.existsAsFile() || file.getSize() > largestRecordBytes)
             return std::nullopt;
         const auto text = file.loadFileAsString();
-        const auto json = parseReplyBody (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        const auto room = readText (json, "room", TextCaps::identifier);
-        const auto token = readText (json, "token", TextCaps::identifier);
-        const auto opponent = readCleanedText (json, "opponent", TextCaps::name);
-        const auto white = readBool (json, "white");
-        const auto rated = readBool (json, "rated");
-        const auto offerPly = readClampedInt (json, "offerPly", -1, ReplyLimits::maxMoves);
-        if (! isJsonObject (json) || ! room || ! token || ! white || ! rated || room->isEmpty() || token->isEmpty())
-            return std::nullopt;
-        return OnlineGameRecord { *room, *token, opponent.value_or (""), *white, *rated, offerPly.value_or (-1) };
+        return readGameRecordText (text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
 }
 
@@ -47,14 +37,7 @@ namespace
 {
     void storeLocked (const OnlineGameRecord& record)
     {
-        juce::DynamicObject::Ptr object (new juce::DynamicObject());
-        object->setProperty ("room", record.room);
-        object->setProperty ("token", record.token);
-        object->setProperty ("opponent", record.opponent);
-        object->setProperty ("white", record.iAmWhite);
-        object->setProperty ("rated", record.rated);
-        object->setProperty ("offerPly", record.offerPly);
-        const auto text = juce::JSON::toString (juce::var (object.get()), true);
+        const auto text = gameRecordText (record);
         writeFileChecked (onlineGameRecordFile(), text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
 }

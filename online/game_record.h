@@ -5,22 +5,14 @@
 // system) finds it when it starts again and can then tell the user how the game ended
 // without them.
 
+#include "online/game_record_text.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
 
 namespace tavrel
 {
-
-struct OnlineGameRecord
-{
-    juce::String room, token, opponent;
-    bool iAmWhite = true;
-    bool rated = false;
-    // The plies of the game when the server last counted a draw offer of the user's (-1:
-    // none): it takes one a move, and a program started again still knows it.
-    int offerPly = -1;
-};
 
 // "online-game.json" in the application-data folder's Tavrel folder.
 juce::File onlineGameRecordFile();

@@ -4,8 +4,11 @@
 // clean text of the capped length, an int in range, a capped list of move texts. The
 // readers of decoration never fail a reply but give cleaned, cut and clamped values. The
 // whole-reply readers of the lobby and the game give a whole record or nothing, and what
-// they keep of decoration is clean and in range.
+// they keep of decoration is clean and in range. The same bytes go to the reader of the
+// file that records the user's last online game, which any program may have written: it
+// gives a clean record or nothing, and what it gives is read back the same once written.
 
+#include "online/game_record_text.h"
 #include "online/game_replies.h"
 #include "online/move_lists.h"
 #include "online/reply_reader.h"
@@ -111,10 +114,26 @@ void readWholeReplies (const juce::var& reply)
     }
 }
 
+void readGameRecord (const char* data, size_t size)
+{
+    const auto record = readGameRecordText (data, size);
+    if (! record)
+        return;
+    check (record->room.isNotEmpty() && isCleanText (record->room, TextCaps::identifier));
+    check (record->token.isNotEmpty() && isCleanText (record->token, TextCaps::identifier));
+    check (isCleanText (record->opponent, TextCaps::name));
+    check (record->offerPly >= -1 && record->offerPly <= ReplyLimits::maxMoves);
+    const auto text = gameRecordText (*record);
+    const auto again = readGameRecordText (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    check (again && again->room == record->room && again->token == record->token && again->opponent == record->opponent
+           && again->iAmWhite == record->iAmWhite && again->rated == record->rated && again->offerPly == record->offerPly);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
+    readGameRecord (reinterpret_cast<const char*> (data), size);
     const auto reply = parseReplyBody (reinterpret_cast<const char*> (data), size);
     if (reply.isVoid())
         return 0;

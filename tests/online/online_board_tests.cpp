@@ -419,7 +419,9 @@ TEST_F (OnlineBoard, AMoveMadeAsTheGameEndsLeavesTheBoardWhateverArrivesFirst)
             seat.showGame();
             EXPECT_EQ (asStrings (localMoves()), taken);
             if (server.room (room).exists)
+            {
                 EXPECT_EQ (serverMoves (room), taken);
+            }
             EXPECT_TRUE (seat.showsTheGame());
             EXPECT_EQ (seat.snapshot.soundHash, soundBefore);
             EXPECT_EQ (seat.strip (true).main, end.strip);
@@ -793,7 +795,9 @@ TEST_F (OnlineBoard, AMoveTheServerIsKnownNotToHoldLeavesTheBoard)
             EXPECT_GT (answer.serial, answersBefore);
             EXPECT_FALSE (answer.taken);
             if (*c.told != 0)
+            {
                 EXPECT_EQ (answer.text, c.told);
+            }
             EXPECT_TRUE (answerNoticeText (answer).startsWith ("The server didn't take your move: "));
         }
         server.setHold ("move", server::Hold::none);
