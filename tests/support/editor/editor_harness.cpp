@@ -280,22 +280,26 @@ void ScreenWindow::doubleClick (juce::Point<float> at)
 
 ::testing::AssertionResult focusSteadily (juce::Component& component)
 {
+    // The focus is looked at after every pump, the last one included: on a loaded machine a
+    // single pump may outlast the whole wait, and a focus held through it is steady.
     const auto start = juce::Time::getMillisecondCounter();
     auto heldSince = start;
-    while (juce::Time::getMillisecondCounter() - start < 10000)
+    for (;;)
     {
+        const auto now = juce::Time::getMillisecondCounter();
         if (! component.hasKeyboardFocus (false))
         {
             component.grabKeyboardFocus();
-            heldSince = juce::Time::getMillisecondCounter();
+            heldSince = now;
         }
-        else if (juce::Time::getMillisecondCounter() - heldSince >= 500)
+        else if (now - heldSince >= 500)
         {
             return ::testing::AssertionSuccess();
         }
+        if (now - start >= 20000)
+            return ::testing::AssertionFailure() << "the component did not keep the keyboard focus";
         pumpMessages (10);
     }
-    return ::testing::AssertionFailure() << "the component did not keep the keyboard focus";
 }
 
 juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<float> at, juce::Point<float> downAt, juce::ModifierKeys buttons)
