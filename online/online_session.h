@@ -71,7 +71,7 @@ namespace OnlineRequest
 }
 
 // The server's answer to a request the user made, for the views to tell where the user
-// looks (the panel; the board for a move). A new answer has a new `serial`.
+// looks (the panel; the notice line for a move). A new answer has a new `serial`.
 struct OnlineAnswer
 {
     juce::String request;     // an OnlineRequest word; empty: nothing to tell

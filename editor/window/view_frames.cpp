@@ -137,7 +137,7 @@ void ViewFrames::followRules (bool online, bool onlineGameOnBoard, RatedLock rat
 {
     applyButtonState (children.newGameButton, newGameButtonState (online));
     applyButtonState (children.takeBackButton, takeBackButtonState (onlineGameOnBoard, ratedLock));
-    applyButtonState (children.hintButton, hintButtonState (online));
+    applyButtonState (children.hintButton, hintButtonState (onlineGameOnBoard));
     children.strengthSlider.setEnabled (! online);
     children.lockButton.setEnabled (mayLockSound (ratedLock));
     children.lockButton.setTooltip (ratedLockTooltip (ratedLock, keepSoundTooltip));

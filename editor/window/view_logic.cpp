@@ -22,9 +22,9 @@ ButtonState newGameButtonState (bool online)
     return { true, {} };
 }
 
-ButtonState hintButtonState (bool online)
+ButtonState hintButtonState (bool onlineGame)
 {
-    if (online)
+    if (onlineGame)
         return { false, "No engine help against a person" };
     return { true, "Show the engine's suggestion" };
 }

@@ -30,8 +30,9 @@ ButtonState takeBackButtonState (bool onlineGame, RatedLock ratedLock);
 // panel; the button then rests, as the same action learned on a controller does.
 ButtonState newGameButtonState (bool online);
 
-// "Hint": the engine helps only against itself.
-ButtonState hintButtonState (bool online);
+// "Hint": the engine helps only against itself (`onlineGame`: an online game is on the
+// board, running or ended).
+ButtonState hintButtonState (bool onlineGame);
 
 // The tooltip of a button that keeps a sound: its own text, or while a rated game
 // holds the sounds, the reason they cannot be kept.

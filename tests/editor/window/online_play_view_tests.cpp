@@ -173,9 +173,10 @@ TEST_F (OnlinePlayView, AGameThatEndsWithThePanelClosedShowsItsEndOnTheBoard)
     EXPECT_EQ (ended.size(), test::looksToCheck().size());
 }
 
-// An online game has no take backs, neither while it runs nor once it has ended, in both
-// views, until the board is the computer's again; "New game" rests while the game runs, as
-// it does nothing then, and is the way back to the computer once it has ended.
+// An online game has no take backs and no engine help, neither while it runs nor once it
+// has ended, in both views, until the board is the computer's again; "New game" rests while
+// the game runs, as it does nothing then, and is the way back to the computer once it has
+// ended.
 TEST_F (OnlinePlayView, AnOnlineGameHasNoTakeBacksAndNewGameOnlyOnceItHasEnded)
 {
     const auto room = playWhiteAgainstBob();
@@ -190,6 +191,7 @@ TEST_F (OnlinePlayView, AnOnlineGameHasNoTakeBacksAndNewGameOnlyOnceItHasEnded)
     const ButtonState noTakeBack { false, "No take backs against a person" };
     const ButtonState noNewGame { false, "No new game while you play online: resign or finish this one first" };
     const ButtonState newGame { true, {} };
+    const ButtonState noHint { false, "No engine help against a person" };
     ASSERT_TRUE (userPlays ("e2e4"));
     ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 1u; }));
     ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
@@ -204,6 +206,7 @@ TEST_F (OnlinePlayView, AnOnlineGameHasNoTakeBacksAndNewGameOnlyOnceItHasEnded)
     const auto clickTakeBackIn = [&] (auto& view)
     {
         EXPECT_EQ (buttonIn (view, "takeBack"), noTakeBack);
+        EXPECT_EQ (buttonIn (view, "hint"), noHint);
         EXPECT_EQ (buttonIn (view, "newGame"), newGame);
         dynamic_cast<juce::Button&> (child (view, "takeBack")).onClick();
         UiSnapshot snapshot;
