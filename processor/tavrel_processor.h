@@ -199,8 +199,9 @@ public:
     // A rated online game locks the saving of sounds while it runs (ratedGameRunning);
     // lost, its sounds go to the winner at the next new game (ratedGameLost).
 
-    // Ends the save lock of a rated game; after a lost one this game's sounds and the
-    // morph target go. Caller holds `lock`.
+    // Ends the save lock of a rated game; after a lost one, or one whose end the server has
+    // not told (left unconfirmed), this game's sounds and the morph target go. Caller holds
+    // `lock`.
     void releaseRatedLock();
     // The server's result for the user (below 0 lost) of a game that was `rated`: a lost
     // rated game keeps the lock, any other result ends it.

@@ -26,8 +26,10 @@ void TavrelAudioProcessor::releaseRatedLock()
     if (published.ratedLock.load() == noRatedLock || published.onlineGame.load())
         return;
     // A lost rated game's sounds go to the winner: this game's list, both slots and the
-    // morph target.
-    if (published.ratedLock.load() == ratedGameLost)
+    // morph target. So do those of a rated game whose end the server has not told yet (the
+    // user left it, and the server has not confirmed the leave): a new game must not keep
+    // the sounds of a game the user walked out of.
+    if (published.ratedLock.load() != noRatedLock)
     {
         locked.gameSounds.clear();
         for (auto& slot : locked.abSlots)

@@ -397,6 +397,31 @@ TEST_F (OnlineGame, LeavingARatedGameEndsItAsTheServerRecordsIt)
     EXPECT_EQ (lobbyLine(), "You left your game against Bob: Game aborted.");
 }
 
+// A rated game left while the server does not answer, then a new game before it does: the
+// left game's end is not known, and its sounds go as a lost game's do, or a new game would
+// keep the sounds of any rated game the user walks out of.
+TEST_F (OnlineGame, ANewGameBeforeALeaveIsConfirmedGivesUpTheRatedGamesSounds)
+{
+    auto& c = client();
+    serverHeldGame (true, { "e2e4", "e7e5", "g1f3" });
+    c.resumeGame();
+    ASSERT_TRUE (waitFor ([&] { return onlineGame() && localMoves().size() == 3; }));
+    server.setHostility ("resign", Hostility::errorStorm);
+    c.leaveGame();
+    ASSERT_TRUE (waitFor ([&] { return c.getSession().pastGameText.contains ("trying again"); }));
+    ASSERT_EQ (ratedLock(), ratedGameRunning);
+
+    processor->newGame();
+    EXPECT_EQ (ratedLock(), noRatedLock);
+    {
+        const ProcessorLock::ScopedLockType held (processor->lock);
+        EXPECT_EQ (processor->locked.gameSounds.size(), 1u);
+        for (const auto& sound : processor->locked.lastGameSounds)
+            EXPECT_TRUE (sound.san == "Start") << sound.san;
+    }
+    server.clearHostility();
+}
+
 // A match made, and its handlers posted, just before the user cancels or leaves: none
 // of them may bring the game back.
 TEST_F (OnlineGame, HandlersPostedBeforeACancelOrALeaveChangeNothing)
