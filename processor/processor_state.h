@@ -247,6 +247,10 @@ struct PublishedState
     std::atomic<std::int32_t> statusAtomic { ongoing };
     std::atomic<std::int32_t> plyCountAtomic { 0 };
 
+    // Moves on whenever the loop phrase is rebuilt with other notes (a new loop, another
+    // sound, length, key or scale), so that what was made from it can tell it is old.
+    std::atomic<std::uint32_t> loopPhraseVersion { 0 };
+
     // The effective key (0..11, C = 0) and scale (0..5) of the current sound, and the
     // arpeggio pattern its phrase chose.
     std::atomic<std::int32_t> keyRoot { 9 };
@@ -314,6 +318,9 @@ struct RenderStates
 
     Progress game, loop;
     std::atomic<std::int32_t> loopSource { 0 };   // of the loop render last started: 1 the notes played, else the loop
+    // What the loop render last started was made from: the loop phrase's version, or the
+    // count of the notes' events ever captured.
+    std::atomic<std::uint32_t> renderedPhraseVersion { 0 };
 
     // The game the last game export began from: the game's version and its plies then.
     std::atomic<std::int32_t> exportedGameVersion { -1 }, exportedPlies { -1 };

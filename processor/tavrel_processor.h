@@ -421,6 +421,10 @@ public:
     // game, take-back or move since. Any thread.
     bool isExportedGameOnBoard() const noexcept;
 
+    // Whether the notes the last loop render was made from are still the user's: the loop
+    // not rebuilt with other notes since, or no note played since. Any thread.
+    bool isRenderedPhraseCurrent() const noexcept;
+
     // Asks both renders to stop; each keeps what it wrote so far. Does not wait.
     void cancelRenders();
 

@@ -78,6 +78,12 @@ void writeLoopPhrase (std::uint64_t seedState, const MelodySettings& settings, c
     }
 }
 
+bool sameLoopPhrase (const LoopPhrase& a, const LoopPhrase& b) noexcept
+{
+    return a.lengthBeats == b.lengthBeats && a.rootKey == b.rootKey && a.scaleIndex == b.scaleIndex
+        && std::equal (a.begin(), a.end(), b.begin(), b.end());
+}
+
 void writeCapturePhrase (const CaptureNote* played, int count, int keyRoot, int scaleIndex, LoopPhrase& out)
 {
     out.clear();

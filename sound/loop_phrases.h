@@ -36,6 +36,9 @@ std::uint64_t loopSeedState (std::int32_t loopCounter, std::int32_t seedParamete
 void writeLoopPhrase (std::uint64_t seedState, const MelodySettings& settings, const BoardFeatures& features,
                       int keyRoot, int scaleIndex, int bars, LoopPhrase& out) noexcept;
 
+// Whether two loop phrases hold the same notes over the same length in the same key.
+bool sameLoopPhrase (const LoopPhrase& a, const LoopPhrase& b) noexcept;
+
 // The notes of the last eight bars of `played` (oldest first) as a 32-beat loop phrase:
 // notes still held reach the end of the window, notes that ended before it are left out.
 void writeCapturePhrase (const CaptureNote* played, int count, int keyRoot, int scaleIndex, LoopPhrase& out);

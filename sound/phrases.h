@@ -19,6 +19,8 @@ struct PhraseNote
     double length = 0.25;   // beats
     std::int32_t pitch = 0;
     float velocity = 0.8f;  // 0..1
+
+    bool operator== (const PhraseNote&) const = default;
 };
 
 // Notes of a phrase with a fixed capacity; a full list drops further notes silently.

@@ -70,7 +70,7 @@ void ExportChip::setUp()
 GameExport::State ExportChip::shownState() const
 {
     const auto state = gameExport.exportState();
-    if (state == GameExport::finished && ! (frames.isFileThere() && gameExport.isExportedGameOnBoard()))
+    if (state == GameExport::finished && ! frames.offersFile())
         return GameExport::idle;
     return state;
 }
@@ -91,7 +91,8 @@ juce::String ExportChip::chipText() const
 
 bool ExportChip::followExport()
 {
-    frames.followFile (gameExport.exportState() == GameExport::finished, [this] { return isExportedFileOnDisk(); });
+    frames.followFile (gameExport.exportState() == GameExport::finished, gameExport.isExportedGameOnBoard(),
+                       [this] { return isExportedFileOnDisk(); });
     const auto state = shownState();
     if (! frames.showsAnew (state, state == GameExport::running, chipText()))
         return false;

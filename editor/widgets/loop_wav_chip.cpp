@@ -22,7 +22,7 @@ int LoopWavChip::renderState() const noexcept
 int LoopWavChip::shownState() const noexcept
 {
     const int state = renderState();
-    return state == renderFinished && ! frames.isFileThere() ? (int) renderNeverRun : state;
+    return state == renderFinished && ! frames.offersFile() ? (int) renderNeverRun : state;
 }
 
 juce::String LoopWavChip::chipText() const
@@ -39,7 +39,8 @@ juce::String LoopWavChip::chipText() const
 
 bool LoopWavChip::followRender()
 {
-    frames.followFile (renderState() == renderFinished, [this] { return isRenderedFileOnDisk(); });
+    frames.followFile (renderState() == renderFinished, processor.isRenderedPhraseCurrent(),
+                       [this] { return isRenderedFileOnDisk(); });
     const int state = shownState();
     if (! frames.showsAnew (state, state == renderRunning, chipText()))
         return false;

@@ -99,6 +99,9 @@ bool TavrelAudioProcessor::startLoopRender (int source)
         return refuseExport (stillRendering);
 
     auto& job = loopThread->job;
+    // What the render is made from, counted before it is read: notes that come during the
+    // copy count as played after the render.
+    std::uint32_t phraseVersion = fromAudio.capture.writeCount();
     if (source == playedNotesSource)
     {
         // Built aside, so that a refusal leaves the job as it was.
@@ -112,12 +115,16 @@ bool TavrelAudioProcessor::startLoopRender (int source)
     {
         const ProcessorLock::ScopedLockType held (lock);
         if (source != playedNotesSource)
+        {
             job.phrase = locked.loopPhrase;
+            phraseVersion = published.loopPhraseVersion.load();
+        }
         job.position = locked.soundPinned ? locked.soundPosition : locked.position;
         job.soundName = locked.soundName;
     }
     job.sound = currentRenderSound (*this);
     renders.loopSource = source;
+    renders.renderedPhraseVersion = phraseVersion;
     return startRender (*loopThread, renders.loop) || refuseExport (renderNotStarted);
 }
 
@@ -168,6 +175,13 @@ bool TavrelAudioProcessor::isExportedGameOnBoard() const noexcept
 {
     return renders.exportedGameVersion.load() == published.gameVersion.load()
         && renders.exportedPlies.load() == published.plyCountAtomic.load();
+}
+
+bool TavrelAudioProcessor::isRenderedPhraseCurrent() const noexcept
+{
+    const auto now = renders.loopSource.load() == playedNotesSource ? fromAudio.capture.writeCount()
+                                                                    : published.loopPhraseVersion.load();
+    return renders.renderedPhraseVersion.load() == now;
 }
 
 void TavrelAudioProcessor::cancelRenders()

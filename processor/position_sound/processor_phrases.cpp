@@ -88,6 +88,8 @@ void TavrelAudioProcessor::buildLoopPhrase()
     const int bars = values.integer (ParamIds::loopBars) == 1 ? 8 : 4;
     writeLoopPhrase (loopSeedState (locked.loopCounter, values.integer (ParamIds::seed), locked.soundHash), readMelodySettings (values),
                      locked.soundFeatures, published.keyRoot.load(), published.scaleIndex.load(), bars, loop);
+    if (! sameLoopPhrase (loop, locked.loopPhrase))
+        ++published.loopPhraseVersion;
     locked.loopPhrase = loop;
     toAudio.loopPhrases.publishLatest();
 }

@@ -541,6 +541,45 @@ TEST_F (Commands, TheWavChipsStopOfferingAGameOrAFileThatIsGone)
         EXPECT_TRUE (reads (file.chip, file.offerAgain));
     }
     EXPECT_TRUE (firstGame.existsAsFile());
+
+    // The loop or the notes a render was made from are no longer the user's: "New loop",
+    // another length or key rewrites the loop, a note played since changes the capture.
+    // A change of the sound that leaves the loop as it was keeps offering its file.
+    const auto setAndWait = [&] (const char* id, float value)
+    {
+        const int before = processor->published.uiVersion.load();
+        parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (value));
+        ASSERT_TRUE (test::pumpUntil ([&] { return processor->published.uiVersion.load() != before; }, 30000));
+    };
+    const struct
+    {
+        const char* change;
+        int source;
+        Chip chip;
+        std::function<void()> make;
+        const char* offer;
+    } changes[] {
+        { "New loop", 0, files[2].chip, [&] { sequence.getNewLoopButton().triggerClick(); }, "Render WAV" },
+        { "8 bars", 0, files[2].chip, [&] { setAndWait ("loopBars", 1.0f); }, "Render WAV" },
+        { "another key", 0, files[2].chip, [&] { setAndWait ("root", (float) ((processor->published.keyRoot.load() + 1) % 12 + 1)); }, "Render WAV" },
+        { "a note played", 1, files[3].chip,
+          [&] {
+              processor->fromAudio.capture.write ({ 3.0, 72, 0.8f, true });
+              processor->fromAudio.capture.write ({ 3.5, 72, 0.0f, false });
+          },
+          "Render WAV" },
+        { "the Pump rhythm", 0, files[2].chip, [&] { setAndWait ("rhythmMode", 2.0f); }, "Drag WAV" },
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.change);
+        ASSERT_TRUE (processor->startLoopRender (c.source));
+        ASSERT_TRUE (reads (c.chip, "Drag WAV"));
+        const juce::File rendered (processor->getRenderedLoopFile());
+        c.make();
+        EXPECT_TRUE (reads (c.chip, c.offer));
+        EXPECT_TRUE (rendered.existsAsFile());
+    }
 }
 
 // A tooltip window within the view, as the view keeps one while the pointer is over it,
