@@ -168,9 +168,17 @@ public:
 
     // ---------------------------------------------------------------- shared with the views
     bool ratedPreference = true;                    // message thread
-    // The game to rejoin that a panel last opened itself for (message thread): closed, no
-    // panel opens again for it.
-    juce::String resumeOfferShownFor;
+    // What a panel last opened itself for, whichever view's panel it was (message thread):
+    // closed, no panel opens again for the same thing, which waits for the user to open one.
+    struct PanelOpenedFor
+    {
+        juce::String resumeRoom;     // the game to rejoin
+        // The plies of the opponent's draw offer (-1: none). Told apart by its plies, an offer
+        // that came while the panel was open or between its polls is still known for a new one.
+        int drawOfferPly = -1;
+        juce::String pastGameText;   // the word on a game that ended while the user was away
+    };
+    PanelOpenedFor panelOpenedFor;
     std::atomic<bool> resyncPending { false };
     OnlineHost* const host;                         // for handlers on the message thread
 

@@ -503,29 +503,29 @@ void OnlinePanel::poll (bool& started)
         return;
     lastPollCounter = counter;
 
+    // Each thing opens a panel once, whichever view's panel showed it: closed, it waits for
+    // the user to open the panel (the offer to rejoin until the server no longer holds the game).
     const auto latest = copySession();
-    if (latest.drawOffer == "them" && latest.drawOfferPly != drawOfferShownAtPly)
+    auto& shown = c.panelOpenedFor;
+    if (latest.drawOffer == "them" && latest.drawOfferPly != shown.drawOfferPly)
     {
-        drawOfferShownAtPly = latest.drawOfferPly;
+        shown.drawOfferPly = latest.drawOfferPly;
         open();
         return;
     }
     if (latest.drawOffer != "them")
-        drawOfferShownAtPly = -1;
-    // Once for each game to rejoin, whichever view's panel showed it: closed, the offer waits
-    // for the user to open the panel, until the server no longer holds the game.
+        shown.drawOfferPly = -1;
     if (latest.resumeRoom.isEmpty())
-        c.resumeOfferShownFor.clear();
-    else if (latest.resumeRoom != c.resumeOfferShownFor && latest.phase != OnlinePhase::Connecting
+        shown.resumeRoom.clear();
+    else if (latest.resumeRoom != shown.resumeRoom && latest.phase != OnlinePhase::Connecting
              && latest.phase != OnlinePhase::Playing)
     {
-        c.resumeOfferShownFor = latest.resumeRoom;
+        shown.resumeRoom = latest.resumeRoom;
         open();
     }
-    // Once for each word on a game that ended while the user was away.
-    if (latest.pastGameText.isNotEmpty() && latest.pastGameText != pastGameShown)
+    if (latest.pastGameText.isNotEmpty() && latest.pastGameText != shown.pastGameText)
     {
-        pastGameShown = latest.pastGameText;
+        shown.pastGameText = latest.pastGameText;
         open();
     }
 }

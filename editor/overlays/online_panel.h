@@ -80,12 +80,6 @@ private:
     juce::Rectangle<int> cardBounds;
     int lastRefreshCounter = -1;
     int lastPollCounter = -1;
-    // The plies of the opponent's offer the panel last opened for (-1: none). Told apart by
-    // its plies, an offer that came while the panel was open or between its polls is still
-    // known for a new one.
-    int drawOfferShownAtPly = -1;
-    // The word on a game that ended while the user was away that the panel opened for.
-    juce::String pastGameShown;
     // The first click on "Block" was made in the game of `blockRoom`; the second blocks.
     bool blockArmed = false;
     juce::String blockRoom;

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace tavrel
 {
@@ -377,6 +378,69 @@ TEST_F (OnlinePlayView, TheOfferToRejoinClosesAndWaitsForPlayOnline)
     dynamic_cast<juce::Button&> (child (full, "playOnline")).triggerClick();
     EXPECT_TRUE (waitFor ([&] { panel.timerCallback(); return panel.findChildWithID ("createButton")->isVisible(); }));
     EXPECT_TRUE (panel.getSession().resumeRoom.isEmpty());
+}
+
+// The opponent's draw offer and the word that the wait for a friend ended open the panel of
+// the view that shows them first, once: closed, neither that view's frames nor the other
+// view's open a panel again for it, and "Play online" of the other view finds it there.
+TEST_F (OnlinePlayView, WhatOpenedThePanelOnceOpensNoPanelOfTheOtherView)
+{
+    std::optional<server::StandInServer> restarted;
+    const struct
+    {
+        const char* what;
+        std::function<void()> happen;
+        std::function<bool (OnlinePanel&)> shows;
+    } things[] {
+        { "draw offer",
+          [&]
+          {
+              const auto room = joinDrivensGame (false);
+              ASSERT_TRUE (server.offerDraw (room, "white"));
+              ASSERT_TRUE (waitFor ([&] { return client().getSession().drawOffer == "them"; }));
+          },
+          [] (OnlinePanel& panel) { return panel.findChildWithID ("acceptDrawButton")->isVisible(); } },
+        { "wait ended",
+          [&]
+          {
+              client().createGame();
+              ASSERT_TRUE (waitForPhase (OnlinePhase::WaitingForFriend));
+              restarted.emplace();
+              client().setServerAddress (restarted->baseUrl());
+              ASSERT_TRUE (waitFor ([&] { return client().getSession().pastGameText == OnlineTexts::waitEnded; }));
+          },
+          [] (OnlinePanel& panel) { return panel.getSession().pastGameText == OnlineTexts::waitEnded; } },
+    };
+    for (const auto& thing : things)
+        for (const bool compactFirst : { false, true })
+        {
+            SCOPED_TRACE (juce::String (thing.what) + (compactFirst ? ", compact view first" : ", full view first"));
+            // A program started afresh, with nothing shown yet.
+            waitFor ([&] { return OnlineClientInternals::jobsQueuedOrRunning (client()) == 0; });
+            processor = std::make_unique<TavrelAudioProcessor>();
+            client().setServerAddress (server.baseUrl());
+            MainView full (*processor);
+            CompactView compact (*processor);
+            const auto panelOf = [&] (juce::Component& view) -> OnlinePanel& { return dynamic_cast<OnlinePanel&> (child (view, "onlinePanel")); };
+            juce::Component& first = compactFirst ? static_cast<juce::Component&> (compact) : full;
+            juce::Component& other = compactFirst ? static_cast<juce::Component&> (full) : compact;
+            const auto firstFrame = [&] { compactFirst ? compact.advanceFrame() : full.advanceFrame(); };
+
+            thing.happen();
+            ASSERT_TRUE (waitFor ([&] { firstFrame(); return panelOf (first).isVisible(); }));
+            dynamic_cast<juce::Button&> (child (panelOf (first), "closeButton")).triggerClick();
+            test::pumpMessages (30);
+            EXPECT_FALSE (panelOf (first).isVisible());
+            waitFor ([&] { full.advanceFrame(); compact.advanceFrame(); return false; }, 600);
+            EXPECT_FALSE (panelOf (first).isVisible());
+            EXPECT_FALSE (panelOf (other).isVisible());
+
+            dynamic_cast<juce::Button&> (child (other, "playOnline")).triggerClick();
+            EXPECT_TRUE (waitFor ([&] { panelOf (other).timerCallback(); return thing.shows (panelOf (other)); }));
+
+            client().setServerAddress (server.baseUrl());
+            client().leaveGame();
+        }
 }
 
 // The server restarts while the user waits for the friend: the game never began, so the board
