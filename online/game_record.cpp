@@ -8,8 +8,10 @@ namespace tavrel
 
 namespace
 {
-    // A longer file was not written by us: it is not read.
-    constexpr juce::int64 largestRecordBytes = 4096;
+    // A longer file was not written by us: it is not read. The longest we write holds a
+    // room and a token at their longest, each character written as a pair of escaped UTF-16
+    // halves (12 bytes), and the opponent's name.
+    constexpr juce::int64 largestRecordBytes = 32 * 1024;
 
     // Reading, comparing and removing the file are one step for the threads of this process.
     juce::CriticalSection& recordLock()

@@ -12,20 +12,26 @@ bool withinJsonLimits (const char* data, size_t size, int maxDepth)
     int depth = 0;
     int numberLength = 0;
     int exponentDigits = -1;   // -1: not in a number's exponent
-    bool inString = false;
+    char openQuote = 0;   // the framework's reader takes single-quoted strings too
+    const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
     for (size_t i = 0; i < size; ++i)
     {
         const char c = data[i];
-        if (inString)
+        if (openQuote != 0)
         {
             if (c == '\\')
                 ++i;   // the escaped character cannot end the string
-            else if (c == '"')
-                inString = false;
+            else if (c == openQuote)
+                openQuote = 0;
             continue;
         }
 
-        const bool digit = c >= '0' && c <= '9';
+        // The framework's reader takes whatever follows a minus sign as the number's first
+        // digit, so that a quote there starts a run of digits this scan would skip as a string.
+        if (c == '-' && (i + 1 >= size || ! isDigit (data[i + 1])))
+            return false;
+
+        const bool digit = isDigit (c);
         const bool exponentMark = c == 'e' || c == 'E';
         const bool numberChar = digit || exponentMark || c == '-' || c == '+' || c == '.';
         numberLength = numberChar ? numberLength + 1 : 0;
@@ -39,8 +45,8 @@ bool withinJsonLimits (const char* data, size_t size, int maxDepth)
         else if (digit && exponentDigits >= 0 && ++exponentDigits > ReplyLimits::maxExponentDigits)
             return false;
 
-        if (c == '"')
-            inString = true;
+        if (c == '"' || c == '\'')
+            openQuote = c;
         else if (c == '{' || c == '[')
         {
             if (++depth > maxDepth)
@@ -120,6 +126,29 @@ namespace
     }
 }
 
+juce::String joinSurrogatePairs (const juce::String& text)
+{
+    const auto isHigh = [] (juce::juce_wchar c) { return c >= 0xd800 && c < 0xdc00; };
+    const auto isLow = [] (juce::juce_wchar c) { return c >= 0xdc00 && c < 0xe000; };
+    auto p = text.getCharPointer();
+    while (! p.isEmpty() && ! isHigh (*p))
+        ++p;
+    if (p.isEmpty())
+        return text;
+
+    juce::String joined;
+    joined.preallocateBytes (text.getNumBytesAsUTF8());
+    for (p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (isHigh (c) && isLow (*p))
+            joined += (juce::juce_wchar) (0x10000 + ((c - 0xd800) << 10) + (p.getAndAdvance() - 0xdc00));
+        else
+            joined += c;
+    }
+    return joined;
+}
+
 std::optional<juce::String> readText (const juce::var& reply, const char* field, int maxLength, const juce::String& fallback)
 {
     const auto* value = findField (reply, field);
@@ -127,7 +156,7 @@ std::optional<juce::String> readText (const juce::var& reply, const char* field,
         return fallback;
     if (! value->isString())
         return std::nullopt;
-    auto text = value->toString();
+    auto text = joinSurrogatePairs (value->toString());
     if (! isCleanText (text, maxLength))
         return std::nullopt;
     return text;
@@ -171,7 +200,7 @@ std::optional<juce::String> readCleanedText (const juce::var& reply, const char*
     const auto* value = findField (reply, field);
     if (value == nullptr || ! value->isString())
         return std::nullopt;
-    return cleanText (value->toString(), maxLength);
+    return cleanText (joinSurrogatePairs (value->toString()), maxLength);
 }
 
 std::optional<int> readClampedInt (const juce::var& reply, const char* field, int minimum, int maximum)

@@ -43,8 +43,14 @@ juce::var parseReplyBody (const char* data, size_t size);
 
 // True when the text's brackets nest at most `maxDepth` deep, no number token is longer
 // than ReplyLimits::maxNumberLength and no exponent has more than
-// ReplyLimits::maxExponentDigits digits. Strings are skipped with their escapes.
+// ReplyLimits::maxExponentDigits digits and every minus sign comes right before a digit.
+// Strings, in double or single quotes, are skipped with their escapes.
 bool withinJsonLimits (const char* data, size_t size, int maxDepth);
+
+// The text with every escaped pair of UTF-16 halves (\ud83c\udfb9) as the one character
+// they write: the framework's JSON reader keeps the two halves apart, so that a name or a
+// token beyond the first plane would not come back as it was written.
+juce::String joinSurrogatePairs (const juce::String&);
 
 // The typed field readers. A missing or null field gives `fallback`; a field of the
 // wrong type, out of range, too long or holding control characters gives nullopt, and

@@ -37,6 +37,12 @@ TEST (ReplyReader, OnlyAnObjectWithinTheLimitsIsAReply)
         { R"({"n":1e300,"m":-2.5E-12})", true },
         { R"({"n":1e3219999999999})", false },   // the exponent would overflow the framework's reader
         { R"({"n":1e0001})", false },
+        // The framework's reader reads a quote after a minus sign as a digit, and takes
+        // single-quoted strings: neither may hide a long number from the scan.
+        { R"({"n":-"99999999999999999999"})", false },
+        { R"({"n":'x"',"m":-99999999999999999999})", false },
+        { R"({"n":'a [[ "',"m":-2})", true },
+        { R"({"n":-})", false },
         { std::string ("{\"a\":\"x\0y\"}", 11), false },
         { "{\"a\":\"\xff\xfe\"}", false },
     };
