@@ -63,48 +63,141 @@ namespace
         return made;
     }
 
+    NoReplaceCalls& noReplaceCalls()
+    {
+        static NoReplaceCalls calls = systemNoReplaceCalls();
+        return calls;
+    }
+
+#if ! JUCE_WINDOWS
+    juce::String reasonForErrno (int error)
+    {
+        switch (error)
+        {
+            case ENOSPC: case EDQUOT:        return "the disk is full";
+            case EROFS: case EACCES: case EPERM: return "the folder is not writable";
+            default:                         return "it could not be put under its name";
+        }
+    }
+
+    // Makes `to` as a new file, which fails when a file of that name is there (as only one
+    // program can make a file), then copies `from` into it, onto the disk, and checks it
+    // is whole. A copy that failed is removed: the file was this writer's own.
+    juce::Result copyIntoNewFile (const juce::File& from, const juce::File& to)
+    {
+        const auto source = from.getFullPathName(), destination = to.getFullPathName();
+        const int out = open (destination.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (out < 0)
+            return juce::Result::fail (errno == EEXIST ? "the name is taken" : reasonForErrno (errno));
+
+        const int in = open (source.toRawUTF8(), O_RDONLY | O_CLOEXEC);
+        int error = in < 0 ? errno : 0;
+        std::vector<char> buffer (streamBufferBytes);
+        for (ssize_t got = 1; error == 0 && got > 0;)
+        {
+            got = read (in, buffer.data(), buffer.size());
+            if (got < 0)
+                error = errno == EINTR ? 0 : errno;
+            for (ssize_t done = 0; error == 0 && done < got;)
+            {
+                const auto put = write (out, buffer.data() + done, (size_t) (got - done));
+                if (put > 0)
+                    done += put;
+                else if (put == 0 || errno != EINTR)
+                    error = put == 0 ? ENOSPC : errno;
+            }
+        }
+        if (error == 0 && fsync (out) != 0)
+            error = errno;
+        if (in >= 0)
+            close (in);
+        if (close (out) != 0 && error == 0)
+            error = errno;
+        if (error == 0 && to.getSize() != from.getSize())
+            error = ENOSPC;
+        if (error != 0)
+        {
+            unlink (destination.toRawUTF8());
+            return juce::Result::fail (reasonForErrno (error));
+        }
+        unlink (source.toRawUTF8());
+        return juce::Result::ok();
+    }
+#endif
+
     // Moves `from` to `to` unless a file is there. The system looks and moves in one step,
     // so a file another program puts there at the same moment is never replaced.
-    bool moveWithoutReplacing (const juce::File& from, const juce::File& to)
+    juce::Result moveWithoutReplacing (const juce::File& from, const juce::File& to)
     {
 #if JUCE_WINDOWS
-        return MoveFileExW (from.getFullPathName().toWideCharPointer(), to.getFullPathName().toWideCharPointer(),
-                            MOVEFILE_WRITE_THROUGH) != 0;
+        if (MoveFileExW (from.getFullPathName().toWideCharPointer(), to.getFullPathName().toWideCharPointer(),
+                         MOVEFILE_WRITE_THROUGH) != 0)
+            return juce::Result::ok();
+        return juce::Result::fail ("it could not be put under its name");
 #else
         const auto source = from.getFullPathName(), destination = to.getFullPathName();
-  #if JUCE_LINUX
-        if (renameat2 (AT_FDCWD, source.toRawUTF8(), AT_FDCWD, destination.toRawUTF8(), RENAME_NOREPLACE) == 0)
-            return true;
-        // EINVAL and ENOSYS: this file system cannot refuse a taken name in the move itself.
-        if (errno != EINVAL && errno != ENOSYS)
-            return false;
-  #endif
+        const auto& calls = noReplaceCalls();
+        if (calls.renameNoReplace (source.toRawUTF8(), destination.toRawUTF8()) == 0)
+            return juce::Result::ok();
+        // Any other answer than these: this file system can refuse a taken name in the
+        // move itself, and refused it, or the move failed for a reason a link shares.
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP)
+            return juce::Result::fail (errno == EEXIST ? "the name is taken" : reasonForErrno (errno));
+
         // A link is made only under a free name; the temporary name then goes.
-        if (link (source.toRawUTF8(), destination.toRawUTF8()) != 0)
-            return false;
-        unlink (source.toRawUTF8());
-        return true;
+        if (calls.hardLink (source.toRawUTF8(), destination.toRawUTF8()) == 0)
+        {
+            unlink (source.toRawUTF8());
+            return juce::Result::ok();
+        }
+        if (errno == EEXIST)
+            return juce::Result::fail ("the name is taken");
+        // No links here either (FAT, exFAT, a network share): a copy into a file made new.
+        return copyIntoNewFile (from, to);
 #endif
     }
 
     // Moves `file` to `target`'s name or, when that is taken, to the first free name
     // numbered after it; `target` then names where it went. Another program may take a
     // name between the look and the move: the move refuses it, and the next is taken.
-    bool moveToFreeName (const juce::File& file, juce::File& target)
+    juce::Result moveToFreeName (const juce::File& file, juce::File& target)
     {
         constexpr int tries = 64;
         const auto folder = target.getParentDirectory();
         const auto name = target.getFileNameWithoutExtension(), extension = target.getFileExtension();
         for (int attempt = 0; attempt < tries; ++attempt)
         {
-            if (moveWithoutReplacing (file, target))
-                return true;
-            if (! target.exists())
-                return false;   // refused for another reason than the name
+            const auto moved = moveWithoutReplacing (file, target);
+            if (moved.wasOk() || ! target.exists())
+                return moved;   // done, or refused for another reason than the name
             target = folder.getNonexistentChildFile (name, extension, true);
         }
-        return false;
+        return juce::Result::fail ("no free name was found for it");
     }
+}
+
+NoReplaceCalls systemNoReplaceCalls()
+{
+#if JUCE_LINUX
+    return { [] (const char* from, const char* to) { return renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); },
+             [] (const char* from, const char* to) { return link (from, to); } };
+#elif JUCE_WINDOWS
+    // Windows moves without replacing on every file system: these are never called.
+    return { nullptr, nullptr };
+#else
+    return { [] (const char*, const char*) { errno = ENOSYS; return -1; },
+             [] (const char* from, const char* to) { return link (from, to); } };
+#endif
+}
+
+ScopedNoReplaceCalls::ScopedNoReplaceCalls (NoReplaceCalls replacement) : previous (noReplaceCalls())
+{
+    noReplaceCalls() = replacement;
+}
+
+ScopedNoReplaceCalls::~ScopedNoReplaceCalls()
+{
+    noReplaceCalls() = previous;
 }
 
 // Writes through its own buffer into an unbuffered file stream, whose every write says
@@ -222,15 +315,18 @@ juce::OutputStream& ReplacementFile::getStream() noexcept
 
 juce::Result ReplacementFile::replaceTarget()
 {
-    return putInPlace ([this] (const juce::File& file) { return file.replaceFileIn (target); }, "the old file could not be replaced");
+    return putInPlace ([this] (const juce::File& file)
+    {
+        return file.replaceFileIn (target) ? juce::Result::ok() : juce::Result::fail ("the old file could not be replaced");
+    });
 }
 
 juce::Result ReplacementFile::keepAsNewFile()
 {
-    return putInPlace ([this] (const juce::File& file) { return moveToFreeName (file, target); }, "it could not be put under its name");
+    return putInPlace ([this] (const juce::File& file) { return moveToFreeName (file, target); });
 }
 
-juce::Result ReplacementFile::putInPlace (const std::function<bool (const juce::File&)>& move, const char* notMoved)
+juce::Result ReplacementFile::putInPlace (const std::function<juce::Result (const juce::File&)>& move)
 {
     if (folderMade.failed())
         return writeFailure (target, reasonForFailure (target.getParentDirectory(), 0, folderMade));
@@ -243,8 +339,10 @@ juce::Result ReplacementFile::putInPlace (const std::function<bool (const juce::
     const auto& file = temporary.getFile();
     if (result.wasOk() && file.getSize() != length)
         result = juce::Result::fail ("the disk kept only part of it");
-    if (result.wasOk() && ! (move (file) && target.getSize() == length))
-        result = juce::Result::fail (notMoved);
+    if (result.wasOk())
+        result = move (file);
+    if (result.wasOk() && target.getSize() != length)
+        result = juce::Result::fail ("it could not be put under its name");
     if (result.wasOk())
         return result;
 

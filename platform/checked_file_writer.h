@@ -25,6 +25,31 @@ juce::Result writeFileChecked (const juce::File& target, const void* bytes, size
 // (LF, CR LF or CR) written as CR LF.
 juce::Result writeTextFileChecked (const juce::File& target, const juce::String& text);
 
+// The two system calls that put a new file under a name no file has (see keepAsNewFile):
+// a rename that refuses a taken name, and a hard link. Each returns 0, or -1 with errno
+// set, as the system's own do. Some file systems (FAT, exFAT, many network shares) have
+// neither; a test puts in its own to meet one, and the system's are back when the
+// returned value goes. Set only while no file is being written.
+struct NoReplaceCalls
+{
+    int (*renameNoReplace) (const char* from, const char* to);
+    int (*hardLink) (const char* from, const char* to);
+};
+
+class ScopedNoReplaceCalls
+{
+public:
+    explicit ScopedNoReplaceCalls (NoReplaceCalls);
+    ~ScopedNoReplaceCalls();
+
+private:
+    NoReplaceCalls previous;
+    JUCE_DECLARE_NON_COPYABLE (ScopedNoReplaceCalls)
+};
+
+// The system's own calls, for a stand-in that wants to call on to them.
+NoReplaceCalls systemNoReplaceCalls();
+
 // A file's new content written through a stream, for writers that produce it piece by
 // piece (the WAV and MIDI writers). The content goes to a hidden file beside `target`;
 // `replaceTarget` puts it in the target's place once every byte reached the disk, or
@@ -50,6 +75,9 @@ public:
     // As replaceTarget, but the content never takes another file's place: when a file of
     // the target's name is there (another instance exported the same name meanwhile), it
     // is kept under the first free name numbered "(2)", "(3)", ... before the extension.
+    // On a file system that can neither rename without replacing nor link, the free name
+    // is made as a new empty file, which no other program can be making at once, and the
+    // content copied into it and checked.
     juce::Result keepAsNewFile();
 
     // The file the content is for: the target, or the name keepAsNewFile kept it under.
@@ -64,8 +92,8 @@ private:
     std::unique_ptr<CheckedStream> stream;   // after `temporary`: closed before it is deleted
 
     // Flushes and checks the new content, then `move`s it from the temporary file into
-    // place; `notMoved` says why when the move fails.
-    juce::Result putInPlace (const std::function<bool (const juce::File&)>& move, const char* notMoved);
+    // place; the move's failure says why it failed.
+    juce::Result putInPlace (const std::function<juce::Result (const juce::File&)>& move);
 
     JUCE_DECLARE_NON_COPYABLE (ReplacementFile)
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -128,9 +129,30 @@ TEST_F (CheckedFileWriter, AReadOnlyDiskKeepsTheOldFile)
     expectOldFileKept (writeTextFileChecked (target, "new"));
 }
 
+// The file systems a new file may meet: with a rename that refuses a taken name (as
+// here), and without one or without hard links or both (FAT, exFAT, network shares), each
+// call answering as such a system's does.
+struct FileSystemCase
+{
+    const char* label;
+    NoReplaceCalls calls;
+};
+
+int renameWithoutNoReplace (const char*, const char*) { errno = EINVAL; return -1; }
+int renameNotSupported (const char*, const char*) { errno = EOPNOTSUPP; return -1; }
+int linkRefused (const char*, const char*) { errno = EPERM; return -1; }
+int linkNotSupported (const char*, const char*) { errno = ENOTSUP; return -1; }
+
+const FileSystemCase fileSystemCases[] {
+    { "a local disk", systemNoReplaceCalls() },
+    { "no no-replace rename", { renameWithoutNoReplace, systemNoReplaceCalls().hardLink } },
+    { "neither a no-replace rename nor hard links (FAT, exFAT)", { renameWithoutNoReplace, linkRefused } },
+    { "neither, as a network share answers", { renameNotSupported, linkNotSupported } },
+};
+
 // A new file (an export) never takes another's place: it takes the first free name
 // numbered after its own, also when another writer (another instance exporting the same
-// name) took the name while it was being written.
+// name) took the name while it was being written, on every kind of file system.
 TEST (CheckedFileWriterCases, ANewFileTakesTheNextFreeName)
 {
     const struct
@@ -145,38 +167,59 @@ TEST (CheckedFileWriterCases, ANewFileTakesTheNextFreeName)
         { "two names taken before", { "old", "older" }, false, "take(3).mid" },
         { "a name taken while writing", {}, true, "take(2).mid" },
     };
-    for (const auto& c : cases)
+    for (const auto& fileSystem : fileSystemCases)
     {
-        SCOPED_TRACE (c.label);
-        const TemporaryFolder temporary;
-        const auto numbered = [&] (size_t i) { return temporary.folder.getChildFile (i == 0 ? "take.mid" : "take(" + juce::String (i + 1) + ").mid"); };
-        for (size_t i = 0; i < c.before.size(); ++i)
+        const ScopedNoReplaceCalls calls (fileSystem.calls);
+        for (const auto& c : cases)
         {
-            ASSERT_TRUE (writeBytes (numbered (i), c.before[i]).wasOk());
-        }
+            SCOPED_TRACE (juce::String (fileSystem.label) + ", " + c.label);
+            const TemporaryFolder temporary;
+            const auto numbered = [&] (size_t i) { return temporary.folder.getChildFile (i == 0 ? "take.mid" : "take(" + juce::String (i + 1) + ").mid"); };
+            for (size_t i = 0; i < c.before.size(); ++i)
+            {
+                ASSERT_TRUE (writeBytes (numbered (i), c.before[i]).wasOk());
+            }
 
-        const auto target = numbered (0);
-        ReplacementFile mine (target);
-        mine.getStream().write ("mine", 4);
-        if (c.rivalKeptFirst)
-        {
-            ReplacementFile rival (target);
-            rival.getStream().write ("rival", 5);
-            ASSERT_TRUE (rival.keepAsNewFile().wasOk());
-        }
-        const auto kept = mine.keepAsNewFile();
-        ASSERT_TRUE (kept.wasOk()) << kept.getErrorMessage();
+            const auto target = numbered (0);
+            ReplacementFile mine (target);
+            mine.getStream().write ("mine", 4);
+            if (c.rivalKeptFirst)
+            {
+                ReplacementFile rival (target);
+                rival.getStream().write ("rival", 5);
+                ASSERT_TRUE (rival.keepAsNewFile().wasOk());
+            }
+            const auto kept = mine.keepAsNewFile();
+            ASSERT_TRUE (kept.wasOk()) << kept.getErrorMessage();
 
-        EXPECT_EQ (mine.getTarget().getFileName(), c.expected);
-        EXPECT_EQ (bytesOf (mine.getTarget()), "mine");
-        EXPECT_EQ (namesIn (temporary.folder).size(), c.before.size() + (c.rivalKeptFirst ? 2u : 1u)) << "a file was replaced or left behind";
-        for (size_t i = 0; i < c.before.size(); ++i)
-            EXPECT_EQ (bytesOf (numbered (i)), c.before[i]);
-        if (c.rivalKeptFirst)
-        {
-            EXPECT_EQ (bytesOf (target), "rival");
+            EXPECT_EQ (mine.getTarget().getFileName(), c.expected);
+            EXPECT_EQ (bytesOf (mine.getTarget()), "mine");
+            EXPECT_EQ (namesIn (temporary.folder).size(), c.before.size() + (c.rivalKeptFirst ? 2u : 1u)) << "a file was replaced or left behind";
+            for (size_t i = 0; i < c.before.size(); ++i)
+                EXPECT_EQ (bytesOf (numbered (i)), c.before[i]);
+            if (c.rivalKeptFirst)
+            {
+                EXPECT_EQ (bytesOf (target), "rival");
+            }
         }
     }
+}
+
+// Without both calls the new file is a copy of the written one: a copy the disk cannot
+// hold fails with the reason and leaves neither the copy nor the written file behind.
+TEST (CheckedFileWriterCases, ACopyTheDiskCannotHoldLeavesNothing)
+{
+    const TinyDisk disk;
+    if (! disk.mounted)
+        GTEST_SKIP() << "no small disk can be mounted here";
+    const ScopedNoReplaceCalls calls (fileSystemCases[2].calls);
+    const std::string bytes (TinyDisk::capacity * 5 / 8, 'w');   // room for it once, not twice
+
+    ReplacementFile file (disk.folder.getChildFile ("take.wav"));
+    file.getStream().write (bytes.data(), bytes.size());
+    const auto kept = file.keepAsNewFile();
+    EXPECT_EQ (kept.getErrorMessage(), "Could not write take.wav: the disk is full");
+    EXPECT_TRUE (namesIn (disk.folder).empty());
 }
 
 } // namespace
