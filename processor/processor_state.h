@@ -162,6 +162,16 @@ struct LockedState
     // The full paths of the last game and loop WAV files the render threads kept.
     juce::String lastExportFile, lastLoopFile;
 
+    // The MIDI file written last from the loop (0) and from the notes played (1), and
+    // the name it was asked for: the same notes under the same name again are offered
+    // that file while it holds them.
+    struct WrittenMidi
+    {
+        juce::String name;
+        juce::File file;
+    };
+    std::array<WrittenMidi, 2> lastMidiFiles;
+
     // The last notice for the window's notice line, and how many were posted: a view
     // shows each new one once.
     juce::String notice;

@@ -410,7 +410,9 @@ public:
     bool startLoopRender (int source);
 
     // Writes the loop phrase or the notes played as a MIDI file at once: its full path,
-    // or empty when refused (no note played) or when it could not be written.
+    // or empty when refused (no note played) or when it could not be written. The same
+    // notes, under the same name, as the last file written from that source give that
+    // file again while it holds them.
     juce::String exportMidiFile (int source);
 
     // The last game and loop WAV files kept (finished or stopped); empty before the first.

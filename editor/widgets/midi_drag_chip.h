@@ -1,8 +1,8 @@
 #pragma once
 
 // "Drag MIDI": writes the capture or the loop as a MIDI file and drags it into the host;
-// a click writes it and shows it in the file manager instead. Every drag or click
-// writes a new file.
+// a click writes it and shows it in the file manager instead. The same notes again are
+// the file already written.
 
 #include "editor/widgets/drag_out_chip.h"
 

@@ -150,11 +150,29 @@ juce::String TavrelAudioProcessor::exportMidiFile (int source)
     }
 
     const double bpm = usableTempo (fromAudio.hostBpm.load());
-    auto file = uniqueExportFile (exportsFolder(), midiFileName (source, name, *phrase, bpm), ".mid");
-    if (const auto written = writeMidiFile (makePhraseMidiFile (*phrase, bpm), file); written.failed())
+    const auto fileName = midiFileName (source, name, *phrase, bpm);
+    const auto midi = makePhraseMidiFile (*phrase, bpm);
+
+    // The same notes again (another click, another drag) are the file already written, as
+    // long as it holds them: not one more copy.
+    const auto slot = (size_t) (source == playedNotesSource ? 1 : 0);
+    LockedState::WrittenMidi last;
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        last = locked.lastMidiFiles[slot];
+    }
+    if (last.name == fileName && holdsMidiFile (last.file, midi))
+        return last.file.getFullPathName();
+
+    auto file = uniqueExportFile (exportsFolder(), fileName, ".mid");
+    if (const auto written = writeMidiFile (midi, file); written.failed())
     {
         refuseExport (written.getErrorMessage());
         return {};
+    }
+    {
+        const ProcessorLock::ScopedLockType held (lock);
+        locked.lastMidiFiles[slot] = { fileName, file };
     }
     return file.getFullPathName();
 }

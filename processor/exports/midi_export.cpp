@@ -35,4 +35,14 @@ juce::Result writeMidiFile (const juce::MidiFile& midi, juce::File& file)
     return kept;
 }
 
+bool holdsMidiFile (const juce::File& file, const juce::MidiFile& midi)
+{
+    juce::MemoryOutputStream bytes;
+    midi.writeTo (bytes, 1);
+    juce::MemoryBlock onDisk;
+    // A file of another size holds something else: it is not read.
+    return file.existsAsFile() && file.getSize() == (juce::int64) bytes.getDataSize() && file.loadFileAsData (onDisk)
+        && onDisk.matches (bytes.getData(), bytes.getDataSize());
+}
+
 } // namespace tavrel

@@ -22,4 +22,7 @@ juce::MidiFile makePhraseMidiFile (const LoopPhrase&, double bpm);
 // which `file` then names. A failure names the reason and leaves nothing behind.
 juce::Result writeMidiFile (const juce::MidiFile& midi, juce::File& file);
 
+// Whether `file` holds exactly what writeMidiFile writes of `midi`.
+bool holdsMidiFile (const juce::File& file, const juce::MidiFile& midi);
+
 } // namespace tavrel

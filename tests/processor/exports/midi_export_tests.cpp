@@ -1,6 +1,8 @@
 #include "processor/exports/midi_export.h"
 #include "tests/support/processor/export_fixture.h"
+#include "tests/support/temporary_disk.h"
 
+#include <functional>
 #include <vector>
 
 namespace tavrel::test
@@ -137,8 +139,58 @@ TEST_F (MidiExport, TheLoopIsWrittenAsItWasBuilt)
                               juce::roundToInt (note.velocity * 127.0f) });
     EXPECT_EQ (midi.notes, expected);
 
-    // Again: a second file beside the first.
-    EXPECT_EQ (juce::File (processor->exportMidiFile (0)).getFileName(), file.getFileNameWithoutExtension() + "(2).mid");
+    // Again, the same notes: the file already written, no copy beside it.
+    EXPECT_EQ (processor->exportMidiFile (0), file.getFullPathName());
+    EXPECT_EQ (test::namesIn (exportsFolder()).size(), 1u);
+}
+
+// The same notes under the same name are the file already written while it holds them;
+// anything else is a new file, and no file there is replaced. Each case starts from the
+// loop written once at 120 bpm into an empty Exports folder.
+TEST_F (MidiExport, TheSameNotesAreTheFileAlreadyWritten)
+{
+    const auto folder = exportsFolder();
+    const auto numbered = [] (const juce::File& first) { return first.getFileNameWithoutExtension() + "(2).mid"; };
+    const struct
+    {
+        const char* label;
+        std::function<void (const juce::File& first)> change;
+        int source;
+        std::function<juce::String (const juce::File& first)> named;
+        size_t files;
+    } cases[] {
+        { "nothing changed", [] (const juce::File&) {}, 0, [] (const juce::File& first) { return first.getFileName(); }, 1 },
+        { "the file deleted", [] (const juce::File& first) { first.deleteFile(); }, 0,
+          [] (const juce::File& first) { return first.getFileName(); }, 1 },
+        { "the file edited", [] (const juce::File& first) { first.appendText ("x"); }, 0, numbered, 2 },
+        { "another loop", [this] (const juce::File&) { processor->regenerateLoop(); }, 0, numbered, 2 },
+        { "another tempo", [this] (const juce::File&) { setTempo (90.0); }, 0,
+          [] (const juce::File& first) { return first.getFileName().replace ("120bpm", "90bpm"); }, 2 },
+        { "the notes played", [this] (const juce::File&)
+          {
+              processor->fromAudio.capture.write ({ 0.0, 60, 0.8f, true });
+              processor->fromAudio.capture.write ({ 0.5, 60, 0.0f, false });
+          }, 1, [] (const juce::File& first) { return first.getFileName().replace ("Tavrel Loop", "Tavrel Capture"); }, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        setTempo (120.0);
+        const juce::File first (processor->exportMidiFile (0));
+        ASSERT_TRUE (first.existsAsFile());
+        const auto firstBytes = first.loadFileAsString();
+
+        c.change (first);
+        const juce::File again (processor->exportMidiFile (c.source));
+        EXPECT_TRUE (again.existsAsFile());
+        EXPECT_EQ (again.getFileName(), c.named (first));
+        EXPECT_EQ (namesIn (folder).size(), c.files);
+        if (first.existsAsFile() && again != first)
+            EXPECT_TRUE (first.loadFileAsString().startsWith (firstBytes)) << "the first file was replaced";
+
+        std::error_code ignored;
+        std::filesystem::remove_all (folder.getFullPathName().toStdString(), ignored);
+    }
 }
 
 // Two notes played with the host's transport running at 120 bpm: the first from beat 1
