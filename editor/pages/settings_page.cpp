@@ -194,8 +194,7 @@ SettingsPage::SettingsPage (TavrelAudioProcessor& owner)
     };
     themeButton.onClick = [this] { showThemeMenu (themeButton); };
     exportChip.revealFile = [this] (const juce::File& file) {
-        if (desktop.revealFile)
-            desktop.revealFile (file);
+        return desktop.revealFile ? desktop.revealFile (file) : juce::Result::ok();
     };
 
     readMidiMappings();

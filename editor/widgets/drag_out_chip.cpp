@@ -51,8 +51,8 @@ void DragOutChip::dragOut (const juce::String& path)
 
 void DragOutChip::reveal (const juce::String& path)
 {
-    if (const auto file = existingFile (path); file != juce::File() && desktop.revealFile)
-        desktop.revealFile (file);
+    if (const auto file = existingFile (path); file != juce::File())
+        revealOrSayWhere (desktop.revealFile, file, *this);
 }
 
 juce::Rectangle<float> DragOutChip::pill() const

@@ -2,7 +2,6 @@
 
 #include "editor/look/fonts.h"
 #include "editor/theme/colour_themes.h"
-#include "editor/widgets/desktop_actions.h"
 #include "processor/tavrel_processor.h"
 
 namespace tavrel
@@ -154,8 +153,8 @@ void ExportChip::mouseUp (const juce::MouseEvent& event)
     const auto state = shownState();
     if (state == GameExport::finished && event.mods.isRightButtonDown())
     {
-        if (const auto file = exportedFile(); file != juce::File() && revealFile)
-            revealFile (file);
+        if (const auto file = exportedFile(); file != juce::File())
+            revealOrSayWhere (revealFile, file, *this);
     }
     else if (state != GameExport::running)
     {

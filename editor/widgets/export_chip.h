@@ -6,6 +6,7 @@
 // the file manager. Once the game on the board is another, or the file was deleted, the
 // chip offers to export again. While a rated online game keeps its sounds it reads "Locked".
 
+#include "editor/widgets/desktop_actions.h"
 #include "editor/widgets/drag_out_gesture.h"
 #include "editor/widgets/render_chip_frames.h"
 
@@ -79,7 +80,7 @@ public:
     // The system's side: hands the file to the desktop as an external drag, and shows a
     // file in the file manager. Tests put their own in.
     std::function<void (const juce::File&)> startFileDrag;
-    std::function<void (const juce::File&)> revealFile;
+    RevealFile revealFile;
 
     // The chip's text as the export stands now.
     juce::String chipText() const;

@@ -128,6 +128,16 @@ TEST (FolderOpener, GetsThePathAsOneArgumentWithoutAShellAndIsReaped)
 
     openFolderWith (home.getChildFile ("no such folder").getChildFile ("x"), opener.getFullPathName());
     EXPECT_EQ (countChildProcesses(), 0);
+
+    // An opener that is not there, or cannot be started, says so; nothing is left running.
+    EXPECT_TRUE (openFolderWith (folder, opener.getFullPathName()).wasOk());
+    EXPECT_EQ (openFolderWith (folder, home.getChildFile ("no-opener").getFullPathName()).getErrorMessage(),
+               home.getChildFile ("no-opener").getFullPathName() + " was not found");
+    ASSERT_TRUE (opener.setExecutePermission (false));
+    EXPECT_EQ (openFolderWith (folder, opener.getFullPathName()).getErrorMessage(), opener.getFullPathName() + " could not be started");
+    EXPECT_EQ (openFolderWith (home.getChildFile ("no such folder").getChildFile ("x"), opener.getFullPathName()).getErrorMessage(),
+               "the folder is not there");
+    EXPECT_TRUE (test::pumpUntil ([] { return countChildProcesses() == 0; }, 5000));
 }
 
 class Settings : public ::testing::Test
@@ -137,7 +147,7 @@ protected:
     {
         page->setBounds (0, 0, 1280, 808);
         page->setVisible (true);
-        page->desktop.revealFile = [this] (const juce::File& file) { revealed.add (file.getFullPathName()); };
+        page->desktop.revealFile = [this] (const juce::File& file) { revealed.add (file.getFullPathName()); return juce::Result::ok(); };
         page->onScaleChange = [this] (float scale) { scales.push_back (scale); };
     }
 

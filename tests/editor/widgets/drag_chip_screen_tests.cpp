@@ -4,6 +4,7 @@
 // capture, shows its progress and hands the finished file out.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/temporary_disk.h"
 
 #include "editor/widgets/loop_wav_chip.h"
 #include "editor/widgets/midi_drag_chip.h"
@@ -36,7 +37,7 @@ protected:
         stage.place (wavChip, { 10, 60, 166, 30 });
         stage.place (loopWavChip, { 200, 60, 96, 28 });
         for (auto* chip : std::initializer_list<DragOutChip*> { &midiChip, &wavChip, &loopWavChip })
-            chip->desktop = { [this] (const juce::File& file) { revealed.add (file); },
+            chip->desktop = { [this] (const juce::File& file) { revealed.add (file); return juce::Result::ok(); },
                               [this] (const juce::File& file, juce::Component&) { dragged.add (file); }, {} };
     }
 
@@ -92,8 +93,9 @@ TEST_F (DragChipsOnScreen, TheMidiChipDragsOneReadableFileOutAndAClickShowsOne)
     ASSERT_EQ (dragged.size(), 1);
     EXPECT_EQ (revealed.size(), 1);
     EXPECT_TRUE (dragged[0].hasFileExtension ("mid"));
-    EXPECT_NE (dragged[0], revealed[0]);   // every export is a new file
+    EXPECT_EQ (dragged[0], revealed[0]);   // the same notes: the file the click wrote, no copy
     EXPECT_EQ (noteOnsIn (dragged[0]), 5);
+    EXPECT_EQ (test::namesIn (dragged[0].getParentDirectory()).size(), 1u);
 
     // A drag the desktop kept, whose release never came back, leaves the next click a click.
     const juce::Point<float> inChip { 40.0f, 15.0f };
@@ -104,13 +106,21 @@ TEST_F (DragChipsOnScreen, TheMidiChipDragsOneReadableFileOutAndAClickShowsOne)
     window.click (centreOf (midiChip));
     EXPECT_EQ (revealed.size(), 2);
 
+    // A note more is another file, beside the first.
+    capture (6);
+    window.click (centreOf (midiChip));
+    ASSERT_EQ (revealed.size(), 3);
+    EXPECT_NE (revealed[2], revealed[0]);
+    EXPECT_GT (noteOnsIn (revealed[2]), 0);
+    EXPECT_EQ (noteOnsIn (revealed[0]), 5);
+
     // Locked by a rated game: nothing is written, dragged or shown.
     processor->published.ratedLock = ratedGameRunning;
     EXPECT_EQ (midiChip.chipText(), "Locked");
     window.drag (centreOf (midiChip), rightOf (midiChip, 30.0f));
     window.click (centreOf (midiChip));
     EXPECT_EQ (dragged.size(), 2);
-    EXPECT_EQ (revealed.size(), 2);
+    EXPECT_EQ (revealed.size(), 3);
 }
 
 TEST_F (DragChipsOnScreen, TheWavChipRendersTheCaptureThenDragsItOut)

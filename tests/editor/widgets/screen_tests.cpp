@@ -268,7 +268,7 @@ protected:
     {
         stage.place (chip, { 10, 10, 88, 40 });
         chip.startFileDrag = [this] (const juce::File& file) { dragged.add (file.getFullPathName()); };
-        chip.revealFile = [this] (const juce::File& file) { revealed.add (file.getFullPathName()); };
+        chip.revealFile = [this] (const juce::File& file) { revealed.add (file.getFullPathName()); return juce::Result::ok(); };
         ASSERT_TRUE (wav.replaceWithText ("RIFF"));
         gameExport.state = GameExport::finished;
         gameExport.file = wav.getFullPathName();

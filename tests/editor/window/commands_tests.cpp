@@ -19,7 +19,9 @@
 #include "editor/sound_tabs/melody_panel.h"
 #include "editor/theme/colour_themes.h"
 #include "editor/window/main_menu.h"
+#include "editor/window/compact_view.h"
 #include "editor/window/main_view.h"
+#include "processor/exports/export_names.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/preset_files.h"
 
@@ -97,7 +99,7 @@ protected:
 
     void SetUp() override
     {
-        view->desktopActions.revealFile = [this] (const juce::File& file) { desktopCalls.add ("reveal " + file.getFullPathName()); };
+        view->desktopActions.revealFile = [this] (const juce::File& file) { desktopCalls.add ("reveal " + file.getFullPathName()); return juce::Result::ok(); };
         view->desktopActions.copyText = [this] (const juce::String& text) { desktopCalls.add ("copy " + text); };
     }
 
@@ -289,6 +291,137 @@ TEST_F (Commands, TheThemeAndTheFoldersSayWhyTheyFailed)
     EXPECT_EQ (getCurrentThemeIndex(), 4);
     EXPECT_TRUE (desktopCalls.isEmpty()) << desktopCalls.joinIntoString (", ");
     EXPECT_EQ (userFolder.loadFileAsString(), "in the way");
+}
+
+// PATH holding only a folder of its own while it lives, with a file opener in it named
+// xdg-open that writes the path it was given beside itself, or none: a system without one.
+class ScopedOpener
+{
+public:
+    explicit ScopedOpener (bool present)
+    {
+        if (present)
+        {
+            const auto opener = bin.folder.getChildFile ("xdg-open");
+            EXPECT_TRUE (opener.replaceWithText ("#!/bin/sh\nprintf '%s' \"$1\" > '" + written().getFullPathName() + "'\n", false, false, "\n"));
+            EXPECT_TRUE (opener.setExecutePermission (true));
+        }
+        setenv ("PATH", bin.folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedOpener() { setenv ("PATH", previous.c_str(), 1); }
+
+    // The path the opener was given last, once it wrote it.
+    juce::String opened() const
+    {
+        test::pumpUntil ([this] { return written().existsAsFile() && written().getSize() > 0; }, 5000);
+        const auto path = written().loadFileAsString();
+        written().deleteFile();
+        return path;
+    }
+
+private:
+    juce::File written() const { return bin.folder.getChildFile ("opened.txt"); }
+
+    const test::TemporaryFolder bin;
+    const std::string previous = std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "";
+};
+
+// Every control that shows the user a folder or a file, in both views, opens it with the
+// system's file opener; on a system without one (no xdg-open) the notice line of the view
+// says that no file manager could be opened and where the folder is, with the file's name
+// when it was a file. The files are there first: an export of each kind finished.
+TEST_F (Commands, EveryControlThatShowsAFolderSaysWhereItIsWithoutAFileManager)
+{
+    const test::ScopedHome home;
+    view->desktopActions = systemDesktopActions();
+    CompactView compact (*processor);
+    auto& compactNotice = dynamic_cast<NoticeLine&> (*compact.findChildWithID ("noticeLine"));
+    auto& settings = dynamic_cast<SettingsPage&> (*view->findChildWithID ("settingsPage"));
+    ExportChip* settingsChip = nullptr;
+    for (auto* child : settings.getChildren())
+        if (auto* chip = dynamic_cast<ExportChip*> (child))
+            settingsChip = chip;
+    ASSERT_NE (settingsChip, nullptr);
+    auto& playChip = dynamic_cast<ExportChip&> (*view->findChildWithID ("exportChip"));
+    auto& melody = dynamic_cast<MelodyPanel&> (*view->findChildWithID ("melodyPanel"));
+    auto& sequence = dynamic_cast<SequencePage&> (*view->findChildWithID ("sequencePage"));
+    auto& compactMelody = dynamic_cast<MelodyPanel&> (*compact.findChildWithID ("melodyPanel"));
+
+    ASSERT_TRUE (processor->tryUserMove (12, 28));
+    ASSERT_TRUE (test::pumpUntil ([&] { return processor->published.plyCountAtomic.load() == 2; }, 30000));
+    for (int i = 0; i < 4; ++i)
+    {
+        processor->fromAudio.capture.write ({ 0.5 * i, 60 + i, 0.8f, true });
+        processor->fromAudio.capture.write ({ 0.5 * i + 0.25, 60 + i, 0.0f, false });
+    }
+    ASSERT_TRUE (processor->exportGameAsWav());
+    ASSERT_TRUE (test::pumpUntil ([&] { return processor->renders.game.status.load() == renderFinished; }, 60000));
+    const juce::File gameWav (processor->getExportedGameFile());
+
+    // A press and a release on a chip, as the chip gets them.
+    const auto clickOn = [] (juce::Component& chip, juce::ModifierKeys::Flags button)
+    {
+        const juce::Point<float> at { 20.0f, 10.0f };
+        chip.mouseDown (test::mouseEventFor (chip, at, at, button));
+        chip.mouseUp (test::mouseEventFor (chip, at, at, button));
+    };
+    const auto renderLoop = [&] (int source)
+    {
+        ASSERT_TRUE (processor->startLoopRender (source));
+        ASSERT_TRUE (test::pumpUntil ([&] { return processor->renders.loop.status.load() == renderFinished; }, 60000));
+    };
+    const auto right = juce::ModifierKeys::rightButtonModifier, left = juce::ModifierKeys::leftButtonModifier;
+    const auto presets = getPresetsFolder(), exports = exportsFolder();
+
+    const struct
+    {
+        const char* control;
+        std::function<void()> prepare;
+        std::function<void()> use;
+        std::function<juce::File()> shows;   // the folder or the file
+        NoticeLine& notice;
+    } cases[] {
+        { "Presets folder", {}, [&] { settings.presetsFolderButton.triggerClick(); }, [&] { return presets; }, noticeLine() },
+        { "Exports folder", {}, [&] { settings.exportsFolderButton.triggerClick(); }, [&] { return exports; }, noticeLine() },
+        { "Open presets folder", {}, [&] { view->runMainMenuItem (openPresetsFolderItem); }, [&] { return presets; }, noticeLine() },
+        { "the game's Drag WAV, right-clicked", {}, [&] { clickOn (playChip, right); }, [&] { return gameWav; }, noticeLine() },
+        { "the Settings page's Drag WAV, right-clicked", {}, [&] { clickOn (*settingsChip, right); }, [&] { return gameWav; }, noticeLine() },
+        { "the capture's Drag WAV, right-clicked", [&] { renderLoop (1); }, [&] { clickOn (melody.getWavChip(), right); },
+          [&] { return juce::File (processor->getRenderedLoopFile()); }, noticeLine() },
+        { "the loop's Drag WAV, right-clicked", [&] { renderLoop (0); }, [&] { clickOn (sequence.getWavChip(), right); },
+          [&] { return juce::File (processor->getRenderedLoopFile()); }, noticeLine() },
+        { "the capture's Drag MIDI", {}, [&] { clickOn (melody.getMidiChip(), left); },
+          [&] { return juce::File (processor->exportMidiFile (1)); }, noticeLine() },
+        { "the loop's Drag MIDI", {}, [&] { clickOn (sequence.getMidiChip(), left); },
+          [&] { return juce::File (processor->exportMidiFile (0)); }, noticeLine() },
+        { "the compact view's Drag MIDI", {}, [&] { clickOn (compactMelody.getMidiChip(), left); },
+          [&] { return juce::File (processor->exportMidiFile (1)); }, compactNotice },
+    };
+    for (const bool openerThere : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.control) + (openerThere ? ", with an opener" : ", without an opener"));
+            if (c.prepare)
+                c.prepare();
+            const ScopedOpener opener (openerThere);
+            c.notice.show ({});
+            c.use();
+            test::pumpMessages (20);   // a button's click comes as a message
+            const auto shown = c.shows();
+            ASSERT_TRUE (shown.exists()) << shown.getFullPathName();
+            const auto folder = shown.isDirectory() ? shown : shown.getParentDirectory();
+            if (openerThere)
+            {
+                EXPECT_EQ (opener.opened(), folder.getFullPathName());
+                EXPECT_EQ (c.notice.getText(), "");
+                continue;
+            }
+            const auto where = shown.isDirectory() ? "The folder is " + folder.getFullPathName()
+                                                   : shown.getFileName() + " is in " + folder.getFullPathName();
+            EXPECT_EQ (c.notice.getText(), "No file manager could be opened (xdg-open was not found). " + where);
+            EXPECT_TRUE (c.notice.isVisible());
+        }
 }
 
 TEST_F (Commands, GameButtonsActOnTheGameAndTheBoard)
