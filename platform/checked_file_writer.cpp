@@ -25,17 +25,6 @@ namespace
         return juce::Result::fail ("Could not write " + target.getFileName() + ": " + reason);
     }
 
-    // Whether new files can be made in the folder. Asked of the system itself: the
-    // framework's answer is yes to the administrator everywhere, a read-only disk included.
-    bool isWritableFolder (const juce::File& folder)
-    {
-#if JUCE_WINDOWS
-        return folder.isDirectory() && folder.hasWriteAccess();
-#else
-        return folder.isDirectory() && access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) == 0;
-#endif
-    }
-
     // The two usual causes get plain words a user can act on; the system's own text
     // names the others.
     juce::String reasonForFailure (const juce::File& folder, juce::int64 numBytes, const juce::Result& failed)
@@ -348,6 +337,15 @@ juce::Result ReplacementFile::putInPlace (const std::function<juce::Result (cons
 
     temporary.deleteTemporaryFile();
     return writeFailure (target, reasonForFailure (target.getParentDirectory(), wanted, result));
+}
+
+bool isWritableFolder (const juce::File& folder)
+{
+#if JUCE_WINDOWS
+    return folder.isDirectory() && folder.hasWriteAccess();
+#else
+    return folder.isDirectory() && access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) == 0;
+#endif
 }
 
 juce::Result makeFolderChecked (const juce::File& folder)

@@ -13,6 +13,10 @@
 namespace tavrel
 {
 
+// Whether new files can be made in the folder, asked of the system itself: the
+// framework's answer is yes to the administrator everywhere, a read-only disk included.
+bool isWritableFolder (const juce::File& folder);
+
 // Makes `folder`, and the folders it lies in, when missing. A failed result names the
 // folder and what went wrong in a short text.
 juce::Result makeFolderChecked (const juce::File& folder);

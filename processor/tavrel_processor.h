@@ -42,6 +42,7 @@ namespace tavrel
 
 struct StoredGame;
 struct PresetSound;
+struct PresetListing;
 class OnlineClient;
 
 // The host's transport at the start of a block, with a tempo the processor can use.
@@ -299,6 +300,8 @@ public:
     // ---------------------------------------------------------------- presets
     // Every preset file in the list's order; installs the factory presets on the first call.
     juce::Array<juce::File> getPresetFiles();
+    // The same, and why there are none when there are none.
+    PresetListing listPresets();
 
     // The sound now playing as a preset save writes it, read in one hold of the lock.
     PresetSound getPresetSound();
@@ -320,8 +323,9 @@ public:
 
     // Loads the preset after (+1) or before (-1) the one loaded last, wrapping round; the
     // first or the last when none was loaded. A file that is refused is passed over for
-    // the next one that loads; a notice names the first passed over and why. The one
-    // step of the on-screen arrows, the keys and the learned controllers.
+    // the next one that loads; a notice names the first passed over and why, or why there
+    // is none to step to. The one step of the on-screen arrows, the keys and the learned
+    // controllers.
     void stepPreset (int delta);
 
     // ---------------------------------------------------------------- message-thread duties

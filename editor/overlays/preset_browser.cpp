@@ -109,7 +109,9 @@ void PresetBrowser::rescan()
     loadedFile = processor.getLoadedPresetFile();
     const auto favourites = readFavouriteKeys();
     allEntries.clear();
-    for (const auto& file : processor.getPresetFiles())
+    const auto listing = processor.listPresets();
+    whyNone = listing.whyNone;
+    for (const auto& file : listing.files)
         allEntries.push_back (readPresetEntry (file, favourites));
     applyFilter();
 }
@@ -229,8 +231,15 @@ void PresetBrowser::paint (juce::Graphics& g)
     {
         g.setColour (colours.text.withAlpha ((juce::uint8) 128));
         g.setFont (uiFont (13.0f));
-        g.drawText ("Nothing matches - clear the search or tags.", list.getBounds(), juce::Justification::centred, true);
+        g.drawFittedText (emptyListText(), list.getBounds().reduced (24, 0), juce::Justification::centred, 4);
     }
+}
+
+juce::String PresetBrowser::emptyListText() const
+{
+    if (allEntries.empty() && whyNone.isNotEmpty())
+        return whyNone;
+    return "Nothing matches - clear the search or tags.";
 }
 
 int PresetBrowser::getNumRows()

@@ -45,6 +45,10 @@ public:
     // a load and on opening.
     const juce::String& getRefusal() const { return refusal; }
 
+    // What the list shows while it shows no row: why there are no presets at all (the
+    // folder cannot be made or read, or holds none), else that none matches the filter.
+    juce::String emptyListText() const;
+
     // The tag chips as laid out in the panel, in the order of the tag list.
     std::vector<juce::Rectangle<float>> tagChipBounds() const;
     juce::Rectangle<int> getPanelBounds() const { return panel; }
@@ -78,6 +82,7 @@ private:
     juce::StringArray selectedTags;
     juce::File loadedFile;
     juce::String refusal;
+    juce::String whyNone;   // of the last rescan
 
     void applyThemeColours();
     juce::Result toggleFavourite (int row);

@@ -95,11 +95,14 @@ void TavrelAudioProcessor::runAction (const juce::String& name)
 void TavrelAudioProcessor::handleMidiCcEvent (const MidiCcEvent& event)
 {
     // A program change loads the preset of that number in the list (0 the first); one
-    // beyond the list does nothing. A file refused is named on the notice line.
+    // beyond the list does nothing. A file refused is named on the notice line, and so is
+    // why there is no preset at all.
     if (event.type == ControllerEventKind::programChange)
     {
-        const auto files = getPresetFiles();
-        if (event.number < files.size())
+        const auto [files, whyNone] = listPresets();
+        if (files.isEmpty())
+            postNotice (whyNone);
+        else if (event.number < files.size())
             if (const auto loaded = loadPresetFile (files[event.number]); loaded.failed())
                 postNotice (presetRefusalText (files[event.number], loaded));
         return;

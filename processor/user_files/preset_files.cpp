@@ -8,6 +8,7 @@
 #include "sound/archetypes.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string_view>
 
@@ -88,6 +89,24 @@ juce::Array<juce::File> findPresetFiles (const juce::File& folder)
     std::stable_sort (files.begin(), files.end(),
                       [&folder] (const juce::File& a, const juce::File& b) { return comparePresetFiles (folder, a, b); });
     return files;
+}
+
+PresetListing listPresetFiles (const juce::File& folder)
+{
+    const auto none = [] (const juce::String& why) { return PresetListing { {}, "No presets to show. " + why }; };
+    if (const auto made = makeFolderChecked (folder); made.failed())
+        return none (made.getErrorMessage());
+    // The framework's listing of a folder it cannot open is only empty.
+    std::error_code unread;
+    const std::filesystem::directory_iterator opened (folder.getFullPathName().toStdString(), unread);
+    if (unread)
+        return none ("Could not read the folder " + folder.getFullPathName() + ": " + juce::String (unread.message()));
+
+    PresetListing listing { findPresetFiles (folder), {} };
+    if (listing.files.isEmpty())
+        listing = none (isWritableFolder (folder) ? "The folder " + folder.getFullPathName() + " holds none yet: save a sound to make one."
+                                                  : "The folder " + folder.getFullPathName() + " is not writable: no preset can be saved there.");
+    return listing;
 }
 
 juce::StringArray presetNamesOf (const juce::Array<juce::File>& presetFiles)

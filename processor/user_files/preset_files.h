@@ -45,6 +45,17 @@ bool comparePresetFiles (const juce::File& presetsFolder, const juce::File& a, c
 // tree are not followed), sorted.
 juce::Array<juce::File> findPresetFiles (const juce::File& folder);
 
+// The preset files under `folder` (as findPresetFiles lists them) and, when there are
+// none, why, in words for the user: the folder cannot be made or read, or no preset can
+// be made in it, or it holds none yet.
+struct PresetListing
+{
+    juce::Array<juce::File> files;
+    juce::String whyNone;   // empty when there are files
+};
+
+PresetListing listPresetFiles (const juce::File& folder);
+
 // The names presets are known by: each file's name without its folder and extension. A
 // sound whose name is one of them is shown as a preset's (its heart filled).
 juce::StringArray presetNamesOf (const juce::Array<juce::File>& presetFiles);

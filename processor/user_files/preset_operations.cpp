@@ -9,11 +9,16 @@
 namespace tavrel
 {
 
-juce::Array<juce::File> TavrelAudioProcessor::getPresetFiles()
+PresetListing TavrelAudioProcessor::listPresets()
 {
     static std::once_flag installed;
     std::call_once (installed, installFactoryPresets);
-    return findPresetFiles (getPresetsFolder());
+    return listPresetFiles (getPresetsFolder());
+}
+
+juce::Array<juce::File> TavrelAudioProcessor::getPresetFiles()
+{
+    return listPresets().files;
 }
 
 PresetSound TavrelAudioProcessor::getPresetSound()
@@ -86,9 +91,13 @@ juce::File TavrelAudioProcessor::getLoadedPresetFile()
 
 void TavrelAudioProcessor::stepPreset (int delta)
 {
-    const auto files = getPresetFiles();
+    // With none to step to, the step says why rather than nothing.
+    const auto [files, whyNone] = listPresets();
     if (files.isEmpty())
+    {
+        postNotice (whyNone);
         return;
+    }
 
     // Steps from the file loaded last, not from a name: names and files need not match.
     const int count = files.size();

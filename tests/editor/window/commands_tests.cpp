@@ -12,6 +12,7 @@
 #include "editor/look/fonts.h"
 #include "editor/look/notice_line.h"
 #include "editor/look/theme_menu.h"
+#include "editor/overlays/preset_browser.h"
 #include "editor/pages/morph_target_menu.h"
 #include "editor/pages/random_page.h"
 #include "editor/pages/sequence_page.h"
@@ -202,6 +203,61 @@ TEST_F (Commands, PresetSteppingPassesOverARefusedPresetAndSaysWhy)
         EXPECT_EQ (processor->getLoadedPresetFile(), folder.getChildFile (juce::String (landsOn[i]) + presetExtension));
         EXPECT_TRUE (notice.getText().startsWith ("Skipped b: ")) << notice.getText();
     }
+}
+
+// With no preset to step to, "<", ">" and the up and down keys say why on the notice line,
+// and the browser says it where its list would be: none there, or no folder for them.
+TEST_F (Commands, WithNoPresetTheArrowsTheKeysAndTheBrowserSayWhy)
+{
+    const test::ScopedHome home;
+    processor->getPresetFiles();   // the first listing of the process installs the factory set
+    const auto folder = getPresetsFolder();
+    auto& notice = noticeLine();
+    auto& browser = dynamic_cast<PresetBrowser&> (*view->findChildWithID ("presetBrowser"));
+    view->advanceFrame();
+
+    const struct
+    {
+        const char* label;
+        std::function<void()> make;
+        juce::String why;
+    } folders[] {
+        { "no preset", [&] { folder.getChildFile ("Factory").deleteRecursively(); },
+          "No presets to show. The folder " + folder.getFullPathName() + " holds none yet: save a sound to make one." },
+        { "a file in the instrument's folder's place", [&] {
+              folder.getParentDirectory().deleteRecursively();
+              folder.getParentDirectory().replaceWithText ("in the way");
+          }, "No presets to show. Could not make the folder Presets: the file Tavrel is in the way" },
+    };
+    const std::pair<const char*, std::function<void()>> controls[] {
+        { "<", [this] { button ("previousPreset").triggerClick(); } },
+        { ">", [this] { button ("nextPreset").triggerClick(); } },
+        { "up", [this] { view->keyPressed (juce::KeyPress (juce::KeyPress::upKey)); } },
+        { "down", [this] { view->keyPressed (juce::KeyPress (juce::KeyPress::downKey)); } },
+    };
+    for (const auto& f : folders)
+    {
+        SCOPED_TRACE (f.label);
+        f.make();
+        for (const auto& [control, use] : controls)
+        {
+            SCOPED_TRACE (control);
+            notice.show ({});
+            use();
+            test::pumpMessages (20);
+            view->advanceFrame();
+            EXPECT_EQ (notice.getText(), f.why);
+        }
+        button ("presetButton").triggerClick();
+        test::pumpMessages (20);
+        ASSERT_TRUE (browser.isVisible());
+        EXPECT_TRUE (browser.getAllEntries().empty());
+        EXPECT_EQ (browser.emptyListText(), f.why);
+        browser.setVisible (false);
+    }
+    view->setBounds (0, 0, 1320, 990);
+    browser.setVisible (true);
+    test::savePicture (test::paintComponent (browser), "preset-browser-without-presets");
 }
 
 // A preset loaded without the browser that cannot be read says why on the notice line,

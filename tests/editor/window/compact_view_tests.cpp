@@ -15,6 +15,7 @@
 #include "editor/board/eval_bar.h"
 #include "editor/look/fonts.h"
 #include "editor/look/notice_line.h"
+#include "editor/overlays/preset_browser.h"
 #include "editor/panels/instrument_bar.h"
 #include "editor/player_strips/player_strip.h"
 #include "editor/sound_tabs/melody_panel.h"
@@ -265,6 +266,48 @@ TEST_F (Compact, TheArrowsPassOverARefusedPresetAndSayWhy)
         EXPECT_TRUE (framesUntil ([this] { return noticeLine().getText().startsWith ("Skipped b: "); })) << noticeLine().getText();
         EXPECT_GT (noticeLine().getLife(), 0.0f);
         noticeLine().show ({});
+    }
+}
+
+// With no preset to step to, "<" and ">" say why on the notice line, and the browser
+// says it where its list would be: none there, or no folder for them.
+TEST_F (Compact, WithNoPresetTheArrowsAndTheBrowserSayWhy)
+{
+    const test::ScopedHome home;
+    processor->getPresetFiles();   // the first listing of the process installs the factory set
+    const auto folder = getPresetsFolder();
+    auto& browser = dynamic_cast<PresetBrowser&> (child ("presetBrowser"));
+    frames (4);   // the view's first snapshot counts the notices posted before it
+
+    const struct
+    {
+        const char* label;
+        std::function<void()> make;
+        juce::String why;
+    } folders[] {
+        { "no preset", [&] { folder.getChildFile ("Factory").deleteRecursively(); },
+          "No presets to show. The folder " + folder.getFullPathName() + " holds none yet: save a sound to make one." },
+        { "a file in the instrument's folder's place", [&] {
+              folder.getParentDirectory().deleteRecursively();
+              folder.getParentDirectory().replaceWithText ("in the way");
+          }, "No presets to show. Could not make the folder Presets: the file Tavrel is in the way" },
+    };
+    for (const auto& f : folders)
+    {
+        SCOPED_TRACE (f.label);
+        f.make();
+        for (const auto* arrow : { "previousPreset", "nextPreset" })
+        {
+            SCOPED_TRACE (arrow);
+            noticeLine().show ({});
+            click (arrow);
+            EXPECT_TRUE (framesUntil ([&] { return noticeLine().getText() == f.why; })) << noticeLine().getText();
+        }
+        click ("presetButton");
+        ASSERT_TRUE (browser.isVisible());
+        EXPECT_TRUE (browser.getAllEntries().empty());
+        EXPECT_EQ (browser.emptyListText(), f.why);
+        browser.setVisible (false);
     }
 }
 

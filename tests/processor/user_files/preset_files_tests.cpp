@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <functional>
 #include <limits>
 #include <map>
@@ -471,6 +475,96 @@ TEST_F (PresetFiles, OperationsStartedAwayFromTheWindowSayWhyTheyFailed)
         EXPECT_EQ (noticeOf (c.run), c.notice);
         EXPECT_NE (processor->getLoadedPresetFile(), damaged);
     }
+}
+
+// While it lives, every file number the process may use is taken (its limit lowered to
+// the highest one open, the free ones below taken): the next folder opened fails, as one
+// that cannot be read does (as root, the only way: permissions do not stop root).
+class NoFileMayOpen
+{
+public:
+    NoFileMayOpen()
+    {
+        getrlimit (RLIMIT_NOFILE, &previous);
+        int highest = 0;
+        for (int fd = 0; fd < 4096; ++fd)
+            if (fcntl (fd, F_GETFD) != -1)
+                highest = fd;
+        auto limit = previous;
+        limit.rlim_cur = (rlim_t) highest + 1;
+        active = setrlimit (RLIMIT_NOFILE, &limit) == 0;
+        for (int fd; active && (fd = open ("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            taken.push_back (fd);
+    }
+
+    ~NoFileMayOpen()
+    {
+        for (const int fd : taken)
+            close (fd);
+        setrlimit (RLIMIT_NOFILE, &previous);
+    }
+
+    bool active = false;
+
+private:
+    rlimit previous {};
+    std::vector<int> taken;
+};
+
+// Every step to another preset, and a program change, says why there is none to step to
+// when the list is empty: none saved and the factory set gone, the folder cannot be made,
+// no preset can be made in it, or it cannot be read. Each is a table of its operations.
+TEST_F (PresetFiles, AStepWithNoPresetToStepToSaysWhy)
+{
+    processor->getPresetFiles();   // the first listing of the process installs the factory set
+    processor->armMidiLearn ("action:prevPreset");
+    processor->handleMidiCcEvent ({ ControllerEventKind::controller, 21, 0 });
+    const std::pair<const char*, std::function<void()>> operations[] {
+        { "next", [this] { processor->stepPreset (+1); } },
+        { "previous", [this] { processor->stepPreset (-1); } },
+        { "the action next", [this] { processor->runAction ("nextPreset"); } },
+        { "a learned previous", [this] {
+              processor->handleMidiCcEvent ({ ControllerEventKind::controller, 21, 127 });
+              processor->handleMidiCcEvent ({ ControllerEventKind::controller, 21, 0 });
+          } },
+        { "program 0", [this] { processor->handleMidiCcEvent ({ ControllerEventKind::programChange, 0, 127 }); } },
+    };
+    const auto path = folder.getFullPathName();
+    const struct
+    {
+        const char* folder;
+        std::function<bool()> make;   // false: this system cannot make it
+        std::function<void()> undo;
+        juce::String why;
+    } cases[] {
+        { "with no preset", [&] { return folder.getChildFile ("Factory").deleteRecursively(); }, [] {},
+          "No presets to show. The folder " + path + " holds none yet: save a sound to make one." },
+        { "a file in its place", [&] { return folder.deleteRecursively() && folder.replaceWithText ("in the way"); },
+          [&] { folder.deleteFile(); }, "No presets to show. Could not make the folder Presets: a file of that name is in the way" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.folder);
+        ASSERT_TRUE (c.make());
+        for (const auto& [operation, run] : operations)
+        {
+            SCOPED_TRACE (operation);
+            EXPECT_EQ (noticeOf (run), c.why);
+            EXPECT_EQ (processor->getLoadedPresetFile(), juce::File());
+        }
+        c.undo();
+        SetUp();
+    }
+
+    ASSERT_TRUE (folder.getChildFile ("Factory").deleteRecursively());
+    {
+        const test::ReadOnlyFolder readOnly (folder);
+        if (readOnly.active)
+            EXPECT_EQ (noticeOfStep (+1), "No presets to show. The folder " + path + " is not writable: no preset can be saved there.");
+    }
+    const NoFileMayOpen noFile;
+    ASSERT_TRUE (noFile.active);
+    EXPECT_EQ (noticeOfStep (+1), "No presets to show. Could not read the folder " + path + ": Too many open files");
 }
 
 // Saving makes the preset the sound's own: the sound goes by the preset's name (a loaded
