@@ -176,6 +176,10 @@ struct LockedState
     // shows each new one once.
     juce::String notice;
     std::int32_t noticeSerial = 0;
+    // The last failure posted where no view may be open (a render, the safety log), and
+    // the serial of its notice, until a view has shown it; empty when shown.
+    juce::String unshownFailure;
+    std::int32_t unshownFailureSerial = 0;
 };
 
 // The morph target as the audio thread takes it: a design, or none once the target is

@@ -268,6 +268,9 @@ public:
     // a program change, a state loaded, an export): the snapshot carries the last notice.
     // Any thread but the audio thread; the lock not held.
     void postNotice (const juce::String& text);
+    // The same for a failure that may come while no view is open (a render on its thread,
+    // the safety log): the snapshot keeps it as unshown until a view has shown it.
+    void postFailure (const juce::String& text);
 
     // ---------------------------------------------------------------- the views' requests and reads
     // What the views ask besides the operations here (view_host.h says each call's thread).
@@ -282,6 +285,7 @@ public:
     void setScreenModWheel (float value) override;
     std::vector<std::pair<int, juce::String>> getMidiMappings() override;
     void clearMidiMap() override;
+    void failureShown (int noticeSerial) override;
     int getUiVersion() const override;
     int getGameVersion() const override;
     RatedLock getRatedLock() const override;
@@ -507,6 +511,9 @@ private:
 
     // An export's refusal: posts why as a notice and returns false. Lock not held.
     bool refuseExport (const juce::String& why);
+
+    // A notice, kept as the unshown failure too when `keepUntilShown`. Lock not held.
+    void post (const juce::String& text, bool keepUntilShown);
 
     // The sound now playing, as a record without a label. Caller holds `lock`.
     SoundRecord getCurrentSoundLocked() const;

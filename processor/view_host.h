@@ -50,6 +50,11 @@ public:
     // Forgets every mapping, and the views redraw. Message thread; takes the lock.
     virtual void clearMidiMap() = 0;
 
+    // ---------------------------------------------------------------- the notice line
+    // A view showed the failure posted as this notice (the snapshot's unshown failure): it
+    // is no longer kept for the next view. Message thread; takes the lock.
+    virtual void failureShown (int noticeSerial) = 0;
+
     // ---------------------------------------------------------------- the game and the sound
     // Moves on with every change the views must see: a new snapshot is due. Any thread.
     virtual int getUiVersion() const = 0;

@@ -68,8 +68,9 @@ void ExportChip::setUp()
 
 GameExport::State ExportChip::shownState() const
 {
+    // An export of another game is of no more use, nor is its failure a thing to retry.
     const auto state = gameExport.exportState();
-    if (state == GameExport::finished && ! frames.offersFile())
+    if ((state == GameExport::finished && ! frames.offersFile()) || (state == GameExport::failed && ! frames.isOfCurrent()))
         return GameExport::idle;
     return state;
 }

@@ -3,8 +3,9 @@
 // A pill that renders the whole game to a WAV file in the background: "Export", the
 // progress while it runs, then "Drag WAV" to drag the file into the host ("Retry" after a
 // failure). A click exports (again); a right click on a finished chip shows the file in
-// the file manager. Once the game on the board is another, or the file was deleted, the
-// chip offers to export again. While a rated online game keeps its sounds it reads "Locked".
+// the file manager. Once the game on the board is another (after a failure too), or the
+// file was deleted, the chip offers to export again. While a rated online game keeps its
+// sounds it reads "Locked".
 
 #include "editor/widgets/desktop_actions.h"
 #include "editor/widgets/drag_out_gesture.h"
@@ -86,7 +87,8 @@ public:
     juce::String chipText() const;
 
     // The export as the chip offers it: a finished one whose game left the board, or whose
-    // file is gone (as last looked), offers a new export, as before the first.
+    // file is gone (as last looked), and a failed one whose game left the board, offer a
+    // new export, as before the first.
     GameExport::State shownState() const;
 
     // For the owner's frame timer: repaints while an export runs (its bar moves on) and

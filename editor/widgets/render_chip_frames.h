@@ -42,6 +42,9 @@ public:
     // Whether a finished render is offered: made from what the user has, its file there.
     bool offersFile() const noexcept { return madeFromCurrent && fileThere; }
 
+    // Whether the last render, finished or failed, was of what the user has now.
+    bool isOfCurrent() const noexcept { return madeFromCurrent; }
+
     // Whether the chip, showing `text` in `state` now, must repaint: always while
     // `running`, else when either changed since the last frame.
     bool showsAnew (int state, bool running, juce::String text)

@@ -59,13 +59,22 @@ bool ViewFrames::takeSnapshot()
     ++snapshotsTaken;
     children.presetButton.setButtonText (shownSoundName (snapshot));
     if (noticesSeen.has_value() && *noticesSeen != snapshot.noticeSerial)
-        children.noticeLine.show (snapshot.notice);
+        showNotice (snapshot.notice, snapshot.noticeSerial);
+    else if (! noticesSeen.has_value() && snapshot.unshownFailure.isNotEmpty())
+        showNotice (snapshot.unshownFailure, snapshot.unshownFailureSerial);
     noticesSeen = snapshot.noticeSerial;
 
     const bool quiet = isQuietSnapshot (before, children.board.getShownSnapshot(), snapshot);
     if (! quiet)
         showGame (processor.isOnlineGameRunning());
     return quiet;
+}
+
+void ViewFrames::showNotice (const juce::String& text, int serial)
+{
+    children.noticeLine.show (text);
+    if (serial == snapshot.unshownFailureSerial && snapshot.unshownFailure.isNotEmpty())
+        processor.failureShown (serial);
 }
 
 void ViewFrames::showGame (bool online)

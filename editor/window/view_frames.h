@@ -62,7 +62,8 @@ public:
 
     // From the view's visibilityChanged: a view shown gets its wakes and, while the
     // pointer is over it, its tooltips; a view hidden gets neither. A view hidden drops
-    // its notice, and the processor's notices posted while it was hidden are not shown.
+    // its notice, and the processor's notices posted while it was hidden are not shown,
+    // but for a failure no view has shown yet.
     void followVisibility();
     // One wake: a frame, or two while nothing glides.
     void wakeUp();
@@ -81,7 +82,9 @@ public:
     bool isSnapshotDue (int rhythm) const;
 
     // Copies the snapshot and shows the sound's name in the header, and a notice the
-    // processor posted since the last copy on the notice line. A copy that brings the
+    // processor posted since the last copy on the notice line; the first copy after the
+    // view was shown shows a failure no view has shown yet (one that came while the
+    // window was closed). A copy that brings the
     // board news (see isQuietSnapshot) is shown on the board, the evaluation bar and the
     // instrument chips, and the board turns over when the user changed sides. Returns
     // whether the copy was quiet.
@@ -134,6 +137,9 @@ private:
     int seenChangeCounter = -1;
     int seenAnswerSerial = -1;
 
+    // Shows the processor's notice of that serial, and tells it when that was the failure
+    // no view had shown.
+    void showNotice (const juce::String& text, int serial);
     void showGame (bool online);
     void followRules (bool online, bool onlineGameOnBoard, RatedLock ratedLock);
     // A move of the user's that the server did not take is told on the notice line, over the board where it was

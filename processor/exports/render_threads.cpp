@@ -63,7 +63,7 @@ namespace
         }
         else
         {
-            processor.postNotice (rendered.failure);
+            processor.postFailure (rendered.failure);
         }
         state.status = rendered.end == RenderEnd::finished ? renderFinished : renderFailed;
     }

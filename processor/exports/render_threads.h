@@ -4,7 +4,7 @@
 // notes played ("Tavrel loop render"). Each renders the job its entry point filled into
 // a WAV file with a synthesizer of its own, publishing its progress and, at the end, its
 // status; it takes `lock` only to store the finished file's path, or to post why a render
-// failed as the window's notice.
+// failed as the window's notice, kept until a view has shown it.
 // A stopped render keeps what it wrote so far as a shorter but whole file; a failed one
 // leaves no file. A file never takes another's place: when its name was taken during the
 // render, it takes the next free one.

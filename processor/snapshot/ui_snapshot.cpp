@@ -84,6 +84,8 @@ void TavrelAudioProcessor::getUiSnapshot (UiSnapshot& out)
     std::copy_n (game.premoves.begin(), out.premoveCount, out.premoves.begin());
     out.notice = game.notice;
     out.noticeSerial = game.noticeSerial;
+    out.unshownFailure = game.unshownFailure;
+    out.unshownFailureSerial = game.unshownFailureSerial;
 
     // The sound as the audio thread will hear it.
     buildPlayablePatch (*game.viewDesign, readSoundEdits(), values[ParamIds::influence], (float) out.humanSide, out.patch);
@@ -105,12 +107,34 @@ void TavrelAudioProcessor::getUiSnapshot (UiSnapshot& out)
 
 void TavrelAudioProcessor::postNotice (const juce::String& text)
 {
+    post (text, false);
+}
+
+void TavrelAudioProcessor::postFailure (const juce::String& text)
+{
+    post (text, true);
+}
+
+void TavrelAudioProcessor::post (const juce::String& text, bool keepUntilShown)
+{
     {
         const ProcessorLock::ScopedLockType held (lock);
         locked.notice = text;
         ++locked.noticeSerial;
+        if (keepUntilShown)
+        {
+            locked.unshownFailure = text;
+            locked.unshownFailureSerial = locked.noticeSerial;
+        }
     }
     ++published.uiVersion;
+}
+
+void TavrelAudioProcessor::failureShown (int serial)
+{
+    const ProcessorLock::ScopedLockType held (lock);
+    if (serial == locked.unshownFailureSerial)
+        locked.unshownFailure.clear();
 }
 
 } // namespace tavrel

@@ -75,6 +75,9 @@ struct UiSnapshot
     // posted: a view shows each new one once.
     juce::String notice;
     std::int32_t noticeSerial = 0;
+    // A failure no view has shown yet, and its notice's serial; empty when none.
+    juce::String unshownFailure;
+    std::int32_t unshownFailureSerial = 0;
 };
 
 // "A minor": the key's name, a blank and the scale's name in lower case.

@@ -617,6 +617,9 @@ TEST_F (Commands, TheExportChipsFollowTheExportWhileItRunsAndOnceWhenItEnds)
         juce::Component& chip;
     } chips[] { { MainView::playPage, *view->findChildWithID ("exportChip") }, { MainView::settingsPage, *settingsChip } };
     auto& game = processor->renders.game;
+    // The export played out here is of the game on the board, as a real one is.
+    processor->renders.exportedGameVersion = processor->published.gameVersion.load();
+    processor->renders.exportedPlies = processor->published.plyCountAtomic.load();
     for (const auto& c : chips)
     {
         SCOPED_TRACE (c.page);
@@ -769,6 +772,104 @@ TEST_F (Commands, TheWavChipsStopOfferingAGameOrAFileThatIsGone)
         EXPECT_TRUE (reads (c.chip, c.offer));
         EXPECT_TRUE (rendered.existsAsFile());
     }
+}
+
+// A failed export offers "Retry" for its own game only: on both game chips, "New game" or
+// the game played on turn it back to "Export", as they do after a success. Here no file
+// can be made where the Exports folder should be.
+TEST_F (Commands, AFailedExportOffersRetryForItsOwnGameOnly)
+{
+    const test::ScopedHome home;
+    ASSERT_TRUE (exportsFolder().getParentDirectory().createDirectory());
+    ASSERT_TRUE (exportsFolder().replaceWithText ("in the way"));
+    ExportChip* settingsChip = nullptr;
+    for (auto* child : view->findChildWithID ("settingsPage")->getChildren())
+        if (auto* chip = dynamic_cast<ExportChip*> (child))
+            settingsChip = chip;
+    ASSERT_NE (settingsChip, nullptr);
+    auto& playChip = dynamic_cast<ExportChip&> (*view->findChildWithID ("exportChip"));
+    const std::pair<int, ExportChip*> chips[] { { MainView::playPage, &playChip }, { MainView::settingsPage, settingsChip } };
+    const auto bothRead = [&] (const juce::String& text)
+    {
+        for (const auto& [page, chip] : chips)
+        {
+            view->showPage (page);
+            if (! test::pumpUntil ([&] { view->advanceFrame(); return chip->chipText() == text; }, 30000))
+                return ::testing::AssertionFailure() << "page " << page << " reads " << chip->chipText();
+        }
+        return ::testing::AssertionSuccess();
+    };
+    // The user's move and the engine's reply.
+    const auto play = [&] (int from, int to)
+    {
+        const int plies = processor->published.plyCountAtomic.load();
+        ASSERT_TRUE (processor->tryUserMove (from, to));
+        ASSERT_TRUE (test::pumpUntil ([&] { return processor->published.plyCountAtomic.load() == plies + 2; }, 30000));
+    };
+
+    const struct
+    {
+        const char* then;
+        std::function<void()> change;
+        const char* offers;
+    } cases[] {
+        { "the same game", [] {}, "Retry" },
+        { "New game", [&] { button ("newGame").triggerClick(); }, "Export" },
+        { "the game played on", [&] { play (11, 27); }, "Export" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.then);
+        if (processor->published.plyCountAtomic.load() == 0)
+            play (12, 28);
+        ASSERT_TRUE (processor->exportGameAsWav());
+        ASSERT_TRUE (test::pumpUntil ([&] { return processor->renders.game.status.load() == renderFailed; }, 30000));
+        EXPECT_TRUE (bothRead ("Retry"));
+        c.change();
+        test::pumpMessages (20);
+        EXPECT_TRUE (bothRead (c.offers));
+    }
+}
+
+// Why a render failed while the window was closed is said on the notice line of the view
+// opened next, once: not again in a view opened after it. A failure said while a view was
+// open is not said again either.
+TEST_F (Commands, ARenderFailedWhileTheWindowWasClosedSaysWhyWhenItOpens)
+{
+    const test::ScopedHome home;
+    ASSERT_TRUE (exportsFolder().getParentDirectory().createDirectory());
+    ASSERT_TRUE (exportsFolder().replaceWithText ("in the way"));
+    ASSERT_TRUE (processor->tryUserMove (12, 28));
+    ASSERT_TRUE (test::pumpUntil ([&] { return processor->published.plyCountAtomic.load() == 2; }, 30000));
+    const auto failedRender = [&]
+    {
+        ASSERT_TRUE (processor->exportGameAsWav());
+        ASSERT_TRUE (test::pumpUntil ([&] { return processor->renders.game.status.load() == renderFailed; }, 30000));
+    };
+    const auto noticeOf = [] (juce::Component& opened)
+    {
+        return dynamic_cast<NoticeLine&> (*opened.findChildWithID ("noticeLine")).getText();
+    };
+
+    view.reset();   // the window closed
+    ASSERT_NO_FATAL_FAILURE (failedRender());
+    auto compact = std::make_unique<CompactView> (*processor);
+    for (int frame = 0; frame < 8; ++frame)
+        compact->advanceFrame();
+    const auto why = noticeOf (*compact);
+    EXPECT_TRUE (why.startsWith ("Could not write Tavrel - ")) << why;
+
+    view = std::make_unique<MainView> (*processor);
+    view->advanceFrame();
+    EXPECT_EQ (noticeOf (*view), "") << "said twice";
+
+    // Said in the open view as it failed: not kept for the next.
+    ASSERT_NO_FATAL_FAILURE (failedRender());
+    ASSERT_TRUE (test::pumpUntil ([&] { view->advanceFrame(); return noticeOf (*view) == why; }, 30000));
+    compact = std::make_unique<CompactView> (*processor);
+    for (int frame = 0; frame < 8; ++frame)
+        compact->advanceFrame();
+    EXPECT_EQ (noticeOf (*compact), "");
 }
 
 // A tooltip window within the view, as the view keeps one while the pointer is over it,
