@@ -156,7 +156,7 @@ void OnlineClient::offerDraw()
         ++changeCounter;
         // A program started again knows it too.
         if (counted)
-            noteDrawOfferInRecord (gameToken, plies);
+            tellIfRecordNotKept (noteDrawOfferInRecord (gameToken, plies));
     });
 }
 

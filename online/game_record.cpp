@@ -37,27 +37,27 @@ juce::File onlineGameRecordFile()
 
 namespace
 {
-    void storeLocked (const OnlineGameRecord& record)
+    juce::Result storeLocked (const OnlineGameRecord& record)
     {
         const auto text = gameRecordText (record);
-        writeFileChecked (onlineGameRecordFile(), text.toRawUTF8(), text.getNumBytesAsUTF8());
+        return writeFileChecked (onlineGameRecordFile(), text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
 }
 
-void storeOnlineGameRecord (const OnlineGameRecord& record)
+juce::Result storeOnlineGameRecord (const OnlineGameRecord& record)
 {
     const juce::ScopedLock held (recordLock());
-    storeLocked (record);
+    return storeLocked (record);
 }
 
-void noteDrawOfferInRecord (const juce::String& token, int offerPly)
+juce::Result noteDrawOfferInRecord (const juce::String& token, int offerPly)
 {
     const juce::ScopedLock held (recordLock());
     auto record = readLocked();
     if (! record || record->token != token)
-        return;
+        return juce::Result::ok();
     record->offerPly = offerPly;
-    storeLocked (*record);
+    return storeLocked (*record);
 }
 
 std::optional<OnlineGameRecord> readOnlineGameRecord()

@@ -301,7 +301,7 @@ bool OnlineClient::applyMatch (const juce::var& reply, bool quick)
         knowsOpponent = false;
     }
     ply = match->moves.size();
-    storeOnlineGameRecord ({ match->room, match->token, match->opponent, match->playWhite, rated, offerPly });
+    tellIfRecordNotKept (storeOnlineGameRecord ({ match->room, match->token, match->opponent, match->playWhite, rated, offerPly }));
 
     postGameHandler ([this, playWhite = match->playWhite, rated, moves = match->moves, seated = match->opponent.isNotEmpty()]
                      { handleNewGame (playWhite, rated, seated, moves); });

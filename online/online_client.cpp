@@ -383,6 +383,14 @@ void OnlineClient::setStatus (int phase, const juce::String& text)
     ++changeCounter;
 }
 
+void OnlineClient::tellIfRecordNotKept (const juce::Result& stored)
+{
+    if (stored.wasOk())
+        return;
+    postToMessageThread ([this, why = "This game cannot be rejoined if Tavrel closes. " + stored.getErrorMessage()]
+                         { host->tellFileNotKept (why); });
+}
+
 void OnlineClient::postToMessageThread (std::function<void()> fn)
 {
     (new GuardedCall (alive, std::move (fn)))->post();

@@ -116,6 +116,9 @@ public:
     // Runs `fn` later on the message thread unless the client is being destroyed by
     // then; any thread.
     void postToMessageThread (std::function<void()> fn);
+    // Tells the host, on the message thread, when the record of the game was not kept.
+    // Any thread.
+    void tellIfRecordNotKept (const juce::Result& stored);
 
     // ---------------------------------------------------------------- the lobby (message thread)
     // The four starts prepare a run of the client thread and start it; each does nothing

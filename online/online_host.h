@@ -64,6 +64,12 @@ public:
     // Online play was left or cancelled: the board plays the computer again.
     virtual void returnToComputer() = 0;
 
+    // ---------------------------------------------------------------- the user's files
+    // A file of the client's could not be kept (the record of the game, which lets it be
+    // rejoined after a restart): `why`, in words for the user, is said where the user
+    // looks, as soon as a window is open.
+    virtual void tellFileNotKept (const juce::String& why) = 0;
+
     // ---------------------------------------------------------------- the rated lock
     // The server's result for the user (below 0 lost) of a game that was `rated`.
     virtual void updateRatedLock (bool rated, int result) = 0;

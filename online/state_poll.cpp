@@ -229,7 +229,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
     if (finished)
         forgetOnlineGameRecord (getToken());
     else if (opponentNew)
-        storeOnlineGameRecord (record);
+        tellIfRecordNotKept (storeOnlineGameRecord (record));
 
     // The moves and the end reach the board in one handler: nothing the user does comes
     // between them.

@@ -52,9 +52,9 @@ namespace
         return made;
     }
 
-    NoReplaceCalls& noReplaceCalls()
+    FilePlacementCalls& placementCalls()
     {
-        static NoReplaceCalls calls = systemNoReplaceCalls();
+        static FilePlacementCalls calls = systemFilePlacementCalls();
         return calls;
     }
 
@@ -125,7 +125,7 @@ namespace
         return juce::Result::fail ("it could not be put under its name");
 #else
         const auto source = from.getFullPathName(), destination = to.getFullPathName();
-        const auto& calls = noReplaceCalls();
+        const auto& calls = placementCalls();
         if (calls.renameNoReplace (source.toRawUTF8(), destination.toRawUTF8()) == 0)
             return juce::Result::ok();
         // Any other answer than these: this file system can refuse a taken name in the
@@ -165,28 +165,30 @@ namespace
     }
 }
 
-NoReplaceCalls systemNoReplaceCalls()
+FilePlacementCalls systemFilePlacementCalls()
 {
 #if JUCE_LINUX
-    return { [] (const char* from, const char* to) { return renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); },
+    return { [] (const char* from, const char* to) { return ::rename (from, to); },
+             [] (const char* from, const char* to) { return renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); },
              [] (const char* from, const char* to) { return link (from, to); } };
 #elif JUCE_WINDOWS
-    // Windows moves without replacing on every file system: these are never called.
-    return { nullptr, nullptr };
+    // Windows replaces and moves without replacing on every file system: never called.
+    return { nullptr, nullptr, nullptr };
 #else
-    return { [] (const char*, const char*) { errno = ENOSYS; return -1; },
+    return { [] (const char* from, const char* to) { return ::rename (from, to); },
+             [] (const char*, const char*) { errno = ENOSYS; return -1; },
              [] (const char* from, const char* to) { return link (from, to); } };
 #endif
 }
 
-ScopedNoReplaceCalls::ScopedNoReplaceCalls (NoReplaceCalls replacement) : previous (noReplaceCalls())
+ScopedFilePlacementCalls::ScopedFilePlacementCalls (FilePlacementCalls replacement) : previous (placementCalls())
 {
-    noReplaceCalls() = replacement;
+    placementCalls() = replacement;
 }
 
-ScopedNoReplaceCalls::~ScopedNoReplaceCalls()
+ScopedFilePlacementCalls::~ScopedFilePlacementCalls()
 {
-    noReplaceCalls() = previous;
+    placementCalls() = previous;
 }
 
 // Writes through its own buffer into an unbuffered file stream, whose every write says
@@ -306,13 +308,23 @@ juce::Result ReplacementFile::replaceTarget()
 {
     return putInPlace ([this] (const juce::File& file)
     {
-        return file.replaceFileIn (target) ? juce::Result::ok() : juce::Result::fail ("the old file could not be replaced");
+#if JUCE_WINDOWS
+        const bool replaced = file.replaceFileIn (target);
+#else
+        const bool replaced = placementCalls().rename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+#endif
+        return replaced ? juce::Result::ok() : juce::Result::fail ("the old file could not be replaced");
     });
 }
 
 juce::Result ReplacementFile::keepAsNewFile()
 {
     return putInPlace ([this] (const juce::File& file) { return moveToFreeName (file, target); });
+}
+
+juce::Result ReplacementFile::keepUnderItsName()
+{
+    return putInPlace ([this] (const juce::File& file) { return moveWithoutReplacing (file, target); });
 }
 
 juce::Result ReplacementFile::putInPlace (const std::function<juce::Result (const juce::File&)>& move)
@@ -366,17 +378,53 @@ juce::Result makeFolderChecked (const juce::File& folder)
     return juce::Result::fail ("Could not make the folder " + folder.getFileName() + ": " + reason);
 }
 
-juce::Result writeFileChecked (const juce::File& target, const void* bytes, size_t numBytes)
+juce::Result appendFileChecked (const juce::File& target, const void* bytes, size_t numBytes)
+{
+    const auto folder = target.getParentDirectory();
+    if (const auto made = makeFolder (folder); made.failed())
+        return writeFailure (target, reasonForFailure (folder, 0, made));
+
+    const bool existed = target.existsAsFile();
+    const auto before = existed ? target.getSize() : (juce::int64) 0;
+    auto result = juce::Result::ok();
+    {
+        // Unbuffered, so the one write says whether all of it reached the file; a stream on
+        // a file that is there writes at its end.
+        juce::FileOutputStream out (target, 0);
+        if (out.failedToOpen())
+            result = out.getStatus();
+        else if (! out.write (bytes, numBytes))
+            result = out.getStatus().failed() ? out.getStatus() : juce::Result::fail ("the disk took only part of it");
+        if (result.wasOk())
+        {
+            out.flush();
+            result = out.getStatus();
+        }
+    }
+    if (result.wasOk() && target.getSize() != before + (juce::int64) numBytes)
+        result = juce::Result::fail ("the disk kept only part of it");
+    if (result.wasOk())
+        return result;
+
+    // What went in is taken back: the file ends where it ended, or is not there.
+    if (! existed)
+        target.deleteFile();
+    else if (juce::FileOutputStream undo (target, 0); undo.openedOk() && undo.setPosition (before))
+        undo.truncate();
+    return writeFailure (target, reasonForFailure (folder, (juce::int64) numBytes, result));
+}
+
+juce::Result writeFileChecked (const juce::File& target, const void* bytes, size_t numBytes, ExistingFile existing)
 {
     ReplacementFile file (target);
     file.getStream().write (bytes, numBytes);
-    return file.replaceTarget();
+    return existing == ExistingFile::replace ? file.replaceTarget() : file.keepUnderItsName();
 }
 
-juce::Result writeTextFileChecked (const juce::File& target, const juce::String& text)
+juce::Result writeTextFileChecked (const juce::File& target, const juce::String& text, ExistingFile existing)
 {
     const auto withCrLf = text.replace ("\r\n", "\n").replaceCharacter ('\r', '\n').replace ("\n", "\r\n");
-    return writeFileChecked (target, withCrLf.toRawUTF8(), withCrLf.getNumBytesAsUTF8());
+    return writeFileChecked (target, withCrLf.toRawUTF8(), withCrLf.getNumBytesAsUTF8(), existing);
 }
 
 } // namespace tavrel

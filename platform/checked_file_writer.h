@@ -21,38 +21,56 @@ bool isWritableFolder (const juce::File& folder);
 // folder and what went wrong in a short text.
 juce::Result makeFolderChecked (const juce::File& folder);
 
+// What a write does with a file of the target's name: replaces it, or, for a file the
+// user did not agree to replace (one another program made meanwhile), keeps it and fails.
+enum class ExistingFile
+{
+    replace,
+    keep
+};
+
 // Writes `bytes` as the whole new content of `target`, creating its folder when missing.
 // A failed result names what went wrong in a short text.
-juce::Result writeFileChecked (const juce::File& target, const void* bytes, size_t numBytes);
+juce::Result writeFileChecked (const juce::File& target, const void* bytes, size_t numBytes,
+                               ExistingFile existing = ExistingFile::replace);
 
 // The same for a text written as UTF-8 without a byte-order mark, every line end
 // (LF, CR LF or CR) written as CR LF.
-juce::Result writeTextFileChecked (const juce::File& target, const juce::String& text);
+juce::Result writeTextFileChecked (const juce::File& target, const juce::String& text,
+                                   ExistingFile existing = ExistingFile::replace);
 
-// The two system calls that put a new file under a name no file has (see keepAsNewFile):
-// a rename that refuses a taken name, and a hard link. Each returns 0, or -1 with errno
-// set, as the system's own do. Some file systems (FAT, exFAT, many network shares) have
-// neither; a test puts in its own to meet one, and the system's are back when the
-// returned value goes. Set only while no file is being written.
-struct NoReplaceCalls
+// Appends `bytes` to `target` (made when missing, with its folder) whole or not at all:
+// an append cut short is taken back, so the file is as it was. A failed result names
+// what went wrong in a short text.
+juce::Result appendFileChecked (const juce::File& target, const void* bytes, size_t numBytes);
+
+// The system calls that put a written file under its name, each returning 0, or -1 with
+// errno set, as the system's own do: a rename that replaces (replaceTarget), and the two
+// that put a new file under a name no file has (keepAsNewFile), a rename that refuses a
+// taken name and a hard link. Some file systems (FAT, exFAT, many network shares) have
+// neither of the last two. A test puts in its own to meet such a system, or a name taken
+// at the last moment; the system's are back when the returned value goes. Set only while
+// no file is being written.
+struct FilePlacementCalls
 {
+    int (*rename) (const char* from, const char* to);
     int (*renameNoReplace) (const char* from, const char* to);
     int (*hardLink) (const char* from, const char* to);
 };
 
-class ScopedNoReplaceCalls
+class ScopedFilePlacementCalls
 {
 public:
-    explicit ScopedNoReplaceCalls (NoReplaceCalls);
-    ~ScopedNoReplaceCalls();
+    explicit ScopedFilePlacementCalls (FilePlacementCalls);
+    ~ScopedFilePlacementCalls();
 
 private:
-    NoReplaceCalls previous;
-    JUCE_DECLARE_NON_COPYABLE (ScopedNoReplaceCalls)
+    FilePlacementCalls previous;
+    JUCE_DECLARE_NON_COPYABLE (ScopedFilePlacementCalls)
 };
 
-// The system's own calls, for a stand-in that wants to call on to them.
-NoReplaceCalls systemNoReplaceCalls();
+// The system's own calls, for a stand-in that calls on to them.
+FilePlacementCalls systemFilePlacementCalls();
 
 // A file's new content written through a stream, for writers that produce it piece by
 // piece (the WAV and MIDI writers). The content goes to a hidden file beside `target`;
@@ -83,6 +101,10 @@ public:
     // is made as a new empty file, which no other program can be making at once, and the
     // content copied into it and checked.
     juce::Result keepAsNewFile();
+
+    // As keepAsNewFile, but a file of the target's name there fails it ("the name is
+    // taken") instead of numbering the new one.
+    juce::Result keepUnderItsName();
 
     // The file the content is for: the target, or the name keepAsNewFile kept it under.
     const juce::File& getTarget() const noexcept { return target; }

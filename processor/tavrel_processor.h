@@ -210,6 +210,9 @@ public:
     // The rated game that runs ends without a result: the lock goes, the sounds stay.
     void callOffRatedGame() override;
 
+    // The online client's file not kept: said as a failure (postFailure).
+    void tellFileNotKept (const juce::String& why) override;
+
     // Tells the engine thread to look at the game.
     void wakeEngine();
 

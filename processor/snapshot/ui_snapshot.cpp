@@ -130,6 +130,11 @@ void TavrelAudioProcessor::post (const juce::String& text, bool keepUntilShown)
     ++published.uiVersion;
 }
 
+void TavrelAudioProcessor::tellFileNotKept (const juce::String& why)
+{
+    postFailure (why);
+}
+
 void TavrelAudioProcessor::failureShown (int serial)
 {
     const ProcessorLock::ScopedLockType held (lock);

@@ -1,5 +1,6 @@
 #include "processor/support/safety_log.h"
 
+#include "platform/checked_file_writer.h"
 #include "platform/platform.h"
 
 namespace tavrel
@@ -23,23 +24,16 @@ juce::String makeSafetyLogLine (const juce::String& time, const GuardTrip& trip,
     return line;
 }
 
-bool appendSafetyLogLine (const juce::File& file, const juce::String& line, juce::int64 limitBytes)
+juce::Result appendSafetyLogLine (const juce::File& file, const juce::String& line, juce::int64 limitBytes)
 {
-    if (! file.getParentDirectory().createDirectory())
-        return false;
-
     const auto text = line + "\r\n";
-    if (file.existsAsFile() && file.getSize() + (juce::int64) text.getNumBytesAsUTF8() > limitBytes)
+    const auto bytes = (juce::int64) text.getNumBytesAsUTF8();
+    if (file.existsAsFile() && file.getSize() + bytes > limitBytes)
         file.moveFileTo (file.getSiblingFile (file.getFileNameWithoutExtension() + ".old" + file.getFileExtension()));
 
-    // A stream on an existing file appends to it.
-    juce::FileOutputStream stream (file, 16384);
-    if (! stream.openedOk())
-        return false;
-    if (! stream.writeText (text, false, false, nullptr))
-        return false;
-    stream.flush();
-    return stream.getStatus().wasOk();
+    if (const auto appended = appendFileChecked (file, text.toRawUTF8(), (size_t) bytes); appended.failed())
+        return juce::Result::fail ("The safety log could not be kept. " + appended.getErrorMessage());
+    return juce::Result::ok();
 }
 
 } // namespace tavrel

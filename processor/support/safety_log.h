@@ -30,7 +30,8 @@ juce::File safetyLogFile();
 juce::String makeSafetyLogLine (const juce::String& time, const GuardTrip&, const juce::String& host, const LoggedSound&);
 
 // Appends the line and CR LF to the file, creating its folder; a file that would grow
-// past `limitBytes` is moved aside first. False when nothing could be written.
-bool appendSafetyLogLine (const juce::File& file, const juce::String& line, juce::int64 limitBytes = safetyLogLimitBytes);
+// past `limitBytes` is moved aside first. A line is written whole or not at all; a
+// failure says why, in words for the user.
+juce::Result appendSafetyLogLine (const juce::File& file, const juce::String& line, juce::int64 limitBytes = safetyLogLimitBytes);
 
 } // namespace tavrel

@@ -20,7 +20,10 @@ void TavrelAudioProcessor::writeSafetyLog()
         sound = { locked.soundName, locked.soundTexts.categoryText, locked.soundTexts.fxText };
     }
     const auto time = juce::Time::getCurrentTime().toString (true, true);
-    appendSafetyLogLine (safetyLogFile(), makeSafetyLogLine (time, trip, juce::PluginHostType().getHostDescription(), sound));
+    // A trip comes whether or not the window is open: a line not kept is said when it is.
+    if (const auto logged = appendSafetyLogLine (safetyLogFile(), makeSafetyLogLine (time, trip, juce::PluginHostType().getHostDescription(), sound));
+        logged.failed())
+        postFailure (logged.getErrorMessage());
 }
 
 } // namespace tavrel

@@ -55,6 +55,27 @@ protected:
     }
 };
 
+// An append the disk cannot hold, or that a read-only disk refuses, is taken back: the
+// file holds what it held, and the reason is given.
+TEST_F (CheckedFileWriter, AnAppendThatFailsLeavesTheFileAsItWas)
+{
+    if (! disk.mounted)
+        GTEST_SKIP() << "no small disk can be mounted here";
+    const std::string larger (2 * TinyDisk::capacity, 'n');
+    auto appended = appendFileChecked (target, larger.data(), larger.size());
+    EXPECT_EQ (appended.getErrorMessage(), "Could not write old.txt: the disk is full");
+    EXPECT_TRUE (bytesOf (target) == oldBytes) << "the file changed";
+
+    ASSERT_TRUE (appendFileChecked (target, "\r\nmore", 6).wasOk());
+    EXPECT_EQ (bytesOf (target), oldBytes + "\r\nmore");
+
+    ASSERT_TRUE (disk.makeReadOnly());
+    appended = appendFileChecked (target, "x", 1);
+    EXPECT_EQ (appended.getErrorMessage(), "Could not write old.txt: the folder is not writable");
+    EXPECT_EQ (bytesOf (target), oldBytes + "\r\nmore");
+    EXPECT_EQ (namesIn (disk.folder), std::vector<juce::String> { "old.txt" });
+}
+
 struct WriteCase
 {
     const char* label;
@@ -135,7 +156,7 @@ TEST_F (CheckedFileWriter, AReadOnlyDiskKeepsTheOldFile)
 struct FileSystemCase
 {
     const char* label;
-    NoReplaceCalls calls;
+    FilePlacementCalls calls;
 };
 
 int renameWithoutNoReplace (const char*, const char*) { errno = EINVAL; return -1; }
@@ -144,10 +165,10 @@ int linkRefused (const char*, const char*) { errno = EPERM; return -1; }
 int linkNotSupported (const char*, const char*) { errno = ENOTSUP; return -1; }
 
 const FileSystemCase fileSystemCases[] {
-    { "a local disk", systemNoReplaceCalls() },
-    { "no no-replace rename", { renameWithoutNoReplace, systemNoReplaceCalls().hardLink } },
-    { "neither a no-replace rename nor hard links (FAT, exFAT)", { renameWithoutNoReplace, linkRefused } },
-    { "neither, as a network share answers", { renameNotSupported, linkNotSupported } },
+    { "a local disk", systemFilePlacementCalls() },
+    { "no no-replace rename", { systemFilePlacementCalls().rename, renameWithoutNoReplace, systemFilePlacementCalls().hardLink } },
+    { "neither a no-replace rename nor hard links (FAT, exFAT)", { systemFilePlacementCalls().rename, renameWithoutNoReplace, linkRefused } },
+    { "neither, as a network share answers", { systemFilePlacementCalls().rename, renameNotSupported, linkNotSupported } },
 };
 
 // A new file (an export) never takes another's place: it takes the first free name
@@ -169,7 +190,7 @@ TEST (CheckedFileWriterCases, ANewFileTakesTheNextFreeName)
     };
     for (const auto& fileSystem : fileSystemCases)
     {
-        const ScopedNoReplaceCalls calls (fileSystem.calls);
+        const ScopedFilePlacementCalls calls (fileSystem.calls);
         for (const auto& c : cases)
         {
             SCOPED_TRACE (juce::String (fileSystem.label) + ", " + c.label);
@@ -212,7 +233,7 @@ TEST (CheckedFileWriterCases, ACopyTheDiskCannotHoldLeavesNothing)
     const TinyDisk disk;
     if (! disk.mounted)
         GTEST_SKIP() << "no small disk can be mounted here";
-    const ScopedNoReplaceCalls calls (fileSystemCases[2].calls);
+    const ScopedFilePlacementCalls calls (fileSystemCases[2].calls);
     const std::string bytes (TinyDisk::capacity * 5 / 8, 'w');   // room for it once, not twice
 
     ReplacementFile file (disk.folder.getChildFile ("take.wav"));

@@ -43,10 +43,11 @@ TEST (SafetyLog, AppendsLinesAndMovesAFullLogAside)
     EXPECT_EQ (file.getSize(), 500);   // 25 = 10 + 10 + 5
     EXPECT_EQ (old.getSize(), 1000);
 
-    // A folder that cannot be made is no failure of the caller.
+    // A folder that cannot be made is no failure of the caller; it says why.
     const auto blocked = folder.getChildFile ("plain");
     ASSERT_TRUE (blocked.replaceWithText ("a file, not a folder"));
-    EXPECT_FALSE (appendSafetyLogLine (blocked.getChildFile ("Logs").getChildFile ("safety.log"), "line"));
+    EXPECT_EQ (appendSafetyLogLine (blocked.getChildFile ("Logs").getChildFile ("safety.log"), "line").getErrorMessage(),
+               "The safety log could not be kept. Could not write safety.log: the folder is not writable");
     folder.deleteRecursively();
 }
 
