@@ -24,6 +24,7 @@
 // and must not be called with it held.
 
 #include "online/online_host.h"
+#include "platform/checked_file_writer.h"
 #include "processor/parameters/parameter_values.h"
 #include "processor/parameters/parameters.h"
 #include "processor/processor_state.h"
@@ -313,11 +314,12 @@ public:
     // The sound now playing as a preset save writes it, read in one hold of the lock.
     PresetSound getPresetSound();
 
-    // Writes `sound` as a user preset, replacing a file of that name, and makes it the
-    // preset the sound is known by (while the sound is still that one). Refused while a
-    // rated game locks saving; a file that could not be written keeps the old one. A
-    // failure says why, in words for the user.
-    juce::Result savePresetFile (const juce::String& name, const PresetSound& sound);
+    // Writes `sound` as a user preset, replacing a file of that name (or, to keep one,
+    // failing with "the name is taken"), and makes it the preset the sound is known by
+    // (while the sound is still that one). Refused while a rated game locks saving; a file
+    // that could not be written keeps the old one. A failure says why, in words for the user.
+    juce::Result savePresetFile (const juce::String& name, const PresetSound& sound,
+                                 ExistingFile existing = ExistingFile::replace);
     // The same for the sound now playing.
     juce::Result savePresetFile (const juce::String& name);
 

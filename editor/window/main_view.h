@@ -45,6 +45,7 @@
 #include "editor/widgets/wheel.h"
 #include "editor/window/paint_layer.h"
 #include "editor/window/view_frames.h"
+#include "platform/checked_file_writer.h"
 #include "editor/window/window_dialog.h"
 #include "processor/snapshot/ui_snapshot.h"
 
@@ -322,8 +323,10 @@ private:
     // refused while a rated game holds the sounds, asked first when a preset of that name
     // exists, and a failure said.
     void savePreset (const juce::String& name, const PresetSound& sound);
-    // Saves the sound as a preset of this name, or says why it could not.
-    void writePreset (const juce::String& name, const PresetSound& sound);
+    // Saves the sound as a preset of this name, replacing a preset of that name only when
+    // the user said so: one made meanwhile (by another instance) is asked about first.
+    // Says why a save failed.
+    void writePreset (const juce::String& name, const PresetSound& sound, ExistingFile existing);
     // Asks whether to replace the preset; `replace` runs only on a yes.
     void askToReplace (const juce::File& preset, std::function<void()> replace);
     void showOverlay (juce::Component& overlay);

@@ -47,17 +47,20 @@ void MainView::savePreset (const juce::String& name, const PresetSound& sound)
         return;
     const auto file = presetFileFor (getPresetsFolder(), name);
     if (file.existsAsFile())
-        askToReplace (file, [this, name, sound] { writePreset (name, sound); });
+        askToReplace (file, [this, name, sound] { writePreset (name, sound, ExistingFile::replace); });
     else
-        writePreset (name, sound);
+        writePreset (name, sound, ExistingFile::keep);
 }
 
-void MainView::writePreset (const juce::String& name, const PresetSound& sound)
+void MainView::writePreset (const juce::String& name, const PresetSound& sound, ExistingFile existing)
 {
-    if (const auto saved = processor.savePresetFile (name, sound); saved.failed())
-        showRefusal ("Save preset", saved.getErrorMessage());
-    else
+    const auto saved = processor.savePresetFile (name, sound, existing);
+    if (saved.wasOk())
         refreshPresetFiles();
+    else if (const auto file = presetFileFor (getPresetsFolder(), name); existing == ExistingFile::keep && file.existsAsFile())
+        askToReplace (file, [this, name, sound] { writePreset (name, sound, ExistingFile::replace); });
+    else
+        showRefusal ("Save preset", saved.getErrorMessage());
 }
 
 // Replacing a preset loses the sound it held: only when the user says so. The safe answer
@@ -120,10 +123,11 @@ void MainView::showSaveDialog()
     if (refuseWhileRatedLock())
         return;
     const auto sound = processor.getPresetSound();
+    // Saved as a new preset (1), or over the preset of that name the user agreed to replace (2).
     auto& dialog = openDialog ("Save preset", "Name this sound", [this, sound] (int result, juce::AlertWindow& window)
     {
-        if (result == 1)
-            writePreset (window.getTextEditorContents ("name"), sound);
+        if (result == 1 || result == 2)
+            writePreset (window.getTextEditorContents ("name"), sound, result == 2 ? ExistingFile::replace : ExistingFile::keep);
     });
     dialog.addField ("name", shownSoundName (snapshot));
     dialog.addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
@@ -143,7 +147,7 @@ void MainView::showSaveDialog()
         askToReplace (file, [saveDialog]
         {
             if (saveDialog != nullptr)
-                saveDialog->exitModalState (1);
+                saveDialog->exitModalState (2);
         });
         // The question stands over the dialog, hiding all of it: its buttons showed below.
         if (auto* question = dynamic_cast<WindowDialog*> (openDialogs.back().getComponent()))

@@ -43,14 +43,14 @@ juce::Result TavrelAudioProcessor::savePresetFile (const juce::String& name)
     return savePresetFile (name, getPresetSound());
 }
 
-juce::Result TavrelAudioProcessor::savePresetFile (const juce::String& name, const PresetSound& sound)
+juce::Result TavrelAudioProcessor::savePresetFile (const juce::String& name, const PresetSound& sound, ExistingFile existing)
 {
     // A rated game's sounds are not saved: the winner keeps them.
     if (const auto ratedLock = getRatedLock(); ! maySaveSounds (ratedLock))
         return juce::Result::fail (ratedLockMessage (ratedLock));
 
     const auto file = presetFileFor (getPresetsFolder(), name);
-    if (const auto written = writeTextFileChecked (file, makePresetText (name, sound.tags, sound.position, sound.values));
+    if (const auto written = writeTextFileChecked (file, makePresetText (name, sound.tags, sound.position, sound.values), existing);
         written.failed())
         return written;
 

@@ -72,18 +72,21 @@ public:
     const juce::File& folder() const { return place.folder; }
 };
 
-// A folder of its own, a disk of 16 KiB mounted on it when the system lets us, which can
-// then be made read-only: as root, the only way to meet a full or a read-only disk, since
-// permissions do not stop root.
+// A folder of its own, a disk of 16 KiB (or `bytes`) mounted on it when the system lets
+// us, which can then be made read-only or filled: as root, the only way to meet a full or
+// a read-only disk, since permissions do not stop root.
 class TinyDisk
 {
     const TemporaryFolder place;   // first: made before the mount, removed after it
+    const std::string size;
 
 public:
     static constexpr size_t capacity = 16 * 1024;
 
+    explicit TinyDisk (size_t bytes = capacity) : size ("size=" + std::to_string (bytes)) {}
+
     const juce::File folder = place.folder;
-    const bool mounted = ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=16k") == 0;
+    const bool mounted = ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, size.c_str()) == 0;
 
     ~TinyDisk()
     {
@@ -93,7 +96,16 @@ public:
 
     bool makeReadOnly() const
     {
-        return mounted && ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), nullptr, MS_REMOUNT | MS_RDONLY, "size=16k") == 0;
+        return mounted && ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), nullptr, MS_REMOUNT | MS_RDONLY, size.c_str()) == 0;
+    }
+
+    // Writes a file that takes every byte left.
+    void fill() const
+    {
+        juce::FileOutputStream filler (folder.getChildFile ("filler"), 0);
+        const std::vector<char> page (4096, 'f');
+        while (filler.write (page.data(), page.size())) {}
+        filler.write (page.data(), 1);
     }
 };
 

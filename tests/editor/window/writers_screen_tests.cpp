@@ -1,0 +1,471 @@
+// Every writer of a user's file, through the control that starts it, against each way a
+// write fails: a folder that is not writable, a full disk, a name another program takes at
+// the moment the file is put in place, and a file system with neither a rename that
+// refuses a taken name nor hard links. Whatever happens, no file the user had is replaced
+// by a worse one or made unreachable (no file changes but into a whole one, none goes, and
+// no half-written or hidden file is left); a write that fails says why where the user is
+// looking: the notice line of the view, the dialog of the save, the browser's panel or the
+// online panel's footer.
+
+#include "tests/support/editor/editor_harness.h"
+#include "tests/support/online/online_fixture.h"
+#include "tests/support/temporary_disk.h"
+
+#include "editor/look/notice_line.h"
+#include "editor/look/theme_menu.h"
+#include "editor/overlays/online_panel.h"
+#include "editor/overlays/preset_browser.h"
+#include "editor/overlays/sounds_panel.h"
+#include "editor/pages/sequence_page.h"
+#include "editor/pages/settings_page.h"
+#include "editor/sound_tabs/melody_panel.h"
+#include "editor/theme/colour_themes.h"
+#include "editor/window/compact_view.h"
+#include "editor/window/main_menu.h"
+#include "editor/window/main_view.h"
+#include "editor/window/window_dialog.h"
+#include "online/game_record.h"
+#include "online/online_client.h"
+#include "platform/checked_file_writer.h"
+#include "platform/platform.h"
+#include "processor/exports/export_names.h"
+#include "processor/tavrel_processor.h"
+#include "processor/user_files/favourites.h"
+#include "processor/user_files/preset_files.h"
+#include "server/stand_in_server.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace tavrel
+{
+namespace
+{
+
+// What another program writes under a name taken at the last moment.
+constexpr const char* theirs = "theirs";
+
+// The first name a file is put under, in this case, is taken just before: written as
+// `theirs` by "another program", then the system's own call goes on.
+std::atomic<bool> nameTaken { false };
+
+void takeTheFirstName (const char* to)
+{
+    if (nameTaken.exchange (true) || access (to, F_OK) == 0)
+        return;
+    if (auto* other = std::fopen (to, "wb"))
+    {
+        std::fputs (theirs, other);
+        std::fclose (other);
+    }
+}
+
+const FilePlacementCalls systemCalls = systemFilePlacementCalls();
+
+const FilePlacementCalls nameTakenMeanwhile {
+    [] (const char* from, const char* to) { takeTheFirstName (to); return systemCalls.rename (from, to); },
+    [] (const char* from, const char* to) { takeTheFirstName (to); return systemCalls.renameNoReplace (from, to); },
+    [] (const char* from, const char* to) { takeTheFirstName (to); return systemCalls.hardLink (from, to); },
+};
+
+// FAT, exFAT: a rename that replaces, nothing else.
+const FilePlacementCalls noLinksNorNoReplaceRename {
+    systemCalls.rename,
+    [] (const char*, const char*) { errno = EINVAL; return -1; },
+    [] (const char*, const char*) { errno = EPERM; return -1; },
+};
+
+enum class Obstacle
+{
+    readOnly,
+    diskFull,
+    nameTakenMeanwhile,
+    noLinksNorNoReplaceRename
+};
+
+const char* nameOf (Obstacle obstacle)
+{
+    switch (obstacle)
+    {
+        case Obstacle::readOnly:                  return "a folder that is not writable";
+        case Obstacle::diskFull:                  return "a full disk";
+        case Obstacle::nameTakenMeanwhile:        return "a name taken meanwhile";
+        case Obstacle::noLinksNorNoReplaceRename: return "no hard links nor no-replace rename";
+    }
+    return "";
+}
+
+void PrintTo (Obstacle obstacle, std::ostream* out)
+{
+    *out << nameOf (obstacle);
+}
+
+// Every file of the user's folders (the instrument's and its application-data folder),
+// hidden ones too, by path within them, with its bytes.
+using Files = std::map<std::string, std::string>;
+
+Files filesOfTheUser()
+{
+    Files files;
+    for (const auto& root : { tavrelUserFolder(), tavrelApplicationDataFolder() })
+    {
+        const std::filesystem::path top (root.getFullPathName().toStdString());
+        std::error_code error;
+        for (std::filesystem::recursive_directory_iterator it (top, std::filesystem::directory_options::follow_directory_symlink, error), end;
+             ! error && it != end; it.increment (error))
+        {
+            if (! it->is_regular_file() || it->path().filename() == "filler")
+                continue;
+            const juce::File file (juce::String (it->path().string()));
+            juce::MemoryBlock bytes;
+            file.loadFileAsData (bytes);
+            files[root.getFileName().toStdString() + "/" + std::filesystem::relative (it->path(), top).string()]
+                = std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        }
+    }
+    return files;
+}
+
+// Whether a file the writers made holds the whole of what they write.
+bool isWhole (const std::string& path, const std::string& bytes)
+{
+    const juce::String name (path);
+    const juce::MemoryBlock block (bytes.data(), bytes.size());
+    if (name.endsWith (".wav"))
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (block, false), true));
+        return reader != nullptr && reader->lengthInSamples > 0;
+    }
+    if (name.endsWith (".mid"))
+    {
+        juce::MemoryInputStream in (block, false);
+        juce::MidiFile midi;
+        return midi.readFrom (in) && midi.getNumTracks() == 1;
+    }
+    const auto text = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+    if (name.endsWith (presetExtension))
+    {
+        PresetContents contents;
+        return parsePresetText (text, "preset", contents).wasOk();
+    }
+    if (name.endsWith ("safety.log"))
+        return text.endsWith ("\r\n") && text.fromLastOccurrenceOf ("\r\n", false, false).isEmpty();
+    if (name.endsWith ("online-game.json"))
+        return readGameRecordText (bytes.data(), bytes.size()).has_value();
+    if (name.endsWith ("theme.txt"))
+        return text.isNotEmpty() && ! text.contains (theirs);
+    return bytes != theirs;   // the favourites and the display name: any text of ours
+}
+
+// A writer of the user's files: the control that starts it, how long it takes, where it
+// says why it failed, what it says when the name was taken meanwhile, and whether it
+// replaces its file by design (the user's settings, or a preset the user agreed to replace).
+struct Writer
+{
+    const char* label;
+    std::function<void()> use;
+    std::function<bool()> done;
+    std::function<juce::String()> said;
+    juce::String saysWhenTaken;
+    bool replacesByDesign;
+};
+
+class EveryWriter : public ::testing::TestWithParam<Obstacle>
+{
+protected:
+    juce::File opener;   // an xdg-open that opens nothing
+    std::string previousPath = std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "";
+    test::TemporaryFolder bin;
+
+    void SetUp() override
+    {
+        opener = bin.folder.getChildFile ("xdg-open");
+        ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nexit 0\n", false, false, "\n"));
+        ASSERT_TRUE (opener.setExecutePermission (true));
+        setenv ("PATH", (bin.folder.getFullPathName() + ":" + juce::String (previousPath)).toRawUTF8(), 1);
+        // The factory presets are installed once per program, into another home.
+        const test::ScopedHome elsewhere;
+        TavrelAudioProcessor().getPresetFiles();
+    }
+
+    void TearDown() override { setenv ("PATH", previousPath.c_str(), 1); }
+
+    // The user's files before the write: a preset that is a favourite and one that is
+    // not, a theme, a safety log of one whole page (a line more needs room on the disk)
+    // and a display name. (The record of an online game is written when one is joined.)
+    static void makeTheUsersFiles (TavrelAudioProcessor& processor)
+    {
+        ASSERT_TRUE (processor.savePresetFile ("Kept"));
+        ASSERT_TRUE (processor.savePresetFile ("Other"));
+        ASSERT_TRUE (toggleFavourite (getPresetsFolder().getChildFile (juce::String ("Kept") + presetExtension)));
+        ASSERT_TRUE (writeTextFileChecked (tavrelUserFolder().getChildFile ("theme.txt"), "Midnight"));
+        const auto oldLine = juce::String::repeatedString ("x", 4094);
+        ASSERT_TRUE (writeTextFileChecked (tavrelUserFolder().getChildFile ("Logs").getChildFile ("safety.log"), oldLine + "\n"));
+        ASSERT_TRUE (OnlineClient::setDisplayName ("Ann"));
+    }
+};
+
+TEST_P (EveryWriter, KeepsTheUsersFilesWholeAndSaysWhyItFailed)
+{
+    const auto obstacle = GetParam();
+    {
+        // Each writer, in a home of its own that meets the obstacle.
+        for (size_t row = 0;; ++row)
+        {
+            const test::ScopedHome home;
+            // The user's folders on a small disk of their own where the obstacle is the disk's.
+            std::optional<test::TinyDisk> disk;
+            if (obstacle == Obstacle::readOnly || obstacle == Obstacle::diskFull)
+            {
+                disk.emplace (512 * 1024);
+                if (! disk->mounted)
+                    GTEST_SKIP() << "no small disk can be mounted here";
+                for (const auto& folder : { tavrelUserFolder(), tavrelApplicationDataFolder() })
+                {
+                    ASSERT_TRUE (folder.getParentDirectory().createDirectory());
+                    const auto onDisk = disk->folder.getChildFile (folder.getFileName() + folder.getParentDirectory().getFileName());
+                    ASSERT_TRUE (onDisk.createDirectory());
+                    ASSERT_TRUE (onDisk.createSymbolicLink (folder, true));
+                }
+            }
+            server::StandInServer server;
+            server.setLongPollHoldMs (300);
+            auto processor = std::make_unique<TavrelAudioProcessor>();
+            processor->getOnlineClient().setTimeoutLimit (4000);
+            auto view = std::make_unique<MainView> (*processor);
+            test::ScreenWindow window (*view);
+            auto compact = std::make_unique<CompactView> (*processor);
+
+            const auto child = [&] (juce::Component& in, const char* id) -> juce::Component& { return *in.findChildWithID (id); };
+            const auto noticeOf = [&] (juce::Component& in) { return dynamic_cast<NoticeLine&> (child (in, "noticeLine")).getText(); };
+            auto& settings = dynamic_cast<SettingsPage&> (child (*view, "settingsPage"));
+            ExportChip* settingsChip = nullptr;
+            for (auto* c : settings.getChildren())
+                if (auto* chip = dynamic_cast<ExportChip*> (c))
+                    settingsChip = chip;
+            auto& browser = dynamic_cast<PresetBrowser&> (child (*view, "presetBrowser"));
+            auto& compactBrowser = dynamic_cast<PresetBrowser&> (child (*compact, "presetBrowser"));
+            auto& soundsPanel = dynamic_cast<SoundsPanel&> (child (*view, "soundsPanel"));
+            auto& melody = dynamic_cast<MelodyPanel&> (child (*view, "melodyPanel"));
+            auto& sequence = dynamic_cast<SequencePage&> (child (*view, "sequencePage"));
+            auto& compactMelody = dynamic_cast<MelodyPanel&> (child (*compact, "melodyPanel"));
+            auto& onlinePanel = dynamic_cast<OnlinePanel&> (child (*view, "onlinePanel"));
+            const auto dialogText = [&]
+            {
+                test::pumpMessages (20);
+                auto* dialog = dynamic_cast<WindowDialog*> (juce::Component::getCurrentlyModalComponent());
+                return dialog != nullptr ? dialog->getMessage() : juce::String();
+            };
+            const auto press = [] (juce::Component& chip, juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier)
+            {
+                const juce::Point<float> at { 20.0f, 10.0f };
+                chip.mouseDown (test::mouseEventFor (chip, at, at, button));
+                chip.mouseUp (test::mouseEventFor (chip, at, at, button));
+            };
+            const auto clickButton = [] (juce::Component& button)
+            {
+                dynamic_cast<juce::Button&> (button).triggerClick();
+                test::pumpMessages (20);
+            };
+            // The "Save" dialog with a name typed and its "Save" pressed; a question to replace
+            // a preset of that name answered "Replace".
+            const auto saveAs = [&] (const juce::String& name)
+            {
+                clickButton (child (*view, "save"));
+                auto* dialog = dynamic_cast<WindowDialog*> (juce::Component::getCurrentlyModalComponent());
+                ASSERT_NE (dialog, nullptr);
+                dialog->getTextEditor ("name")->setText (name);
+                for (auto* c : dialog->getChildren())
+                    if (auto* b = dynamic_cast<juce::TextButton*> (c); b != nullptr && b->getButtonText() == "Save")
+                        b->triggerClick();
+                test::pumpMessages (20);
+            };
+            const auto replaceWhenAsked = [&]
+            {
+                auto* question = dynamic_cast<WindowDialog*> (juce::Component::getCurrentlyModalComponent());
+                if (question == nullptr || ! question->getMessage().endsWith ("Replace it?"))
+                    return;
+                for (auto* c : question->getChildren())
+                    if (auto* b = dynamic_cast<juce::TextButton*> (c); b != nullptr && b->getButtonText() == "Replace")
+                        b->triggerClick();
+                test::pumpMessages (20);
+            };
+            const auto starOther = [&] (PresetBrowser& which)
+            {
+                which.rescan();
+                const auto& shown = which.getShownEntries();
+                for (size_t i = 0; i < shown.size(); ++i)
+                    if (shown[i].file.getFileNameWithoutExtension() == "Other")
+                        which.listBoxItemClicked ((int) i, test::mouseEventFor (which, { 10.0f, 20.0f }, { 10.0f, 20.0f },
+                                                                              juce::ModifierKeys::leftButtonModifier));
+            };
+            const auto rendered = [&] (const RenderStates::Progress& state) { return state.status.load() != renderRunning; };
+            const auto framesOf = [&] (bool inCompact)
+            {
+                test::pumpMessages (10);
+                if (inCompact)
+                    compact->advanceFrame();
+                else
+                    view->advanceFrame();
+                return true;
+            };
+            const auto notice = [&] { return noticeOf (*view); };
+            const auto compactNotice = [&] { return noticeOf (*compact); };
+
+            const juce::String replaceKept = "A preset named Kept exists. Replace it?";
+            const Writer writers[] {
+                { "the Save dialog, a new name", [&] { saveAs ("Brand New"); }, [] { return true; }, dialogText,
+                  "A preset named Brand New exists. Replace it?", false },
+                { "the Save dialog, over a preset", [&] { saveAs ("Kept"); replaceWhenAsked(); }, [] { return true; }, dialogText, "", true },
+                { "the heart", [&] { clickButton (child (*view, "favourite")); }, [] { return true; }, dialogText, "*", false },
+                { "the second heart", [&] { clickButton (child (*view, "secondFavourite")); }, [] { return true; }, dialogText, "*", false },
+                { "the sound list's heart", [&]
+                  {
+                      soundsPanel.refresh();
+                      const auto x = (float) soundsPanel.getList().getVisibleRowWidth() - 30.0f;
+                      soundsPanel.listBoxItemClicked (0, test::mouseEventFor (soundsPanel, { x, 20.0f }, { x, 20.0f },
+                                                                             juce::ModifierKeys::leftButtonModifier));
+                      test::pumpMessages (20);
+                  }, [] { return true; }, dialogText, "*", false },
+                { "the browser's star", [&] { starOther (browser); }, [] { return true; }, [&] { return browser.getRefusal(); }, "", true },
+                { "the compact view's browser's star", [&] { starOther (compactBrowser); }, [] { return true; },
+                  [&] { return compactBrowser.getRefusal(); }, "", true },
+                { "the theme", [&] { applyThemeMenuResult (3, &settings.themeButton); }, [] { return true; }, notice, "", true },
+                { "the game's chip", [&] { press (child (*view, "exportChip")); },
+                  [&] { return rendered (processor->renders.game) && framesOf (false); }, notice, "", false },
+                { "the Settings page's chip", [&] { press (*settingsChip); },
+                  [&] { return rendered (processor->renders.game) && framesOf (false); }, notice, "", false },
+                { "Export game as audio", [&] { view->runMainMenuItem (exportGameItem); },
+                  [&] { return rendered (processor->renders.game) && framesOf (false); }, notice, "", false },
+                { "the loop's Render WAV", [&] { press (sequence.getWavChip()); },
+                  [&] { return rendered (processor->renders.loop) && framesOf (false); }, notice, "", false },
+                { "the capture's Render WAV", [&] { press (melody.getWavChip()); },
+                  [&] { return rendered (processor->renders.loop) && framesOf (false); }, notice, "", false },
+                { "the capture's Drag MIDI", [&] { press (melody.getMidiChip()); }, [&] { return framesOf (false); }, notice, "", false },
+                { "the loop's Drag MIDI", [&] { press (sequence.getMidiChip()); }, [&] { return framesOf (false); }, notice, "", false },
+                { "the compact view's Drag MIDI", [&] { press (compactMelody.getMidiChip()); }, [&] { return framesOf (true); },
+                  compactNotice, "", false },
+                { "the safety log, at a guard trip", [&]
+                  {
+                      ++processor->fromAudio.guardTrips;
+                      processor->handleAsyncUpdate();
+                  }, [&] { return framesOf (false); }, notice, "", false },
+                { "the online display name", [&]
+                  {
+                      onlinePanel.open();
+                      clickButton (child (onlinePanel, "nameButton"));
+                      auto& name = dynamic_cast<juce::TextEditor&> (child (onlinePanel, "nameEditor"));
+                      name.setText ("Zoe");
+                      name.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+                      test::pumpMessages (20);
+                  }, [] { return true; }, [&] { return onlinePanel.getNotice(); }, "", true },
+                { "the record of the online game joined", [&]
+                  {
+                      const auto code = server.createRoom ("Bob", false);
+                      processor->getOnlineClient().setServerAddress (server.baseUrl());
+                      onlinePanel.open();
+                      dynamic_cast<juce::TextEditor&> (child (onlinePanel, "codeEditor")).setText (juce::String (code));
+                      clickButton (child (onlinePanel, "joinButton"));
+                  }, [&] { return processor->isOnlineGameRunning() && framesOf (false); }, notice, "", true },
+                // The standalone program's "Save current state..." belongs here: once it saves
+                // through the checked writer (saveStateToFile), its row is the state saved over
+                // a state the user had, said why in its own dialog.
+            };
+            if (row >= std::size (writers))
+                break;
+            const auto& writer = writers[row];
+            SCOPED_TRACE (juce::String (nameOf (obstacle)) + ": " + writer.label);
+
+            // What the writers need first: two moves, notes played, a render of each kind's
+            // other source, and the user's files.
+            ASSERT_TRUE (processor->tryUserMove (12, 28));
+            ASSERT_TRUE (test::pumpUntil ([&] { return processor->published.plyCountAtomic.load() == 2; }, 30000));
+            for (int i = 0; i < 4; ++i)
+            {
+                processor->fromAudio.capture.write ({ 0.5 * i, 60 + i, 0.8f, true });
+                processor->fromAudio.capture.write ({ 0.5 * i + 0.25, 60 + i, 0.0f, false });
+            }
+            ASSERT_NO_FATAL_FAILURE (makeTheUsersFiles (*processor));
+            view->advanceFrame();
+            compact->advanceFrame();   // the views have looked: a notice from now on is shown
+
+            std::optional<ScopedFilePlacementCalls> calls;
+            nameTaken = false;
+            if (obstacle == Obstacle::readOnly)
+                ASSERT_TRUE (disk->makeReadOnly());
+            else if (obstacle == Obstacle::diskFull)
+                disk->fill();
+            else
+                calls.emplace (obstacle == Obstacle::nameTakenMeanwhile ? nameTakenMeanwhile : noLinksNorNoReplaceRename);
+
+            const auto before = filesOfTheUser();
+            writer.use();
+            EXPECT_TRUE (test::pumpUntil (writer.done, 30000)) << "the write never ended";
+            const auto said = writer.said();
+            const auto after = filesOfTheUser();
+            calls.reset();
+
+            const bool fails = obstacle == Obstacle::readOnly || obstacle == Obstacle::diskFull;
+            if (fails)
+            {
+                EXPECT_EQ (after, before) << "a file changed, went or was left behind";
+                const auto reason = obstacle == Obstacle::readOnly ? "not writable" : "the disk is full";
+                EXPECT_TRUE (said.contains (reason)) << "said: " << said;
+            }
+            else
+            {
+                const auto expected = obstacle == Obstacle::nameTakenMeanwhile ? writer.saysWhenTaken : juce::String();
+                if (expected == "*")   // a heart names the sound playing
+                    EXPECT_TRUE (said.startsWith ("A preset named ") && said.endsWith (" exists. Replace it?")) << "said: " << said;
+                else
+                    EXPECT_EQ (said, expected);
+                for (const auto& [path, bytes] : before)
+                    EXPECT_TRUE (after.count (path) == 1) << path << " went";
+                for (const auto& [path, bytes] : after)
+                {
+                    const bool theirsKept = bytes == theirs;
+                    if (theirsKept)
+                        continue;
+                    if (before.count (path) == 0 || before.at (path) != bytes)
+                        EXPECT_TRUE (isWhole (path, bytes)) << path << " is not whole";
+                    EXPECT_FALSE (juce::String (path).fromLastOccurrenceOf ("/", false, false).startsWith (".")) << path << " left behind";
+                }
+                const bool theirsThere = std::any_of (after.begin(), after.end(), [] (const auto& file) { return file.second == theirs; });
+                if (obstacle == Obstacle::nameTakenMeanwhile && nameTaken)
+                    EXPECT_EQ (theirsThere, ! writer.replacesByDesign) << "the file another program made meanwhile";
+            }
+
+            if (auto* dialog = juce::Component::getCurrentlyModalComponent())
+                dialog->exitModalState (0);
+            test::pumpMessages (20);
+            processor->getOnlineClient().leaveGame();
+            test::pumpUntil ([&] { return OnlineClientInternals::jobsQueuedOrRunning (processor->getOnlineClient()) == 0; }, 8000);
+            compact.reset();
+            view.reset();
+            processor.reset();
+            test::pumpMessages (20);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Obstacles, EveryWriter,
+                          ::testing::Values (Obstacle::readOnly, Obstacle::diskFull, Obstacle::nameTakenMeanwhile,
+                                             Obstacle::noLinksNorNoReplaceRename),
+                          [] (const ::testing::TestParamInfo<Obstacle>& info)
+                          {
+                              return juce::String (nameOf (info.param)).retainCharacters ("abcdefghijklmnopqrstuvwxyz ")
+                                  .replaceCharacter (' ', '_').toStdString();
+                          });
+
+} // namespace
+} // namespace tavrel
