@@ -4,6 +4,7 @@
 
 #include "tests/support/editor/damaged_preset.h"
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/folders_without_presets.h"
 #include "tests/support/editor/repaint_recorder.h"
 #include "tests/support/temporary_disk.h"
 
@@ -108,6 +109,15 @@ protected:
     float realValue (const char* id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
     juce::Button& button (const char* id) { return dynamic_cast<juce::Button&> (*view->findChildWithID (id)); }
     NoticeLine& noticeLine() { return dynamic_cast<NoticeLine&> (*view->findChildWithID ("noticeLine")); }
+
+    // The game's export chip of the Settings page (the Play page's is "exportChip").
+    ExportChip* settingsExportChip()
+    {
+        for (auto* child : view->findChildWithID ("settingsPage")->getChildren())
+            if (auto* chip = dynamic_cast<ExportChip*> (child))
+                return chip;
+        return nullptr;
+    }
 };
 
 TEST_F (Commands, MenuChoicesReachTheProcessorAndTheDesktop)
@@ -211,24 +221,11 @@ TEST_F (Commands, WithNoPresetTheArrowsTheKeysAndTheBrowserSayWhy)
 {
     const test::ScopedHome home;
     processor->getPresetFiles();   // the first listing of the process installs the factory set
-    const auto folder = getPresetsFolder();
     auto& notice = noticeLine();
     auto& browser = dynamic_cast<PresetBrowser&> (*view->findChildWithID ("presetBrowser"));
     view->advanceFrame();
 
-    const struct
-    {
-        const char* label;
-        std::function<void()> make;
-        juce::String why;
-    } folders[] {
-        { "no preset", [&] { folder.getChildFile ("Factory").deleteRecursively(); },
-          "No presets to show. The folder " + folder.getFullPathName() + " holds none yet: save a sound to make one." },
-        { "a file in the instrument's folder's place", [&] {
-              folder.getParentDirectory().deleteRecursively();
-              folder.getParentDirectory().replaceWithText ("in the way");
-          }, "No presets to show. Could not make the folder Presets: the file Tavrel is in the way" },
-    };
+    const auto folders = test::foldersWithoutPresets();
     const std::pair<const char*, std::function<void()>> controls[] {
         { "<", [this] { button ("previousPreset").triggerClick(); } },
         { ">", [this] { button ("nextPreset").triggerClick(); } },
@@ -394,10 +391,7 @@ TEST_F (Commands, EveryControlThatShowsAFolderSaysWhereItIsWithoutAFileManager)
     CompactView compact (*processor);
     auto& compactNotice = dynamic_cast<NoticeLine&> (*compact.findChildWithID ("noticeLine"));
     auto& settings = dynamic_cast<SettingsPage&> (*view->findChildWithID ("settingsPage"));
-    ExportChip* settingsChip = nullptr;
-    for (auto* child : settings.getChildren())
-        if (auto* chip = dynamic_cast<ExportChip*> (child))
-            settingsChip = chip;
+    auto* settingsChip = settingsExportChip();
     ASSERT_NE (settingsChip, nullptr);
     auto& playChip = dynamic_cast<ExportChip&> (*view->findChildWithID ("exportChip"));
     auto& melody = dynamic_cast<MelodyPanel&> (*view->findChildWithID ("melodyPanel"));
@@ -782,10 +776,7 @@ TEST_F (Commands, AFailedExportOffersRetryForItsOwnGameOnly)
     const test::ScopedHome home;
     ASSERT_TRUE (exportsFolder().getParentDirectory().createDirectory());
     ASSERT_TRUE (exportsFolder().replaceWithText ("in the way"));
-    ExportChip* settingsChip = nullptr;
-    for (auto* child : view->findChildWithID ("settingsPage")->getChildren())
-        if (auto* chip = dynamic_cast<ExportChip*> (child))
-            settingsChip = chip;
+    auto* settingsChip = settingsExportChip();
     ASSERT_NE (settingsChip, nullptr);
     auto& playChip = dynamic_cast<ExportChip&> (*view->findChildWithID ("exportChip"));
     const std::pair<int, ExportChip*> chips[] { { MainView::playPage, &playChip }, { MainView::settingsPage, settingsChip } };

@@ -5,6 +5,7 @@
 
 #include "tests/support/editor/damaged_preset.h"
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/folders_without_presets.h"
 #include "tests/support/editor/repaint_recorder.h"
 #include "tests/support/editor/strip_layout_checks.h"
 #include "tests/support/editor/view_places.h"
@@ -275,23 +276,10 @@ TEST_F (Compact, WithNoPresetTheArrowsAndTheBrowserSayWhy)
 {
     const test::ScopedHome home;
     processor->getPresetFiles();   // the first listing of the process installs the factory set
-    const auto folder = getPresetsFolder();
     auto& browser = dynamic_cast<PresetBrowser&> (child ("presetBrowser"));
     frames (4);   // the view's first snapshot counts the notices posted before it
 
-    const struct
-    {
-        const char* label;
-        std::function<void()> make;
-        juce::String why;
-    } folders[] {
-        { "no preset", [&] { folder.getChildFile ("Factory").deleteRecursively(); },
-          "No presets to show. The folder " + folder.getFullPathName() + " holds none yet: save a sound to make one." },
-        { "a file in the instrument's folder's place", [&] {
-              folder.getParentDirectory().deleteRecursively();
-              folder.getParentDirectory().replaceWithText ("in the way");
-          }, "No presets to show. Could not make the folder Presets: the file Tavrel is in the way" },
-    };
+    const auto folders = test::foldersWithoutPresets();
     for (const auto& f : folders)
     {
         SCOPED_TRACE (f.label);
