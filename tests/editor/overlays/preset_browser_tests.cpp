@@ -295,6 +295,22 @@ TEST_F (Browser, AStarThatCannotBeWrittenSaysWhy)
     EXPECT_TRUE (browser->getShownEntries()[0].isFavourite);
 }
 
+// "B" makes a preset the morph target under its file's name, as the row shows it, also
+// when the name inside the file is another (an earlier build kept the name as typed).
+TEST_F (Browser, BNamesTheMorphTargetAsTheRowDoes)
+{
+    const auto model = browser->getAllEntries()[0].file.loadFileAsString();
+    const auto older = writePreset ("ab c", model.replace (model.fromFirstOccurrenceOf ("name=\"", false, false).upToFirstOccurrenceOf ("\"", false, false), "a/b: c"));
+    browser->rescan();
+    const int row = rowOf (older.getFileName());
+    ASSERT_GE (row, 0);
+    EXPECT_EQ (browser->getShownEntries()[(size_t) row].name, "ab c");
+    clickRow (row, browser->list.getVisibleRowWidth() - 120);
+    UiSnapshot snapshot;
+    processor->getUiSnapshot (snapshot);
+    EXPECT_EQ (snapshot.morphTargetName, "ab c");
+}
+
 TEST_F (Browser, ARowLoadsItsPresetOrMakesItTheMorphTarget)
 {
     const int width = browser->list.getVisibleRowWidth();
