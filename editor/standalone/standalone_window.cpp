@@ -165,6 +165,7 @@ void StandaloneWindow::ask (const juce::String& title, const juce::String& quest
                             std::function<void()> yes)
 {
     auto* dialog = new WindowDialog (title, question, juce::MessageBoxIconType::NoIcon, *this, dialogLook);
+    std::erase_if (openQuestions, [] (const auto& open) { return open == nullptr; });
     openQuestions.emplace_back (dialog);
     dialog->addButton (yesText, 1);
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
