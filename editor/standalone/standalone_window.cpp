@@ -27,6 +27,14 @@ namespace
     }
 }
 
+juce::File folderToLoadFrom (const juce::File& lastStateFile, const juce::File& defaultFolder)
+{
+    if (lastStateFile.existsAsFile())
+        return lastStateFile;
+    const auto lastFolder = lastStateFile.getParentDirectory();
+    return lastStateFile != juce::File() && lastFolder.isDirectory() ? lastFolder : defaultFolder;
+}
+
 juce::File proposedStateFile (const juce::File& lastStateFile, const juce::String& soundName, const juce::File& defaultFolder)
 {
     const bool hasLast = lastStateFile != juce::File();
@@ -76,7 +84,7 @@ void StandaloneWindow::runOptionsItem (int item)
     {
         case audioSettingsItem: pluginHolder->showAudioSettingsDialog(); break;
         case saveStateItem:     askToSaveState(); break;
-        case loadStateItem:     pluginHolder->askUserToLoadState(); break;
+        case loadStateItem:     askToLoadState(); break;
         case resetItem:         askToReset(); break;
         default: break;
     }
@@ -96,13 +104,19 @@ void StandaloneWindow::rememberStateFile (const juce::File& file)
         settings->setValue (lastStateFileKey, file.getFullPathName());
 }
 
-juce::File StandaloneWindow::proposedStateFile() const
+juce::File StandaloneWindow::defaultStateFolder()
 {
     // The Tavrel folder is where the user finds the program's other files; the home
     // folder when it cannot be made.
     auto folder = tavrelUserFolder();
     if (makeFolderChecked (folder).failed())
         folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    return folder;
+}
+
+juce::File StandaloneWindow::proposedStateFile() const
+{
+    const auto folder = defaultStateFolder();
 
     juce::String soundName;
     if (auto* processor = dynamic_cast<TavrelAudioProcessor*> (getAudioProcessor()))
@@ -129,6 +143,37 @@ void StandaloneWindow::askToSaveState()
         rememberStateFile (withSavedStateExtension (chosen));
         saveStateChecked (chosen);
     });
+}
+
+juce::File StandaloneWindow::proposedFileToLoad() const
+{
+    return folderToLoadFrom (lastStateFile(), defaultStateFolder());
+}
+
+void StandaloneWindow::askToLoadState()
+{
+    // Any file may be picked: states saved before they had an extension load too.
+    stateChooser = std::make_unique<juce::FileChooser> ("Load a saved state", proposedFileToLoad(), juce::String(), useNativeFileDialog);
+    const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    stateChooser->launchAsync (flags, [this] (const juce::FileChooser& chooser)
+    {
+        const auto chosen = chooser.getResult();
+        if (chosen == juce::File())
+            return;
+        rememberStateFile (chosen);
+        loadState (chosen);
+    });
+}
+
+void StandaloneWindow::loadState (const juce::File& file)
+{
+    auto* processor = getAudioProcessor();
+    if (processor == nullptr)
+        return;
+    // A state that reads but is damaged is refused by the processor, which says so itself.
+    if (const auto loaded = loadStateFromFile (*processor, file); loaded.failed())
+        if (auto* ours = dynamic_cast<TavrelAudioProcessor*> (processor))
+            ours->postNotice (loaded.getErrorMessage());
 }
 
 void StandaloneWindow::saveStateChecked (const juce::File& chosen)

@@ -1,13 +1,14 @@
 #pragma once
 
 // The standalone program's window: the framework's wrapper window around the editor, with
-// its "Options" menu in the framework's words and order. Two of its items are the
+// its "Options" menu in the framework's words and order. Three of its items are the
 // program's own. "Save current state..." proposes a folder that exists and a name with
 // the saved-state extension, writes through the checked writer (the whole file or nothing,
 // an old file of that name kept) and says on the window's notice line why a save failed.
 // "Reset to default state", which throws away the game, the sound, A/B, MIDI learn and
-// every edit, asks first. The audio settings and the loading of a state are the
-// framework's. Message thread only.
+// every edit, asks first. "Load a saved state..." opens where the last state is, or in
+// the Tavrel folder, and says on the notice line why a file could not be read. The audio
+// settings are the framework's. Message thread only.
 
 #include "editor/look/tavrel_look_and_feel.h"
 
@@ -32,6 +33,10 @@ class WindowDialog;
 // with the saved-state extension.
 juce::File proposedStateFile (const juce::File& lastStateFile, const juce::String& soundName, const juce::File& defaultFolder);
 
+// Where "Load a saved state..." opens: the last state file while it is there, else its
+// folder while that is there, else `defaultFolder`.
+juce::File folderToLoadFrom (const juce::File& lastStateFile, const juce::File& defaultFolder);
+
 class StandaloneWindow : public juce::StandaloneFilterWindow
 {
 public:
@@ -55,6 +60,8 @@ public:
     // Where "Save current state..." proposes to save: the Tavrel folder in the user's music
     // folder (made when missing) unless the last state file's folder still exists.
     juce::File proposedStateFile() const;
+    // Where "Load a saved state..." opens.
+    juce::File proposedFileToLoad() const;
 
     // The system's own file dialog where it has one; tests use the framework's.
     bool useNativeFileDialog = true;
@@ -72,11 +79,14 @@ private:
     // replaced only when the user says so.
     void saveStateChecked (const juce::File&);
     void saveState (const juce::File&);
+    void askToLoadState();
+    void loadState (const juce::File&);
     void askToReset();
     // A question in the window's look: `yes` runs when the button of result 1 is pressed.
     // The other answer, which changes nothing, has the keys.
     void ask (const juce::String& title, const juce::String& question, const juce::String& yesText, std::function<void()> yes);
 
+    static juce::File defaultStateFolder();
     juce::File lastStateFile() const;
     void rememberStateFile (const juce::File&);
 };

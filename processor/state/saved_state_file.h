@@ -20,4 +20,9 @@ juce::File withSavedStateExtension (const juce::File&);
 // words for the user. Any thread but the audio thread.
 juce::Result saveStateToFile (juce::AudioProcessor&, const juce::File& file);
 
+// Gives the processor the whole content of `file` as its state. A file that cannot be
+// read fails with the reason in words for the user; one that reads is the processor's to
+// take or refuse. Message thread.
+juce::Result loadStateFromFile (juce::AudioProcessor&, const juce::File& file);
+
 } // namespace tavrel

@@ -3,7 +3,8 @@
 // the host's); the wrapper's own "Options" menu and Audio/MIDI settings window are drawn
 // in the theme's look, as every other menu and dialog of the program; and the menu's save
 // keeps a good state on a full disk and says why, proposes a folder that exists and a name
-// with the state's extension, and its reset asks first.
+// with the state's extension, its load opens where the states are and says why a file
+// cannot be read, and its reset asks first.
 
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/editor/native_keys.h"
@@ -17,6 +18,7 @@
 #include "editor/window/window_dialog.h"
 #include "platform/platform.h"
 #include "processor/state/saved_state_file.h"
+#include "processor/state/stored_state.h"
 #include "processor/tavrel_processor.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +149,7 @@ protected:
 
     // ---------------------------------------------------------------- the Options menu
     // Items as the keys reach them from the menu's top.
-    static constexpr int saveStateDowns = 2, resetDowns = 4;
+    static constexpr int saveStateDowns = 2, loadStateDowns = 3, resetDowns = 4;
 
     // An item of the "Options" menu, picked with the keys as a user can.
     void chooseOption (int itemsDown)
@@ -208,6 +210,14 @@ protected:
         buttonNamed (*dialog, text)->triggerClick();
         ASSERT_TRUE (test::pumpUntil ([&] { return dialog == nullptr || ! dialog->isCurrentlyModal(); }, 5000));
         test::pumpMessages (20);
+    }
+
+    // "Load a saved state..." chosen: the load dialog's file browser.
+    juce::FileBrowserComponent* openLoadDialog()
+    {
+        chooseOption (loadStateDowns);
+        test::pumpUntil ([] { return saveDialog() != nullptr; }, 5000);
+        return saveDialog() != nullptr ? findWithin<juce::FileBrowserComponent> (*saveDialog()) : nullptr;
     }
 
     // A name typed into the save dialog at a folder, and saved.
@@ -472,6 +482,85 @@ TEST_F (StandaloneProgram, ANameTypedWithoutTheExtensionIsSavedWithItAndReplaces
     EXPECT_EQ (loaded.getFen(), processor->getFen());
 }
 
+// "Load a saved state..." opens where the last state is, while it is there, else in the
+// Tavrel folder, never in a folder that does not exist; a file that cannot be read, or
+// is no state, is said on the notice line with no message box, and the game stays.
+TEST_F (StandaloneProgram, LoadingOpensWhereTheStatesAreAndSaysWhyAFileCannotBeRead)
+{
+    const test::TemporaryFolder sessions;
+    const auto night = sessions.folder.getChildFile ("Night.tavrelstate");
+    const auto startFen = processor->getFen();
+    ASSERT_TRUE (saveStateToFile (*processor, night).wasOk());
+    const struct
+    {
+        const char* label;
+        juce::File lastFile, root;
+    } places[] = {
+        { "nothing saved yet", {}, tavrelUserFolder() },
+        { "a state saved before", night, sessions.folder },
+        { "a state since removed", sessions.folder.getChildFile ("Gone.tavrelstate"), sessions.folder },
+        { "a folder since removed", sessions.folder.getChildFile ("Gone/Night.tavrelstate"), tavrelUserFolder() },
+    };
+    for (const auto& c : places)
+    {
+        SCOPED_TRACE (c.label);
+        if (c.lastFile == juce::File())
+            settings.removeValue ("lastStateFile");
+        else
+            settings.setValue ("lastStateFile", c.lastFile.getFullPathName());
+        auto* browser = openLoadDialog();
+        ASSERT_NE (browser, nullptr);
+        EXPECT_EQ (browser->getRoot(), c.root);
+        EXPECT_TRUE (browser->getRoot().isDirectory());
+        press ("Cancel");
+    }
+
+    playAMove();
+    const auto played = stateNow();
+    ASSERT_TRUE (sessions.folder.getChildFile ("Damaged.tavrelstate").replaceWithText ("not a state"));
+    {
+        // Larger than any state, and sparse: nothing of it is on the disk.
+        juce::FileOutputStream huge (sessions.folder.getChildFile ("Huge.tavrelstate"));
+        ASSERT_TRUE (huge.setPosition (40 << 20) && huge.writeByte (0));
+    }
+    const struct
+    {
+        const char* name;
+        juce::String said;
+    } unreadable[] = {
+        { "Damaged.tavrelstate", unreadableStateText },
+        { "Huge.tavrelstate", "Could not read Huge.tavrelstate: it is too large to be a saved state" },
+    };
+    for (const auto& c : unreadable)
+    {
+        SCOPED_TRACE (c.name);
+        noticeLine().setVisible (false);
+        auto* browser = openLoadDialog();
+        ASSERT_NE (browser, nullptr);
+        browser->setRoot (sessions.folder);
+        browser->setFileName (c.name);
+        press ("Open");
+        EXPECT_TRUE (test::pumpUntil ([this] { return noticeLine().isShowing(); }, 10000));
+        EXPECT_EQ (noticeLine().getText(), c.said);
+        EXPECT_EQ (modal(), nullptr) << "a message box besides the notice";
+        EXPECT_EQ (stateNow(), played);
+    }
+    // Files gone or made folders between the dialog and the reading.
+    EXPECT_EQ (loadStateFromFile (*processor, sessions.folder.getChildFile ("Missing.tavrelstate")).getErrorMessage(),
+               "Could not read Missing.tavrelstate: it is not there");
+    EXPECT_EQ (loadStateFromFile (*processor, sessions.folder).getErrorMessage(),
+               "Could not read " + sessions.folder.getFileName() + ": it is a folder");
+    EXPECT_EQ (stateNow(), played);
+
+    auto* browser = openLoadDialog();
+    ASSERT_NE (browser, nullptr);
+    browser->setRoot (sessions.folder);
+    browser->setFileName (night.getFileName());
+    press ("Open");
+    EXPECT_EQ (processor->published.plyCountAtomic.load(), 0);
+    EXPECT_EQ (processor->getFen(), startFen);
+}
+
 // "Reset to default state" throws away the game, the sound, A/B and MIDI learn, so it
 // asks first; every answer but "Reset" (Cancel, Escape, Return) keeps all of them.
 TEST_F (StandaloneProgram, ResetAsksFirstAndOnlyResetResets)
@@ -515,7 +604,11 @@ TEST_F (StandaloneProgram, ResetAsksFirstAndOnlyResetResets)
 
     chooseOption (resetDowns);
     press ("Reset");
-    ASSERT_TRUE (test::pumpUntil ([&] { return window->getAudioProcessor() != kept; }, 5000));
+    // A new processor (which may be made where the old one was, so its address tells nothing).
+    ASSERT_TRUE (test::pumpUntil ([&] {
+        auto* now = dynamic_cast<TavrelAudioProcessor*> (window->getAudioProcessor());
+        return now != nullptr && now->published.plyCountAtomic.load() == 0;
+    }, 5000));
     findProcessorAndEditor();
     EXPECT_EQ (processor->published.plyCountAtomic.load(), 0);
     EXPECT_TRUE (processor->getMidiMappings().empty());
