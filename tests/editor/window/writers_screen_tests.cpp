@@ -4,8 +4,8 @@
 // refuses a taken name nor hard links. Whatever happens, no file the user had is replaced
 // by a worse one or made unreachable (no file changes but into a whole one, none goes, and
 // no half-written or hidden file is left); a write that fails says why where the user is
-// looking: the notice line of the view, the dialog of the save, the browser's panel or the
-// online panel's footer.
+// looking: the notice line of the view, the dialog of the save or the online panel's
+// footer.
 
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/online/online_fixture.h"
@@ -337,9 +337,8 @@ TEST_P (EveryWriter, KeepsTheUsersFilesWholeAndSaysWhyItFailed)
                                                                              juce::ModifierKeys::leftButtonModifier));
                       test::pumpMessages (20);
                   }, [] { return true; }, dialogText, "*", false },
-                { "the browser's star", [&] { starOther (browser); }, [] { return true; }, [&] { return browser.getRefusal(); }, "", true },
-                { "the compact view's browser's star", [&] { starOther (compactBrowser); }, [] { return true; },
-                  [&] { return compactBrowser.getRefusal(); }, "", true },
+                { "the browser's star", [&] { starOther (browser); }, [] { return true; }, notice, "", true },
+                { "the compact view's browser's star", [&] { starOther (compactBrowser); }, [] { return true; }, compactNotice, "", true },
                 { "the theme", [&] { applyThemeMenuResult (3, &settings.themeButton); }, [] { return true; }, notice, "", true },
                 { "the game's chip", [&] { press (child (*view, "exportChip")); },
                   [&] { return rendered (processor->renders.game) && framesOf (false); }, notice, "", false },
