@@ -178,24 +178,33 @@ void StandaloneWindow::loadState (const juce::File& file)
 
 void StandaloneWindow::saveStateChecked (const juce::File& chosen)
 {
+    // The dialog asked before the file chosen is replaced.
     const auto file = withSavedStateExtension (chosen);
     if (file == chosen || ! file.exists())
-    {
-        saveState (file);
-        return;
-    }
-    ask ("Save current state", "A saved state named " + file.getFileName() + " exists. Replace it?", "Replace",
-         [this, file] { saveState (file); });
+        saveState (file, file.exists() ? ExistingFile::replace : ExistingFile::keep);
+    else
+        askToReplaceState (file);
 }
 
-void StandaloneWindow::saveState (const juce::File& file)
+void StandaloneWindow::askToReplaceState (const juce::File& file)
+{
+    ask ("Save current state", "A saved state named " + file.getFileName() + " exists. Replace it?", "Replace",
+         [this, file] { saveState (file, ExistingFile::replace); });
+}
+
+void StandaloneWindow::saveState (const juce::File& file, ExistingFile existing)
 {
     auto* processor = getAudioProcessor();
     if (processor == nullptr)
         return;
-    if (const auto saved = saveStateToFile (*processor, file); saved.failed())
-        if (auto* ours = dynamic_cast<TavrelAudioProcessor*> (processor))
-            ours->postNotice (saved.getErrorMessage());
+    const auto saved = saveStateToFile (*processor, file, existing);
+    if (saved.wasOk())
+        return;
+    // A file of that name made meanwhile (by another program) is asked about as any other.
+    if (existing == ExistingFile::keep && file.exists())
+        askToReplaceState (file);
+    else if (auto* ours = dynamic_cast<TavrelAudioProcessor*> (processor))
+        ours->postNotice (saved.getErrorMessage());
 }
 
 void StandaloneWindow::askToReset()

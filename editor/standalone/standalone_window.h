@@ -11,6 +11,7 @@
 // settings are the framework's. Message thread only.
 
 #include "editor/look/tavrel_look_and_feel.h"
+#include "platform/checked_file_writer.h"
 
 // The framework's window is a header of its plug-in client that needs these first.
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -75,10 +76,11 @@ private:
     void buttonClicked (juce::Button*) override;
 
     void askToSaveState();
-    // A file the dialog did not ask about (the extension was added to the name typed) is
-    // replaced only when the user says so.
+    // A file the dialog did not ask about (the extension was added to the name typed, or
+    // another program made it meanwhile) is replaced only when the user says so.
     void saveStateChecked (const juce::File&);
-    void saveState (const juce::File&);
+    void askToReplaceState (const juce::File&);
+    void saveState (const juce::File&, ExistingFile);
     void askToLoadState();
     void loadState (const juce::File&);
     void askToReset();

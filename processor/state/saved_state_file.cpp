@@ -1,7 +1,5 @@
 #include "processor/state/saved_state_file.h"
 
-#include "platform/checked_file_writer.h"
-
 namespace tavrel
 {
 
@@ -10,11 +8,11 @@ juce::File withSavedStateExtension (const juce::File& file)
     return file.getFileExtension().isEmpty() ? file.withFileExtension (savedStateExtension) : file;
 }
 
-juce::Result saveStateToFile (juce::AudioProcessor& processor, const juce::File& file)
+juce::Result saveStateToFile (juce::AudioProcessor& processor, const juce::File& file, ExistingFile existing)
 {
     juce::MemoryBlock state;
     processor.getStateInformation (state);
-    return writeFileChecked (file, state.getData(), state.getSize());
+    return writeFileChecked (file, state.getData(), state.getSize(), existing);
 }
 
 juce::Result loadStateFromFile (juce::AudioProcessor& processor, const juce::File& file)

@@ -5,6 +5,8 @@
 // file of its own. Written through the checked writer: the whole file or nothing, an
 // old file of that name kept when the new one cannot be written.
 
+#include "platform/checked_file_writer.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tavrel
@@ -16,9 +18,10 @@ inline constexpr const char* savedStateExtension = ".tavrelstate";
 // The file with the saved-state extension added when its name has no extension.
 juce::File withSavedStateExtension (const juce::File&);
 
-// Writes the processor's state as the whole content of `file`. A failure says why in
-// words for the user. Any thread but the audio thread.
-juce::Result saveStateToFile (juce::AudioProcessor&, const juce::File& file);
+// Writes the processor's state as the whole content of `file`, replacing a file of that
+// name or, to keep one, failing with "the name is taken". A failure says why in words for
+// the user. Any thread but the audio thread.
+juce::Result saveStateToFile (juce::AudioProcessor&, const juce::File& file, ExistingFile existing = ExistingFile::replace);
 
 // Gives the processor the whole content of `file` as its state. A file that cannot be
 // read fails with the reason in words for the user; one that reads is the processor's to

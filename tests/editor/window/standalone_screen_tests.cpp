@@ -8,6 +8,7 @@
 
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/editor/native_keys.h"
+#include "tests/support/editor/write_obstacles.h"
 #include "tests/support/temporary_disk.h"
 
 #include "editor/look/notice_line.h"
@@ -481,6 +482,82 @@ TEST_F (StandaloneProgram, ANameTypedWithoutTheExtensionIsSavedWithItAndReplaces
     loaded.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (loaded.getFen(), processor->getFen());
 }
+
+// The saved state against each way a write fails, as the table of every other writer
+// meets them: saved under a new name, and over a saved state after the dialog's
+// "Overwrite". A state the user had is never replaced by a worse one or made unreachable,
+// a failure is said on the notice line, and a name another program took meanwhile is
+// asked about before it is replaced.
+class StandaloneStateAgainst : public StandaloneProgram, public ::testing::WithParamInterface<test::WriteObstacle>
+{
+};
+
+TEST_P (StandaloneStateAgainst, EachWayAWriteFails)
+{
+    const auto obstacle = GetParam();
+    playAMove();
+    const struct
+    {
+        const char* label;
+        const char* typed;
+        const char* confirm;   // the dialog's own question, when the file is there
+        bool replacesByDesign;
+        juce::String askedWhenTaken;
+    } saves[] {
+        { "a new name", "Brand new", nullptr, false, "A saved state named Brand new.tavrelstate exists. Replace it?" },
+        { "over a saved state", "Kept.tavrelstate", "Overwrite", true, "" },
+    };
+    for (const auto& save : saves)
+    {
+        SCOPED_TRACE (save.label);
+        const test::TemporaryFolder place;
+        const auto folder = place.folder.getChildFile ("States");
+        test::WriteObstacleScene scene (obstacle, { folder });
+        if (! scene.ready)
+            GTEST_SKIP() << "no small disk can be mounted here";
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (saveStateToFile (*processor, folder.getChildFile ("Kept.tavrelstate")).wasOk());
+        noticeLine().show ({});
+
+        scene.meet();
+        const auto before = scene.files();
+        saveAs (folder, save.typed);
+        if (save.confirm != nullptr)
+            press (save.confirm);
+        juce::String said;
+        if (scene.failsEveryWrite())
+        {
+            EXPECT_TRUE (test::pumpUntil ([this] { return noticeLine().getText().isNotEmpty(); }, 10000));
+            said = noticeLine().getText();
+        }
+        else if (obstacle == test::WriteObstacle::nameTakenMeanwhile && save.askedWhenTaken.isNotEmpty())
+        {
+            auto* question = dynamic_cast<WindowDialog*> (dialogWithButton ("Replace"));
+            ASSERT_NE (question, nullptr);
+            said = question->getMessage();
+            press ("Cancel");
+        }
+        else
+        {
+            test::pumpMessages (20);
+            said = noticeLine().getText();
+            EXPECT_EQ (modal(), nullptr);
+        }
+        const auto after = scene.files();
+        scene.leave();
+
+        EXPECT_TRUE (scene.keptOrWhole (before, after, save.replacesByDesign));
+        if (scene.failsEveryWrite())
+            EXPECT_TRUE (said.contains (scene.reason())) << "said: " << said;
+        else
+            EXPECT_EQ (said, obstacle == test::WriteObstacle::nameTakenMeanwhile ? save.askedWhenTaken : juce::String());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Obstacles, StandaloneStateAgainst,
+                          ::testing::Values (test::WriteObstacle::readOnly, test::WriteObstacle::diskFull,
+                                             test::WriteObstacle::nameTakenMeanwhile, test::WriteObstacle::noLinksNorNoReplaceRename),
+                          test::caseNameOf);
 
 // "Load a saved state..." opens where the last state is, while it is there, else in the
 // Tavrel folder, never in a folder that does not exist; a file that cannot be read, or

@@ -8,6 +8,7 @@
 // footer.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/write_obstacles.h"
 #include "tests/support/online/online_fixture.h"
 #include "tests/support/temporary_disk.h"
 
@@ -26,7 +27,6 @@
 #include "editor/window/window_dialog.h"
 #include "online/game_record.h"
 #include "online/online_client.h"
-#include "platform/checked_file_writer.h"
 #include "platform/platform.h"
 #include "processor/exports/export_names.h"
 #include "processor/tavrel_processor.h"
@@ -34,138 +34,15 @@
 #include "processor/user_files/preset_files.h"
 #include "server/stand_in_server.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
-#include <unistd.h>
 
 namespace tavrel
 {
 namespace
 {
-
-// What another program writes under a name taken at the last moment.
-constexpr const char* theirs = "theirs";
-
-// The first name a file is put under, in this case, is taken just before: written as
-// `theirs` by "another program", then the system's own call goes on.
-std::atomic<bool> nameTaken { false };
-
-void takeTheFirstName (const char* to)
-{
-    if (nameTaken.exchange (true) || access (to, F_OK) == 0)
-        return;
-    if (auto* other = std::fopen (to, "wb"))
-    {
-        std::fputs (theirs, other);
-        std::fclose (other);
-    }
-}
-
-const FilePlacementCalls systemCalls = systemFilePlacementCalls();
-
-const FilePlacementCalls nameTakenMeanwhile {
-    [] (const char* from, const char* to) { takeTheFirstName (to); return systemCalls.rename (from, to); },
-    [] (const char* from, const char* to) { takeTheFirstName (to); return systemCalls.renameNoReplace (from, to); },
-    [] (const char* from, const char* to) { takeTheFirstName (to); return systemCalls.hardLink (from, to); },
-};
-
-// FAT, exFAT: a rename that replaces, nothing else.
-const FilePlacementCalls noLinksNorNoReplaceRename {
-    systemCalls.rename,
-    [] (const char*, const char*) { errno = EINVAL; return -1; },
-    [] (const char*, const char*) { errno = EPERM; return -1; },
-};
-
-enum class Obstacle
-{
-    readOnly,
-    diskFull,
-    nameTakenMeanwhile,
-    noLinksNorNoReplaceRename
-};
-
-const char* nameOf (Obstacle obstacle)
-{
-    switch (obstacle)
-    {
-        case Obstacle::readOnly:                  return "a folder that is not writable";
-        case Obstacle::diskFull:                  return "a full disk";
-        case Obstacle::nameTakenMeanwhile:        return "a name taken meanwhile";
-        case Obstacle::noLinksNorNoReplaceRename: return "no hard links nor no-replace rename";
-    }
-    return "";
-}
-
-void PrintTo (Obstacle obstacle, std::ostream* out)
-{
-    *out << nameOf (obstacle);
-}
-
-// Every file of the user's folders (the instrument's and its application-data folder),
-// hidden ones too, by path within them, with its bytes.
-using Files = std::map<std::string, std::string>;
-
-Files filesOfTheUser()
-{
-    Files files;
-    for (const auto& root : { tavrelUserFolder(), tavrelApplicationDataFolder() })
-    {
-        const std::filesystem::path top (root.getFullPathName().toStdString());
-        std::error_code error;
-        for (std::filesystem::recursive_directory_iterator it (top, std::filesystem::directory_options::follow_directory_symlink, error), end;
-             ! error && it != end; it.increment (error))
-        {
-            if (! it->is_regular_file() || it->path().filename() == "filler")
-                continue;
-            const juce::File file (juce::String (it->path().string()));
-            juce::MemoryBlock bytes;
-            file.loadFileAsData (bytes);
-            files[root.getFileName().toStdString() + "/" + std::filesystem::relative (it->path(), top).string()]
-                = std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
-        }
-    }
-    return files;
-}
-
-// Whether a file the writers made holds the whole of what they write.
-bool isWhole (const std::string& path, const std::string& bytes)
-{
-    const juce::String name (path);
-    const juce::MemoryBlock block (bytes.data(), bytes.size());
-    if (name.endsWith (".wav"))
-    {
-        std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (block, false), true));
-        return reader != nullptr && reader->lengthInSamples > 0;
-    }
-    if (name.endsWith (".mid"))
-    {
-        juce::MemoryInputStream in (block, false);
-        juce::MidiFile midi;
-        return midi.readFrom (in) && midi.getNumTracks() == 1;
-    }
-    const auto text = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
-    if (name.endsWith (presetExtension))
-    {
-        PresetContents contents;
-        return parsePresetText (text, "preset", contents).wasOk();
-    }
-    if (name.endsWith ("safety.log"))
-        return text.endsWith ("\r\n") && text.fromLastOccurrenceOf ("\r\n", false, false).isEmpty();
-    if (name.endsWith ("online-game.json"))
-        return readGameRecordText (bytes.data(), bytes.size()).has_value();
-    if (name.endsWith ("theme.txt"))
-        return text.isNotEmpty() && ! text.contains (theirs);
-    return bytes != theirs;   // the favourites and the display name: any text of ours
-}
 
 // A writer of the user's files: the control that starts it, how long it takes, where it
 // says why it failed, what it says when the name was taken meanwhile, and whether it
@@ -180,7 +57,7 @@ struct Writer
     bool replacesByDesign;
 };
 
-class EveryWriter : public ::testing::TestWithParam<Obstacle>
+class EveryWriter : public ::testing::TestWithParam<test::WriteObstacle>
 {
 protected:
     juce::File opener;   // an xdg-open that opens nothing
@@ -223,21 +100,9 @@ TEST_P (EveryWriter, KeepsTheUsersFilesWholeAndSaysWhyItFailed)
         for (size_t row = 0;; ++row)
         {
             const test::ScopedHome home;
-            // The user's folders on a small disk of their own where the obstacle is the disk's.
-            std::optional<test::TinyDisk> disk;
-            if (obstacle == Obstacle::readOnly || obstacle == Obstacle::diskFull)
-            {
-                disk.emplace (512 * 1024);
-                if (! disk->mounted)
-                    GTEST_SKIP() << "no small disk can be mounted here";
-                for (const auto& folder : { tavrelUserFolder(), tavrelApplicationDataFolder() })
-                {
-                    ASSERT_TRUE (folder.getParentDirectory().createDirectory());
-                    const auto onDisk = disk->folder.getChildFile (folder.getFileName() + folder.getParentDirectory().getFileName());
-                    ASSERT_TRUE (onDisk.createDirectory());
-                    ASSERT_TRUE (onDisk.createSymbolicLink (folder, true));
-                }
-            }
+            test::WriteObstacleScene scene (obstacle, { tavrelUserFolder(), tavrelApplicationDataFolder() });
+            if (! scene.ready)
+                GTEST_SKIP() << "no small disk can be mounted here";
             server::StandInServer server;
             server.setLongPollHoldMs (300);
             auto processor = std::make_unique<TavrelAudioProcessor>();
@@ -376,14 +241,13 @@ TEST_P (EveryWriter, KeepsTheUsersFilesWholeAndSaysWhyItFailed)
                       dynamic_cast<juce::TextEditor&> (child (onlinePanel, "codeEditor")).setText (juce::String (code));
                       clickButton (child (onlinePanel, "joinButton"));
                   }, [&] { return processor->isOnlineGameRunning() && framesOf (false); }, notice, "", true },
-                // The standalone program's "Save current state..." belongs here: once it saves
-                // through the checked writer (saveStateToFile), its row is the state saved over
-                // a state the user had, said why in its own dialog.
+                // The standalone program's "Save current state...", which only its own window
+                // offers, has its rows beside that window's tests (StandaloneStateAgainst).
             };
             if (row >= std::size (writers))
                 break;
             const auto& writer = writers[row];
-            SCOPED_TRACE (juce::String (nameOf (obstacle)) + ": " + writer.label);
+            SCOPED_TRACE (juce::String (test::nameOf (obstacle)) + ": " + writer.label);
 
             // What the writers need first: two moves, notes played, a render of each kind's
             // other source, and the user's files.
@@ -398,51 +262,21 @@ TEST_P (EveryWriter, KeepsTheUsersFilesWholeAndSaysWhyItFailed)
             view->advanceFrame();
             compact->advanceFrame();   // the views have looked: a notice from now on is shown
 
-            std::optional<ScopedFilePlacementCalls> calls;
-            nameTaken = false;
-            if (obstacle == Obstacle::readOnly)
-                ASSERT_TRUE (disk->makeReadOnly());
-            else if (obstacle == Obstacle::diskFull)
-                disk->fill();
-            else
-                calls.emplace (obstacle == Obstacle::nameTakenMeanwhile ? nameTakenMeanwhile : noLinksNorNoReplaceRename);
-
-            const auto before = filesOfTheUser();
+            scene.meet();
+            const auto before = scene.files();
             writer.use();
             EXPECT_TRUE (test::pumpUntil (writer.done, 30000)) << "the write never ended";
             const auto said = writer.said();
-            const auto after = filesOfTheUser();
-            calls.reset();
+            const auto after = scene.files();
+            scene.leave();
 
-            const bool fails = obstacle == Obstacle::readOnly || obstacle == Obstacle::diskFull;
-            if (fails)
-            {
-                EXPECT_EQ (after, before) << "a file changed, went or was left behind";
-                const auto reason = obstacle == Obstacle::readOnly ? "not writable" : "the disk is full";
-                EXPECT_TRUE (said.contains (reason)) << "said: " << said;
-            }
+            EXPECT_TRUE (scene.keptOrWhole (before, after, writer.replacesByDesign));
+            if (scene.failsEveryWrite())
+                EXPECT_TRUE (said.contains (scene.reason())) << "said: " << said;
+            else if (obstacle == test::WriteObstacle::nameTakenMeanwhile && writer.saysWhenTaken == "*")   // a heart names the sound playing
+                EXPECT_TRUE (said.startsWith ("A preset named ") && said.endsWith (" exists. Replace it?")) << "said: " << said;
             else
-            {
-                const auto expected = obstacle == Obstacle::nameTakenMeanwhile ? writer.saysWhenTaken : juce::String();
-                if (expected == "*")   // a heart names the sound playing
-                    EXPECT_TRUE (said.startsWith ("A preset named ") && said.endsWith (" exists. Replace it?")) << "said: " << said;
-                else
-                    EXPECT_EQ (said, expected);
-                for (const auto& [path, bytes] : before)
-                    EXPECT_TRUE (after.count (path) == 1) << path << " went";
-                for (const auto& [path, bytes] : after)
-                {
-                    const bool theirsKept = bytes == theirs;
-                    if (theirsKept)
-                        continue;
-                    if (before.count (path) == 0 || before.at (path) != bytes)
-                        EXPECT_TRUE (isWhole (path, bytes)) << path << " is not whole";
-                    EXPECT_FALSE (juce::String (path).fromLastOccurrenceOf ("/", false, false).startsWith (".")) << path << " left behind";
-                }
-                const bool theirsThere = std::any_of (after.begin(), after.end(), [] (const auto& file) { return file.second == theirs; });
-                if (obstacle == Obstacle::nameTakenMeanwhile && nameTaken)
-                    EXPECT_EQ (theirsThere, ! writer.replacesByDesign) << "the file another program made meanwhile";
-            }
+                EXPECT_EQ (said, obstacle == test::WriteObstacle::nameTakenMeanwhile ? writer.saysWhenTaken : juce::String());
 
             if (auto* dialog = juce::Component::getCurrentlyModalComponent())
                 dialog->exitModalState (0);
@@ -458,13 +292,9 @@ TEST_P (EveryWriter, KeepsTheUsersFilesWholeAndSaysWhyItFailed)
 }
 
 INSTANTIATE_TEST_SUITE_P (Obstacles, EveryWriter,
-                          ::testing::Values (Obstacle::readOnly, Obstacle::diskFull, Obstacle::nameTakenMeanwhile,
-                                             Obstacle::noLinksNorNoReplaceRename),
-                          [] (const ::testing::TestParamInfo<Obstacle>& info)
-                          {
-                              return juce::String (nameOf (info.param)).retainCharacters ("abcdefghijklmnopqrstuvwxyz ")
-                                  .replaceCharacter (' ', '_').toStdString();
-                          });
+                          ::testing::Values (test::WriteObstacle::readOnly, test::WriteObstacle::diskFull,
+                                             test::WriteObstacle::nameTakenMeanwhile, test::WriteObstacle::noLinksNorNoReplaceRename),
+                          test::caseNameOf);
 
 } // namespace
 } // namespace tavrel
