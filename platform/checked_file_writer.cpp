@@ -84,9 +84,9 @@ namespace
     {
         switch (error)
         {
-            case ENOSPC: case EDQUOT:        return "the disk is full";
+            case ENOSPC: case EDQUOT:            return "the disk is full";
             case EROFS: case EACCES: case EPERM: return "the folder is not writable";
-            default:                         return "it could not be put under its name";
+            default:                             return "it could not be put under its name";
         }
     }
 

@@ -84,10 +84,9 @@ public:
     // Copies the snapshot and shows the sound's name in the header, and a notice the
     // processor posted since the last copy on the notice line; the first copy after the
     // view was shown shows a failure no view has shown yet (one that came while the
-    // window was closed). A copy that brings the
-    // board news (see isQuietSnapshot) is shown on the board, the evaluation bar and the
-    // instrument chips, and the board turns over when the user changed sides. Returns
-    // whether the copy was quiet.
+    // window was closed). A copy that brings the board news (see isQuietSnapshot) is
+    // shown on the board, the evaluation bar and the instrument chips, and the board turns
+    // over when the user changed sides. Returns whether the copy was quiet.
     bool takeSnapshot();
     int getSnapshotsTaken() const noexcept { return snapshotsTaken; }
 
