@@ -283,10 +283,6 @@ TEST_P (EveryWriter, KeepsTheUsersFilesWholeAndSaysWhyItFailed)
             test::pumpMessages (20);
             processor->getOnlineClient().leaveGame();
             test::pumpUntil ([&] { return OnlineClientInternals::jobsQueuedOrRunning (processor->getOnlineClient()) == 0; }, 8000);
-            compact.reset();
-            view.reset();
-            processor.reset();
-            test::pumpMessages (20);
         }
     }
 }
