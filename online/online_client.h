@@ -278,8 +278,8 @@ private:
     // server's list does not go on from the board's, or a move is not the opponent's to play.
     bool playOpponentMovesAfter (const juce::StringArray& local, const juce::StringArray& server);
     // The game is over with the server's first `serverPly` moves on the board, and the token
-    // goes with it.
-    void finishGame (int winner, const juce::String& reason, int serverPly);
+    // goes with it. `reason` is a copy: it may be the waiting end's, which this clears.
+    void finishGame (int winner, juce::String reason, int serverPly);
     void handleResync (const juce::StringArray& moves, int serverPly);
     // The server's list cannot be played here: the game stops locally with a short text.
     void stopFollowingGame();

@@ -275,7 +275,7 @@ void OnlineClient::handleGameEnd (const ServerMoves& server, const GameEnding& e
     finishGame (ending.winner, ending.reason, server.ply);
 }
 
-void OnlineClient::finishGame (int winner, const juce::String& reason, int serverPly)
+void OnlineClient::finishGame (int winner, juce::String reason, int serverPly)
 {
     endAfterResync.reset();
     // The board holds exactly the moves the server took: one of the user's still on its way
