@@ -283,12 +283,14 @@ void TavrelAudioProcessor::beginOnlineGame (bool playWhite, bool rated, bool opp
         const ProcessorLock::ScopedLockType held (lock);
         published.onlineGame = false;
         releaseRatedLock();
+        // Marked under the lock, under which a state being restored asks whether an online
+        // game runs: it then leaves the game alone, or restores its own before this one.
+        published.onlineSide = playWhite ? white : black;
+        // Before the game shows as online: no move may slip in between.
+        published.onlineAwaitingOpponent = ! opponentSeated;
+        published.onlineGame = true;
+        published.onlineGameOnBoard = true;
     }
-    published.onlineSide = playWhite ? white : black;
-    // Before the game shows as online: no move may slip in between.
-    published.onlineAwaitingOpponent = ! opponentSeated;
-    published.onlineGame = true;
-    published.onlineGameOnBoard = true;
     takeRatedLock (rated);
     if (rated)
     {

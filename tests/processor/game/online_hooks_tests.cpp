@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace tavrel
@@ -172,6 +174,10 @@ TEST_F (OnlineHooks, TheLocalClockNeverEndsAnOnlineGame)
     }
 }
 
+class OnlineGameRestoreThreads : public OnlineHooks
+{
+};
+
 class OnlineHooksWithEngine : public OnlineHooks
 {
 protected:
@@ -242,6 +248,49 @@ TEST_F (OnlineHooks, ARunningRatedGameTakesTheOutcomeItsEndGives)
         // The views hear of every change of the lock.
         EXPECT_EQ (processor->published.uiVersion.load() != version, c.lockAfter != ratedGameRunning) << c.what;
         endOnlineGame();
+    }
+}
+
+// A host restores a saved state on a thread of its own in the moment an online game
+// begins. Whichever takes the processor's lock first, the board is the online game's
+// afterwards: nothing is taken back, and the game's end ends it.
+TEST_F (OnlineGameRestoreThreads, AStateRestoredAsAnOnlineGameBeginsLeavesTheGameOnline)
+{
+    commitSan ("d4");
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+    processor->newGame();
+
+    for (int round = 0; round < 24; ++round)
+    {
+        SCOPED_TRACE (round);
+        {
+            // The host's restore and the game's beginning both wait for the lock, which this
+            // thread hands on after a moment: either may take it first.
+            std::atomic<bool> held { false };
+            std::thread holder ([&]
+            {
+                const ProcessorLock::ScopedLockType hold (processor->lock);
+                held = true;
+                juce::Thread::sleep (15);
+            });
+            while (! held.load())
+                std::this_thread::yield();
+            std::thread host ([&] { processor->setStateInformation (saved.getData(), (int) saved.getSize()); });
+            processor->beginOnlineGame (true, false);
+            holder.join();
+            host.join();
+        }
+        update();
+        EXPECT_TRUE (processor->isOnlineGameRunning());
+        EXPECT_TRUE (processor->isOnlineGameOnBoard());
+
+        commitSan ("e4");
+        processor->takeBack();
+        EXPECT_EQ (plies(), 1);
+        processor->endOnlineGame (black, "resigned");
+        EXPECT_EQ (processor->published.statusAtomic.load(), decidedOnline);
+        processor->newGame();
     }
 }
 
