@@ -498,6 +498,9 @@ private:
 
     // The update's duty when a clock ran out: the game is lost on time.
     void endGameOnTime();
+    // The update's duty when "playAs" changed while an online game is on the board: it
+    // goes back to the side the user plays there.
+    void holdOnlineSide();
 
     // An export's refusal: posts why as a notice and returns false. Lock not held.
     bool refuseExport (const juce::String& why);

@@ -1,5 +1,7 @@
 #include "editor/window/view_logic.h"
 
+#include "editor/widgets/segment_row.h"
+#include "processor/game/online_rules.h"
 #include "processor/game/rated_lock.h"
 #include "processor/snapshot/ui_snapshot.h"
 
@@ -29,6 +31,13 @@ ButtonState hintButtonState (bool onlineGame)
     return { true, "Show the engine's suggestion" };
 }
 
+ButtonState playAsSwitchState (bool onlineGame, int onlineSide)
+{
+    if (onlineGame)
+        return { false, onlineSideText (onlineSide) };
+    return { true, {} };
+}
+
 juce::String ratedLockTooltip (RatedLock ratedLock, const juce::String& unlockedTooltip)
 {
     return maySaveSounds (ratedLock) ? unlockedTooltip : ratedLockMessage (ratedLock);
@@ -38,6 +47,12 @@ void applyButtonState (juce::Button& button, const ButtonState& state)
 {
     button.setEnabled (state.enabled);
     button.setTooltip (state.tooltip);
+}
+
+void applyButtonState (SegmentRow& row, const ButtonState& state)
+{
+    row.setEnabled (state.enabled);
+    row.setTooltip (state.tooltip);
 }
 
 juce::String shownSoundName (const UiSnapshot& snapshot)

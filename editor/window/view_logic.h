@@ -11,6 +11,7 @@
 namespace tavrel
 {
 
+class SegmentRow;
 struct UiSnapshot;
 
 // Whether a button takes clicks, and its tooltip (which says why not when it does not).
@@ -34,11 +35,16 @@ ButtonState newGameButtonState (bool online);
 // board, running or ended).
 ButtonState hintButtonState (bool onlineGame);
 
+// The "Play as" switch: not while an online game is on the board (running or ended), whose
+// side the user plays there (`onlineSide`) until the board makes way for another game.
+ButtonState playAsSwitchState (bool onlineGame, int onlineSide);
+
 // The tooltip of a button that keeps a sound: its own text, or while a rated game
 // holds the sounds, the reason they cannot be kept.
 juce::String ratedLockTooltip (RatedLock ratedLock, const juce::String& unlockedTooltip);
 
 void applyButtonState (juce::Button&, const ButtonState&);
+void applyButtonState (SegmentRow&, const ButtonState&);
 
 // The name the header shows for the sound: the preset's while the sound goes by it (a
 // preset or stored sound loaded, or the sound just saved), else the sound's own.

@@ -13,7 +13,9 @@
 #include "editor/theme/colour_themes.h"
 #include "editor/window/compact_view.h"
 #include "editor/window/main_view.h"
+#include "editor/widgets/segmented.h"
 #include "editor/window/view_logic.h"
+#include "processor/game/online_rules.h"
 #include "processor/parameters/parameter_ids.h"
 
 #include <gtest/gtest.h>
@@ -547,6 +549,71 @@ TEST_F (OnlinePlayView, TheStripsSayWhenOurConnectionIsBeingMadeAgain)
         EXPECT_GT (warningOn (reconnecting[i]), 10) << i;
     }
     client().setServerAddress (server.baseUrl());
+}
+
+// Ann plays White against Bob; after 1. e4 e5 she clicks "Black" on the switch of either
+// view: it rests and says why, her board stays White's and 2. Nf3 goes out. Bob resigns: her
+// board keeps White at the bottom and reads that Bob resigned, as the panel does, and the
+// switch rests until the next game, against the computer, which takes it again.
+TEST_F (OnlinePlayView, ThePlayAsSwitchRestsWhileAnOnlineGameIsOnTheBoard)
+{
+    for (const bool inCompactView : { false, true })
+    {
+        SCOPED_TRACE (inCompactView ? "compact view" : "full view");
+        const auto room = playWhiteAgainstBob();
+        MainView full (*processor);
+        CompactView compact (*processor);
+        juce::Component& view = inCompactView ? static_cast<juce::Component&> (compact) : full;
+        const auto frames = [&] { full.advanceFrame(); compact.advanceFrame(); };
+        auto& playAs = dynamic_cast<Segmented&> (child (view, "playAsSwitch"));
+        auto& board = dynamic_cast<BoardComponent&> (child (view, "board"));
+        const auto clickBlack = [&]
+        {
+            const juce::Point<float> black (playAs.getWidth() * 0.75f, playAs.getHeight() * 0.5f);
+            playAs.mouseDown (test::mouseEventFor (playAs, black, black, juce::ModifierKeys::leftButtonModifier));
+            test::pumpMessages (30);
+            for (int frame = 0; frame < 4; ++frame)
+                frames();
+        };
+
+        ASSERT_TRUE (userPlays ("e2e4"));
+        ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 1u; }));
+        ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
+        ASSERT_TRUE (waitFor ([&] { frames(); return board.getShownSnapshot().plyCount == 2; }));
+        clickBlack();
+        EXPECT_FALSE (playAs.isEnabled());
+        EXPECT_EQ (playAs.getTooltip(), onlineSideText (white));
+        EXPECT_EQ (playAs.getSelectedIndex(), 0);
+        EXPECT_EQ (processor->getHumanSide(), white);
+        EXPECT_FALSE (board.flipped);
+        ASSERT_TRUE (userPlays ("g1f3"));
+        ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 3u; }));
+
+        ASSERT_TRUE (server.resign (room, "black"));
+        ASSERT_TRUE (waitFor ([&] { frames(); return board.getShownSnapshot().status != ongoing; }));
+        clickBlack();
+        const auto& shown = board.getShownSnapshot();
+        EXPECT_EQ (shown.humanSide, white);
+        EXPECT_FALSE (board.flipped);
+        EXPECT_FALSE (playAs.isEnabled());
+        EXPECT_EQ (playAs.getSelectedIndex(), 0);
+        const auto end = gameEndTexts (shown.status, shown.position.sideToMove, shown.timeLossSide, shown.humanSide, true,
+                                       shown.onlineEndReason, shown.onlineWinner);
+        EXPECT_EQ (end.title, "RESIGNED");
+        EXPECT_EQ (end.result, "You win");
+        EXPECT_EQ (stripTexts (currentStripFacts (*processor, shown, true)).main, "They resigned");
+        EXPECT_EQ (client().getSession().resultText, "You won by resignation");
+
+        dynamic_cast<juce::Button&> (child (view, "newGame")).triggerClick();
+        ASSERT_TRUE (waitFor ([&] { frames(); return ! board.getShownSnapshot().playedOnline; }));
+        EXPECT_TRUE (playAs.isEnabled());
+        clickBlack();
+        EXPECT_EQ (playAs.getSelectedIndex(), 1);
+        EXPECT_EQ (processor->getHumanSide(), black);
+        EXPECT_TRUE (waitFor ([&] { frames(); return board.flipped; }));
+        processor->parameters.getParameter (ParamIds::playAs)->setValueNotifyingHost (0.0f);
+        client().leaveGame();
+    }
 }
 
 } // namespace

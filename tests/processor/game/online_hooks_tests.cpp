@@ -1,6 +1,8 @@
 #include "tests/support/processor/audio_fixture.h"
 
 #include "chess/notation.h"
+#include "processor/game/online_rules.h"
+#include "processor/snapshot/ui_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +251,71 @@ TEST_F (OnlineHooks, ARunningRatedGameTakesTheOutcomeItsEndGives)
         EXPECT_EQ (processor->published.uiVersion.load() != version, c.lockAfter != ratedGameRunning) << c.what;
         endOnlineGame();
     }
+}
+
+// The side is the online game's while its board shows, running or ended: a host, a
+// controller learned on "playAs" or an undo that changes it is turned back, the notice line
+// says why, and the game keeps its side and its moves.
+TEST_F (OnlineHooks, TheOnlineGamesSideStaysWhileItsBoardShows)
+{
+    const struct
+    {
+        const char* how;
+        std::function<void (TavrelAudioProcessor&)> change;
+    } changes[] {
+        { "host", [] (TavrelAudioProcessor& p)
+          {
+              auto& side = *p.parameters.getParameter (ParamIds::playAs);
+              side.setValueNotifyingHost (1.0f - side.getValue());
+          } },
+        { "controller", [] (TavrelAudioProcessor& p)
+          {
+              p.armMidiLearn (ParamIds::playAs);
+              p.handleMidiCcEvent ({ ControllerEventKind::controller, 21, 0 });
+              const int other = p.values.integer (ParamIds::playAs) == 0 ? 127 : 0;
+              p.handleMidiCcEvent ({ ControllerEventKind::controller, 21, (std::uint8_t) other });
+          } },
+        { "undo", [] (TavrelAudioProcessor& p) { p.undoManager.undo(); } },
+    };
+    for (const bool playWhite : { true, false })
+        for (const bool ended : { false, true })
+            for (const auto& change : changes)
+            {
+                SCOPED_TRACE (juce::String (change.how) + (playWhite ? ", White" : ", Black") + (ended ? ", ended" : ", running"));
+                // The side the user had before is the other one, which an undo would bring back.
+                set (ParamIds::playAs, playWhite ? 1.0f : 0.0f);
+                processor->undoManager.beginNewTransaction();
+                beginOnlineGame (playWhite);
+                update();
+                ASSERT_TRUE (processor->replayOnlineMoves ({ "e2e4", "e7e5" }));
+                if (ended)
+                    processor->endOnlineGame (playWhite ? white : black, "resigned");
+                const int notices = processor->locked.noticeSerial;
+
+                change.change (*processor);
+                update();
+                update();
+                const int side = playWhite ? white : black;
+                EXPECT_EQ (processor->values.integer (ParamIds::playAs), playWhite ? 0 : 1);
+                EXPECT_EQ (processor->getHumanSide(), side);
+                EXPECT_EQ (processor->getMoveList(), juce::StringArray ({ "e2e4", "e7e5" }));
+                EXPECT_EQ (processor->isOnlineGameOnBoard(), true);
+                UiSnapshot snapshot;
+                processor->getUiSnapshot (snapshot);
+                EXPECT_EQ (snapshot.humanSide, side);
+                if (change.how != juce::String ("undo") || processor->locked.noticeSerial != notices)
+                {
+                    EXPECT_GT (snapshot.noticeSerial, notices);
+                    EXPECT_EQ (snapshot.notice, onlineSideText (side));
+                }
+
+                // A new game against the engine (once the online one has ended) takes the switch again.
+                endOnlineGame();
+                processor->newGame();
+                set (ParamIds::playAs, playWhite ? 1.0f : 0.0f);
+                EXPECT_EQ (processor->getHumanSide(), -side);
+                processor->clearMidiMappingsFor (ParamIds::playAs);
+            }
 }
 
 // A host restores a saved state on a thread of its own in the moment an online game
