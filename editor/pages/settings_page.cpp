@@ -377,10 +377,10 @@ void SettingsPage::paintExportCard (juce::Graphics& g) const
 
     const int plies = snapshot.plyCount, bars = std::max (plies, 1);
     const float slot = 370.0f / (float) std::max (bars, 24), barWidth = std::max (slot - 2.0f, 1.5f);
-    for (int i = 0; i < bars && i < (int) snapshot.moveQuality.size(); ++i)
+    for (int i = 0; i < bars && i < UiSnapshot::keptPlies; ++i)
     {
         const float height = (exportBarShare (i) * 0.6f + 0.35f) * 126.0f;
-        const int quality = i < plies ? snapshot.moveQuality[(size_t) i] : 0;
+        const int quality = snapshot.qualityOf (i);
         g.setColour (exportBarColour (i, quality).withAlpha (0.85f));
         g.fillRoundedRectangle (455.0f + (float) i * slot, 123.0f - height / 2.0f, barWidth, height, std::min (barWidth / 2.0f, 2.0f));
     }

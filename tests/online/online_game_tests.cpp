@@ -1,3 +1,4 @@
+#include "tests/support/chess/chess_fixtures.h"
 #include "tests/support/online/stand_in_game.h"
 
 namespace tavrel::test
@@ -596,6 +597,35 @@ TEST_F (OnlineGame, AListThatCannotBePlayedIsAskedForOnceThenTheGameStops)
     EXPECT_EQ (resyncRequests(), 1);
     pumpMessages (300);
     EXPECT_EQ (resyncRequests(), 1);
+}
+
+// The server numbers every ply of a game however long it is, and the user's moves go out by
+// that number: a game rejoined at 508 plies is played on past the 512th, where a game against
+// the engine restarts its history, each move of the user's reaching the server and each of
+// the opponent's the board, until the two hold the same game.
+TEST_F (OnlineGame, AGameGoesOnPastTheFiveHundredTwelfthPly)
+{
+    const auto moves = knightShuffle (518);
+    const auto code = serverHeldGame (false, { moves.begin(), moves.begin() + 508 });
+    client().resumeGame();
+    ASSERT_TRUE (waitFor ([&] { return onlineGame() && localMoves().size() == 508; }));
+    for (size_t ply = 508; ply < moves.size(); ++ply)
+    {
+        SCOPED_TRACE (ply);
+        // The user plays White, the creator's side.
+        if (ply % 2 == 0)
+            ASSERT_TRUE (userPlays (moves[ply].c_str()));
+        else
+            ASSERT_TRUE (server.playMove (code, "black", moves[ply]));
+        ASSERT_TRUE (waitFor ([&] { return localMoves().size() == (int) ply + 1 && server.moves (code).size() == ply + 1; }));
+    }
+    juce::StringArray played;
+    for (const auto& move : moves)
+        played.add (move);
+    EXPECT_EQ (localMoves(), played);
+    EXPECT_EQ (client().ply.load(), (int) moves.size());
+    EXPECT_EQ (client().getPhase(), OnlinePhase::Playing);
+    EXPECT_EQ (resyncRequests(), 0);
 }
 
 } // namespace tavrel::test

@@ -3,6 +3,7 @@
 // closed, and the strips while our own connection is being made again. Pictures of both
 // are kept in the pictures folder.
 
+#include "tests/support/chess/chess_fixtures.h"
 #include "tests/support/online/stand_in_game.h"
 #include "tests/support/editor/editor_harness.h"
 
@@ -614,6 +615,30 @@ TEST_F (OnlinePlayView, ThePlayAsSwitchRestsWhileAnOnlineGameIsOnTheBoard)
         processor->parameters.getParameter (ParamIds::playAs)->setValueNotifyingHost (0.0f);
         client().leaveGame();
     }
+}
+
+// A game rejoined at 514 plies and played on past the point where a game against the engine
+// restarts its history: the board shows every move as it comes, and once Bob resigns, the
+// user's strip numbers the last moves as the game does.
+TEST_F (OnlinePlayView, TheStripNumbersTheLastMovesOfAGameLongerThanTheLocalHistory)
+{
+    const auto moves = knightShuffle (516);
+    const auto room = serverHeldGame (false, { moves.begin(), moves.begin() + 514 });
+    MainView view (*processor);
+    client().resumeGame();
+    ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.playedOnline && s.plyCount == 514; }));
+    ASSERT_TRUE (userPlays (moves[514].c_str()));
+    ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 515u; }));
+    ASSERT_TRUE (server.playMove (room, "black", moves[515]));
+    ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.plyCount == 516; }));
+    const auto& board = dynamic_cast<BoardComponent&> (child (view, "board"));
+    EXPECT_EQ (board.getShownSnapshot().lastMove.to, 45);   // Nf6
+
+    ASSERT_TRUE (server.resign (room, "black"));
+    ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.status != ongoing; }));
+    const auto texts = stripTexts (currentStripFacts (*processor, board.getShownSnapshot(), true));
+    EXPECT_EQ (texts.main, "They resigned");
+    EXPECT_EQ (texts.second, "257. Ng1 Ng8 258. Nf3 Nf6 ");
 }
 
 } // namespace

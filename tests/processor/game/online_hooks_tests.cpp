@@ -1,8 +1,10 @@
+#include "tests/support/chess/chess_fixtures.h"
 #include "tests/support/processor/audio_fixture.h"
 
 #include "chess/notation.h"
 #include "processor/game/online_rules.h"
 #include "processor/snapshot/ui_snapshot.h"
+#include "processor/state/stored_game.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +318,52 @@ TEST_F (OnlineHooks, TheOnlineGamesSideStaysWhileItsBoardShows)
                 EXPECT_EQ (processor->getHumanSide(), -side);
                 processor->clearMidiMappingsFor (ParamIds::playAs);
             }
+}
+
+// The server numbers every ply of an online game, however long: its history keeps them all,
+// where a game against the engine would have restarted at 512. The views' snapshot keeps the
+// last plies' texts by their numbers, a saved state holds the last plies a state holds, and
+// the engine's next game restarts its history as before.
+TEST_F (OnlineHooks, AnOnlineGameKeepsEveryPlyPastWhereTheEnginesGameRestarts)
+{
+    constexpr int longGame = 530;
+    beginOnlineGame (false);
+    juce::StringArray moves;
+    for (const auto& move : knightShuffle (longGame + 2))
+        moves.add (move);
+    ASSERT_TRUE (processor->replayOnlineMoves (juce::StringArray (moves.begin(), longGame)));
+    ASSERT_EQ (plies(), longGame);
+    // The opponent's move and the user's reply past the end of the engine's history.
+    ASSERT_EQ (moves[longGame], "f3g1");
+    ASSERT_TRUE (processor->applyOpponentMove (moves[longGame]));
+    ASSERT_TRUE (processor->tryUserMove (45, 62));   // f6g8
+    EXPECT_EQ (processor->getMoveList(), moves);
+
+    UiSnapshot snapshot;
+    processor->getUiSnapshot (snapshot);
+    EXPECT_EQ (snapshot.plyCount, longGame + 2);
+    EXPECT_STREQ (snapshot.sanOf (longGame), "Ng1");
+    EXPECT_STREQ (snapshot.sanOf (longGame + 1), "Ng8");
+    EXPECT_STREQ (snapshot.sanOf (longGame + 1 - UiSnapshot::keptPlies), "");   // no longer kept
+
+    // Stored as a game whose history restarted: it comes back at its position.
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    const auto stored = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (juce::StringArray::fromTokens (stored->getStringAttribute ("moves"), ";", "").size() - 1, maxRecordedPlies);
+    TavrelAudioProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (restored.getFen(), processor->getFen());
+
+    endOnlineGame();
+    processor->newGame();
+    {
+        const ProcessorLock::ScopedLockType held (processor->lock);
+        for (int ply = 0; ply < maxPlies; ++ply)
+            processor->commitMove (findCoordinateMove (processor->locked.position, moves[ply].toStdString()), 0.0f, 0);
+    }
+    EXPECT_EQ (plies(), 0);   // the 512th ply restarted it
 }
 
 // A host restores a saved state on a thread of its own in the moment an online game
