@@ -641,5 +641,34 @@ TEST_F (OnlinePlayView, TheStripNumbersTheLastMovesOfAGameLongerThanTheLocalHist
     EXPECT_EQ (texts.second, "257. Ng1 Ng8 258. Nf3 Nf6 ");
 }
 
+// The server's moves cannot be followed (a move the rules refuse, asked for again in vain):
+// the board stops where it stands, the game is resigned on the server, and the panel,
+// closed, opens by itself to say that the user left it and how it ended.
+TEST_F (OnlinePlayView, AGameTheBoardLostTrackOfIsLeftAndThePanelSaysSo)
+{
+    const auto room = joinDrivensGame (false);
+    MainView view (*processor);
+    auto& panel = dynamic_cast<OnlinePanel&> (child (view, "onlinePanel"));
+    view.advanceFrame();
+    ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
+    ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.plyCount == 1; }));
+    ASSERT_TRUE (userPlays ("e7e5"));
+    ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 2u; }));
+    server.setHostility ("state", server::Hostility::illegalMoves);
+    ASSERT_TRUE (server.playMove (room, "white", "g1f3"));
+
+    ASSERT_TRUE (waitFor ([&] { view.advanceFrame(); return panel.isVisible() && server.room (room).finished; }));
+    EXPECT_EQ (server.room (room).reason, "resigned");
+    const auto said = "Lost track of the moves of your game against Bob, so you left it: Bob won by resignation.";
+    EXPECT_TRUE (waitFor ([&] { panel.timerCallback(); return panel.getSession().pastGameText == said; }))
+        << panel.getSession().pastGameText;
+    EXPECT_TRUE (child (panel, "createButton").isVisible());
+    const auto& shown = dynamic_cast<BoardComponent&> (child (view, "board")).getShownSnapshot();
+    EXPECT_EQ (shown.plyCount, 2);
+    EXPECT_NE (shown.status, ongoing);
+    test::paintLooks (panel, "online-lobby-lost-track");
+    server.clearHostility();
+}
+
 } // namespace
 } // namespace tavrel
