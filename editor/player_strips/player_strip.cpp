@@ -232,7 +232,8 @@ StripFacts currentStripFacts (TavrelAudioProcessor& processor, const UiSnapshot&
         facts.onlineClockMs = client.getClockMs (facts.side > 0);
         facts.firstMoveMsLeft = client.getFirstMoveMsLeft();
     }
-    facts.chessClockOn = snapshot.clockOn;
+    // An online game's time is the server's: the local clock, which rests in it, is not shown.
+    facts.chessClockOn = snapshot.clockOn && ! snapshot.playedOnline;
     facts.beatsLeft = facts.side > 0 ? snapshot.clockLeftWhite : snapshot.clockLeftBlack;
     if (user)
         facts.recentMoves = recentMovesText (snapshot);

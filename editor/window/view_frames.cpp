@@ -140,7 +140,7 @@ void ViewFrames::followRules (bool online, bool onlineGameOnBoard, int onlineSid
     applyButtonState (children.takeBackButton, takeBackButtonState (onlineGameOnBoard, ratedLock));
     applyButtonState (children.hintButton, hintButtonState (onlineGameOnBoard));
     applyButtonState (children.playAsSwitch, playAsSwitchState (onlineGameOnBoard, onlineSide));
-    children.strengthSlider.setEnabled (! online);
+    applyButtonState (children.strengthSlider, strengthSliderState (online));
     children.lockButton.setEnabled (mayLockSound (ratedLock));
     children.lockButton.setTooltip (ratedLockTooltip (ratedLock, keepSoundTooltip));
 }

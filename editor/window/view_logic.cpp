@@ -1,6 +1,5 @@
 #include "editor/window/view_logic.h"
 
-#include "editor/widgets/segment_row.h"
 #include "processor/game/online_rules.h"
 #include "processor/game/rated_lock.h"
 #include "processor/snapshot/ui_snapshot.h"
@@ -38,22 +37,26 @@ ButtonState playAsSwitchState (bool onlineGame, int onlineSide)
     return { true, {} };
 }
 
+ButtonState clockControlState (bool onlineGame)
+{
+    if (onlineGame)
+        return { false, "No chess clock of your own online: the server keeps this game's time" };
+    return { true, "Chess clock in bars of your project tempo" };
+}
+
+ButtonState strengthSliderState (bool online)
+{
+    if (online)
+        return { false, "No computer to set the strength of: you're playing a person" };
+    return { true, {} };
+}
+
 juce::String ratedLockTooltip (RatedLock ratedLock, const juce::String& unlockedTooltip)
 {
     return maySaveSounds (ratedLock) ? unlockedTooltip : ratedLockMessage (ratedLock);
 }
 
-void applyButtonState (juce::Button& button, const ButtonState& state)
-{
-    button.setEnabled (state.enabled);
-    button.setTooltip (state.tooltip);
-}
 
-void applyButtonState (SegmentRow& row, const ButtonState& state)
-{
-    row.setEnabled (state.enabled);
-    row.setTooltip (state.tooltip);
-}
 
 juce::String shownSoundName (const UiSnapshot& snapshot)
 {

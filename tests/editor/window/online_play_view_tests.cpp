@@ -145,6 +145,62 @@ TEST_F (OnlinePlayView, TheRestingStrengthSliderIsDrawnDimmed)
     }
 }
 
+// The "Play as" switch that rests in an online game looks it, in both views: its thumb
+// leaves the accents; the choice still reads. So do the Settings page's clock tiles, faded.
+// Pictures of both, moving and resting, are kept.
+TEST_F (OnlinePlayView, TheRestingSideSwitchAndClockTilesAreDrawnWithoutTheirAccents)
+{
+    MainView full (*processor);
+    CompactView compact (*processor);
+    full.showPage (MainView::settingsPage);
+    auto& tiles = *full.findChildWithID ("settingsPage")->findChildWithID ("clockTiles");
+    const std::array<juce::Component*, 3> views { &compact, &full, &full };
+    const std::array<juce::Component*, 3> controls { &child (compact, "playAsSwitch"), &child (full, "playAsSwitch"), &tiles };
+    const auto paintControls = [&] (const char* state)
+    {
+        full.advanceFrame();
+        compact.advanceFrame();
+        std::array<juce::Image, 3> images;
+        for (size_t i = 0; i < images.size(); ++i)
+        {
+            // The full view's switch is on the Play page, its tiles on the Settings page; the
+            // page fades in over a few frames.
+            full.showPage (i == 1 ? MainView::playPage : MainView::settingsPage);
+            for (int frame = 0; frame < 20; ++frame)
+                full.advanceFrame();
+            const auto area = (views[i]->getLocalArea (controls[i], controls[i]->getLocalBounds()).toFloat() * 2.0f).toNearestInt();
+            images[i] = test::paintComponent (*views[i], 2.0f).getClippedImage (area).createCopy();
+            test::savePicture (images[i], juce::String ("online-rest-") + (i == 0 ? "compact-side-" : i == 1 ? "full-side-" : "clock-tiles-") + state);
+        }
+        return images;
+    };
+
+    const auto moving = paintControls ("moving");
+    joinDrivensGame (false);
+    const auto resting = paintControls ("resting");
+    for (auto* control : controls)
+        ASSERT_FALSE (control->isEnabled());
+
+    // The accents are the only strong colours of both: the rest is the theme's greys.
+    const auto accentInk = [] (const juce::Image& image)
+    {
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto pixel = image.getPixelAt (x, y); pixel.getSaturation() > 0.45f && pixel.getBrightness() > 0.45f)
+                    ++count;
+        return count;
+    };
+    for (size_t i = 0; i < moving.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_GT (accentInk (moving[i]), 20);
+        EXPECT_LT (accentInk (resting[i]), accentInk (moving[i]) / 10);
+        // Still there to be read.
+        EXPECT_FALSE (test::inkBounds (resting[i], resting[i].getPixelAt (1, 1), 40).isEmpty());
+    }
+}
+
 // Bob resigns while Ann's panel is closed: her play view shows the end on the board and
 // in the strips, the panel stays closed, and the board dims under its message.
 TEST_F (OnlinePlayView, AGameThatEndsWithThePanelClosedShowsItsEndOnTheBoard)
