@@ -483,7 +483,9 @@ TEST_F (OnlineControlsTable, EveryControlOfBothViewsAgainstEveryStateOfTheBoard)
                     const auto now = stateOf (*found);
                     EXPECT_EQ (now.enabled, control.live[(int) state]) << control.id << (view == full.get() ? " (full)" : " (compact)");
                     if (! now.enabled)
+                    {
                         EXPECT_TRUE (now.tooltip.isNotEmpty()) << control.id << " rests without saying why";
+                    }
                 }
 
         // Resting controls say why; the computer's game finds them all as they were.
@@ -496,7 +498,9 @@ TEST_F (OnlineControlsTable, EveryControlOfBothViewsAgainstEveryStateOfTheBoard)
             if (was == before.end())
                 continue;
             if (onlineOnBoard (state) && was->second.enabled && ! now.enabled)
+            {
                 EXPECT_TRUE (now.tooltip.isNotEmpty() && now.tooltip != was->second.tooltip) << where << " rests without saying why";
+            }
             if (state == BoardState::computerAgain)
             {
                 EXPECT_EQ (now.enabled, was->second.enabled) << where;
