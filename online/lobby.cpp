@@ -43,6 +43,17 @@ namespace
     }
 }
 
+OnlineClient::LeaveWords OnlineClient::LeaveWords::userLeft (const OnlineGameRecord& game)
+{
+    return { "Leaving your game against " + opponentOf (game), "You left your game against " + opponentOf (game) };
+}
+
+OnlineClient::LeaveWords OnlineClient::LeaveWords::lostTrack (const OnlineGameRecord& game)
+{
+    const auto lost = "Lost track of the moves of your game against " + opponentOf (game);
+    return { lost + ": leaving it", lost + ", so you left it" };
+}
+
 void OnlineClient::startRun (int newMode, int phase, const juce::String& text)
 {
     mode = newMode;
@@ -225,7 +236,10 @@ void OnlineClient::leaveGame()
     // The game may have moved the rating and the count of rated games.
     refreshProfile();
     if (resignBody != nullptr)
-        confirmLeaving (resignBody, { session.room, game, session.opponentName, session.iAmWhite, session.ratedGame });
+    {
+        const OnlineGameRecord left { session.room, game, session.opponentName, session.iAmWhite, session.ratedGame };
+        confirmLeaving (resignBody, left, LeaveWords::userLeft (left));
+    }
 }
 
 void OnlineClient::tellLeaving (int generation, const juce::String& text)
@@ -239,14 +253,14 @@ void OnlineClient::tellLeaving (int generation, const juce::String& text)
     ++changeCounter;
 }
 
-void OnlineClient::confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game)
+void OnlineClient::confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game, const LeaveWords& words)
 {
     const int generation = gameGeneration.load();
     {
         const juce::ScopedLock held (lock);
         leavingRoom = game.room;
     }
-    const auto leaving = "Leaving your game against " + opponentOf (game);
+    const auto leaving = words.leaving;
     tellLeaving (generation, leaving + "...");
     const auto sendingAgain = [this, generation, leaving] (const RequestOutcome& outcome)
     {
@@ -260,10 +274,10 @@ void OnlineClient::confirmLeaving (juce::DynamicObject::Ptr resignBody, const On
     resignation.body = resignBody;
     resignation.timeoutMs = resignTimeoutMs;
     resignation.sendingAgain = sendingAgain;
-    resignation.answered = [this, generation, game, sendingAgain] (const RequestOutcome& outcome, const juce::var&)
+    resignation.answered = [this, generation, game, words, sendingAgain] (const RequestOutcome& outcome, const juce::var&)
     {
         if (outcome.verdict == ReplyVerdict::gameGone)
-            return finishLeaving (generation, game, std::nullopt);
+            return finishLeaving (generation, game, words, std::nullopt);
         StandingRequest result;
         result.path = "/v1/online/state";
         result.body = wholeGameBody (game.room, game.token);
@@ -274,16 +288,17 @@ void OnlineClient::confirmLeaving (juce::DynamicObject::Ptr resignBody, const On
             return state && state->result;
         };
         result.sendingAgain = sendingAgain;
-        result.answered = [this, generation, game] (const RequestOutcome& told, const juce::var& reply)
+        result.answered = [this, generation, game, words] (const RequestOutcome& told, const juce::var& reply)
         {
-            finishLeaving (generation, game, told.taken() ? readStateReply (reply)->result : std::nullopt);
+            finishLeaving (generation, game, words, told.taken() ? readStateReply (reply)->result : std::nullopt);
         };
         sendUntilAnswered (std::move (result));
     };
     sendUntilAnswered (std::move (resignation));
 }
 
-void OnlineClient::finishLeaving (int generation, const OnlineGameRecord& game, const std::optional<ResultReply>& result)
+void OnlineClient::finishLeaving (int generation, const OnlineGameRecord& game, const LeaveWords& words,
+                                  const std::optional<ResultReply>& result)
 {
     forgetOnlineGameRecord (game.token);
     {
@@ -295,7 +310,7 @@ void OnlineClient::finishLeaving (int generation, const OnlineGameRecord& game, 
     }
     // A game begun since has a lock of its own.
     const bool lockIsThisGames = gameGeneration.load() == generation;
-    auto text = "You left your game against " + opponentOf (game);
+    auto text = words.left;
     if (result)
     {
         const auto end = describeGameEnd (*result, game.iAmWhite, game.opponent);

@@ -281,7 +281,8 @@ private:
     // goes with it. `reason` is a copy: it may be the waiting end's, which this clears.
     void finishGame (int winner, juce::String reason, int serverPly);
     void handleResync (const juce::StringArray& moves, int serverPly);
-    // The server's list cannot be played here: the game stops locally with a short text.
+    // The server's list cannot be played here: the game stops on the board as it stands
+    // and is left on the server, and the lobby says so.
     void stopFollowingGame();
 
     // A pool thread: one move request and what its reply changes.
@@ -336,8 +337,20 @@ private:
     void giveUpSeat (const juce::String& room, const juce::String& seatToken);
     // The lobby's word on a game being left, while no other run began since `generation`.
     void tellLeaving (int generation, const juce::String& text);
-    void confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game);
-    void finishLeaving (int generation, const OnlineGameRecord& game, const std::optional<ResultReply>& result);
+    // What the lobby says while a game is left on the server and once it is, before how
+    // the game ended.
+    struct LeaveWords
+    {
+        juce::String leaving, left;
+
+        static LeaveWords userLeft (const OnlineGameRecord&);    // the user chose to
+        static LeaveWords lostTrack (const OnlineGameRecord&);   // the board could not follow it
+    };
+    // The game is resigned on the server, sent again until answered, and the lobby says how
+    // it ended; the rated lock follows the server's result.
+    void confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game, const LeaveWords& words);
+    void finishLeaving (int generation, const OnlineGameRecord& game, const LeaveWords& words,
+                        const std::optional<ResultReply>& result);
     // Under `lock`: a status line about the game that lasts until a ply beyond `atPly`,
     // the game's end or a new game, and with an end time no longer than that.
     void setLapsingStatus (const juce::String& text, int atPly, juce::uint32 untilMs = 0);
