@@ -42,6 +42,10 @@ struct RequestOutcome
 // request's reply: that is a broken answer, not a taken request.
 RequestOutcome judgeReply (const OnlineReply& reply, bool readable = true);
 
+// Gives `body` an id of its own ("requestId"): the server carries the request out once
+// however often it comes, so sending it again after its reply was lost does nothing twice.
+void addRequestId (juce::DynamicObject& body);
+
 // The pause before a request that was not answered is sent again: 500 ms at first, doubled
 // after every further failure, at most 5 s. `previousMs` is the last pause, 0 before any.
 int nextRetryPauseMs (int previousMs) noexcept;
