@@ -303,16 +303,18 @@ public:
     // The sound now playing as a preset save writes it, read in one hold of the lock.
     PresetSound getPresetSound();
 
-    // Writes `sound` as a user preset, replacing a file of that name, and makes it the
-    // preset the sound is known by (while the sound is still that one). Refused while a
+    // Writes `sound` as a user preset under the typed `name` made a file's name
+    // (presetFileFor), replacing a file of that name, and makes it the preset the sound is
+    // known by under that name (while the sound is still that one). Refused while a
     // rated game locks saving; a file that could not be written keeps the old one. A
     // failure says why, in words for the user.
     juce::Result savePresetFile (const juce::String& name, const PresetSound& sound);
     // The same for the sound now playing.
     juce::Result savePresetFile (const juce::String& name);
 
-    // Makes the preset the current sound, pinned until the next move. A file that is not
-    // a whole preset changes nothing: the result says why, in words for the user.
+    // Makes the preset the current sound, pinned until the next move and named as the
+    // file is (presetNameOf). A file that is not a whole preset changes nothing: the
+    // result says why, in words for the user.
     juce::Result loadPresetFile (const juce::File& file);
 
     // The preset loaded last, where previous and next step from; none before the first.
