@@ -51,7 +51,9 @@ TEST_F (RequestAnswers, TheLobbysStartsShowWhatTheServerHolds)
             EXPECT_EQ (roomsOfMine() - before, carriedOut (a) ? 1 : 0);
             EXPECT_EQ (c.getPhase() == OnlinePhase::WaitingForFriend, carriedOut (a));
             if (carriedOut (a))
+            {
                 EXPECT_EQ (c.getRoom().toStdString(), server.latestRoom());
+            }
             ASSERT_NO_FATAL_FAILURE (endCell());
         }
         {
@@ -88,9 +90,13 @@ TEST_F (RequestAnswers, TheLobbysStartsShowWhatTheServerHolds)
             // server says that it is gone.
             EXPECT_EQ (c.getPhase() == OnlinePhase::Playing, carriedOut (a));
             if (a == Answer::gameGone)
+            {
                 EXPECT_EQ (c.getSession().statusText, OnlineTexts::gameHasFinished);
+            }
             else if (! carriedOut (a))
+            {
                 EXPECT_NE (c.getSession().statusText, OnlineTexts::gameHasFinished) << "said of a game the server holds";
+            }
             EXPECT_FALSE (server.room (code).finished);
             ASSERT_NO_FATAL_FAILURE (endCell());
             server.resign (code, "white");
@@ -145,13 +151,19 @@ TEST_F (RequestAnswers, LeavingFollowsWhatTheServerDid)
         const auto said = c.getSession().pastGameText;
         EXPECT_EQ (server.room (code).finished, carriedOut (a));
         if (carriedOut (a))
+        {
             EXPECT_EQ (said, "You left your game against Bob: Bob won by resignation.");
+        }
         else if (a == Answer::gameGone)
+        {
             EXPECT_EQ (said, "You left your game against Bob.");
+        }
         else
+        {
             EXPECT_TRUE (said.startsWith (refusal (a) ? "You left your game against Bob, but the server didn't end it: "
                                                       : "You left your game against Bob, but the server didn't confirm it: "))
                 << said;
+        }
         // A game the server may still hold stays the user's to rejoin.
         const auto record = readOnlineGameRecord();
         EXPECT_EQ (record.has_value() && record->room.toStdString() == code, ! carriedOut (a) && a != Answer::gameGone);
@@ -217,7 +229,9 @@ TEST_F (RequestAnswers, AMoveEndsOnTheServersMovesWhateverTheAnswer)
         })) << localMoves().joinIntoString (" ");
         EXPECT_LE (server.moves (code).size(), 2u);
         if (carriedOut (a))
+        {
             EXPECT_TRUE (waitFor ([&] { return c.ply.load() == 2; }));
+        }
         ASSERT_NO_FATAL_FAILURE (endCell());
     }
 }

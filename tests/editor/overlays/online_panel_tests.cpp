@@ -1590,7 +1590,9 @@ TEST_P (OnlinePanelAnswers, ShowWhatTheServerHolds)
         panel->open();
         ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing && panel->getSession().room == juce::String (room); }));
         if (action.prepare != nullptr)
+        {
             ASSERT_NO_FATAL_FAILURE (action.prepare (room));
+        }
         answerWith (action.endpoint, a);
         action.act();
         ASSERT_NO_FATAL_FAILURE (letGo());
@@ -1619,7 +1621,9 @@ TEST_P (OnlinePanelAnswers, ShowWhatTheServerHolds)
             EXPECT_TRUE (said.startsWith (action.unconfirmed)) << said;
         }
         if (juce::String (action.name) == "chat")
+        {
             EXPECT_EQ (field.getText(), held == 1 ? "" : "hello");
+        }
         client().leaveGame();
         ASSERT_TRUE (waitFor ([&] { return OnlineClientInternals::standingRequests (client()) == 0; }));
     }
