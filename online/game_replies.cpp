@@ -12,7 +12,7 @@ namespace
     constexpr int mostPlayers = 1000000;
     constexpr int longestClockMs = 100000000;
     constexpr int longestClaimSeconds = 86400;
-    constexpr int mostPlies = 10000;
+    constexpr int mostPlies = ReplyLimits::maxMoves;
     constexpr int mostChatLines = 1000000;
 
     const juce::var& field (const juce::var& reply, const char* name)

@@ -43,6 +43,17 @@ namespace
     }
 }
 
+OnlineClient::LeaveWords OnlineClient::LeaveWords::userLeft (const OnlineGameRecord& game)
+{
+    return { "Leaving your game against " + opponentOf (game), "You left your game against " + opponentOf (game) };
+}
+
+OnlineClient::LeaveWords OnlineClient::LeaveWords::lostTrack (const OnlineGameRecord& game)
+{
+    const auto lost = "Lost track of the moves of your game against " + opponentOf (game);
+    return { lost + ": leaving it", lost + ", so you left it" };
+}
+
 void OnlineClient::startRun (int newMode, int phase, const juce::String& text)
 {
     mode = newMode;
@@ -265,7 +276,10 @@ void OnlineClient::leaveGame()
     // The game may have moved the rating and the count of rated games.
     refreshProfile();
     if (resignBody != nullptr)
-        confirmLeaving (resignBody, { session.room, game, session.opponentName, session.iAmWhite, session.ratedGame }, plies);
+    {
+        const OnlineGameRecord left { session.room, game, session.opponentName, session.iAmWhite, session.ratedGame };
+        confirmLeaving (resignBody, left, LeaveWords::userLeft (left), plies);
+    }
 }
 
 void OnlineClient::tellLeaving (int generation, const juce::String& text)
@@ -279,14 +293,15 @@ void OnlineClient::tellLeaving (int generation, const juce::String& text)
     ++changeCounter;
 }
 
-void OnlineClient::confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game, int plies)
+void OnlineClient::confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game, const LeaveWords& words,
+                                   int plies)
 {
     const int generation = gameGeneration.load();
     {
         const juce::ScopedLock held (lock);
         leavingRoom = game.room;
     }
-    const auto leaving = "Leaving your game against " + opponentOf (game);
+    const auto leaving = words.leaving;
     tellLeaving (generation, leaving + "...");
     const auto sendingAgain = [this, generation, leaving] (const RequestOutcome& outcome)
     {
@@ -296,7 +311,7 @@ void OnlineClient::confirmLeaving (juce::DynamicObject::Ptr resignBody, const On
     // The game stays the user's until the server has it resigned; then the server's result
     // says how it ended, and the rated lock follows it. Without an answer to the resignation,
     // the server's game says whether it took it: over, or running still.
-    const auto fetchResult = [this, generation, game, plies, sendingAgain] (bool resignationTaken, const RequestOutcome& unanswered)
+    const auto fetchResult = [this, generation, game, words, plies, sendingAgain] (bool resignationTaken, const RequestOutcome& unanswered)
     {
         StandingRequest result;
         result.path = "/v1/online/state";
@@ -308,16 +323,16 @@ void OnlineClient::confirmLeaving (juce::DynamicObject::Ptr resignBody, const On
             return state && (state->result || ! resignationTaken);
         };
         result.sendingAgain = sendingAgain;
-        result.answered = [this, generation, game, plies, unanswered] (const RequestOutcome& told, const OnlineReply& reply)
+        result.answered = [this, generation, game, words, plies, unanswered] (const RequestOutcome& told, const OnlineReply& reply)
         {
             const auto state = told.taken() ? readStateReply (reply.body) : std::nullopt;
             if (state && ! state->result)
-                return finishLeavingUnconfirmed (generation, game, plies, unanswered, false);
-            finishLeaving (generation, game, state ? state->result : std::nullopt);
+                return finishLeavingUnconfirmed (generation, game, words, plies, unanswered, false);
+            finishLeaving (generation, game, words, state ? state->result : std::nullopt);
         };
-        result.unanswered = [this, generation, game, plies, resignationTaken, unanswered] (const RequestOutcome& told)
+        result.unanswered = [this, generation, game, words, plies, resignationTaken, unanswered] (const RequestOutcome& told)
         {
-            finishLeavingUnconfirmed (generation, game, plies, resignationTaken ? told : unanswered, resignationTaken);
+            finishLeavingUnconfirmed (generation, game, words, plies, resignationTaken ? told : unanswered, resignationTaken);
         };
         sendUntilAnswered (std::move (result));
     };
@@ -327,20 +342,20 @@ void OnlineClient::confirmLeaving (juce::DynamicObject::Ptr resignBody, const On
     resignation.timeoutMs = resignTimeoutMs;
     resignation.sendingAgain = sendingAgain;
     resignation.unanswered = [fetchResult] (const RequestOutcome& outcome) { fetchResult (false, outcome); };
-    resignation.answered = [this, generation, game, plies, fetchResult] (const RequestOutcome& outcome, const OnlineReply& reply)
+    resignation.answered = [this, generation, game, words, plies, fetchResult] (const RequestOutcome& outcome, const OnlineReply& reply)
     {
         if (outcome.verdict == ReplyVerdict::gameGone)
-            return finishLeaving (generation, game, std::nullopt);
+            return finishLeaving (generation, game, words, std::nullopt);
         // Refused, or still "not now" by the last attempt, for a game that runs on (a game
         // over is answered 409, and has a result).
         if (! outcome.taken() && reply.status != 409)
-            return finishLeavingUnconfirmed (generation, game, plies, outcome, false);
+            return finishLeavingUnconfirmed (generation, game, words, plies, outcome, false);
         fetchResult (true, {});
     };
     sendUntilAnswered (std::move (resignation));
 }
 
-void OnlineClient::finishLeavingUnconfirmed (int generation, const OnlineGameRecord& game, int plies,
+void OnlineClient::finishLeavingUnconfirmed (int generation, const OnlineGameRecord& game, const LeaveWords& words, int plies,
                                              const RequestOutcome& outcome, bool resigned)
 {
     // Without the server's word, a rated game counts as leaving one does: lost once both
@@ -352,7 +367,7 @@ void OnlineClient::finishLeavingUnconfirmed (int generation, const OnlineGameRec
         else
             host->callOffRatedGame();
     }
-    auto text = "You left your game against " + opponentOf (game);
+    auto text = words.left;
     if (resigned)
     {
         forgetOnlineGameRecord (game.token);
@@ -372,7 +387,8 @@ void OnlineClient::finishLeavingUnconfirmed (int generation, const OnlineGameRec
     tellLeaving (generation, text);
 }
 
-void OnlineClient::finishLeaving (int generation, const OnlineGameRecord& game, const std::optional<ResultReply>& result)
+void OnlineClient::finishLeaving (int generation, const OnlineGameRecord& game, const LeaveWords& words,
+                                  const std::optional<ResultReply>& result)
 {
     forgetOnlineGameRecord (game.token);
     {
@@ -384,7 +400,7 @@ void OnlineClient::finishLeaving (int generation, const OnlineGameRecord& game, 
     }
     // A game begun since has a lock of its own.
     const bool lockIsThisGames = gameGeneration.load() == generation;
-    auto text = "You left your game against " + opponentOf (game);
+    auto text = words.left;
     if (result)
     {
         const auto end = describeGameEnd (*result, game.iAmWhite, game.opponent);

@@ -16,8 +16,6 @@ namespace
     // further failure up to the longest.
     constexpr int firstRetryPauseMs = 500;
     constexpr int longestRetryPauseMs = 5000;
-
-    juce::String lostTrackText() { return "Lost track of this game's moves, so it stopped here."; }
 }
 
 void OnlineClient::raisePly (int serverPly)
@@ -194,16 +192,30 @@ void OnlineClient::handleResync (const juce::StringArray& moves, int serverPly)
 
 void OnlineClient::stopFollowingGame()
 {
+    const auto session = getSession();
+    const auto game = getToken();
+    const int plies = host->getMoveList().size();
+    const auto resignBody = makeGameBody();
+    if (resignBody != nullptr)
+        addRequestId (*resignBody);
     endRunLocally();
+    // The game stops on the board as it stands, which cannot follow it.
+    host->endOnlineGame (0, {});
     {
         const juce::ScopedLock held (lock);
-        stopClocksLocked();
+        resetForNewMatch (matchState);
+        clearLapsingStatus();
     }
-    // The game stops on the board as it stands; the server decides it, and the sounds are
-    // not taken from the user for it here.
-    host->endOnlineGame (0, {});
-    host->callOffRatedGame();
-    setStatus (OnlinePhase::Error, lostTrackText());
+    ++changeCounter;
+    refreshProfile();
+    // On the server it is left as the user leaving it would: resigned, sent until the server
+    // answers, so that it neither runs on unattended nor is lost unseen when the user's time
+    // to return runs out; the lobby says how it ended, and the rated lock follows that.
+    const OnlineGameRecord left { session.room, game, session.opponentName, session.iAmWhite, session.ratedGame };
+    if (resignBody != nullptr)
+        confirmLeaving (resignBody, left, LeaveWords::lostTrack (left), plies);
+    else
+        host->callOffRatedGame();
 }
 
 } // namespace tavrel

@@ -285,7 +285,8 @@ private:
     // goes with it.
     void finishGame (int winner, const juce::String& reason, int serverPly);
     void handleResync (const juce::StringArray& moves, int serverPly);
-    // The server's list cannot be played here: the game stops locally with a short text.
+    // The server's list cannot be played here: the game stops on the board as it stands
+    // and is left on the server, and the lobby says so.
     void stopFollowingGame();
 
     // A pool thread: one move request and what its reply changes.
@@ -357,13 +358,25 @@ private:
     void giveUpSeat (const juce::String& room, const juce::String& seatToken);
     // The lobby's word on a game being left, while no other run began since `generation`.
     void tellLeaving (int generation, const juce::String& text);
-    // `plies`: the moves the server was known to hold when the user left.
-    void confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game, int plies);
-    void finishLeaving (int generation, const OnlineGameRecord& game, const std::optional<ResultReply>& result);
+    // What the lobby says while a game is left on the server and once it is, before how
+    // the game ended.
+    struct LeaveWords
+    {
+        juce::String leaving, left;
+
+        static LeaveWords userLeft (const OnlineGameRecord&);    // the user chose to
+        static LeaveWords lostTrack (const OnlineGameRecord&);   // the board could not follow it
+    };
+    // The game is resigned on the server, sent again until answered or the attempts run out,
+    // and the lobby says how it ended; the rated lock follows the server's result. `plies`:
+    // the moves the game had when it was left.
+    void confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game, const LeaveWords& words, int plies);
+    void finishLeaving (int generation, const OnlineGameRecord& game, const LeaveWords& words,
+                        const std::optional<ResultReply>& result);
     // The server's answer to the leave's resignation never came, or refused it, or (`resigned`)
     // its result never came.
-    void finishLeavingUnconfirmed (int generation, const OnlineGameRecord& game, int plies, const RequestOutcome& outcome,
-                                   bool resigned);
+    void finishLeavingUnconfirmed (int generation, const OnlineGameRecord& game, const LeaveWords& words, int plies,
+                                   const RequestOutcome& outcome, bool resigned);
     // The interrupted game of `room` resigned, sent until answered; `offered` comes back as the
     // offer to rejoin unless the server took it or holds no such game.
     void resignAbandonedGame (const juce::String& room, const juce::String& gameToken, const juce::String& offered);

@@ -108,6 +108,10 @@ public:
     // sound, its record, the move sound and a chess fill. Caller holds `lock`.
     void commitMove (const ChessMove& move, float velocity, int quality);
 
+    // Whether the history has room for one more ply, which it makes when an online game
+    // outgrows it; false when it is full and restarts. Caller holds `lock`.
+    bool makeHistoryRoom();
+
     // The user's move from the board: refused (false) unless the game is on, the user is
     // to move and the engine is not thinking, and when the game changed while the move
     // was judged. Wakes the engine.
@@ -500,6 +504,9 @@ private:
 
     // The update's duty when a clock ran out: the game is lost on time.
     void endGameOnTime();
+    // The update's duty when "playAs" changed while an online game is on the board: it
+    // goes back to the side the user plays there.
+    void holdOnlineSide();
 
     // An export's refusal: posts why as a notice and returns false. Lock not held.
     bool refuseExport (const juce::String& why);

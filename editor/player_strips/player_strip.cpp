@@ -122,7 +122,7 @@ std::vector<int> capturedPieces (const ChessPosition& position, int side)
 
 juce::String recentMovesText (const UiSnapshot& snapshot)
 {
-    const int plies = juce::jlimit (0, (int) snapshot.san.size(), (int) snapshot.plyCount);
+    const int plies = juce::jmax (0, (int) snapshot.plyCount);
     const int base = halfMoveIndexOfGameStart (snapshot);
     int first = juce::jmax (0, plies - 4);
     first = juce::jmax (0, first - (base + first) % 2);
@@ -135,8 +135,8 @@ juce::String recentMovesText (const UiSnapshot& snapshot)
             text << (halfMove / 2 + 1) << ". ";
         else if (ply == first)
             text << (halfMove / 2 + 1) << "... ";
-        const auto quality = (size_t) snapshot.moveQuality[(size_t) ply];
-        text << snapshot.san[(size_t) ply].data() << (quality < qualityMarks.size() ? qualityMarks[quality] : "") << " ";
+        const auto quality = (size_t) snapshot.qualityOf (ply);
+        text << snapshot.sanOf (ply) << (quality < qualityMarks.size() ? qualityMarks[quality] : "") << " ";
     }
     return text;
 }
@@ -232,7 +232,8 @@ StripFacts currentStripFacts (TavrelAudioProcessor& processor, const UiSnapshot&
         facts.onlineClockMs = client.getClockMs (facts.side > 0);
         facts.firstMoveMsLeft = client.getFirstMoveMsLeft();
     }
-    facts.chessClockOn = snapshot.clockOn;
+    // An online game's time is the server's: the local clock, which rests in it, is not shown.
+    facts.chessClockOn = snapshot.clockOn && ! snapshot.playedOnline;
     facts.beatsLeft = facts.side > 0 ? snapshot.clockLeftWhite : snapshot.clockLeftBlack;
     if (user)
         facts.recentMoves = recentMovesText (snapshot);

@@ -68,7 +68,7 @@ int TileSelect::tileAt (juce::Point<float> point) const
 
 void TileSelect::mouseMove (const juce::MouseEvent& event)
 {
-    const int index = tileAt (event.position);
+    const int index = isEnabled() ? tileAt (event.position) : -1;
     if (index != hoverIndex)
     {
         hoverIndex = index;
@@ -88,7 +88,7 @@ void TileSelect::mouseDown (const juce::MouseEvent& event)
     // an unchanged value). The selection moves when the parameter reports back, as it
     // does for every other change.
     const int index = tileAt (event.position);
-    if (index < 0)
+    if (index < 0 || ! isEnabled())
         return;
     setAsGesture (parameter, parameter.convertTo0to1 ((float) index));
 }
@@ -111,13 +111,23 @@ void TileSelect::tick()
         repaint();
 }
 
+void TileSelect::enablementChanged()
+{
+    hoverIndex = -1;
+    repaint();
+}
+
 void TileSelect::paint (juce::Graphics& g)
 {
     if (captions.isEmpty())
         return;
     const bool tall = tileBounds (0).getHeight() > tallTileHeight;
+    if (! isEnabled())
+        g.beginTransparencyLayer (0.4f);
     for (int i = 0; i < captions.size(); ++i)
         paintTile (g, i, tall);
+    if (! isEnabled())
+        g.endTransparencyLayer();
 }
 
 void TileSelect::paintTile (juce::Graphics& g, int index, bool tall) const

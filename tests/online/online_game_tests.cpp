@@ -1,3 +1,4 @@
+#include "tests/support/chess/chess_fixtures.h"
 #include "tests/support/online/stand_in_game.h"
 
 namespace tavrel::test
@@ -582,20 +583,90 @@ TEST_F (OnlineGame, HostileStateRepliesAreFailuresThatLeaveTheBoardAlone)
 }
 
 // A list with a move the rules refuse asks once for the whole game; when that cannot be
-// played either, the game stops here with a line saying so.
-TEST_F (OnlineGame, AListThatCannotBePlayedIsAskedForOnceThenTheGameStops)
+// played either, the board stops where it stands, and the server's game is left as the user
+// leaving it would: resigned, sent until the server answers, and the lobby says how it ended.
+// Nothing of it is left running for the opponent to wait on, nor for a later new game to
+// leave unsaid. Before both sides moved the server calls the game off; later the user loses
+// it, and a rated game's sounds with it.
+TEST_F (OnlineGame, AListThatCannotBePlayedIsAskedForOnceThenTheGameIsLeft)
 {
-    const auto code = joinDrivensGame (true);
-    server.setHostility ("state", Hostility::illegalMoves);
-    ASSERT_TRUE (server.playMove (code, "white", "e2e4"));
-    ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Error && ! client().isThreadRunning(); }));
-    EXPECT_EQ (client().getSession().statusText, "Lost track of this game's moves, so it stopped here.");
-    EXPECT_FALSE (onlineGame());
-    EXPECT_EQ (ratedLock(), noRatedLock);
-    EXPECT_TRUE (localMoves().isEmpty());
-    EXPECT_EQ (resyncRequests(), 1);
-    pumpMessages (300);
-    EXPECT_EQ (resyncRequests(), 1);
+    const struct
+    {
+        std::vector<std::string> before;
+        const char* reason;
+        const char* lobbyLine;
+        int lockAfter;
+    } cases[] {
+        { {}, "aborted", "Lost track of the moves of your game against Bob, so you left it: Game aborted.", noRatedLock },
+        { { "e2e4", "e7e5" }, "resigned",
+          "Lost track of the moves of your game against Bob, so you left it: Bob won by resignation.  Rating -20   (1500 -> 1480)",
+          ratedGameLost },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reason);
+        const auto code = joinDrivensGame (true);
+        for (size_t i = 0; i < c.before.size(); ++i)
+        {
+            if (i % 2 == 0)
+                ASSERT_TRUE (server.playMove (code, "white", c.before[i]));
+            else
+                ASSERT_TRUE (waitFor ([&] { return localMoves().size() == (int) i; }) && userPlays (c.before[i].c_str()));
+        }
+        ASSERT_TRUE (waitFor ([&] { return server.moves (code).size() == c.before.size(); }));
+        const int resyncsBefore = resyncRequests();
+        server.setHostility ("state", Hostility::illegalMoves);
+        ASSERT_TRUE (server.playMove (code, "white", c.before.empty() ? "e2e4" : "g1f3"));
+        ASSERT_TRUE (waitFor ([&] { return server.room (code).finished; }));
+        EXPECT_EQ (server.room (code).reason, c.reason);
+        ASSERT_TRUE (waitFor ([&] { return client().getSession().pastGameText == c.lobbyLine; })) << client().getSession().pastGameText;
+        EXPECT_EQ (client().getPhase(), OnlinePhase::Idle);
+        EXPECT_FALSE (client().isThreadRunning());
+        EXPECT_FALSE (onlineGame());
+        EXPECT_EQ (ratedLock(), c.lockAfter);
+        EXPECT_EQ (localMoves().size(), (int) c.before.size());
+        EXPECT_FALSE (readOnlineGameRecord().has_value());
+        // The whole game, asked for once, and then the result of the game left.
+        EXPECT_EQ (resyncRequests(), resyncsBefore + 2);
+
+        // Nothing is left to resign or ask for.
+        const int resigns = server.requestCount ("resign"), polls = server.requestCount ("state");
+        processor->newGame();
+        pumpMessages (300);
+        EXPECT_EQ (server.requestCount ("resign"), resigns);
+        EXPECT_EQ (server.requestCount ("state"), polls);
+        server.clearHostility();
+        server.setProfile (dev(), 1500, 0);
+    }
+}
+
+// The server numbers every ply of a game however long it is, and the user's moves go out by
+// that number: a game rejoined at 508 plies is played on past the 512th, where a game against
+// the engine restarts its history, each move of the user's reaching the server and each of
+// the opponent's the board, until the two hold the same game.
+TEST_F (OnlineGame, AGameGoesOnPastTheFiveHundredTwelfthPly)
+{
+    const auto moves = knightShuffle (518);
+    const auto code = serverHeldGame (false, { moves.begin(), moves.begin() + 508 });
+    client().resumeGame();
+    ASSERT_TRUE (waitFor ([&] { return onlineGame() && localMoves().size() == 508; }));
+    for (size_t ply = 508; ply < moves.size(); ++ply)
+    {
+        SCOPED_TRACE (ply);
+        // The user plays White, the creator's side.
+        if (ply % 2 == 0)
+            ASSERT_TRUE (userPlays (moves[ply].c_str()));
+        else
+            ASSERT_TRUE (server.playMove (code, "black", moves[ply]));
+        ASSERT_TRUE (waitFor ([&] { return localMoves().size() == (int) ply + 1 && server.moves (code).size() == ply + 1; }));
+    }
+    juce::StringArray played;
+    for (const auto& move : moves)
+        played.add (move);
+    EXPECT_EQ (localMoves(), played);
+    EXPECT_EQ (client().ply.load(), (int) moves.size());
+    EXPECT_EQ (client().getPhase(), OnlinePhase::Playing);
+    EXPECT_EQ (resyncRequests(), 0);
 }
 
 } // namespace tavrel::test
