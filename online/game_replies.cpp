@@ -195,6 +195,9 @@ std::optional<ResyncReply> readResyncReply (const juce::var& reply)
 
 std::optional<int> readMoveReply (const juce::var& reply, int sentPly)
 {
+    // No body at all (a 204): the server took the move and says nothing more.
+    if (reply.isVoid())
+        return sentPly + 1;
     if (! isJsonObject (reply))
         return std::nullopt;
     return readInt (reply, "ply", 0, mostPlies, sentPly + 1);

@@ -170,15 +170,11 @@ void OnlineClient::cancelSearch()
                               && (stoppedMode == OnlineMatchMode::Join || stoppedMode == OnlineMatchMode::Quick);
     if (queued.isEmpty() && ! maySitUnseen)
         return;
+    // Once the ticket is gone, no match can come of it.
     const auto lookForSeat = [this, maySitUnseen, stoppedMode, code, generation = gameGeneration.load()]
     {
-        if (! maySitUnseen || gameGeneration.load() != generation)
-            return;
-        runInBackground ([this, stoppedMode, code]
-        {
-            if (const auto seat = findUnseenSeat (stoppedMode, code))
-                giveUpSeatIn (*seat);
-        });
+        if (maySitUnseen)
+            giveUpUnseenSeat (stoppedMode, code, generation);
     };
     if (queued.isEmpty())
         return lookForSeat();
@@ -431,9 +427,13 @@ void OnlineClient::checkForResumableGame()
     runInBackground ([this, body, generation = gameGeneration.load()]
     {
         const auto reply = post ("/v1/online/resume", body, lobbyJobTimeoutMs);
-        const auto resume = reply.status == 200 ? readResumeReply (reply.body) : std::nullopt;
-        if (! resume)
-            return;
+        auto resume = readIfTaken (reply, readResumeReply);
+        const auto outcome = judgeReply (reply, resume.has_value());
+        // The server holds no game of the user's to name: nothing to rejoin.
+        if (outcome.verdict == ReplyVerdict::gameGone)
+            resume = ResumeReply {};
+        else if (! outcome.taken())
+            return tellLobbyFailure (OnlineRequest::rejoinQuestion, generation, outcome);
         {
             const juce::ScopedLock held (lock);
             // No resume offer while a game is played or its result is shown, nor for the game
@@ -457,11 +457,23 @@ void OnlineClient::checkForResumableGame()
         ++changeCounter;
         // No game of the user's runs: the one begun last has ended, perhaps without them.
         if (resume->room.isEmpty())
-            tellHowLastGameEnded();
+            tellHowLastGameEnded (generation);
     });
 }
 
-void OnlineClient::tellHowLastGameEnded()
+void OnlineClient::tellLobbyFailure (const char* request, int generation, const RequestOutcome& outcome)
+{
+    {
+        // Said in the lobby the question was asked for: a game begun since has news of its own.
+        const juce::ScopedLock held (lock);
+        if (gameGeneration.load() != generation || (matchState.phase != OnlinePhase::Idle && matchState.phase != OnlinePhase::Error))
+            return;
+        tellAnswerLocked (request, outcome);
+    }
+    ++changeCounter;
+}
+
+void OnlineClient::tellHowLastGameEnded (int generation)
 {
     const auto record = readOnlineGameRecord();
     if (! record || record->token == getToken())
@@ -472,19 +484,16 @@ void OnlineClient::tellHowLastGameEnded()
         if (record->room == leavingRoom)
             return;
     }
-    juce::DynamicObject::Ptr body (new juce::DynamicObject());
-    body->setProperty ("room", record->room);
-    body->setProperty ("token", record->token);
-    body->setProperty ("since", 0);
-    body->setProperty ("chatSince", 0);
-    body->setProperty ("knowsOpponent", true);
-    body->setProperty ("knowsResult", true);
-    const auto reply = post ("/v1/online/state", body, lobbyJobTimeoutMs);
+    const auto reply = post ("/v1/online/state", wholeGameBody (record->room, record->token), lobbyJobTimeoutMs);
+    const auto state = readIfTaken (reply, readStateReply);
+    const auto outcome = judgeReply (reply, state.has_value());
     // The server no longer holds the game: there is nothing left to tell.
-    if (reply.status == 403 || reply.status == 404 || reply.status == 410)
-        forgetOnlineGameRecord (record->token);
-    const auto state = reply.status == 200 ? readStateReply (reply.body) : std::nullopt;
-    if (! state || ! state->result)
+    if (outcome.verdict == ReplyVerdict::gameGone)
+        return forgetOnlineGameRecord (record->token);
+    // Unanswered, the record stays to be asked about again.
+    if (! outcome.taken())
+        return tellLobbyFailure (OnlineRequest::lastGameEnd, generation, outcome);
+    if (! state->result)
         return;
     forgetOnlineGameRecord (record->token);
     {
@@ -509,7 +518,7 @@ void OnlineClient::abandonResumableGame()
     runInBackground ([this, body, offered]
     {
         const auto found = post ("/v1/online/resume", body, lobbyJobTimeoutMs);
-        const auto resume = found.status == 200 ? readResumeReply (found.body) : std::nullopt;
+        const auto resume = readIfTaken (found, readResumeReply);
         if (resume && resume->room.isNotEmpty() && resume->token.isNotEmpty())
             return postToMessageThread ([this, room = resume->room, gameToken = resume->token, offered]
                                         { resignAbandonedGame (room, gameToken, offered); });
@@ -558,7 +567,7 @@ void OnlineClient::resignAbandonedGame (const juce::String& room, const juce::St
         runInBackground ([this, tell, room, gameToken, outcome, body]
         {
             const auto reply = post ("/v1/online/resume", body, lobbyJobTimeoutMs);
-            const auto peek = reply.status == 200 ? readResumeReply (reply.body) : std::nullopt;
+            const auto peek = readIfTaken (reply, readResumeReply);
             const bool over = peek && peek->room != room;
             if (over)
                 forgetOnlineGameRecord (gameToken);
@@ -585,12 +594,14 @@ void OnlineClient::refreshProfile()
 {
     if (! hasServer())
         return;
-    runInBackground ([this, body = makeIdentity()]
+    runInBackground ([this, body = makeIdentity(), generation = gameGeneration.load()]
     {
         const auto reply = post ("/v1/online/me", body, lobbyJobTimeoutMs);
-        const auto profile = reply.status == 200 ? readProfileReply (reply.body) : std::nullopt;
-        if (! profile)
-            return;
+        const auto profile = readIfTaken (reply, readProfileReply);
+        const auto outcome = judgeReply (reply, profile.has_value());
+        // The profile shown stays as it was, and the lobby says why.
+        if (! outcome.taken())
+            return tellLobbyFailure (OnlineRequest::profile, generation, outcome);
         {
             const juce::ScopedLock held (lock);
             matchState.username = profile->username;

@@ -16,6 +16,9 @@ namespace
     constexpr int poolStopMs = 5000;
     constexpr int stopCheckMs = 20;
 
+    template <typename Request>
+    bool isWanted (const Request& request) { return request.wanted == nullptr || request.wanted(); }
+
     // The running side's clock counts down between two state replies.
     int msLeftSince (int ms, juce::uint32 stampMs)
     {
@@ -203,16 +206,19 @@ void OnlineClient::runInBackground (std::function<void()> job)
     pool.addJob (std::move (job));
 }
 
-void OnlineClient::sendUntilAnswered (StandingRequest request)
+std::shared_ptr<OnlineClient::StandingRequest> OnlineClient::sendUntilAnswered (StandingRequest request)
 {
-    standingRequests.push_back (std::make_shared<StandingRequest> (std::move (request)));
+    auto standing = std::make_shared<StandingRequest> (std::move (request));
+    standingRequests.push_back (standing);
     startTicks();
     sendDueStandingRequests();
+    return standing;
 }
 
 void OnlineClient::sendDueStandingRequests()
 {
     const auto now = juce::Time::getMillisecondCounter();
+    std::erase_if (standingRequests, [] (const auto& request) { return ! request->inFlight && ! isWanted (*request); });
     // A copy: what a request's end calls may add requests of its own.
     const auto requests = standingRequests;
     for (const auto& request : requests)
@@ -233,13 +239,18 @@ void OnlineClient::sendDueStandingRequests()
             postToMessageThread ([this, request, outcome, reply]
             {
                 request->inFlight = false;
+                if (! isWanted (*request))
+                {
+                    std::erase (standingRequests, request);
+                    return;
+                }
                 const bool sendAgain = request->notNowIsAnAnswer ? ! outcome.answered() : outcome.worthSendingAgain();
                 if (! sendAgain)
                     return finishStandingRequest (request, outcome, reply, false);
                 // Done as far as the server's state shows: a lost reply does not make it undone.
                 if (request->settled != nullptr && request->settled())
                     return finishStandingRequest (request, { ReplyVerdict::taken, {} }, {}, false);
-                if (request->attempts >= attemptsBeforeGivingUp)
+                if (request->wanted == nullptr && request->attempts >= attemptsBeforeGivingUp)
                     return finishStandingRequest (request, outcome, reply, true);
                 request->pauseMs = nextRetryPauseMs (request->pauseMs);
                 request->dueMs = juce::Time::getMillisecondCounter() + (juce::uint32) request->pauseMs;
@@ -347,6 +358,14 @@ int OnlineClient::getFirstMoveMsLeft() const
     if (matchState.firstMoveInMs < 0 || matchState.phase != OnlinePhase::Playing)
         return -1;
     return msLeftSince (matchState.firstMoveInMs, clockStampMs);
+}
+
+int OnlineClient::getUntakenMovePly() const
+{
+    const juce::ScopedLock held (lock);
+    if (matchState.phase != OnlinePhase::Playing || untakenMovePly < ply.load())
+        return -1;
+    return untakenMovePly;
 }
 
 int OnlineClient::getClockMs (bool white) const

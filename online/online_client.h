@@ -104,6 +104,9 @@ public:
     juce::String getDisconnectText() const;
     int getFirstMoveMsLeft() const;
     int getClockMs (bool white) const;
+    // The ply of the user's move that the server has not taken yet, its last attempt having
+    // got no answer or a broken one, while the game is played; -1 otherwise.
+    int getUntakenMovePly() const;
 
     // Copies of the values the threads share, taken under `lock`.
     juce::String getToken() const;
@@ -211,8 +214,14 @@ private:
     std::optional<juce::var> findMatch (int matchMode);
     std::optional<juce::var> waitInQueue();
     // After a join or quick reply was lost: the game the server seated the user in all the
-    // same, when it holds one that is the game asked for and still new. Any thread.
-    std::optional<juce::var> findUnseenSeat (int matchMode, const juce::String& code) const;
+    // same, when it holds one that is the game asked for and still new; `outcome` says whether
+    // the server answered the question. Any thread but the message thread.
+    std::optional<juce::var> findUnseenSeat (int matchMode, const juce::String& code, RequestOutcome& outcome) const;
+    // The seat a resume reply names, when it is the game a run of `matchMode` asked for.
+    static std::optional<juce::var> seatAskedFor (const juce::var& resumeReply, int matchMode, const juce::String& code);
+    // Asks until answered whether the server seated the user unseen, and gives that seat up,
+    // while no run began since `generation`. Message thread.
+    void giveUpUnseenSeat (int matchMode, const juce::String& code, int generation);
     // A run stopped with a match in hand that it will not play: the seat is given up.
     void giveUpSeatIn (const juce::var& matchReply);
     // Asks the server to forget a place in the quick-match queue. Blocking, any thread but
@@ -243,7 +252,10 @@ private:
     void stopRun();
     // A pool thread: asks the server how the game begun last ended, when no game of the
     // user's runs, and says so in the lobby when it ended without the user.
-    void tellHowLastGameEnded();
+    void tellHowLastGameEnded (int generation);
+    // Tells a question the lobby asked (an OnlineRequest word) that got no answer, or a
+    // refusal, while the lobby of `generation` shows. Any thread.
+    void tellLobbyFailure (const char* request, int generation, const RequestOutcome& outcome);
     void endRunLocally();
     // Message thread: the server no longer holds the game whose friend has not joined; the
     // board plays the computer again and the lobby says that the wait ended.
@@ -282,8 +294,8 @@ private:
     // server's list does not go on from the board's, or a move is not the opponent's to play.
     bool playOpponentMovesAfter (const juce::StringArray& local, const juce::StringArray& server);
     // The game is over with the server's first `serverPly` moves on the board, and the token
-    // goes with it.
-    void finishGame (int winner, const juce::String& reason, int serverPly);
+    // goes with it. `reason` is a copy: it may be the waiting end's, which this clears.
+    void finishGame (int winner, juce::String reason, int serverPly);
     void handleResync (const juce::StringArray& moves, int serverPly);
     // The server's list cannot be played here: the game stops on the board as it stands
     // and is left on the server, and the lobby says so.
@@ -324,9 +336,13 @@ private:
         const char* path = nullptr;
         juce::DynamicObject::Ptr body;
         int timeoutMs = 0;
-        // Whether a 200 reply's body reads as this request's reply; null: any object does.
+        // Whether a taken reply's body reads as this request's reply (a 204 brings none);
+        // null: the request needs nothing from it.
         std::function<bool (const juce::var&)> reads;
         std::function<void (const RequestOutcome&, const OnlineReply& reply)> answered;
+        // Whether it is still worth asking (null: always); once not, it goes, untold. One that
+        // says so is asked while it is; the others give up after their attempts.
+        std::function<bool()> wanted;
         // Not answered yet: it goes again after a pause.
         std::function<void (const RequestOutcome&)> sendingAgain;
         // The server's state, as the poll shows it, holds the request done: it is taken
@@ -341,7 +357,7 @@ private:
         juce::uint32 dueMs = 0;
         bool inFlight = false;
     };
-    void sendUntilAnswered (StandingRequest request);
+    std::shared_ptr<StandingRequest> sendUntilAnswered (StandingRequest request);
     // A standing request of the user's, given its request id here, whose answers the panel
     // tells as `requestWord`'s while the game it was made in stands (besides what the
     // request's own `answered` does): refused, with `line` (a chat line) for the field; no
@@ -419,8 +435,10 @@ private:
     // Under `lock`: the poll whose reply was applied last (polls run one at a time), which
     // moves on with every reply applied.
     int lastAnsweredPoll = 0;
-    // Under `lock`: how the last attempt of a move failed to get an answer.
+    // Under `lock`: how the last attempt of a move failed to get an answer, and that move's
+    // ply (-1: none, or taken or withdrawn since).
     RequestOutcome moveFailure;
+    int untakenMovePly = -1;
     // Under `lock`: moves on with every answer told.
     int answerSerial = 0;
     // Under `lock`: the room of a game being left, which the resume offer does not offer.
@@ -452,6 +470,9 @@ private:
     // resignation is among them.
     std::vector<std::shared_ptr<StandingRequest>> standingRequests;
     juce::String resigningToken;
+    // The request for the whole game while it is asked for: no move goes out while an attempt
+    // of it is under way, since its list may replace the board's.
+    std::shared_ptr<StandingRequest> wholeGameRequest;
     // The game generation whose board the new-game handler has set up (message thread).
     int appliedGeneration = -1;
     // The end of a game whose last reply the board could not follow: it comes once the whole

@@ -68,7 +68,7 @@ namespace tavrel::server
 enum class Hostility { none, notJson, nonObjectJson, hugeBody, endlessBody, deepNesting, slowReply,
                        tricklingBody, wrongTypes, outOfRangeNumbers, illegalMoves,
                        disconnectBeforeBody, disconnectDuringBody, redirect, errorStorm,
-                       oddCosmeticFields, inflatedPly, wholeChat,
+                       oddCosmeticFields, inflatedPly, wholeChat, created, noContent,
                        replyLost, requestLost, refusal, notNow, gone, serverError };
 
 // Where a test holds an endpoint's traffic (setHold): its requests before they are carried
@@ -172,6 +172,8 @@ public:
     //   inflatedPly           the normal reply with its "ply" 5000 higher
     //   wholeChat             a "state" reply with every chat line of the room, whatever the
     //                         client's "chatSince" (other endpoints answer as usual)
+    //   created               201 in place of 200, with the normal body
+    //   noContent             204 in place of 200, with no body at all
     //   replyLost             carries the request out, then closes the connection without a byte
     //                         of reply: taken, and the client hears nothing
     //   requestLost           closes the connection without a byte and without carrying anything out

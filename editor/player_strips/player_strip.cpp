@@ -83,6 +83,9 @@ juce::String stateLine (const StripFacts& facts)
     }
     if (facts.awaitingOpponent)
         return "Waiting for your friend";
+    // Not "Their move": on the server it is still the user's.
+    if (facts.moveNotTaken)
+        return "Your move isn't taken yet";
     if (facts.toMove)
         return facts.sideToMoveInCheck ? "Your move - check" : "Your move";
     return facts.person ? "Their move" : "Computer is thinking";
@@ -195,6 +198,11 @@ StripTexts stripTexts (const StripFacts& facts)
         texts.second = facts.serverAtFault ? OnlineTexts::serverTrouble : OnlineTexts::reconnecting;
         texts.disconnected = true;
     }
+    // Under the clock, the user's move that waits for the server is said with what keeps it.
+    if (facts.user && facts.onlineGameActive && facts.moveNotTaken && texts.clockShown)
+        texts.second = ! facts.reconnecting ? "move not taken yet"
+                     : facts.serverAtFault  ? "move not taken - server error"
+                                            : "move not taken - reconnecting";
 
     if (! facts.user && facts.onlineGameActive && facts.claimSecondsLeft > 0)
     {
@@ -242,6 +250,11 @@ StripFacts currentStripFacts (TavrelAudioProcessor& processor, const UiSnapshot&
     const auto session = online ? client.getSession() : OnlineSession();
     facts.reconnecting = session.reconnecting;
     facts.serverAtFault = session.serverAtFault;
+    const int untakenPly = online ? client.getUntakenMovePly() : -1;
+    facts.moveNotTaken = untakenPly >= 0 && snapshot.plyCount == untakenPly + 1;
+    // Nor is it the opponent's move while the server waits for the user's.
+    if (facts.moveNotTaken && ! user)
+        facts.toMove = false;
     facts.claimSecondsLeft = online && ! user ? client.getClaimSecondsLeft() : 0;
     facts.plyCount = snapshot.plyCount;
     return facts;
