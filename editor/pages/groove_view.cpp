@@ -86,14 +86,15 @@ bool GrooveView::followStep (int s) noexcept
 {
     const int n = drawnSteps();
     currentStep = s;
-    float l = (float) (((s % n) + n) % n) - playhead;
+    const auto target = (float) stepWithin (s, n);
+    float l = target - playhead;
     if (l < -(float) n / 2.0f)
         l += (float) n;
     if (l > (float) n / 2.0f)
         l -= (float) n;
     if (l == 0.0f)
         return false;
-    playhead = std::abs (l) < playheadLanding ? (float) (((s % n) + n) % n) : playhead + 0.25f * l;
+    playhead = std::abs (l) < playheadLanding ? target : playhead + 0.25f * l;
     if (playhead < 0.0f)
         playhead += (float) n;
     if (playhead >= (float) n)
@@ -103,8 +104,7 @@ bool GrooveView::followStep (int s) noexcept
 
 bool GrooveView::isMoving() const noexcept
 {
-    const int n = drawnSteps();
-    return playhead != (float) (((currentStep % n) + n) % n);
+    return playhead != (float) stepWithin (currentStep, drawnSteps());
 }
 
 void GrooveView::paint (juce::Graphics& g)

@@ -27,7 +27,7 @@ bool RhythmWheel::followStep (int s) noexcept
     if (s != lastStep && steps > 0)
     {
         lastStep = s;
-        const int step = ((s % steps) + steps) % steps;
+        const int step = stepWithin (s, steps);
         if (! off && stepPlays (mask, step))
             flash[(size_t) step] = 1.0f;
         changed = true;
@@ -41,7 +41,7 @@ bool RhythmWheel::followStep (int s) noexcept
     }
 
     const int n = juce::jmax ((int) steps, 1);
-    const float target = (float) (((lastStep % n) + n) % n);
+    const float target = (float) stepWithin (lastStep, n);
     float d = target - cursor;
     if (d < -(float) steps / 2.0f)
         d += (float) steps;
@@ -61,8 +61,7 @@ bool RhythmWheel::isMoving() const noexcept
     for (const auto f : flash)
         if (f != 0.0f)
             return true;
-    const int n = juce::jmax ((int) steps, 1);
-    return cursor != (float) (((lastStep % n) + n) % n);
+    return cursor != (float) stepWithin (lastStep, juce::jmax ((int) steps, 1));
 }
 
 juce::String RhythmWheel::centreText() const

@@ -441,8 +441,11 @@ protected:
     void SetUp() override
     {
         openWindow (GetParam().compact);
-        if (! compact())
-            dynamic_cast<RandomPage&> (child ("randomPage")).getPatchArt().millisecondClock = [this] { return clockMs; };
+        if (compact())
+            return;
+        // What pulses by the clock pulses by the test's.
+        dynamic_cast<RandomPage&> (child ("randomPage")).getPatchArt().millisecondClock = [this] { return clockMs; };
+        dynamic_cast<SequencePage&> (child ("sequencePage")).getTiles().millisecondClock = [this] { return clockMs; };
     }
 
     void goToStop()
