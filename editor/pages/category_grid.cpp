@@ -123,8 +123,11 @@ void CategoryGrid::mouseDown (const juce::MouseEvent& event)
 
 void CategoryGrid::paint (juce::Graphics& g)
 {
+    // Each cell draws within its own area: a pulse repaints one ring, and the other
+    // cells' pictures need not be built for it.
     for (int cell = 0; cell < categoryCellCount; ++cell)
-        paintCell (g, cell);
+        if (g.clipRegionIntersects (cellBounds (cell).getSmallestIntegerContainer()))
+            paintCell (g, cell);
 }
 
 void CategoryGrid::advancePulse()

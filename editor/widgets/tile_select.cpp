@@ -142,8 +142,11 @@ void TileSelect::paint (juce::Graphics& g)
     if (captions.isEmpty())
         return;
     const bool tall = tileBounds (0).getHeight() > tallTileHeight;
+    // A tile draws within its glow's reach: a pulse repaints one outline, and the other
+    // tiles need not be drawn for it.
     for (int i = 0; i < captions.size(); ++i)
-        paintTile (g, i, tall);
+        if (g.clipRegionIntersects (tileBounds (i).expanded (glowReach).getSmallestIntegerContainer()))
+            paintTile (g, i, tall);
 }
 
 void TileSelect::paintTile (juce::Graphics& g, int index, bool tall) const
