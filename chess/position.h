@@ -178,4 +178,8 @@ ChessPosition makeMove (const ChessPosition&, const ChessMove& move) noexcept;
 
 GameStatus gameStatus (const ChessPosition&) noexcept;
 
+// No game is longer: every pawn move (at most 96 a side) and capture (at most 30) starts
+// the fifty-move count again, and 100 plies without one end the game.
+inline constexpr int longestGamePlies = (2 * 96 + 30 + 1) * 100;
+
 } // namespace tavrel

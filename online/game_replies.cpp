@@ -12,7 +12,7 @@ namespace
     constexpr int mostPlayers = 1000000;
     constexpr int longestClockMs = 100000000;
     constexpr int longestClaimSeconds = 86400;
-    constexpr int mostPlies = 10000;
+    constexpr int mostPlies = ReplyLimits::maxMoves;
     constexpr int mostChatLines = 1000000;
 
     const juce::var& field (const juce::var& reply, const char* name)
@@ -195,6 +195,9 @@ std::optional<ResyncReply> readResyncReply (const juce::var& reply)
 
 std::optional<int> readMoveReply (const juce::var& reply, int sentPly)
 {
+    // No body at all (a 204): the server took the move and says nothing more.
+    if (reply.isVoid())
+        return sentPly + 1;
     if (! isJsonObject (reply))
         return std::nullopt;
     return readInt (reply, "ply", 0, mostPlies, sentPly + 1);

@@ -125,8 +125,8 @@ struct ResyncReply
 std::optional<ResyncReply> readResyncReply (const juce::var& reply);
 
 // A move's reply: the plies the server holds once the move sent at `sentPly` is in ("ply",
-// sentPly + 1 when missing). Without an object, or with a "ply" that is no number of plies,
-// the reply is a bad one.
+// sentPly + 1 when missing, or without any body). Anything but an object or no body at all,
+// or a "ply" that is no number of plies, makes the reply a bad one.
 std::optional<int> readMoveReply (const juce::var& reply, int sentPly);
 
 // The end of game line and its result for the user (1 won, -1 lost, 0 otherwise).

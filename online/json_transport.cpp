@@ -31,6 +31,16 @@ namespace
     };
 }
 
+bool saysTaken (int status) noexcept
+{
+    return status == 200 || status == 201 || status == 203 || saysTakenWithoutBody (status);
+}
+
+bool saysTakenWithoutBody (int status) noexcept
+{
+    return status == 204;
+}
+
 OnlineReply postJsonRequest (const JsonRequest& request, LiveRequests& live)
 {
     // The server is spoken to over HTTP only: no other protocol the network library knows.
@@ -76,12 +86,17 @@ OnlineReply postJsonRequest (const JsonRequest& request, LiveRequests& live)
     if (status >= 300 && status < 400)
         return unusable();
 
+    if (saysTakenWithoutBody (status))
+        return { status, {}, {} };
     OnlineReply reply { status, parseReplyBody (static_cast<const char*> (body.getData()), body.getSize()), {} };
-    if (status == 200 && ! isJsonObject (reply.body))
-        return unusable();
-    if (status != 200)
-        reply.failure = readText (reply.body, "message", TextCaps::message).value_or ("");
-    if (status != 200 && reply.failure.isEmpty())
+    if (saysTaken (status))
+    {
+        if (! isJsonObject (reply.body))
+            return unusable();
+        return reply;
+    }
+    reply.failure = readText (reply.body, "message", TextCaps::message).value_or ("");
+    if (reply.failure.isEmpty())
         reply.failure = OnlineTexts::somethingWentWrong;
     return reply;
 }

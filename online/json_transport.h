@@ -10,9 +10,15 @@
 namespace tavrel
 {
 
+// The statuses that say the server did what was asked: 200, 201 and 203 with the reply's
+// object, 204 with no body at all. Another 2xx (202: accepted for later, 206: a part) says
+// no such thing.
+bool saysTaken (int status) noexcept;
+bool saysTakenWithoutBody (int status) noexcept;
+
 // What came back. `status` 0 means no usable reply: no connection, a time-out, a
 // cancel, a redirect, or a reply beyond the limits or not a JSON object where the
-// status says success. `failure` is then the text to show.
+// status says success with a body. `failure` is then the text to show.
 struct OnlineReply
 {
     int status = 0;
@@ -22,7 +28,8 @@ struct OnlineReply
     // a cancel), so that a server's nonsense is not taken for a missing connection.
     bool reached = true;
 
-    bool succeeded() const noexcept { return status == 200 && failure.isEmpty(); }
+    // The server says it did it; the body (void after a 204) is its reply.
+    bool succeeded() const noexcept { return saysTaken (status) && failure.isEmpty(); }
 };
 
 struct JsonRequest

@@ -43,6 +43,17 @@ namespace
     }
 }
 
+OnlineClient::LeaveWords OnlineClient::LeaveWords::userLeft (const OnlineGameRecord& game)
+{
+    return { "Leaving your game against " + opponentOf (game), "You left your game against " + opponentOf (game) };
+}
+
+OnlineClient::LeaveWords OnlineClient::LeaveWords::lostTrack (const OnlineGameRecord& game)
+{
+    const auto lost = "Lost track of the moves of your game against " + opponentOf (game);
+    return { lost + ": leaving it", lost + ", so you left it" };
+}
+
 void OnlineClient::startRun (int newMode, int phase, const juce::String& text)
 {
     mode = newMode;
@@ -159,14 +170,13 @@ void OnlineClient::cancelSearch()
                               && (stoppedMode == OnlineMatchMode::Join || stoppedMode == OnlineMatchMode::Quick);
     if (queued.isEmpty() && ! maySitUnseen)
         return;
-    runInBackground ([this, queued, maySitUnseen, stoppedMode, code]
+    runInBackground ([this, queued, maySitUnseen, stoppedMode, code, generation = gameGeneration.load()]
     {
         if (queued.isNotEmpty())
             dropTicket (queued);
-        if (! maySitUnseen)
-            return;
-        if (const auto seat = findUnseenSeat (stoppedMode, code))
-            giveUpSeatIn (*seat);
+        // Once the ticket is gone, no match can come of it.
+        if (maySitUnseen)
+            postToMessageThread ([this, stoppedMode, code, generation] { giveUpUnseenSeat (stoppedMode, code, generation); });
     });
 }
 
@@ -226,7 +236,10 @@ void OnlineClient::leaveGame()
     // The game may have moved the rating and the count of rated games.
     refreshProfile();
     if (resignBody != nullptr)
-        confirmLeaving (resignBody, { session.room, game, session.opponentName, session.iAmWhite, session.ratedGame });
+    {
+        const OnlineGameRecord left { session.room, game, session.opponentName, session.iAmWhite, session.ratedGame };
+        confirmLeaving (resignBody, left, LeaveWords::userLeft (left));
+    }
 }
 
 void OnlineClient::tellLeaving (int generation, const juce::String& text)
@@ -240,14 +253,14 @@ void OnlineClient::tellLeaving (int generation, const juce::String& text)
     ++changeCounter;
 }
 
-void OnlineClient::confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game)
+void OnlineClient::confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game, const LeaveWords& words)
 {
     const int generation = gameGeneration.load();
     {
         const juce::ScopedLock held (lock);
         leavingRoom = game.room;
     }
-    const auto leaving = "Leaving your game against " + opponentOf (game);
+    const auto leaving = words.leaving;
     tellLeaving (generation, leaving + "...");
     const auto sendingAgain = [this, generation, leaving] (const RequestOutcome& outcome)
     {
@@ -261,10 +274,10 @@ void OnlineClient::confirmLeaving (juce::DynamicObject::Ptr resignBody, const On
     resignation.body = resignBody;
     resignation.timeoutMs = resignTimeoutMs;
     resignation.sendingAgain = sendingAgain;
-    resignation.answered = [this, generation, game, sendingAgain] (const RequestOutcome& outcome, const juce::var&)
+    resignation.answered = [this, generation, game, words, sendingAgain] (const RequestOutcome& outcome, const juce::var&)
     {
         if (outcome.verdict == ReplyVerdict::gameGone)
-            return finishLeaving (generation, game, std::nullopt);
+            return finishLeaving (generation, game, words, std::nullopt);
         StandingRequest result;
         result.path = "/v1/online/state";
         result.body = wholeGameBody (game.room, game.token);
@@ -275,16 +288,17 @@ void OnlineClient::confirmLeaving (juce::DynamicObject::Ptr resignBody, const On
             return state && state->result;
         };
         result.sendingAgain = sendingAgain;
-        result.answered = [this, generation, game] (const RequestOutcome& told, const juce::var& reply)
+        result.answered = [this, generation, game, words] (const RequestOutcome& told, const juce::var& reply)
         {
-            finishLeaving (generation, game, told.taken() ? readStateReply (reply)->result : std::nullopt);
+            finishLeaving (generation, game, words, told.taken() ? readStateReply (reply)->result : std::nullopt);
         };
         sendUntilAnswered (std::move (result));
     };
     sendUntilAnswered (std::move (resignation));
 }
 
-void OnlineClient::finishLeaving (int generation, const OnlineGameRecord& game, const std::optional<ResultReply>& result)
+void OnlineClient::finishLeaving (int generation, const OnlineGameRecord& game, const LeaveWords& words,
+                                  const std::optional<ResultReply>& result)
 {
     forgetOnlineGameRecord (game.token);
     {
@@ -296,7 +310,7 @@ void OnlineClient::finishLeaving (int generation, const OnlineGameRecord& game, 
     }
     // A game begun since has a lock of its own.
     const bool lockIsThisGames = gameGeneration.load() == generation;
-    auto text = "You left your game against " + opponentOf (game);
+    auto text = words.left;
     if (result)
     {
         const auto end = describeGameEnd (*result, game.iAmWhite, game.opponent);
@@ -327,9 +341,13 @@ void OnlineClient::checkForResumableGame()
     runInBackground ([this, body, generation = gameGeneration.load()]
     {
         const auto reply = post ("/v1/online/resume", body, lobbyJobTimeoutMs);
-        const auto resume = reply.status == 200 ? readResumeReply (reply.body) : std::nullopt;
-        if (! resume)
-            return;
+        auto resume = readIfTaken (reply, readResumeReply);
+        const auto outcome = judgeReply (reply, resume.has_value());
+        // The server holds no game of the user's to name: nothing to rejoin.
+        if (outcome.verdict == ReplyVerdict::gameGone)
+            resume = ResumeReply {};
+        else if (! outcome.taken())
+            return tellLobbyFailure (OnlineRequest::rejoinQuestion, generation, outcome);
         {
             const juce::ScopedLock held (lock);
             // No resume offer while a game is played or its result is shown, nor for the game
@@ -353,11 +371,23 @@ void OnlineClient::checkForResumableGame()
         ++changeCounter;
         // No game of the user's runs: the one begun last has ended, perhaps without them.
         if (resume->room.isEmpty())
-            tellHowLastGameEnded();
+            tellHowLastGameEnded (generation);
     });
 }
 
-void OnlineClient::tellHowLastGameEnded()
+void OnlineClient::tellLobbyFailure (const char* request, int generation, const RequestOutcome& outcome)
+{
+    {
+        // Said in the lobby the question was asked for: a game begun since has news of its own.
+        const juce::ScopedLock held (lock);
+        if (gameGeneration.load() != generation || (matchState.phase != OnlinePhase::Idle && matchState.phase != OnlinePhase::Error))
+            return;
+        tellAnswerLocked (request, outcome);
+    }
+    ++changeCounter;
+}
+
+void OnlineClient::tellHowLastGameEnded (int generation)
 {
     const auto record = readOnlineGameRecord();
     if (! record || record->token == getToken())
@@ -368,19 +398,16 @@ void OnlineClient::tellHowLastGameEnded()
         if (record->room == leavingRoom)
             return;
     }
-    juce::DynamicObject::Ptr body (new juce::DynamicObject());
-    body->setProperty ("room", record->room);
-    body->setProperty ("token", record->token);
-    body->setProperty ("since", 0);
-    body->setProperty ("chatSince", 0);
-    body->setProperty ("knowsOpponent", true);
-    body->setProperty ("knowsResult", true);
-    const auto reply = post ("/v1/online/state", body, lobbyJobTimeoutMs);
+    const auto reply = post ("/v1/online/state", wholeGameBody (record->room, record->token), lobbyJobTimeoutMs);
+    const auto state = readIfTaken (reply, readStateReply);
+    const auto outcome = judgeReply (reply, state.has_value());
     // The server no longer holds the game: there is nothing left to tell.
-    if (reply.status == 403 || reply.status == 404 || reply.status == 410)
-        forgetOnlineGameRecord (record->token);
-    const auto state = reply.status == 200 ? readStateReply (reply.body) : std::nullopt;
-    if (! state || ! state->result)
+    if (outcome.verdict == ReplyVerdict::gameGone)
+        return forgetOnlineGameRecord (record->token);
+    // Unanswered, the record stays to be asked about again.
+    if (! outcome.taken())
+        return tellLobbyFailure (OnlineRequest::lastGameEnd, generation, outcome);
+    if (! state->result)
         return;
     forgetOnlineGameRecord (record->token);
     {
@@ -405,7 +432,7 @@ void OnlineClient::abandonResumableGame()
     runInBackground ([this, body, offered]
     {
         const auto found = post ("/v1/online/resume", body, lobbyJobTimeoutMs);
-        const auto resume = found.status == 200 ? readResumeReply (found.body) : std::nullopt;
+        const auto resume = readIfTaken (found, readResumeReply);
         const bool gameHeld = resume && resume->room.isNotEmpty() && resume->token.isNotEmpty();
         auto outcome = judgeReply (found, resume.has_value());
         if (gameHeld)
@@ -432,12 +459,14 @@ void OnlineClient::refreshProfile()
 {
     if (! hasServer())
         return;
-    runInBackground ([this, body = makeIdentity()]
+    runInBackground ([this, body = makeIdentity(), generation = gameGeneration.load()]
     {
         const auto reply = post ("/v1/online/me", body, lobbyJobTimeoutMs);
-        const auto profile = reply.status == 200 ? readProfileReply (reply.body) : std::nullopt;
-        if (! profile)
-            return;
+        const auto profile = readIfTaken (reply, readProfileReply);
+        const auto outcome = judgeReply (reply, profile.has_value());
+        // The profile shown stays as it was, and the lobby says why.
+        if (! outcome.taken())
+            return tellLobbyFailure (OnlineRequest::profile, generation, outcome);
         {
             const juce::ScopedLock held (lock);
             matchState.username = profile->username;

@@ -14,6 +14,9 @@ namespace
     constexpr int lobbyTimeoutMs = 15000;
     // Asking after a lost reply: short, since a server that lost one reply may lose more.
     constexpr int unseenSeatTimeoutMs = 5000;
+    // How long a seat given unseen is looked for after a lost reply: about as long as the
+    // server leaves a game whose first move is not made.
+    constexpr int unseenSeatAskingMs = 60000;
     constexpr int waitTimeoutMs = 35000;
     constexpr int pauseBeforePollMs = 150;
     constexpr int pauseAfterExpiryMs = 200;
@@ -88,7 +91,7 @@ std::optional<juce::var> OnlineClient::resumeInterruptedGame()
     // A rejoin called off leaves the game as it was, to be rejoined later.
     if (threadShouldExit())
         return std::nullopt;
-    const auto resume = reply.status == 200 ? readResumeReply (reply.body) : std::nullopt;
+    const auto resume = readIfTaken (reply, readResumeReply);
     const bool over = resume && resume->token.isEmpty();
     const auto outcome = judgeReply (reply, resume && (over || readMatchReply (reply.body)));
     if (outcome.taken() && ! over)
@@ -127,7 +130,7 @@ std::optional<juce::var> OnlineClient::findMatch (int m)
     }
 
     const bool quick = m == OnlineMatchMode::Quick;
-    const auto queue = quick && reply.status == 200 ? readQueueReply (reply.body) : std::nullopt;
+    const auto queue = quick ? readIfTaken (reply, readQueueReply) : std::nullopt;
     const bool searching = queue && queue->status == "searching";
     const auto outcome = judgeReply (reply, searching || readMatchReply (reply.body));
     if (outcome.taken() && ! searching)
@@ -147,19 +150,31 @@ std::optional<juce::var> OnlineClient::findMatch (int m)
 
     // A lost reply may have seated the user all the same: that game is theirs to play. A
     // created game nobody can join without its code is left to itself.
+    RequestOutcome seatAnswer { ReplyVerdict::taken, {} };
     if (! outcome.answered() && m != OnlineMatchMode::Create)
-        if (auto seat = findUnseenSeat (m, friendCode))
+        if (auto seat = findUnseenSeat (m, friendCode, seatAnswer))
             return seat;
-    if (! threadShouldExit())
-        failRun (outcome.text);
+    if (threadShouldExit())
+        return std::nullopt;
+    failRun (outcome.text);
+    // Told that the game was not found, the user plays no seat the server may still give.
+    if (! seatAnswer.answered())
+        postToMessageThread ([this, m, code = friendCode, generation = runGeneration] { giveUpUnseenSeat (m, code, generation); });
     return std::nullopt;
 }
 
-std::optional<juce::var> OnlineClient::findUnseenSeat (int m, const juce::String& code) const
+std::optional<juce::var> OnlineClient::findUnseenSeat (int m, const juce::String& code, RequestOutcome& outcome) const
 {
     const auto reply = post ("/v1/online/resume", makeIdentity(), unseenSeatTimeoutMs);
-    const auto resume = reply.status == 200 ? readResumeReply (reply.body) : std::nullopt;
-    const auto match = resume ? readMatchReply (reply.body) : std::nullopt;
+    const auto resume = readIfTaken (reply, readResumeReply);
+    outcome = judgeReply (reply, resume.has_value());
+    return outcome.taken() ? seatAskedFor (reply.body, m, code) : std::nullopt;
+}
+
+std::optional<juce::var> OnlineClient::seatAskedFor (const juce::var& resumeReply, int m, const juce::String& code)
+{
+    const auto resume = readResumeReply (resumeReply);
+    const auto match = resume ? readMatchReply (resumeReply) : std::nullopt;
     if (! match)
         return std::nullopt;
     // The game asked for: the friend's code, or a quick match; and one still new, so that an
@@ -167,7 +182,29 @@ std::optional<juce::var> OnlineClient::findUnseenSeat (int m, const juce::String
     const bool asked = m == OnlineMatchMode::Join ? resume->room == code : resume->kind == "match";
     if (! asked || match->moves.size() >= 2)
         return std::nullopt;
-    return reply.body;
+    return resumeReply;
+}
+
+void OnlineClient::giveUpUnseenSeat (int m, const juce::String& code, int generation)
+{
+    // Asked until the server answers: a seat it gave the user unseen would otherwise keep its
+    // opponent waiting on a game nobody plays.
+    StandingRequest question;
+    question.path = "/v1/online/resume";
+    question.body = makeIdentity();
+    question.timeoutMs = unseenSeatTimeoutMs;
+    question.reads = [] (const juce::var& reply) { return readResumeReply (reply).has_value(); };
+    // A run begun since looks after its own seat; and a seat nobody moved in is called off by
+    // the server before long.
+    question.wanted = [this, generation, until = juce::Time::getMillisecondCounter() + (juce::uint32) unseenSeatAskingMs]
+                      { return gameGeneration.load() == generation && (int) (until - juce::Time::getMillisecondCounter()) > 0; };
+    question.answered = [this, m, code, wanted = question.wanted] (const RequestOutcome& outcome, const juce::var& reply)
+    {
+        if (outcome.taken() && wanted())
+            if (const auto seat = seatAskedFor (reply, m, code))
+                giveUpSeatIn (*seat);
+    };
+    sendUntilAnswered (std::move (question));
 }
 
 void OnlineClient::giveUpSeatIn (const juce::var& matchReply)
@@ -201,7 +238,7 @@ std::optional<juce::var> OnlineClient::waitInQueue()
         }
 
         // A refused or unreadable wait counts as no reply: queue again after a pause.
-        const auto queue = reply.status == 200 ? readQueueReply (reply.body) : std::nullopt;
+        const auto queue = readIfTaken (reply, readQueueReply);
         const juce::String status = queue ? queue->status : juce::String();
         const bool matched = status == "matched";
         const auto outcome = judgeReply (reply, queue && (! matched || readMatchReply (reply.body)));
@@ -232,7 +269,7 @@ std::optional<juce::var> OnlineClient::waitInQueue()
             return std::nullopt;
         }
         // The same rule as the first request: anything but "searching" is the match.
-        const auto requeued = again.status == 200 ? readQueueReply (again.body) : std::nullopt;
+        const auto requeued = readIfTaken (again, readQueueReply);
         const bool searching = requeued && requeued->status == "searching";
         const auto requeueOutcome = judgeReply (again, searching || readMatchReply (again.body));
         if (requeueOutcome.taken() && ! searching)
@@ -243,14 +280,16 @@ std::optional<juce::var> OnlineClient::waitInQueue()
         replyLost = replyLost || ! requeueOutcome.answered();
         if (! replyLost)
             continue;
-        if (auto seat = findUnseenSeat (OnlineMatchMode::Quick, {}))
+        RequestOutcome seatAnswer;
+        if (auto seat = findUnseenSeat (OnlineMatchMode::Quick, {}, seatAnswer))
         {
             // The match is the user's: the new place in the queue goes.
             if (searching)
                 dropTicket (requeued->ticket);
             return seat;
         }
-        replyLost = ! requeueOutcome.answered();
+        // Unanswered, the question is asked again with the next round.
+        replyLost = ! requeueOutcome.answered() || ! seatAnswer.answered();
     }
     return std::nullopt;
 }
@@ -299,6 +338,7 @@ bool OnlineClient::applyMatch (const juce::var& reply, bool quick)
         matchState.ownOfferPly = offerPly;
         chatSince = 0;
         knowsOpponent = false;
+        untakenMovePly = -1;
     }
     ply = match->moves.size();
     storeOnlineGameRecord ({ match->room, match->token, match->opponent, match->playWhite, rated, offerPly });
@@ -315,6 +355,9 @@ void OnlineClient::handleNewGame (bool playWhite, bool rated, bool opponentSeate
     appliedGeneration = gameGeneration.load();
     moveRetryPly = -1;
     endAfterResync.reset();
+    // A whole list still asked for belongs to a game gone by, which no longer waits for it.
+    wholeGameRequest.reset();
+    resyncPending = false;
     if (moves.isEmpty())
         return;
     const auto server = readServerMoves ({}, moves);

@@ -16,8 +16,6 @@ namespace
     // further failure up to the longest.
     constexpr int firstRetryPauseMs = 500;
     constexpr int longestRetryPauseMs = 5000;
-
-    juce::String lostTrackText() { return "Lost track of this game's moves, so it stopped here."; }
 }
 
 void OnlineClient::raisePly (int serverPly)
@@ -30,7 +28,7 @@ void OnlineClient::sendOwnMove()
 {
     // Nothing goes out before this game's board is set up, while the server's whole list
     // is on its way, or before the pause after a failed attempt has run out.
-    if (appliedGeneration != gameGeneration.load() || resyncPending.load())
+    if (appliedGeneration != gameGeneration.load() || (wholeGameRequest != nullptr && wholeGameRequest->inFlight))
         return;
     bool iAmWhite = true;
     {
@@ -61,7 +59,7 @@ void OnlineClient::sendMove (const juce::DynamicObject::Ptr& body, int sentPly, 
     {
         // Taken only as the answer to this move: the server then holds it, and `ply`
         // moves past it and no further, so a premove queued behind it still goes out.
-        const auto serverPly = reply.status == 200 ? readMoveReply (reply.body, sentPly) : std::nullopt;
+        const auto serverPly = readIfTaken (reply, [sentPly] (const juce::var& body) { return readMoveReply (body, sentPly); });
         const auto outcome = judgeReply (reply, serverPly && *serverPly > sentPly);
         if (outcome.taken())
         {
@@ -71,6 +69,7 @@ void OnlineClient::sendMove (const juce::DynamicObject::Ptr& body, int sentPly, 
             {
                 const juce::ScopedLock held (lock);
                 endConnectionTroubleLocked();
+                untakenMovePly = -1;
             }
             ++changeCounter;
         }
@@ -95,7 +94,9 @@ void OnlineClient::sendMove (const juce::DynamicObject::Ptr& body, int sentPly, 
             {
                 const juce::ScopedLock held (lock);
                 moveFailure = outcome;
+                untakenMovePly = sentPly;
             }
+            ++changeCounter;
             postToMessageThread ([this, generation, gameToken]
                                  {
                                      if (isCurrentGame (generation, gameToken))
@@ -121,6 +122,11 @@ void OnlineClient::withdrawUntakenMove (int sentPly)
         return;
     host->withdrawMovesAfter (sentPly);
     moveRetryPly = -1;
+    {
+        const juce::ScopedLock held (lock);
+        untakenMovePly = -1;
+    }
+    ++changeCounter;
 }
 
 void OnlineClient::withdrawMoveTheServerLacks (int serverPly)
@@ -152,20 +158,33 @@ void OnlineClient::requestResync()
     body->setProperty ("knowsOpponent", true);
     body->setProperty ("knowsResult", true);
 
-    runInBackground ([this, body, generation = gameGeneration.load(), gameToken = body->getProperty ("token").toString()]
+    // Asked again until the server's game arrives: until then nothing goes out, and a game
+    // that has ended waits for it to show its end on the server's moves.
+    const auto isThisGame = [this, generation = gameGeneration.load(), gameToken = body->getProperty ("token").toString()]
+                            { return isCurrentGame (generation, gameToken); };
+    StandingRequest request;
+    request.path = "/v1/online/state";
+    request.body = body;
+    request.timeoutMs = resyncTimeoutMs;
+    request.wanted = isThisGame;
+    request.reads = [] (const juce::var& reply) { return readResyncReply (reply).has_value(); };
+    request.answered = [this, isThisGame] (const RequestOutcome& outcome, const juce::var& reply)
     {
-        const auto reply = post ("/v1/online/state", body, resyncTimeoutMs);
-        const auto resync = reply.status == 200 ? readResyncReply (reply.body) : std::nullopt;
-        postToMessageThread ([this, gameToken, generation, resync]
+        if (! isThisGame())
+            return;
+        wholeGameRequest.reset();
+        if (outcome.taken())
         {
-            if (resync && isCurrentGame (generation, gameToken))
-                return handleResync (resync->moves, resync->ply);
-            resyncPending = false;
-            // A game that ended waits for no list that is not coming: it ends as the board stands.
-            if (endAfterResync && isCurrentGame (generation, gameToken))
-                finishGame (endAfterResync->winner, endAfterResync->reason, ply.load());
-        });
-    });
+            const auto resync = readResyncReply (reply);
+            return handleResync (resync->moves, resync->ply);
+        }
+        // Refused for good: the server gives no list, so the board keeps the moves it knows
+        // the server took.
+        resyncPending = false;
+        if (endAfterResync)
+            finishGame (endAfterResync->winner, endAfterResync->reason, ply.load());
+    };
+    wholeGameRequest = sendUntilAnswered (std::move (request));
 }
 
 void OnlineClient::handleResync (const juce::StringArray& moves, int serverPly)
@@ -194,16 +213,27 @@ void OnlineClient::handleResync (const juce::StringArray& moves, int serverPly)
 
 void OnlineClient::stopFollowingGame()
 {
+    const auto session = getSession();
+    const auto game = getToken();
+    const auto resignBody = makeGameBody();
     endRunLocally();
+    // The game stops on the board as it stands, which cannot follow it.
+    host->endOnlineGame (0, {});
     {
         const juce::ScopedLock held (lock);
-        stopClocksLocked();
+        resetForNewMatch (matchState);
+        clearLapsingStatus();
     }
-    // The game stops on the board as it stands; the server decides it, and the sounds are
-    // not taken from the user for it here.
-    host->endOnlineGame (0, {});
-    host->callOffRatedGame();
-    setStatus (OnlinePhase::Error, lostTrackText());
+    ++changeCounter;
+    refreshProfile();
+    // On the server it is left as the user leaving it would: resigned, sent until the server
+    // answers, so that it neither runs on unattended nor is lost unseen when the user's time
+    // to return runs out; the lobby says how it ended, and the rated lock follows that.
+    const OnlineGameRecord left { session.room, game, session.opponentName, session.iAmWhite, session.ratedGame };
+    if (resignBody != nullptr)
+        confirmLeaving (resignBody, left, LeaveWords::lostTrack (left));
+    else
+        host->callOffRatedGame();
 }
 
 } // namespace tavrel

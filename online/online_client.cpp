@@ -16,6 +16,9 @@ namespace
     constexpr int poolStopMs = 5000;
     constexpr int stopCheckMs = 20;
 
+    template <typename Request>
+    bool isWanted (const Request& request) { return request.wanted == nullptr || request.wanted(); }
+
     // The running side's clock counts down between two state replies.
     int msLeftSince (int ms, juce::uint32 stampMs)
     {
@@ -198,16 +201,19 @@ void OnlineClient::runInBackground (std::function<void()> job)
     pool.addJob (std::move (job));
 }
 
-void OnlineClient::sendUntilAnswered (StandingRequest request)
+std::shared_ptr<OnlineClient::StandingRequest> OnlineClient::sendUntilAnswered (StandingRequest request)
 {
-    standingRequests.push_back (std::make_shared<StandingRequest> (std::move (request)));
+    auto standing = std::make_shared<StandingRequest> (std::move (request));
+    standingRequests.push_back (standing);
     startTicks();
     sendDueStandingRequests();
+    return standing;
 }
 
 void OnlineClient::sendDueStandingRequests()
 {
     const auto now = juce::Time::getMillisecondCounter();
+    std::erase_if (standingRequests, [] (const auto& request) { return ! request->inFlight && ! isWanted (*request); });
     for (const auto& request : standingRequests)
     {
         if (request->inFlight || (int) (request->dueMs - now) > 0)
@@ -220,6 +226,11 @@ void OnlineClient::sendDueStandingRequests()
             postToMessageThread ([this, request, outcome, body = reply.body]
             {
                 request->inFlight = false;
+                if (! isWanted (*request))
+                {
+                    std::erase (standingRequests, request);
+                    return;
+                }
                 if (outcome.worthSendingAgain())
                 {
                     request->pauseMs = nextRetryPauseMs (request->pauseMs);
@@ -322,6 +333,14 @@ int OnlineClient::getFirstMoveMsLeft() const
     if (matchState.firstMoveInMs < 0 || matchState.phase != OnlinePhase::Playing)
         return -1;
     return msLeftSince (matchState.firstMoveInMs, clockStampMs);
+}
+
+int OnlineClient::getUntakenMovePly() const
+{
+    const juce::ScopedLock held (lock);
+    if (matchState.phase != OnlinePhase::Playing || untakenMovePly < ply.load())
+        return -1;
+    return untakenMovePly;
 }
 
 int OnlineClient::getClockMs (bool white) const

@@ -101,6 +101,9 @@ public:
     juce::String getDisconnectText() const;
     int getFirstMoveMsLeft() const;
     int getClockMs (bool white) const;
+    // The ply of the user's move that the server has not taken yet, its last attempt having
+    // got no answer or a broken one, while the game is played; -1 otherwise.
+    int getUntakenMovePly() const;
 
     // Copies of the values the threads share, taken under `lock`.
     juce::String getToken() const;
@@ -202,8 +205,14 @@ private:
     std::optional<juce::var> findMatch (int matchMode);
     std::optional<juce::var> waitInQueue();
     // After a join or quick reply was lost: the game the server seated the user in all the
-    // same, when it holds one that is the game asked for and still new. Any thread.
-    std::optional<juce::var> findUnseenSeat (int matchMode, const juce::String& code) const;
+    // same, when it holds one that is the game asked for and still new; `outcome` says whether
+    // the server answered the question. Any thread but the message thread.
+    std::optional<juce::var> findUnseenSeat (int matchMode, const juce::String& code, RequestOutcome& outcome) const;
+    // The seat a resume reply names, when it is the game a run of `matchMode` asked for.
+    static std::optional<juce::var> seatAskedFor (const juce::var& resumeReply, int matchMode, const juce::String& code);
+    // Asks until answered whether the server seated the user unseen, and gives that seat up,
+    // while no run began since `generation`. Message thread.
+    void giveUpUnseenSeat (int matchMode, const juce::String& code, int generation);
     // A run stopped with a match in hand that it will not play: the seat is given up.
     void giveUpSeatIn (const juce::var& matchReply);
     // Asks the server to forget a place in the quick-match queue. Blocking, any thread but
@@ -227,7 +236,10 @@ private:
     void stopRun();
     // A pool thread: asks the server how the game begun last ended, when no game of the
     // user's runs, and says so in the lobby when it ended without the user.
-    void tellHowLastGameEnded();
+    void tellHowLastGameEnded (int generation);
+    // Tells a question the lobby asked (an OnlineRequest word) that got no answer, or a
+    // refusal, while the lobby of `generation` shows. Any thread.
+    void tellLobbyFailure (const char* request, int generation, const RequestOutcome& outcome);
     void endRunLocally();
     // Message thread: the server no longer holds the game whose friend has not joined; the
     // board plays the computer again and the lobby says that the wait ended.
@@ -266,10 +278,11 @@ private:
     // server's list does not go on from the board's, or a move is not the opponent's to play.
     bool playOpponentMovesAfter (const juce::StringArray& local, const juce::StringArray& server);
     // The game is over with the server's first `serverPly` moves on the board, and the token
-    // goes with it.
-    void finishGame (int winner, const juce::String& reason, int serverPly);
+    // goes with it. `reason` is a copy: it may be the waiting end's, which this clears.
+    void finishGame (int winner, juce::String reason, int serverPly);
     void handleResync (const juce::StringArray& moves, int serverPly);
-    // The server's list cannot be played here: the game stops locally with a short text.
+    // The server's list cannot be played here: the game stops on the board as it stands
+    // and is left on the server, and the lobby says so.
     void stopFollowingGame();
 
     // A pool thread: one move request and what its reply changes.
@@ -304,16 +317,19 @@ private:
         const char* path = nullptr;
         juce::DynamicObject::Ptr body;
         int timeoutMs = 0;
-        // Whether a 200 reply's body reads as this request's reply; null: any object does.
+        // Whether a taken reply's body reads as this request's reply (a 204 brings none);
+        // null: the request needs nothing from it.
         std::function<bool (const juce::var&)> reads;
         std::function<void (const RequestOutcome&, const juce::var& reply)> answered;
+        // Whether it is still worth asking (null: always); once not, it goes, untold.
+        std::function<bool()> wanted;
         // Not answered yet: it goes again after a pause.
         std::function<void (const RequestOutcome&)> sendingAgain;
         int pauseMs = 0;
         juce::uint32 dueMs = 0;
         bool inFlight = false;
     };
-    void sendUntilAnswered (StandingRequest request);
+    std::shared_ptr<StandingRequest> sendUntilAnswered (StandingRequest request);
     // The timer's: sends the standing requests whose pause is over.
     void sendDueStandingRequests();
     // The seat of `room` resigned on the server, sent until answered, told to nobody: the
@@ -321,8 +337,20 @@ private:
     void giveUpSeat (const juce::String& room, const juce::String& seatToken);
     // The lobby's word on a game being left, while no other run began since `generation`.
     void tellLeaving (int generation, const juce::String& text);
-    void confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game);
-    void finishLeaving (int generation, const OnlineGameRecord& game, const std::optional<ResultReply>& result);
+    // What the lobby says while a game is left on the server and once it is, before how
+    // the game ended.
+    struct LeaveWords
+    {
+        juce::String leaving, left;
+
+        static LeaveWords userLeft (const OnlineGameRecord&);    // the user chose to
+        static LeaveWords lostTrack (const OnlineGameRecord&);   // the board could not follow it
+    };
+    // The game is resigned on the server, sent again until answered, and the lobby says how
+    // it ended; the rated lock follows the server's result.
+    void confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game, const LeaveWords& words);
+    void finishLeaving (int generation, const OnlineGameRecord& game, const LeaveWords& words,
+                        const std::optional<ResultReply>& result);
     // Under `lock`: a status line about the game that lasts until a ply beyond `atPly`,
     // the game's end or a new game, and with an end time no longer than that.
     void setLapsingStatus (const juce::String& text, int atPly, juce::uint32 untilMs = 0);
@@ -357,8 +385,10 @@ private:
     // took the user's offer (-1: none), whose reply tells the offer's fate.
     int pollsStarted = 0;
     int offerHeldFromPoll = -1;
-    // Under `lock`: how the last attempt of a move failed to get an answer.
+    // Under `lock`: how the last attempt of a move failed to get an answer, and that move's
+    // ply (-1: none, or taken or withdrawn since).
     RequestOutcome moveFailure;
+    int untakenMovePly = -1;
     // Under `lock`: moves on with every answer told.
     int answerSerial = 0;
     // Under `lock`: the room of a game being left, which the resume offer does not offer.
@@ -379,6 +409,9 @@ private:
     // resignation is among them.
     std::vector<std::shared_ptr<StandingRequest>> standingRequests;
     juce::String resigningToken;
+    // The request for the whole game while it is asked for: no move goes out while an attempt
+    // of it is under way, since its list may replace the board's.
+    std::shared_ptr<StandingRequest> wholeGameRequest;
     // The game generation whose board the new-game handler has set up (message thread).
     int appliedGeneration = -1;
     // The end of a game whose last reply the board could not follow: it comes once the whole

@@ -68,6 +68,10 @@ namespace OnlineRequest
     inline const char* const abandon = "abandon";
     // The user's move on the board, told only when the server did not take it.
     inline const char* const move = "move";
+    // The lobby's own questions, told only when they got no answer or a refusal.
+    inline const char* const profile = "profile";
+    inline const char* const rejoinQuestion = "rejoinQuestion";
+    inline const char* const lastGameEnd = "lastGameEnd";
 }
 
 // The server's answer to a request the user made, for the views to tell where the user

@@ -7,6 +7,8 @@
 //
 // Needs only the framework's core, so its fuzz target builds it alone.
 
+#include "chess/position.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -22,7 +24,8 @@ struct ReplyLimits
     // Longer number tokens are refused: the framework's parser would overflow on them.
     static constexpr int maxNumberLength = 18;
     static constexpr int maxExponentDigits = 3;
-    static constexpr int maxMoves = 511;
+    // Every ply of the longest game there is.
+    static constexpr int maxMoves = longestGamePlies;
 };
 
 // Text caps in characters, by what a field holds.

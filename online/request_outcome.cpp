@@ -11,6 +11,7 @@ namespace
     constexpr int longestPauseBeforeResendMs = 5000;
 
     bool isServerError (int status) noexcept { return status >= 500 && status <= 599; }
+    bool isOtherSuccess (int status) noexcept { return status >= 200 && status <= 299; }
     bool namesNothingHeld (int status) noexcept { return status == 403 || status == 404 || status == 410; }
 }
 
@@ -23,13 +24,14 @@ RequestOutcome judgeReply (const OnlineReply& reply, bool readable)
             return { ReplyVerdict::broken, OnlineTexts::somethingWentWrong };
         return { ReplyVerdict::noReply, OnlineTexts::cantReachServer };
     }
-    if (reply.status == 200)
+    if (saysTaken (reply.status))
     {
         if (readable && reply.failure.isEmpty())
             return { ReplyVerdict::taken, {} };
         return { ReplyVerdict::broken, OnlineTexts::somethingWentWrong };
     }
-    if (isServerError (reply.status))
+    // A success that does not say the request was carried out tells as little as an error.
+    if (isServerError (reply.status) || isOtherSuccess (reply.status))
         return { ReplyVerdict::broken, OnlineTexts::somethingWentWrong };
 
     const auto message = reply.failure.isNotEmpty() ? reply.failure : juce::String (OnlineTexts::somethingWentWrong);

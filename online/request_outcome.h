@@ -11,17 +11,19 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace tavrel
 {
 
 enum class ReplyVerdict
 {
-    taken,      // 200 with a reply that reads: the server did it
+    taken,      // 200, 201, 203 with a reply that reads, or 204: the server did it
     refused,    // 400, 409 and other refusals: the server said no, and holds what it held
     notNow,     // 429: not now; the server holds what it held, and may take it later
     gameGone,   // 403, 404, 410: the server no longer holds the game (or code) the request named
     noReply,    // no server, no connection, a time-out: the server may or may not have it
-    broken      // garbage, a reply that does not read, a server error (5xx): the same
+    broken      // garbage, a reply that does not read, a server error (5xx), another 2xx: the same
 };
 
 struct RequestOutcome
@@ -38,9 +40,20 @@ struct RequestOutcome
     bool worthSendingAgain() const noexcept { return ! answered() || verdict == ReplyVerdict::notNow; }
 };
 
-// The verdict on `reply`. `readable` is false when a 200 reply's fields do not read as the
-// request's reply: that is a broken answer, not a taken request.
+// The verdict on `reply`. `readable` is false when a taken reply's fields do not read as the
+// request's reply (a 204 has none to read): that is a broken answer, not a taken request.
+// Requests that need nothing from the reply leave it true.
 RequestOutcome judgeReply (const OnlineReply& reply, bool readable = true);
+
+// What `read` makes of the reply when the server says it did what was asked; nothing else
+// is a reply to read. `read` takes the body and gives an optional.
+template <typename Reader>
+auto readIfTaken (const OnlineReply& reply, Reader&& read) -> decltype (read (reply.body))
+{
+    if (reply.succeeded())
+        return read (reply.body);
+    return std::nullopt;
+}
 
 // The pause before a request that was not answered is sent again: 500 ms at first, doubled
 // after every further failure, at most 5 s. `previousMs` is the last pause, 0 before any.

@@ -56,7 +56,7 @@ void OnlineClient::pollGameState()
         if (threadShouldExit())
             return;
 
-        const auto state = reply.status == 200 ? readStateReply (reply.body) : std::nullopt;
+        const auto state = readIfTaken (reply, readStateReply);
         const auto outcome = judgeReply (reply, state.has_value());
         if (outcome.verdict == ReplyVerdict::gameGone)
         {
@@ -89,16 +89,13 @@ void OnlineClient::pollGameState()
                     if (gameGeneration.load() != runGeneration)
                         return;
                     // Our requests fail: nothing is known of the opponent's presence. A broken
-                    // answer is the server's fault, and while a friend is awaited it is not
-                    // worth a word: the friend's joining is what the user waits for.
+                    // answer is the server's fault; said while a friend is awaited too, whose
+                    // joining the server may not be able to tell.
                     const bool serverAtFault = outcome.verdict != ReplyVerdict::noReply;
-                    if (! (serverAtFault && matchState.phase == OnlinePhase::WaitingForFriend))
-                    {
-                        clearLapsingStatus();
-                        matchState.reconnecting = true;
-                        matchState.serverAtFault = serverAtFault;
-                        matchState.statusText = serverAtFault ? OnlineTexts::serverTrouble : OnlineTexts::reconnecting;
-                    }
+                    clearLapsingStatus();
+                    matchState.reconnecting = true;
+                    matchState.serverAtFault = serverAtFault;
+                    matchState.statusText = serverAtFault ? OnlineTexts::serverTrouble : OnlineTexts::reconnecting;
                 }
                 ++changeCounter;
             }
@@ -248,8 +245,9 @@ void OnlineClient::endConnectionTroubleLocked()
 {
     matchState.reconnecting = false;
     matchState.serverAtFault = false;
+    // The wait for a friend goes back to its own line.
     if (matchState.statusText == OnlineTexts::reconnecting || matchState.statusText == OnlineTexts::serverTrouble)
-        matchState.statusText.clear();
+        matchState.statusText = matchState.phase == OnlinePhase::WaitingForFriend ? OnlineTexts::sendYourFriendTheCode : "";
 }
 
 void OnlineClient::handleState (const ServerMoves& server)
@@ -277,7 +275,7 @@ void OnlineClient::handleGameEnd (const ServerMoves& server, const GameEnding& e
     finishGame (ending.winner, ending.reason, server.ply);
 }
 
-void OnlineClient::finishGame (int winner, const juce::String& reason, int serverPly)
+void OnlineClient::finishGame (int winner, juce::String reason, int serverPly)
 {
     endAfterResync.reset();
     // The board holds exactly the moves the server took: one of the user's still on its way
@@ -299,8 +297,10 @@ bool OnlineClient::followServerMoves (const ServerMoves& reply)
         // The user's last move may still be on its way to the server.
         const bool localIsAhead = local.size() == server->size() + 1
                                && std::equal (server->begin(), server->end(), local.begin());
-        if (local != *server && ! localIsAhead && ! playOpponentMovesAfter (local, *server))
-            host->replayOnlineMoves (*server);
+        // A list the board cannot play is not followed, however far the replay got.
+        if (local != *server && ! localIsAhead && ! playOpponentMovesAfter (local, *server)
+            && ! host->replayOnlineMoves (*server))
+            return false;
         ply = reply.ply;
         return true;
     }

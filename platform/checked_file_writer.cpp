@@ -20,6 +20,27 @@ namespace
 {
     constexpr size_t streamBufferBytes = 32768;
 
+    // What marks a temporary file's name, between the target's name and the hex digits.
+    constexpr const char* temporaryMark = "_temp";
+
+    // Beside the target, in its own folder: on the same disk, so the rename swaps the whole
+    // new file in at once, and a reader sees either the old file or the new one. The name
+    // begins with a dot (hidden where the system hides such files) and ends in the
+    // target's extension.
+    juce::File temporaryFileFor (const juce::File& target)
+    {
+        // Writers run on several threads: each has its own generator.
+        thread_local juce::Random random;
+        const auto folder = target.getParentDirectory();
+        const auto prefix = "." + target.getFileNameWithoutExtension() + temporaryMark;
+        auto file = folder;
+        do
+            file = folder.getChildFile (prefix + juce::String::toHexString ((juce::uint32) random.nextInt()).paddedLeft ('0', 8)
+                                        + target.getFileExtension());
+        while (file.exists());
+        return file;
+    }
+
     juce::Result writeFailure (const juce::File& target, const juce::String& reason)
     {
         return juce::Result::fail ("Could not write " + target.getFileName() + ": " + reason);
@@ -202,9 +223,7 @@ private:
 ReplacementFile::ReplacementFile (const juce::File& file)
     : target (file),
       folderMade (makeFolder (file.getParentDirectory())),
-      // Hidden and in the target's own folder: on the same disk, so the rename swaps the
-      // whole new file in at once, and a reader sees either the old file or the new one.
-      temporary (file, juce::TemporaryFile::useHiddenFile),
+      temporary (file, temporaryFileFor (file)),
       stream (std::make_unique<CheckedStream> (temporary.getFile()))
 {
 }
@@ -281,6 +300,18 @@ juce::Result writeTextFileChecked (const juce::File& target, const juce::String&
 {
     const auto withCrLf = text.replace ("\r\n", "\n").replaceCharacter ('\r', '\n').replace ("\n", "\r\n");
     return writeFileChecked (target, withCrLf.toRawUTF8(), withCrLf.getNumBytesAsUTF8());
+}
+
+bool isWritersTemporaryFile (const juce::File& file)
+{
+    const auto name = file.getFileNameWithoutExtension();
+    const int mark = name.lastIndexOf (temporaryMark);
+    if (! name.startsWithChar ('.') || mark < 1)
+        return false;
+    // Hex digits; earlier builds, naming through the framework, added an underscore and a
+    // number when the first name was taken.
+    const auto tail = name.substring (mark + juce::String (temporaryMark).length());
+    return tail.isNotEmpty() && tail.containsOnly ("0123456789abcdefABCDEF_");
 }
 
 } // namespace tavrel

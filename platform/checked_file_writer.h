@@ -25,8 +25,13 @@ juce::Result writeFileChecked (const juce::File& target, const void* bytes, size
 // (LF, CR LF or CR) written as CR LF.
 juce::Result writeTextFileChecked (const juce::File& target, const juce::String& text);
 
+// Whether `file` is named as the temporary files a write goes through are (".My Bass_temp"
+// and hex digits, then the target's extension): one that a write cut off midway left
+// behind is none of the user's files, on every system, hidden or not.
+bool isWritersTemporaryFile (const juce::File& file);
+
 // A file's new content written through a stream, for writers that produce it piece by
-// piece (the WAV and MIDI writers). The content goes to a hidden file beside `target`;
+// piece (the WAV and MIDI writers). The content goes to a temporary file beside `target`;
 // `replaceTarget` puts it in the target's place once every byte reached the disk, or
 // `keepAsNewFile` beside whatever is there. Until then, and for good when anything
 // failed, the target stays as it was (or absent).

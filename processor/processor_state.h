@@ -75,8 +75,11 @@ struct PhraseContext
     std::int32_t scaleSize = 7;
 };
 
-// The game keeps at most this many positions: the history restarts when it is full.
+// A game against the engine keeps at most this many positions: its history restarts when
+// it is full. An online game's grows instead, up to the longest game there is: the server
+// numbers every ply, and the user's moves are sent by that number.
 inline constexpr int maxPlies = 512;
+inline constexpr int maxOnlinePlies = longestGamePlies + 1;
 inline constexpr int maxPremoves = 3;
 
 // Written and read only while holding the processor's `lock`, by the message thread,
@@ -84,12 +87,13 @@ inline constexpr int maxPremoves = 3;
 struct LockedState
 {
     // The game: the live position, the position after each ply (entry 0 the start), the
-    // plies, their SAN texts (NUL-terminated), their MoveQuality and the game status.
+    // plies, their SAN texts (NUL-terminated), their MoveQuality and the game status. The
+    // four lists hold `maxPlies` entries, more once an online game outgrows them.
     ChessPosition position;
-    std::array<ChessPosition, maxPlies> positionHistory {};
-    std::array<ChessMove, maxPlies> moveHistory {};
-    std::array<std::array<char, 12>, maxPlies> sanHistory {};
-    std::array<std::uint8_t, maxPlies> moveQuality {};
+    std::vector<ChessPosition> positionHistory = std::vector<ChessPosition> (maxPlies);
+    std::vector<ChessMove> moveHistory = std::vector<ChessMove> (maxPlies);
+    std::vector<std::array<char, 12>> sanHistory = std::vector<std::array<char, 12>> (maxPlies);
+    std::vector<std::uint8_t> moveQuality = std::vector<std::uint8_t> (maxPlies);
     std::int32_t plyCount = 0;
     // Counts the times a full history started again from the position of its 512th ply:
     // the ply count goes back to 0 in the same game, under the same game version.

@@ -77,7 +77,8 @@ juce::AudioProcessorEditor* TavrelAudioProcessor::createEditor()
 
 int TavrelAudioProcessor::getHumanSide() const noexcept
 {
-    if (published.onlineGame.load())
+    // An online game's board keeps the side the user played there, also once it has ended.
+    if (published.onlineGame.load() || published.onlineGameOnBoard.load())
         return published.onlineSide.load();
     return values.integer (ParamIds::playAs) == 0 ? white : black;
 }

@@ -108,6 +108,10 @@ public:
     // sound, its record, the move sound and a chess fill. Caller holds `lock`.
     void commitMove (const ChessMove& move, float velocity, int quality);
 
+    // Whether the history has room for one more ply, which it makes when an online game
+    // outgrows it; false when it is full and restarts. Caller holds `lock`.
+    bool makeHistoryRoom();
+
     // The user's move from the board: refused (false) unless the game is on, the user is
     // to move and the engine is not thinking, and when the game changed while the move
     // was judged. Wakes the engine.
@@ -303,16 +307,18 @@ public:
     // The sound now playing as a preset save writes it, read in one hold of the lock.
     PresetSound getPresetSound();
 
-    // Writes `sound` as a user preset, replacing a file of that name, and makes it the
-    // preset the sound is known by (while the sound is still that one). Refused while a
+    // Writes `sound` as a user preset under the typed `name` made a file's name
+    // (presetFileFor), replacing a file of that name, and makes it the preset the sound is
+    // known by under that name (while the sound is still that one). Refused while a
     // rated game locks saving; a file that could not be written keeps the old one. A
     // failure says why, in words for the user.
     juce::Result savePresetFile (const juce::String& name, const PresetSound& sound);
     // The same for the sound now playing.
     juce::Result savePresetFile (const juce::String& name);
 
-    // Makes the preset the current sound, pinned until the next move. A file that is not
-    // a whole preset changes nothing: the result says why, in words for the user.
+    // Makes the preset the current sound, pinned until the next move and named as the
+    // file is (presetNameOf). A file that is not a whole preset changes nothing: the
+    // result says why, in words for the user.
     juce::Result loadPresetFile (const juce::File& file);
 
     // The preset loaded last, where previous and next step from; none before the first.
@@ -498,6 +504,9 @@ private:
 
     // The update's duty when a clock ran out: the game is lost on time.
     void endGameOnTime();
+    // The update's duty when "playAs" changed while an online game is on the board: it
+    // goes back to the side the user plays there.
+    void holdOnlineSide();
 
     // An export's refusal: posts why as a notice and returns false. Lock not held.
     bool refuseExport (const juce::String& why);

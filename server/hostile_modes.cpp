@@ -248,6 +248,18 @@ void StandInServer::Impl::render (const Reply& reply, Hostility mode, httplib::R
         case Hostility::outOfRangeNumbers:
             res.set_content (outOfRange (reply.body), "application/json");
             return;
+        case Hostility::created:
+            if (reply.status == 200)
+                res.status = 201;
+            res.set_content (text, "application/json");
+            return;
+        case Hostility::noContent:
+            // A refusal keeps its status and body.
+            if (reply.status == 200)
+                res.status = 204;
+            else
+                res.set_content (text, "application/json");
+            return;
         case Hostility::disconnectBeforeBody:
             res.set_content_provider (text.size(), "application/json",
                 [] (size_t, size_t, httplib::DataSink&) { return false; });

@@ -47,7 +47,7 @@ inline const char* colourOfIndex (int index) { return index == 0 ? "white" : "bl
 inline bool repliesAsUsual (Hostility mode)
 {
     return mode == Hostility::none || mode == Hostility::oddCosmeticFields || mode == Hostility::inflatedPly
-        || mode == Hostility::wholeChat;
+        || mode == Hostility::wholeChat || mode == Hostility::created;
 }
 
 // An endpoint's answer before a hostile mode, if any, bends it.

@@ -63,7 +63,7 @@ namespace tavrel::server
 enum class Hostility { none, notJson, nonObjectJson, hugeBody, endlessBody, deepNesting, slowReply,
                        tricklingBody, wrongTypes, outOfRangeNumbers, illegalMoves,
                        disconnectBeforeBody, disconnectDuringBody, redirect, errorStorm,
-                       oddCosmeticFields, inflatedPly, wholeChat };
+                       oddCosmeticFields, inflatedPly, wholeChat, created, noContent };
 
 // Where a test holds an endpoint's traffic (setHold): its requests before they are carried
 // out, or its replies after, until the hold is lifted.
@@ -165,6 +165,8 @@ public:
     //   inflatedPly           the normal reply with its "ply" 5000 higher
     //   wholeChat             a "state" reply with every chat line of the room, whatever the
     //                         client's "chatSince" (other endpoints answer as usual)
+    //   created               201 in place of 200, with the normal body
+    //   noContent             204 in place of 200, with no body at all
     // The modes that do not name a status keep the endpoint's own (200, or its 4xx).
     void setHostility (const std::string& endpoint, Hostility mode);
     void clearHostility();                       // every endpoint back to normal

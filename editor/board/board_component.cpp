@@ -403,7 +403,7 @@ void BoardComponent::noteNewMove (const ChessMove& move)
     trails.push_back ({ std::vector<int> (path.squares.begin(), path.squares.begin() + path.count), 0.0f,
                         (colourOf (move.piece) == black ? theme.accent3 : theme.accent).getARGB() });
 
-    const int quality = snapshot.plyCount > 0 ? (int) snapshot.moveQuality[(size_t) (snapshot.plyCount - 1) % snapshot.moveQuality.size()] : 0;
+    const int quality = snapshot.qualityOf (snapshot.plyCount - 1);
     if (quality > 0)
     {
         qualityKind = quality;

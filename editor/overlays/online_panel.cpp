@@ -410,7 +410,10 @@ void OnlinePanel::finishNameEdit (bool keep)
         // once the name is stored.
         const auto stored = client().changeDisplayName (nameEditor.getText());
         if (stored.failed())
-            return setNotice (nameNotSaved + stored.getErrorMessage(), &nameButton);
+        {
+            nameFailure = stored.getErrorMessage();
+            return tellNameFailure();
+        }
         if (notice.startsWith (nameNotSaved))
             notice.clear();
     }
@@ -419,8 +422,14 @@ void OnlinePanel::finishNameEdit (bool keep)
     refresh();
 }
 
+void OnlinePanel::tellNameFailure()
+{
+    setNotice (nameNotSaved + nameFailure, &nameButton);
+}
+
 void OnlinePanel::closeNameEditor()
 {
+    nameFailure.clear();
     nameEditor.setVisible (false);
     nameButton.setButtonText ("Change");
     nameFilterOf (nameEditor)->refused.clear();
@@ -468,13 +477,17 @@ void OnlinePanel::close()
 void OnlinePanel::open()
 {
     auto& c = client();
+    // What was answered while the panel was closed is not told again on opening; what the
+    // questions asked now answer is.
+    answerSerialSeen = copySession().answer.serial;
     c.refreshProfile();
     if (copySession().phase == OnlinePhase::Idle)
         c.checkForResumableGame();
     lastRefreshCounter = -1;
     notice.clear();
-    // What was answered while the panel was closed is not told again on opening.
-    answerSerialSeen = copySession().answer.serial;
+    // A name still in its field unsaved says so again: without its reason it reads as saved.
+    if (editingName() && nameFailure.isNotEmpty())
+        tellNameFailure();
     showTooltips();
     localName = OnlineClient::getDisplayName();
     refresh();
@@ -793,6 +806,8 @@ void OnlinePanel::paintWaitingForFriend (juce::Graphics& g, const OnlineCardLayo
     drawTitleText (g, titleFont (40.0f), session.room, juce::Rectangle<int> (l.x, l.y + 130, l.width, 80).toFloat(),
                    juce::Justification::centred, 10.0f);
     drawCentredBlock (g, l, friendInviteText (session.iAmWhite), l.y + 220, 40, textAt ((juce::uint8) 153), 13.0f, false);
+    // The friend may be joining a server that cannot say so.
+    drawCentredBlock (g, l, connectionTroubleText (session), l.y + 264, 28, failureRed, 13.0f, true);
 }
 
 void OnlinePanel::paintSearching (juce::Graphics& g, const OnlineCardLayout& l) const

@@ -95,6 +95,8 @@ private:
     // The name in the user's file, read when the panel opens and when the user changes it
     // (paint reads no files).
     juce::String localName;
+    // Why the name in the open name field could not be saved; empty once saved or given up.
+    juce::String nameFailure;
     bool serverKnown = true;
 
     juce::TextEditor codeEditor, chatEditor, nameEditor;
@@ -131,6 +133,7 @@ private:
     void showTooltips();
     void clickNameButton();
     void finishNameEdit (bool keep);
+    void tellNameFailure();
     void closeNameEditor();
     bool editingName() const { return nameEditor.isVisible(); }
 

@@ -33,6 +33,13 @@ bool opponentShownGone (const OnlineSession& s)
     return s.opponentPresenceKnown && ! s.opponentOnline && s.phase != OnlinePhase::Finished;
 }
 
+juce::String connectionTroubleText (const OnlineSession& s)
+{
+    if (! s.reconnecting)
+        return {};
+    return s.serverAtFault ? OnlineTexts::serverTrouble : OnlineTexts::reconnecting;
+}
+
 bool gameStatusLineShows (const OnlineSession& s)
 {
     return s.phase == OnlinePhase::Playing && (s.statusText.isNotEmpty() || opponentShownGone (s));
@@ -63,6 +70,9 @@ juce::String answerNoticeText (const OnlineAnswer& answer)
         { OnlineRequest::block, "Blocked.", "Not blocked: ", "" },
         { OnlineRequest::abandon, "Resigned.", "Not resigned: ", "" },
         { OnlineRequest::move, "", "The server didn't take your move: ", "" },
+        { OnlineRequest::profile, "", "Your rating didn't load: ", "" },
+        { OnlineRequest::rejoinQuestion, "", "Couldn't ask about a game to rejoin: ", "" },
+        { OnlineRequest::lastGameEnd, "", "Couldn't ask how your last game ended: ", "" },
     };
     for (const auto& w : words)
         if (answer.request == w.request)

@@ -26,6 +26,10 @@ juce::String noServerText();
 // True while a game runs and the server has said that the opponent is not there.
 bool opponentShownGone (const OnlineSession&);
 
+// What the client says while its requests fail (the server out of reach, or answering
+// nonsense); empty while they do not.
+juce::String connectionTroubleText (const OnlineSession&);
+
 // True when a game's status line shows under the opponent: the client's own word on the
 // game, or the opponent's absence.
 bool gameStatusLineShows (const OnlineSession&);

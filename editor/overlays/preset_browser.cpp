@@ -2,6 +2,7 @@
 
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
+#include "editor/look/notice_line.h"
 #include "editor/theme/colour_themes.h"
 #include "processor/tavrel_processor.h"
 #include "processor/user_files/favourites.h"
@@ -105,12 +106,13 @@ void PresetBrowser::rescan()
 {
     // The owners rescan before showing: the theme may have changed since the last time.
     applyThemeColours();
-    refusal.clear();
     loadedFile = processor.getLoadedPresetFile();
+    // A favourites file that cannot be read shows no star: the panel says why.
     const auto favourites = readFavouriteKeys();
+    refusal = favourites.read.getErrorMessage();
     allEntries.clear();
     for (const auto& file : processor.getPresetFiles())
-        allEntries.push_back (readPresetEntry (file, favourites));
+        allEntries.push_back (readPresetEntry (file, favourites.keys));
     applyFilter();
 }
 
@@ -304,8 +306,11 @@ void PresetBrowser::listBoxItemClicked (int row, const juce::MouseEvent& event)
     switch (rowZoneAt (event.x, list.getVisibleRowWidth()))
     {
         case RowZone::star:
-            outcome = toggleFavourite (row);
-            break;
+            // Why a star could not be changed goes on the window's notice line, in front
+            // of the browser; the panel keeps what it said.
+            if (const auto toggled = toggleFavourite (row); toggled.failed())
+                showNotice (*this, toggled.getErrorMessage());
+            return;
         case RowZone::morphTarget:
         {
             SoundRecord sound;

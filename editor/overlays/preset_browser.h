@@ -7,9 +7,10 @@
 //
 // The row drawn as chosen is the loaded preset's, wherever a search or a chip puts it,
 // and none while it is filtered out: not the list's own selection, which a click on a
-// file that is refused, or on a row's star, would move. A refused file's reason, or why
-// a star could not be written, shows in the panel until the next click on a row or the
-// next opening.
+// file that is refused, or on a row's star, would move. A refused file's reason shows in
+// the panel until the next click on a row or the next opening, and so does why the
+// favourites file could not be read; why a star could not be changed shows on the
+// window's notice line.
 
 #include "editor/overlays/preset_entry.h"
 #include "editor/widgets/tab_strip.h"
@@ -41,8 +42,8 @@ public:
     // The file whose row is drawn as chosen: the preset loaded (or saved) last.
     const juce::File& getLoadedFile() const { return loadedFile; }
 
-    // Why the preset clicked last was not loaded, or its star not written; empty after
-    // a load and on opening.
+    // Why the preset clicked last was not loaded, or why the favourites file could not
+    // be read; empty after a load, and on opening when the favourites file was read.
     const juce::String& getRefusal() const { return refusal; }
 
     // The tag chips as laid out in the panel, in the order of the tag list.

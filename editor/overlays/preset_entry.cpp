@@ -63,7 +63,7 @@ PresetEntry readPresetEntry (const juce::File& file, const juce::StringArray& fa
     entry.file = file;
     entry.isFactory = file.getParentDirectory().getFileName() == "Factory";
     entry.isFavourite = favouriteKeys.contains (favouriteKey (file));
-    entry.name = file.getFileNameWithoutExtension();
+    entry.name = presetNameOf (file);
 
     if (PresetContents contents; readPresetFile (file, contents).wasOk())
         entry.tags = presetTagsOf (contents);

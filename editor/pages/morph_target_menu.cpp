@@ -1,6 +1,7 @@
 #include "editor/pages/morph_target_menu.h"
 
 #include "editor/overlays/sounds_panel.h"
+#include "processor/user_files/preset_names.h"
 
 #include <map>
 
@@ -14,7 +15,7 @@ juce::String morphSoundLabel (const SoundRecord& sound)
 
 PresetMenuPlace presetMenuPlace (const juce::File& file)
 {
-    const auto name = file.getFileNameWithoutExtension();
+    const auto name = presetNameOf (file);
     if (file.getParentDirectory().getFileName() != "Factory")
         return { "Yours", name };
     if (! name.contains (" - "))

@@ -8,6 +8,7 @@
 #include "editor/player_strips/player_strip.h"
 #include "editor/widgets/value_formatters.h"
 #include "editor/look/screen_drawing.h"
+#include "editor/window/view_logic.h"
 #include "editor/window/window_size.h"
 #include "processor/exports/export_names.h"
 #include "processor/parameters/parameter_ids.h"
@@ -174,6 +175,7 @@ SettingsPage::SettingsPage (TavrelAudioProcessor& owner)
              &exportsFolderButton, &resetEditsButton, &clearMidiButton, &themeButton, &windowSizeTabs, &ecoToggle })
         addAndMakeVisible (child);
 
+    clockTiles.setComponentID ("clockTiles");
     ecoToggle.setTooltip ("Eco mode: fewer unison voices and lighter animation, for big sessions");
     ecoAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (owner.parameters, ParamIds::eco, ecoToggle);
 
@@ -214,7 +216,9 @@ void SettingsPage::readMidiMappings()
 void SettingsPage::update (const UiSnapshot& s)
 {
     snapshot = s;
-    clock = { s.clockOn, s.clockLeftWhite, s.clockLeftBlack, s.clockLength };
+    applyButtonState (clockTiles, clockControlState (s.playedOnline));
+    // An online game's time is the server's: the dials show no clock of their own for it.
+    clock = { s.clockOn && ! s.playedOnline, s.clockLeftWhite, s.clockLeftBlack, s.clockLength };
     readMidiMappings();
     markWindowSize();
     repaint();
@@ -255,7 +259,7 @@ void SettingsPage::tick()
     clockTiles.tick();
     const auto& chessClock = processor->getChessClock();
     const double length = chessClock.length();
-    const ClockReading now { length > 0.0, chessClock.timeLeft (white), chessClock.timeLeft (black), length };
+    const ClockReading now { length > 0.0 && ! snapshot.playedOnline, chessClock.timeLeft (white), chessClock.timeLeft (black), length };
     if (now != clock)
     {
         clock = now;
@@ -383,10 +387,10 @@ void SettingsPage::paintExportCard (juce::Graphics& g) const
 
     const int plies = snapshot.plyCount, bars = std::max (plies, 1);
     const float slot = 370.0f / (float) std::max (bars, 24), barWidth = std::max (slot - 2.0f, 1.5f);
-    for (int i = 0; i < bars && i < (int) snapshot.moveQuality.size(); ++i)
+    for (int i = 0; i < bars && i < UiSnapshot::keptPlies; ++i)
     {
         const float height = (exportBarShare (i) * 0.6f + 0.35f) * 126.0f;
-        const int quality = i < plies ? snapshot.moveQuality[(size_t) i] : 0;
+        const int quality = snapshot.qualityOf (i);
         g.setColour (exportBarColour (i, quality).withAlpha (0.85f));
         g.fillRoundedRectangle (455.0f + (float) i * slot, 123.0f - height / 2.0f, barWidth, height, std::min (barWidth / 2.0f, 2.0f));
     }

@@ -83,6 +83,9 @@ juce::String stateLine (const StripFacts& facts)
     }
     if (facts.awaitingOpponent)
         return "Waiting for your friend";
+    // Not "Their move": on the server it is still the user's.
+    if (facts.moveNotTaken)
+        return "Your move isn't taken yet";
     if (facts.toMove)
         return facts.sideToMoveInCheck ? "Your move - check" : "Your move";
     return facts.person ? "Their move" : "Computer is thinking";
@@ -122,7 +125,7 @@ std::vector<int> capturedPieces (const ChessPosition& position, int side)
 
 juce::String recentMovesText (const UiSnapshot& snapshot)
 {
-    const int plies = juce::jlimit (0, (int) snapshot.san.size(), (int) snapshot.plyCount);
+    const int plies = juce::jmax (0, (int) snapshot.plyCount);
     const int base = halfMoveIndexOfGameStart (snapshot);
     int first = juce::jmax (0, plies - 4);
     first = juce::jmax (0, first - (base + first) % 2);
@@ -135,8 +138,8 @@ juce::String recentMovesText (const UiSnapshot& snapshot)
             text << (halfMove / 2 + 1) << ". ";
         else if (ply == first)
             text << (halfMove / 2 + 1) << "... ";
-        const auto quality = (size_t) snapshot.moveQuality[(size_t) ply];
-        text << snapshot.san[(size_t) ply].data() << (quality < qualityMarks.size() ? qualityMarks[quality] : "") << " ";
+        const auto quality = (size_t) snapshot.qualityOf (ply);
+        text << snapshot.sanOf (ply) << (quality < qualityMarks.size() ? qualityMarks[quality] : "") << " ";
     }
     return text;
 }
@@ -195,6 +198,11 @@ StripTexts stripTexts (const StripFacts& facts)
         texts.second = facts.serverAtFault ? OnlineTexts::serverTrouble : OnlineTexts::reconnecting;
         texts.disconnected = true;
     }
+    // Under the clock, the user's move that waits for the server is said with what keeps it.
+    if (facts.user && facts.onlineGameActive && facts.moveNotTaken && texts.clockShown)
+        texts.second = ! facts.reconnecting ? "move not taken yet"
+                     : facts.serverAtFault  ? "move not taken - server error"
+                                            : "move not taken - reconnecting";
 
     if (! facts.user && facts.onlineGameActive && facts.claimSecondsLeft > 0)
     {
@@ -232,7 +240,8 @@ StripFacts currentStripFacts (TavrelAudioProcessor& processor, const UiSnapshot&
         facts.onlineClockMs = client.getClockMs (facts.side > 0);
         facts.firstMoveMsLeft = client.getFirstMoveMsLeft();
     }
-    facts.chessClockOn = snapshot.clockOn;
+    // An online game's time is the server's: the local clock, which rests in it, is not shown.
+    facts.chessClockOn = snapshot.clockOn && ! snapshot.playedOnline;
     facts.beatsLeft = facts.side > 0 ? snapshot.clockLeftWhite : snapshot.clockLeftBlack;
     if (user)
         facts.recentMoves = recentMovesText (snapshot);
@@ -241,6 +250,11 @@ StripFacts currentStripFacts (TavrelAudioProcessor& processor, const UiSnapshot&
     const auto session = online ? client.getSession() : OnlineSession();
     facts.reconnecting = session.reconnecting;
     facts.serverAtFault = session.serverAtFault;
+    const int untakenPly = online ? client.getUntakenMovePly() : -1;
+    facts.moveNotTaken = untakenPly >= 0 && snapshot.plyCount == untakenPly + 1;
+    // Nor is it the opponent's move while the server waits for the user's.
+    if (facts.moveNotTaken && ! user)
+        facts.toMove = false;
     facts.claimSecondsLeft = online && ! user ? client.getClaimSecondsLeft() : 0;
     facts.plyCount = snapshot.plyCount;
     return facts;

@@ -66,6 +66,9 @@ struct StripFacts
     bool onlineGameActive = false;
     bool reconnecting = false;      // our own requests to the server fail
     bool serverAtFault = false;     // ... because its answers are broken
+    // The user's last move is on the board, but the server has not taken it: its attempt got
+    // no answer or a broken one.
+    bool moveNotTaken = false;
     int claimSecondsLeft = 0;
     int plyCount = 0;
 };

@@ -69,7 +69,7 @@ int TileSelect::tileAt (juce::Point<float> point) const
 
 void TileSelect::mouseMove (const juce::MouseEvent& event)
 {
-    const int index = tileAt (event.position);
+    const int index = isEnabled() ? tileAt (event.position) : -1;
     if (index != hoverIndex)
     {
         hoverIndex = index;
@@ -89,7 +89,7 @@ void TileSelect::mouseDown (const juce::MouseEvent& event)
     // an unchanged value). The selection moves when the parameter reports back, as it
     // does for every other change.
     const int index = tileAt (event.position);
-    if (index < 0)
+    if (index < 0 || ! isEnabled())
         return;
     setAsGesture (parameter, parameter.convertTo0to1 ((float) index));
 }
@@ -137,16 +137,26 @@ void TileSelect::tick()
             repaint (area);
 }
 
+void TileSelect::enablementChanged()
+{
+    hoverIndex = -1;
+    repaint();
+}
+
 void TileSelect::paint (juce::Graphics& g)
 {
     if (captions.isEmpty())
         return;
     const bool tall = tileBounds (0).getHeight() > tallTileHeight;
+    if (! isEnabled())
+        g.beginTransparencyLayer (0.4f);
     // A tile draws within its glow's reach: a pulse repaints one outline, and the other
     // tiles need not be drawn for it.
     for (int i = 0; i < captions.size(); ++i)
         if (g.clipRegionIntersects (tileBounds (i).expanded (glowReach).getSmallestIntegerContainer()))
             paintTile (g, i, tall);
+    if (! isEnabled())
+        g.endTransparencyLayer();
 }
 
 void TileSelect::paintTile (juce::Graphics& g, int index, bool tall) const

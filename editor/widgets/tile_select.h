@@ -4,7 +4,8 @@
 // its page draws, a caption and an optional sub-caption. The tile of the parameter's
 // choice is drawn selected, the one under the mouse lit, and the highlights ease in and
 // out as the page ticks. The page may mark one tile "Playing": the choice the board is
-// really using when the parameter leaves it to the board.
+// really using when the parameter leaves it to the board. Disabled, the grid rests: clicks
+// do nothing, and it is drawn faded.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,7 +19,7 @@ namespace tavrel
 // Draws tile `index`'s picture into the area in the colour given.
 using TilePainter = std::function<void (juce::Graphics&, int index, juce::Rectangle<float> area, juce::Colour)>;
 
-class TileSelect : public juce::Component
+class TileSelect : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     // One tile per caption; sub-captions may be fewer. At least one column.
@@ -54,6 +55,7 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void enablementChanged() override;
 
 private:
     juce::StringArray captions;

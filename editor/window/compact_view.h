@@ -112,8 +112,8 @@ private:
     NoticeLine noticeLine;
     // Declared after the controls it keeps up to date.
     ViewFrames frames { processor, *this, snapshot,
-                        { board, evalBar, instrumentBar, presetButton, strengthSlider, newGameButton, takeBackButton, hintButton,
-                          lockButton, onlinePanel, keyboard, noticeLine },
+                        { board, evalBar, instrumentBar, presetButton, strengthSlider, playAsSwitch, newGameButton, takeBackButton,
+                          hintButton, lockButton, onlinePanel, keyboard, noticeLine },
                         topStrip, bottomStrip, [this] { stepFrame(); }, [this] { return isGliding(); } };
     // Declared after the controls they watch, so they go first.
     std::vector<std::unique_ptr<MidiLearnHook>> midiLearnHooks;

@@ -7,6 +7,7 @@
 
 #include "editor/theme/colour_themes.h"
 #include "processor/parameters/parameter_gestures.h"
+#include "editor/window/view_logic.h"
 #include "editor/window/window_size.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
@@ -193,7 +194,7 @@ void MainView::addPlayPage()
     };
     flipButton.setTooltip ("Turn the board around");
     clockButton.onClick = [this] { showClockMenu(); };
-    clockButton.setTooltip ("Chess clock in bars of your project tempo");
+    applyButtonState (clockButton, clockControlState (false));
     newGameButton.getProperties().set ("primary", true);
 
     for (auto* child : std::initializer_list<juce::Component*> { &boardCard, &board, &evalBar, &patchCard, &patchArtCard,

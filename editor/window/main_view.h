@@ -309,8 +309,8 @@ private:
 
     // What both views do in their frames; declared after every child it keeps up to date.
     ViewFrames frames { processor, *this, snapshot,
-                        { board, evalBar, instrumentBar, presetButton, strengthSlider, newGameButton, takeBackButton, hintButton,
-                          lockButton, onlinePanel, keyboard, noticeLine },
+                        { board, evalBar, instrumentBar, presetButton, strengthSlider, playAsSwitch, newGameButton, takeBackButton,
+                          hintButton, lockButton, onlinePanel, keyboard, noticeLine },
                         topStripArea, bottomStripArea, [this] { stepFrame(); }, [this] { return isGliding(); } };
 
     // ---------------------------------------------------------------- commands

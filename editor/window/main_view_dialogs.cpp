@@ -64,7 +64,7 @@ void MainView::writePreset (const juce::String& name, const PresetSound& sound)
 // has the keys, so Return gives it as Escape does.
 void MainView::askToReplace (const juce::File& preset, std::function<void()> replace)
 {
-    auto& question = openDialog ("Save preset", "A preset named " + preset.getFileNameWithoutExtension() + " exists. Replace it?",
+    auto& question = openDialog ("Save preset", "A preset named " + presetNameOf (preset) + " exists. Replace it?",
                                  [replace] (int result, juce::AlertWindow&)
                                  {
                                      if (result == 1)
@@ -126,6 +126,8 @@ void MainView::showSaveDialog()
             writePreset (window.getTextEditorContents ("name"), sound);
     });
     dialog.addField ("name", shownSoundName (snapshot));
+    // A name that must change to become a file's says so before it is saved.
+    dialog.addFieldNote ("name", [folder = getPresetsFolder()] (const juce::String& typed) { return savedNameNote (folder, typed); });
     dialog.addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 

@@ -196,6 +196,7 @@ void MainView::advanceAnimations()
 void MainView::updateControlStates()
 {
     favouriteButton.setTooltip (ratedLockTooltip (processor.getRatedLock(), favouriteTooltip));
+    applyButtonState (clockButton, clockControlState (processor.isOnlineGameOnBoard()));
     undoButton.setEnabled (processor.undoManager.canUndo());
     redoButton.setEnabled (processor.undoManager.canRedo());
     if (abStrip.getSelectedIndex() != snapshot.activeAbSlot)

@@ -10,6 +10,7 @@
 #include "editor/player_strips/strip_layers.h"
 #include "editor/polling/ui_polling.h"
 #include "editor/theme/colour_themes.h"
+#include "editor/widgets/segment_row.h"
 #include "editor/window/view_logic.h"
 #include "online/online_client.h"
 #include "processor/tavrel_processor.h"
@@ -30,7 +31,7 @@ ViewFrames::ViewFrames (TavrelAudioProcessor& owner, juce::Component& shownIn, U
     : processor (owner), view (shownIn), snapshot (copy), children (shared), topStrip (top), bottomStrip (bottom),
       stepFrame (std::move (stepViewFrame)), isGliding (std::move (viewIsGliding))
 {
-    followRules (false, false, noRatedLock);
+    followRules (false, false, white, noRatedLock);
 }
 
 void ViewFrames::followVisibility()
@@ -89,7 +90,7 @@ void ViewFrames::showGame (bool online)
 void ViewFrames::followGame (bool boardShown)
 {
     const bool online = processor.isOnlineGameRunning();
-    followRules (online, processor.isOnlineGameOnBoard(), processor.getRatedLock());
+    followRules (online, processor.isOnlineGameOnBoard(), processor.getHumanSide(), processor.getRatedLock());
 
     turnEvalBar();
     const bool barShown = boardShown && ! online;
@@ -130,15 +131,16 @@ void ViewFrames::tellMoveAnswer()
 }
 
 // Against a person no new game replaces the game, the engine neither judges nor helps,
-// nothing is taken back (nor after the game, until the board is the computer's again) and
-// the computer's strength means nothing (a stray click must not move it); while a rated
-// game holds the sounds, none is kept.
-void ViewFrames::followRules (bool online, bool onlineGameOnBoard, RatedLock ratedLock)
+// nothing is taken back and the side stays (nor after the game, until the board is the
+// computer's again) and the computer's strength means nothing (a stray click must not move
+// it); while a rated game holds the sounds, none is kept.
+void ViewFrames::followRules (bool online, bool onlineGameOnBoard, int onlineSide, RatedLock ratedLock)
 {
     applyButtonState (children.newGameButton, newGameButtonState (online));
     applyButtonState (children.takeBackButton, takeBackButtonState (onlineGameOnBoard, ratedLock));
     applyButtonState (children.hintButton, hintButtonState (onlineGameOnBoard));
-    children.strengthSlider.setEnabled (! online);
+    applyButtonState (children.playAsSwitch, playAsSwitchState (onlineGameOnBoard, onlineSide));
+    applyButtonState (children.strengthSlider, strengthSliderState (online));
     children.lockButton.setEnabled (mayLockSound (ratedLock));
     children.lockButton.setTooltip (ratedLockTooltip (ratedLock, keepSoundTooltip));
 }

@@ -29,6 +29,7 @@ class InstrumentBar;
 class Keys;
 class NoticeLine;
 class OnlinePanel;
+class SegmentRow;
 class TavrelAudioProcessor;
 
 class ViewFrames
@@ -42,6 +43,7 @@ public:
         InstrumentBar& instrumentBar;
         juce::Button& presetButton;
         juce::Slider& strengthSlider;
+        SegmentRow& playAsSwitch;
         juce::Button& newGameButton;
         juce::Button& takeBackButton;
         juce::Button& hintButton;
@@ -135,7 +137,7 @@ private:
     int seenAnswerSerial = -1;
 
     void showGame (bool online);
-    void followRules (bool online, bool onlineGameOnBoard, RatedLock ratedLock);
+    void followRules (bool online, bool onlineGameOnBoard, int onlineSide, RatedLock ratedLock);
     // A move of the user's that the server did not take is told on the notice line, over the board where it was
     // made; what was answered before the view's first look is not told.
     void tellMoveAnswer();

@@ -1,5 +1,6 @@
 #include "editor/window/view_logic.h"
 
+#include "processor/game/online_rules.h"
 #include "processor/game/rated_lock.h"
 #include "processor/snapshot/ui_snapshot.h"
 
@@ -29,16 +30,33 @@ ButtonState hintButtonState (bool onlineGame)
     return { true, "Show the engine's suggestion" };
 }
 
+ButtonState playAsSwitchState (bool onlineGame, int onlineSide)
+{
+    if (onlineGame)
+        return { false, onlineSideText (onlineSide) };
+    return { true, {} };
+}
+
+ButtonState clockControlState (bool onlineGame)
+{
+    if (onlineGame)
+        return { false, "No chess clock of your own online: the server keeps this game's time" };
+    return { true, "Chess clock in bars of your project tempo" };
+}
+
+ButtonState strengthSliderState (bool online)
+{
+    if (online)
+        return { false, "No computer to set the strength of: you're playing a person" };
+    return { true, {} };
+}
+
 juce::String ratedLockTooltip (RatedLock ratedLock, const juce::String& unlockedTooltip)
 {
     return maySaveSounds (ratedLock) ? unlockedTooltip : ratedLockMessage (ratedLock);
 }
 
-void applyButtonState (juce::Button& button, const ButtonState& state)
-{
-    button.setEnabled (state.enabled);
-    button.setTooltip (state.tooltip);
-}
+
 
 juce::String shownSoundName (const UiSnapshot& snapshot)
 {

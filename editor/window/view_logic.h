@@ -34,11 +34,29 @@ ButtonState newGameButtonState (bool online);
 // board, running or ended).
 ButtonState hintButtonState (bool onlineGame);
 
+// The "Play as" switch: not while an online game is on the board (running or ended), whose
+// side the user plays there (`onlineSide`) until the board makes way for another game.
+ButtonState playAsSwitchState (bool onlineGame, int onlineSide);
+
+// The chess clock's controls ("Clock", the Settings page's tiles): not while an online game
+// is on the board, whose time the server keeps.
+ButtonState clockControlState (bool onlineGame);
+
+// The computer's strength: not while a person is the opponent (`online`: an online game
+// runs); a stray click must not move it.
+ButtonState strengthSliderState (bool online);
+
 // The tooltip of a button that keeps a sound: its own text, or while a rated game
 // holds the sounds, the reason they cannot be kept.
 juce::String ratedLockTooltip (RatedLock ratedLock, const juce::String& unlockedTooltip);
 
-void applyButtonState (juce::Button&, const ButtonState&);
+// Any control with a tooltip: a button, a switch, a slider, a grid of tiles.
+template <typename Control>
+void applyButtonState (Control& control, const ButtonState& state)
+{
+    control.setEnabled (state.enabled);
+    control.setTooltip (state.tooltip);
+}
 
 // The name the header shows for the sound: the preset's while the sound goes by it (a
 // preset or stored sound loaded, or the sound just saved), else the sound's own.

@@ -36,7 +36,7 @@ WindowDialog::~WindowDialog()
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     // The rows are members: the dialog lets go of them before they are destroyed.
     for (int i = getNumCustomComponents(); --i >= 0;)
-        if (getCustomComponent (i) == &fieldWidthRow || getCustomComponent (i) == &coveringRow)
+        if (getCustomComponent (i) == &fieldWidthRow || getCustomComponent (i) == &coveringRow || getCustomComponent (i) == &fieldNote)
             removeCustomComponent (i);
     setLookAndFeel (nullptr);
 }
@@ -66,6 +66,32 @@ void WindowDialog::addField (const juce::String& name, const juce::String& text,
     field.applyColourToAllText (theme.text);
     // As the field shows it when it gets the keys, whichever way they come.
     field.setHighlightedRegion ({ 0, field.getTotalNumChars() });
+}
+
+void WindowDialog::addFieldNote (const juce::String& name, std::function<juce::String (const juce::String&)> describe)
+{
+    auto* field = getTextEditor (name);
+    if (field == nullptr)
+        return;
+    fieldNote.setFont (uiFont (13.0f, true));
+    fieldNote.setColour (juce::Label::textColourId, getCurrentTheme().accent);
+    fieldNote.setJustificationType (juce::Justification::topLeft);
+    fieldNote.setBorderSize ({});
+    fieldNote.setSize (fieldWidthRow.getWidth(), 34);
+    const auto follow = [this, field, describe = std::move (describe)]
+    {
+        fieldNote.setText (describe (field->getText()), juce::dontSendNotification);
+    };
+    follow();
+    field->onTextChange = follow;
+    if (fieldNote.getParentComponent() == nullptr)
+        addCustomComponent (&fieldNote);
+}
+
+void WindowDialog::resized()
+{
+    juce::AlertWindow::resized();
+    fieldNote.setSize (proportionOfWidth (0.8f), fieldNote.getHeight());
 }
 
 juce::Button* WindowDialog::buttonFor (int result)

@@ -26,6 +26,14 @@ public:
     // screen allows.
     void addField (const juce::String& name, const juce::String& text, int minimumWidth = 0, int maximumWidth = 400);
 
+    // A line under the field `name`, added after it, that says what `describe` makes of
+    // the field's text as it is typed (such as the name a preset will be saved as); an
+    // empty text leaves the line blank. It has room for two lines of text.
+    void addFieldNote (const juce::String& name, std::function<juce::String (const juce::String&)> describe);
+
+    // What the field's note says now.
+    juce::String getFieldNote() const { return fieldNote.getText(); }
+
     // The button that would close the dialog with `result` runs `action` instead; the
     // action closes the dialog itself when it is done with it.
     void setButtonAction (int result, std::function<void()> action);
@@ -50,6 +58,9 @@ public:
     // field.
     bool keyPressed (const juce::KeyPress&) override;
 
+    // The field's note is as wide as the fields (80 % of the dialog).
+    void resized() override;
+
 private:
     const juce::String message;
 
@@ -63,6 +74,7 @@ private:
     // Empty rows that ask the dialog for room: the dialog makes its fields 80 % as wide as
     // itself, and itself 125 % as wide as its widest extra row and 10 taller than each.
     juce::Component fieldWidthRow, coveringRow;
+    juce::Label fieldNote;
 };
 
 } // namespace tavrel

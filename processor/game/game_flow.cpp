@@ -31,7 +31,7 @@ void TavrelAudioProcessor::commitMove (const ChessMove& move, float velocity, in
         requestUpdate();
     }
 
-    if (locked.plyCount + 1 < maxPlies)
+    if (makeHistoryRoom())
     {
         const auto index = (size_t) locked.plyCount;
         locked.moveHistory[index] = move;
@@ -44,7 +44,8 @@ void TavrelAudioProcessor::commitMove (const ChessMove& move, float velocity, in
     }
     else
     {
-        // The history is full: it restarts from here, without this move.
+        // The history is full: it restarts from here, without this move. An online game's
+        // fills only past the longest game there is.
         locked.plyCount = 0;
         locked.positionHistory[0] = locked.position;
         ++locked.historyRestarts;
@@ -72,6 +73,24 @@ void TavrelAudioProcessor::commitMove (const ChessMove& move, float velocity, in
     if ((move.flags & (shortCastleFlag | longCastleFlag)) != 0)
         pushMoveSoundEvent (makeCastlingRookEvent (event, move, published.keyRoot.load(), published.scaleIndex.load()));
     ++published.uiVersion;
+}
+
+bool TavrelAudioProcessor::makeHistoryRoom()
+{
+    const int room = published.onlineGameOnBoard.load() ? maxOnlinePlies : maxPlies;
+    const int needed = locked.plyCount + 2;
+    if (needed > room)
+        return false;
+    if (needed > (int) locked.positionHistory.size())
+    {
+        // Doubled, so that a long game grows its lists a few times only.
+        const auto size = (size_t) std::min (room, 2 * (int) locked.positionHistory.size());
+        locked.positionHistory.resize (size);
+        locked.moveHistory.resize (size);
+        locked.sanHistory.resize (size);
+        locked.moveQuality.resize (size);
+    }
+    return true;
 }
 
 bool TavrelAudioProcessor::tryUserMove (int from, int to)
@@ -248,7 +267,7 @@ void TavrelAudioProcessor::resetGame (const ChessPosition& start)
     locked.positionHistory[0] = start;
     locked.plyCount = 0;
     locked.status = gameStatus (start);
-    locked.moveQuality.fill (0);
+    std::fill (locked.moveQuality.begin(), locked.moveQuality.end(), std::uint8_t (0));
     locked.timeLossSide = 0;
     locked.onlineEndReason.clear();
     locked.onlineWinner = 0;
@@ -283,12 +302,14 @@ void TavrelAudioProcessor::beginOnlineGame (bool playWhite, bool rated, bool opp
         const ProcessorLock::ScopedLockType held (lock);
         published.onlineGame = false;
         releaseRatedLock();
+        // Marked under the lock, under which a state being restored asks whether an online
+        // game runs: it then leaves the game alone, or restores its own before this one.
+        published.onlineSide = playWhite ? white : black;
+        // Before the game shows as online: no move may slip in between.
+        published.onlineAwaitingOpponent = ! opponentSeated;
+        published.onlineGame = true;
+        published.onlineGameOnBoard = true;
     }
-    published.onlineSide = playWhite ? white : black;
-    // Before the game shows as online: no move may slip in between.
-    published.onlineAwaitingOpponent = ! opponentSeated;
-    published.onlineGame = true;
-    published.onlineGameOnBoard = true;
     takeRatedLock (rated);
     if (rated)
     {

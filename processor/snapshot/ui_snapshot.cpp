@@ -38,7 +38,12 @@ void TavrelAudioProcessor::getUiSnapshot (UiSnapshot& out)
     out.plyCount = game.plyCount;
     out.gameVersion = published.gameVersion.load();
     out.awaitingOpponent = isAwaitingOnlineOpponent();
-    std::copy_n (game.sanHistory.begin(), game.plyCount, out.san.begin());
+    for (int ply = std::max (0, game.plyCount - UiSnapshot::keptPlies); ply < game.plyCount; ++ply)
+    {
+        const auto kept = (size_t) (ply % UiSnapshot::keptPlies);
+        out.san[kept] = game.sanHistory[(size_t) ply];
+        out.moveQuality[kept] = game.moveQuality[(size_t) ply];
+    }
     out.features = game.soundFeatures;
     out.wavePreview = game.wavePreview;
     out.oscText = game.soundTexts.oscText;
@@ -57,7 +62,6 @@ void TavrelAudioProcessor::getUiSnapshot (UiSnapshot& out)
     out.engineThinking = published.engineThinking.load();
     out.humanSide = getHumanSide();
     out.uiVersion = published.uiVersion.load();
-    out.moveQuality = game.moveQuality;
     const auto& clock = fromAudio.chessClock;
     out.clockLength = clock.length();
     out.clockOn = out.clockLength > 0.0;

@@ -27,7 +27,11 @@ struct UiSnapshot
     std::int32_t plyCount = 0;
     std::int32_t gameVersion = -1;                    // moves on when the game is replaced
     bool awaitingOpponent = false;                    // an online game whose opponent has not joined
-    std::array<std::array<char, 12>, 512> san {};     // the first plyCount are this game's
+    // The SAN texts and move qualities of the last `keptPlies` plies (all of a game's but a
+    // long online one's), each at its ply modulo `keptPlies`: read them through sanOf and
+    // qualityOf.
+    static constexpr int keptPlies = 512;
+    std::array<std::array<char, 12>, keptPlies> san {};
     BoardFeatures features;
     WavePreview wavePreview {};
     juce::String oscText, layerText, fxText, categoryText, rhythmText;
@@ -42,7 +46,7 @@ struct UiSnapshot
     bool engineThinking = false;
     std::int32_t humanSide = 1;
     std::int32_t uiVersion = -1;                      // never a real version: the first poll fills
-    std::array<std::uint8_t, 512> moveQuality {};
+    std::array<std::uint8_t, keptPlies> moveQuality {};
     bool clockOn = false;
     double clockLeftWhite = 0.0, clockLeftBlack = 0.0;   // beats
     double clockLength = 0.0;
@@ -75,6 +79,11 @@ struct UiSnapshot
     // posted: a view shows each new one once.
     juce::String notice;
     std::int32_t noticeSerial = 0;
+
+    // Whether ply `ply` (0 the first) is among the kept ones, and its SAN and quality.
+    bool keeps (int ply) const noexcept { return ply >= 0 && ply < plyCount && ply >= plyCount - keptPlies; }
+    const char* sanOf (int ply) const noexcept { return keeps (ply) ? san[(size_t) (ply % keptPlies)].data() : ""; }
+    int qualityOf (int ply) const noexcept { return keeps (ply) ? moveQuality[(size_t) (ply % keptPlies)] : 0; }
 };
 
 // "A minor": the key's name, a blank and the scale's name in lower case.

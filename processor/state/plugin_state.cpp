@@ -2,6 +2,8 @@
 #include "processor/support/number_text.h"
 #include "processor/tavrel_processor.h"
 
+#include <algorithm>
+
 namespace tavrel
 {
 
@@ -167,10 +169,14 @@ void TavrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
 StoredGame TavrelAudioProcessor::storedGame() const
 {
-    StoredGame game { locked.positionHistory[0], {}, locked.position };
-    game.plies.resize ((size_t) locked.plyCount);
+    // An online game longer than a stored game holds is stored as its last plies, as if
+    // its history had restarted where a game against the engine's does.
+    const auto first = (size_t) std::max (0, locked.plyCount - maxRecordedPlies);
+    StoredGame game { locked.positionHistory[first], {}, locked.position };
+    game.plies.resize ((size_t) locked.plyCount - first);
     for (size_t i = 0; i < game.plies.size(); ++i)
-        game.plies[i] = { locked.moveHistory[i], locked.moveQuality[i], locked.sanHistory[i], locked.positionHistory[i + 1] };
+        game.plies[i] = { locked.moveHistory[first + i], locked.moveQuality[first + i], locked.sanHistory[first + i],
+                          locked.positionHistory[first + i + 1] };
     return game;
 }
 

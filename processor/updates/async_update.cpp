@@ -1,3 +1,4 @@
+#include "processor/game/online_rules.h"
 #include "processor/tavrel_processor.h"
 
 #include <cmath>
@@ -59,11 +60,17 @@ void TavrelAudioProcessor::handleAsyncUpdate()
 
     if (requests.newGameRequest.exchange (false))
     {
-        // The new game derives the sound from the parameters as they are now.
-        if (! published.onlineGame.load())
+        if (published.onlineGame.load() || published.onlineGameOnBoard.load())
+        {
+            holdOnlineSide();
+        }
+        else
+        {
+            // The new game derives the sound from the parameters as they are now.
             requests.soundChangeRequest = false;
-        newGame();
-        return;
+            newGame();
+            return;
+        }
     }
 
     if (fromAudio.timeLost.exchange (false))
@@ -81,6 +88,19 @@ void TavrelAudioProcessor::handleAsyncUpdate()
         locked.genesBefore = locked.genesNow;
         ++published.uiVersion;
     }
+}
+
+void TavrelAudioProcessor::holdOnlineSide()
+{
+    // The side belongs to the online game on the board: a change from the host, a
+    // controller or an undo goes back, and the notice line says why.
+    const int side = published.onlineSide.load();
+    const float value = side == white ? 0.0f : 1.0f;
+    if (values.integer (ParamIds::playAs) == (int) value)
+        return;
+    values.setFromProcessor (ParamIds::playAs, value);
+    requests.newGameRequest = false;
+    postNotice (onlineSideText (side));
 }
 
 void TavrelAudioProcessor::endGameOnTime()

@@ -1,4 +1,5 @@
 #include "processor/user_files/favourites.h"
+#include "platform/checked_file_reader.h"
 #include "platform/checked_file_writer.h"
 #include "processor/user_files/preset_files.h"
 
@@ -9,20 +10,16 @@ namespace
 {
     // Far more than the lines of every preset a user could keep.
     constexpr juce::int64 largestFavouritesBytes = 1 << 20;
-
-    bool isReadable (const juce::File& file)
-    {
-        return file.getSize() <= largestFavouritesBytes;
-    }
 }
 
-juce::StringArray readFavouriteKeys()
+FavouriteKeys readFavouriteKeys()
 {
+    const auto file = readTextFileChecked (getFavouritesFile(), largestFavouritesBytes);
+    FavouriteKeys favourites;
+    favourites.read = file.result;
     // A file edited by hand may end its lines with LF, CR LF or CR.
-    juce::StringArray lines;
-    if (const auto file = getFavouritesFile(); isReadable (file))
-        lines.addLines (file.loadFileAsString());
-    return lines;
+    favourites.keys.addLines (file.text);
+    return favourites;
 }
 
 juce::File getFavouritesFile()
@@ -38,15 +35,16 @@ juce::String favouriteKey (const juce::File& preset)
 
 bool isFavourite (const juce::File& preset)
 {
-    return readFavouriteKeys().contains (favouriteKey (preset));
+    return readFavouriteKeys().keys.contains (favouriteKey (preset));
 }
 
 juce::Result toggleFavourite (const juce::File& preset)
 {
-    if (! isReadable (getFavouritesFile()))
-        return juce::Result::fail ("favourites.txt is too large to be a favourites file");
+    auto favourites = readFavouriteKeys();
+    if (favourites.read.failed())
+        return juce::Result::fail (favourites.read.getErrorMessage() + ", so no star was changed");
 
-    auto lines = readFavouriteKeys();
+    auto& lines = favourites.keys;
     lines.removeEmptyStrings (true);   // a line of blanks names no preset
 
     const auto key = favouriteKey (preset);

@@ -38,13 +38,18 @@ namespace
         const auto real = folder.getLinkedTarget().getFullPathName();
         if (depth > deepestFolder || ! visited.insert (real).second)
             return;
-        // Hidden files are none of the user's presets: a save cut off midway leaves its
-        // temporary file hidden beside the preset.
-        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false))
+        // A hidden folder is none of the user's preset folders (a trash, a version store).
+        // A file is left out by the writer's own name for its temporary files, which a save
+        // cut off midway leaves beside the preset, not by being hidden: that is no test on
+        // every system.
+        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
         {
             if (child.isDirectory())
-                collectPresetFiles (child, depth + 1, visited, out);
-            else if (child.hasFileExtension (presetExtension))
+            {
+                if (! child.isHidden())
+                    collectPresetFiles (child, depth + 1, visited, out);
+            }
+            else if (child.hasFileExtension (presetExtension) && ! isWritersTemporaryFile (child))
                 out.add (child);
         }
     }
@@ -92,21 +97,10 @@ juce::Array<juce::File> findPresetFiles (const juce::File& folder)
 
 juce::StringArray presetNamesOf (const juce::Array<juce::File>& presetFiles)
 {
-    // The framework knows the platform's separators; a path is never split by hand.
     juce::StringArray names;
     for (const auto& file : presetFiles)
-        names.add (file.getFileNameWithoutExtension());
+        names.add (presetNameOf (file));
     return names;
-}
-
-juce::File presetFileFor (const juce::File& folder, const juce::String& name)
-{
-    // A name of nothing but characters a file name cannot hold (or only dots and
-    // blanks, which no file name should be) saves as "Untitled".
-    auto legal = juce::File::createLegalFileName (name);
-    if (legal.trim().removeCharacters (".").isEmpty())
-        legal = "Untitled";
-    return folder.getChildFile (legal + presetExtension);
 }
 
 juce::Result readPresetFile (const juce::File& file, PresetContents& out)
@@ -137,7 +131,7 @@ juce::Result readPresetSound (const juce::File& file, const ParameterValues& val
         const auto& stored = preset.values[presetIndexOf (id)];
         out.keyValues[i] = stored.has_value() && values.accepts (id, *stored) ? *stored : keyValueDefaults[i];
     }
-    out.name = preset.name;
+    out.name = presetNameOf (file);
     const int category = (int) keyValue (out.keyValues, ParamIds::category);
     out.category = category >= 1 && category <= numArchetypes ? juce::String (archetypeName (category - 1)) : juce::String ("Auto");
     return juce::Result::ok();

@@ -8,6 +8,7 @@
 
 #include "chess/position.h"
 #include "processor/position_sound/sound_record.h"
+#include "processor/user_files/preset_names.h"
 #include "processor/user_files/preset_text.h"
 
 #include <juce_core/juce_core.h>
@@ -42,16 +43,13 @@ void installFactoryPresets();
 bool comparePresetFiles (const juce::File& presetsFolder, const juce::File& a, const juce::File& b);
 
 // Every preset file under `folder`, subfolders included (links that lead back into the
-// tree are not followed), sorted.
+// tree are not followed, hidden folders are not searched), sorted. The writer's temporary
+// files are left out by their name.
 juce::Array<juce::File> findPresetFiles (const juce::File& folder);
 
-// The names presets are known by: each file's name without its folder and extension. A
-// sound whose name is one of them is shown as a preset's (its heart filled).
+// The names presets are known by (presetNameOf). A sound whose name is one of them is
+// shown as a preset's (its heart filled).
 juce::StringArray presetNamesOf (const juce::Array<juce::File>& presetFiles);
-
-// The file a preset of this name is saved as: the name made legal for a file name
-// ("Untitled" when nothing is left), with the extension.
-juce::File presetFileFor (const juce::File& folder, const juce::String& name);
 
 // The same from a file, refused without reading it when it is larger than a preset can be.
 juce::Result readPresetFile (const juce::File& file, PresetContents& out);
@@ -60,9 +58,9 @@ juce::Result readPresetFile (const juce::File& file, PresetContents& out);
 juce::String presetRefusalText (const juce::File& file, const juce::Result& refusal);
 
 // A preset read into a sound record without touching the processor (the morph target,
-// the views); when the file is not a whole preset, `out` is left as it was and the result
-// says why. Missing key values take their defaults; every value is held to its
-// parameter's range.
+// the views), named as the preset is (presetNameOf); when the file is not a whole preset,
+// `out` is left as it was and the result says why. Missing key values take their
+// defaults; every value is held to its parameter's range.
 juce::Result readPresetSound (const juce::File& file, const ParameterValues& values, SoundRecord& out);
 
 } // namespace tavrel

@@ -44,8 +44,11 @@ juce::Result TavrelAudioProcessor::savePresetFile (const juce::String& name, con
     if (const auto ratedLock = getRatedLock(); ! maySaveSounds (ratedLock))
         return juce::Result::fail (ratedLockMessage (ratedLock));
 
+    // The preset goes by its file's name, inside the file as well: loaded or stepped to
+    // later, it is named as the browser lists it.
     const auto file = presetFileFor (getPresetsFolder(), name);
-    if (const auto written = writeTextFileChecked (file, makePresetText (name, sound.tags, sound.position, sound.values));
+    const auto savedName = presetNameOf (file);
+    if (const auto written = writeTextFileChecked (file, makePresetText (savedName, sound.tags, sound.position, sound.values));
         written.failed())
         return written;
 
@@ -53,7 +56,7 @@ juce::Result TavrelAudioProcessor::savePresetFile (const juce::String& name, con
     // and previous and next step on from its file.
     {
         const ProcessorLock::ScopedLockType held (lock);
-        locked.presetName = name;
+        locked.presetName = savedName;
         locked.presetFile = file;
         locked.savedSoundHash = sound.soundHash;
     }
@@ -69,7 +72,7 @@ juce::Result TavrelAudioProcessor::loadPresetFile (const juce::File& file)
 
     // A value the preset lacks, or holds as something this instrument never writes (not
     // finite, out of range), leaves its parameter as it is.
-    pinStoredSound (preset.position, preset.name, &file, [this, &preset]
+    pinStoredSound (preset.position, presetNameOf (file), &file, [this, &preset]
     {
         for (size_t i = 0; i < PresetParameterIds.size(); ++i)
             if (const auto& value = preset.values[i]; value.has_value() && values.accepts (PresetParameterIds[i], *value))

@@ -1,15 +1,19 @@
 // Arbitrary bytes into the preset reader. Whatever it accepts must hold a playable board,
 // finite values a float can carry, name and tags that are sound text, must read back the
-// same after being written again, and must be refused once cut before its last ">".
+// same after being written again, and must be refused once cut before its last ">". The
+// same bytes as the favourites file beside the presets: a text taken is sound text whose
+// UTF-8 is the bytes themselves, a byte-order mark aside.
 
 #include "processor/user_files/preset_text.h"
 #include "chess/notation.h"
+#include "platform/checked_file_reader.h"
 #include "tests/fuzz/board_checks.h"
 #include "tests/fuzz/text_checks.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -78,12 +82,29 @@ void readText (const juce::String& text)
     if (parsePresetText (text.substring (0, text.lastIndexOfChar ('>')), fileName, cut).wasOk())
         std::abort();
 }
+
+// Taken as a text, the bytes are what the text's UTF-8 is; refused, nothing is made.
+void readFavourites (const std::uint8_t* data, size_t size)
+{
+    juce::String text ("untouched");
+    if (! decodeUtf8Text (data, size, text))
+    {
+        if (text != "untouched")
+            std::abort();
+        return;
+    }
+    const size_t skipped = size >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf ? 3 : 0;
+    const auto* utf8 = text.toRawUTF8();
+    if (! isSoundText (text) || std::strlen (utf8) != size - skipped || std::memcmp (utf8, data + skipped, size - skipped) != 0)
+        std::abort();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
     if (size > (size_t) std::numeric_limits<int>::max())
         return 0;
+    readFavourites (data, size);
 
     // The bytes as they stand, when they are UTF-8 the framework's strings can hold (its
     // strings are never built from anything else)...

@@ -130,10 +130,13 @@ namespace tavrel
 // clean, and a chat line that cannot be read is passed over while its number counts.
 TEST (GameReplies, AStateReplyIsRefusedOnlyForWhatDefinesTheGame)
 {
+    // A ply count up to the longest game there is reads; one beyond it is nonsense.
+    static_assert (longestGamePlies == 22300);
     const struct { const char* json; bool good; } cases[] {
         { R"({"moves":["e2e4","zz"]})", false },
         { R"({"ply":-1})", false },
-        { R"({"ply":10001})", false },
+        { R"({"ply":22300})", true },
+        { R"({"ply":22301})", false },
         { R"({"turn":"purple"})", false },
         { R"({"since":"0","moves":[]})", false },
         { R"({"result":{"winner":"nobody"}})", false },

@@ -659,6 +659,110 @@ TEST_F (OnlineBoard, AGameTheServerLostEndsOnBothBoardsAtTheMovesItTook)
     pumpMessages (20);
 }
 
+// ---------------------------------------------------------------- the game's end on the server's moves
+// The reply that ends the game cannot be followed (its list ends in a move no board can
+// play), and every request for the whole game fails at first: the board waits for the
+// server's game, asked for again and again, and shows the end on its moves once it comes.
+TEST_F (OnlineBoard, AGameThatEndsWhileItsWholeListIsAskedForEndsOnTheServersMoves)
+{
+    const auto room = playWhiteAgainstBob();
+    ASSERT_TRUE (userPlays ("f2f3"));
+    ASSERT_TRUE (waitFor ([&] { return client().ply.load() == 1; }));
+    ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
+    ASSERT_TRUE (waitFor ([&] { return localMoves().size() == 2; }));
+    ASSERT_TRUE (userPlays ("g2g4"));
+    ASSERT_TRUE (waitFor ([&] { return client().ply.load() == 3; }));
+
+    // A poll that meets the broken list is held at the door until the mate is on the server;
+    // the one before it, asked with the game as it was, goes through.
+    server.setLongPollHoldMs (1500);
+    server.setHold ("state", server::Hold::requests);
+    ASSERT_TRUE (waitFor ([&] { return server.heldAtDoor ("state") == 1; }));
+    server.setHostility ("state", server::Hostility::illegalMoves);
+    server.setHold ("state", server::Hold::none);
+    ASSERT_TRUE (waitFor ([&] { return server.heldAtDoor ("state") == 0; }));
+    server.setHold ("state", server::Hold::requests);
+    ASSERT_TRUE (waitFor ([&] { return server.heldAtDoor ("state") == 1; }));
+    ASSERT_TRUE (server.playMove (room, "black", "d8h4"));
+    server.setHostility ("state", server::Hostility::errorStorm);
+    server.setHold ("state", server::Hold::none);
+
+    ASSERT_TRUE (waitFor ([&] { return resyncRequests() >= 3; }));
+    EXPECT_EQ (client().getPhase(), OnlinePhase::Finished);
+    EXPECT_TRUE (onlineGame()) << "the end waits for the server's moves";
+    EXPECT_EQ (localMoves().size(), 3);
+
+    server.clearHostility();
+    ASSERT_TRUE (waitFor ([&] { return ! onlineGame(); }));
+    seat.showGame();
+    EXPECT_EQ (asStrings (localMoves()), serverMoves (room));
+    EXPECT_TRUE (seat.showsTheGame());
+    EXPECT_EQ (seat.snapshot.status, checkmate);
+    EXPECT_EQ (seat.strip (true).main, "Checkmate - you lose");
+}
+
+// The processor's board, whose next replays of the server's list and moves of the opponent
+// fail as a board's may (one beyond its history): the client cannot tell it from a list
+// that cannot be played.
+class BoardThatMissesAReplay : public OnlineHost
+{
+public:
+    explicit BoardThatMissesAReplay (TavrelAudioProcessor& owner) : board (owner) {}
+
+    int failuresLeft = 0;
+
+    void beginOnlineGame (bool playWhite, bool rated, bool seated) override { board.beginOnlineGame (playWhite, rated, seated); }
+    void onlineOpponentJoined() override { board.onlineOpponentJoined(); }
+    bool replayOnlineMoves (const juce::StringArray& moves) override
+    {
+        if (failuresLeft == 0)
+            return board.replayOnlineMoves (moves);
+        --failuresLeft;
+        board.replayOnlineMoves ({});
+        return false;
+    }
+    bool applyOpponentMove (const juce::String& text) override { return failuresLeft == 0 && board.applyOpponentMove (text); }
+    void clearPremoves() override { board.clearPremoves(); }
+    juce::StringArray getMoveList() override { return board.getMoveList(); }
+    bool isOnlineGameRunning() const override { return board.isOnlineGameRunning(); }
+    bool isOnlineGameOnBoard() const override { return board.isOnlineGameOnBoard(); }
+    void withdrawMovesAfter (int plies) override { board.withdrawMovesAfter (plies); }
+    bool isWhiteToMove() const override { return board.isWhiteToMove(); }
+    void endOnlineGame (int winner, const juce::String& reason) override { board.endOnlineGame (winner, reason); }
+    void returnToComputer() override { board.returnToComputer(); }
+    void updateRatedLock (bool rated, int result) override { board.updateRatedLock (rated, result); }
+    void callOffRatedGame() override { board.callOffRatedGame(); }
+
+private:
+    TavrelAudioProcessor& board;
+};
+
+// A whole list that ends the game and that the board failed to play is not taken as
+// followed: the game ends once the server's list, asked for again, is on the board.
+TEST_F (OnlineBoard, AWholeListTheBoardFailedToPlayIsNotFollowed)
+{
+    BoardThatMissesAReplay host (*processor);
+    OnlineClient own (host);
+    own.setTimeoutLimit (requestTimeoutMs);
+    own.setServerAddress (server.baseUrl());
+    const auto room = server.createRoom ("Bob");
+    own.joinGame (room);
+    ASSERT_TRUE (waitFor ([&] { return own.getPhase() == OnlinePhase::Playing && onlineGame(); }));
+
+    // The poll asked before any move brings the whole game: White's first move and its end.
+    server.setHold ("state", server::Hold::requests);
+    ASSERT_TRUE (waitFor ([&] { return server.heldAtDoor ("state") == 1; }));
+    host.failuresLeft = 1;
+    ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
+    ASSERT_TRUE (server.resign (room, "white"));
+    server.setHold ("state", server::Hold::none);
+
+    ASSERT_TRUE (waitFor ([&] { return own.getPhase() == OnlinePhase::Finished && ! onlineGame(); }));
+    EXPECT_EQ (asStrings (localMoves()), serverMoves (room));
+    own.leaveGame();
+    pumpUntil ([&] { return OnlineClientInternals::jobsQueuedOrRunning (own) == 0; }, longWaitMs);
+}
+
 // ---------------------------------------------------------------- our own outage
 // With the server out of reach the user's strip and the panel say the connection is being
 // made again; the opponent is shown gone only when the server says so.
@@ -812,22 +916,72 @@ TEST_F (OnlineBoard, AMoveTheServerIsKnownNotToHoldLeavesTheBoard)
     }
 }
 
-// While a friend is awaited, broken answers are not mentioned: the code stays the news.
-TEST_F (OnlineBoard, BrokenAnswersAreNotMentionedWhileAFriendIsAwaited)
+// A server answering nonsense never takes the user's move: the move stays on the board,
+// sent again, but neither strip says that it is the opponent's move. The user's says that
+// it is not taken yet, under the clock and, before any clock came, in its place; once the
+// server takes the move, the game goes on as usual.
+TEST_F (OnlineBoard, AMoveTheServerHasNotTakenIsSaidToBeNotTakenYet)
+{
+    const auto room = playWhiteAgainstBob();
+    server.setHostility ("state", server::Hostility::errorStorm);
+    server.setHostility ("move", server::Hostility::redirect);
+    ASSERT_TRUE (userPlays ("e2e4"));
+    ASSERT_TRUE (waitFor ([&] { return client().getSession().serverAtFault && client().getUntakenMovePly() == 0; }));
+    EXPECT_TRUE (server.moves (room).empty());
+    EXPECT_EQ (localMoves().size(), 1);
+
+    seat.showGame();
+    EXPECT_EQ (seat.strip (true).main, onlineClockText (client().getClockMs (true)));
+    EXPECT_EQ (seat.strip (true).second, "move not taken - server error");
+    EXPECT_EQ (seat.strip (false).second, "");
+    {
+        // No clock has come yet.
+        const juce::ScopedLock held (client().lock);
+        client().matchState.whiteClockMs = client().matchState.blackClockMs = -1;
+    }
+    seat.showGame();
+    EXPECT_EQ (seat.strip (true).main, "Your move isn't taken yet");
+    EXPECT_EQ (seat.strip (true).second, OnlineTexts::serverTrouble);
+
+    const int attempts = server.requestCount ("move");
+    ASSERT_TRUE (waitFor ([&] { return server.requestCount ("move") > attempts; }));
+
+    // Mended, the server takes the move sent again, or its whole game shows it without the
+    // move, which then leaves the board: whichever comes first, the board is the server's.
+    server.clearHostility();
+    ASSERT_TRUE (waitFor ([&] { return client().getUntakenMovePly() < 0 && ! client().getSession().reconnecting; }));
+    pumpMessages (300);
+    seat.showGame();
+    EXPECT_EQ (asStrings (localMoves()), serverMoves (room));
+    EXPECT_TRUE (seat.showsTheGame());
+    EXPECT_FALSE (seat.strip (true).main.contains ("taken"));
+    EXPECT_FALSE (seat.strip (true).second.contains ("taken"));
+}
+
+// While a friend is awaited, broken answers are said, as the server's fault, under the code
+// and on the user's strip: the friend may be joining a server that cannot tell. Once the
+// server mends, the wait's own line comes back.
+TEST_F (OnlineBoard, BrokenAnswersAreSaidWhileAFriendIsAwaited)
 {
     client().createGame();
     ASSERT_TRUE (waitForPhase (OnlinePhase::WaitingForFriend));
     server.setHostility ("state", server::Hostility::notJson);
-    const int polls = server.requestCount ("state");
-    ASSERT_TRUE (waitFor ([&] { return server.requestCount ("state") >= polls + 4; }));
-    const auto session = client().getSession();
+    ASSERT_TRUE (waitFor ([&] { return client().getSession().reconnecting; }));
+    auto session = client().getSession();
     seat.showGame();
     EXPECT_EQ (session.phase, OnlinePhase::WaitingForFriend);
-    EXPECT_FALSE (session.reconnecting);
-    EXPECT_EQ (session.statusText, OnlineTexts::sendYourFriendTheCode);
-    EXPECT_NE (seat.strip (true).second, OnlineTexts::serverTrouble);
+    EXPECT_TRUE (session.serverAtFault);
+    EXPECT_EQ (connectionTroubleText (session), OnlineTexts::serverTrouble);
+    EXPECT_EQ (seat.strip (true).main, "Waiting for your friend");
+    EXPECT_EQ (seat.strip (true).second, OnlineTexts::serverTrouble);
 
     server.clearHostility();
+    ASSERT_TRUE (waitFor ([&] { return ! client().getSession().reconnecting; }));
+    session = client().getSession();
+    seat.showGame();
+    EXPECT_EQ (session.statusText, OnlineTexts::sendYourFriendTheCode);
+    EXPECT_TRUE (connectionTroubleText (session).isEmpty());
+    EXPECT_NE (seat.strip (true).second, OnlineTexts::serverTrouble);
     ASSERT_TRUE (server.joinRoom (client().getRoom().toStdString(), "Bob"));
     EXPECT_TRUE (waitForPhase (OnlinePhase::Playing));
 }

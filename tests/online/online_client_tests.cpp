@@ -50,10 +50,11 @@ TEST_F (OnlineClientTest, TheServerAddressComesFromTheEnvironment)
 // run from the start of a run until it is back in the lobby: an idle client wakes nobody.
 TEST_F (OnlineClientTest, ItsTicksRunFromTheStartOfARunUntilTheLobbyAgain)
 {
-    // A server that holds every request, so that the search is still on when it is
-    // cancelled: with no server at all, the search can fail before it is looked at.
+    // A server that holds the search's request, so that the search is still on when it is
+    // cancelled: with no server at all, the search can fail before it is looked at. It answers
+    // the question whether the lost reply seated the user, which the ticks wait for.
     server::StandInServer server;
-    server.setHostility ("", server::Hostility::slowReply);
+    server.setHostility ("quick", server::Hostility::slowReply);
     auto& c = client();
     c.setServerAddress (server.baseUrl());
     EXPECT_FALSE (c.isTimerRunning());

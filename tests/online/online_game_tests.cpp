@@ -1,3 +1,4 @@
+#include "tests/support/chess/chess_fixtures.h"
 #include "tests/support/online/stand_in_game.h"
 
 namespace tavrel::test
@@ -197,6 +198,46 @@ TEST_F (OnlineGame, ALostMatchReplyOrALateCancelLeavesNoUnseenSeat)
         EXPECT_TRUE (waitFor ([&] { return server.room (room).finished; }));
         EXPECT_EQ (server.room (room).reason, "aborted");
         server.clearHostility();
+    }
+}
+
+// The question whether a lost reply seated the user gets no answer at first: it is asked
+// again until the server answers, and the seat the user never saw is given up, whether the
+// join failed by itself or the user cancelled the search.
+TEST_F (OnlineGame, AnUnansweredQuestionForAnUnseenSeatIsAskedAgain)
+{
+    auto& c = client();
+    const struct
+    {
+        const char* what;
+        Hostility join;
+        bool cancel;
+    } cases[] {
+        { "the join failed", Hostility::disconnectBeforeBody, false },
+        { "the join cancelled", Hostility::slowReply, true },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        const auto code = server.createRoom ("Bob", true);
+        server.setSlowReplyMs (20000);
+        server.setHostility ("join", k.join);
+        server.setHostility ("resume", Hostility::errorStorm);
+        const int questions = server.requestCount ("resume");
+        c.joinGame (code);
+        if (k.cancel)
+        {
+            ASSERT_TRUE (waitFor ([&] { return ! server.room (code).blackName.empty(); }));
+            c.cancelSearch();
+        }
+        ASSERT_TRUE (waitFor ([&] { return server.requestCount ("resume") >= questions + 2; }));
+        EXPECT_FALSE (onlineGame());
+        EXPECT_FALSE (server.room (code).finished);
+
+        server.clearHostility();
+        EXPECT_TRUE (waitFor ([&] { return server.room (code).finished; }));
+        EXPECT_EQ (server.room (code).reason, "aborted");
+        c.leaveGame();
     }
 }
 
@@ -544,14 +585,133 @@ TEST_F (OnlineGame, HostileProfileAndPeekRepliesChangeNothing)
         server.setHostility ("me", mode);
         server.setHostility ("resume", mode);
         const int requests = server.requestCount ("me") + server.requestCount ("resume");
+        const int answers = c.getSession().answer.serial;
         c.refreshProfile();
         c.checkForResumableGame();
         waitFor ([&] { return server.requestCount ("me") + server.requestCount ("resume") == requests + 2; });
+        // Neither failure is dropped: the lobby is told of both. (A peek's reply holds no
+        // number, so out-of-range numbers leave it whole.)
+        const int failures = mode == Hostility::outOfRangeNumbers ? 1 : 2;
+        EXPECT_TRUE (waitFor ([&] { return c.getSession().answer.serial == answers + failures; })) << (int) mode;
         pumpMessages (150);
         const auto session = c.getSession();
+        EXPECT_EQ (session.answer.serial, answers + failures) << (int) mode;
         EXPECT_EQ (session.myRating, 1234) << (int) mode;
         EXPECT_EQ (session.username, "Ann") << (int) mode;
         EXPECT_EQ (session.resumeRoom, code) << (int) mode;
+        EXPECT_FALSE (session.answer.taken);
+        EXPECT_TRUE (session.answer.request == OnlineRequest::profile || session.answer.request == OnlineRequest::rejoinQuestion);
+        EXPECT_TRUE (session.answer.text.isNotEmpty());
+    }
+}
+
+// Every request against the other successes a server may answer with: 201 with the reply,
+// and 204 with none. Each is taken as done where the request needs no more than that; one
+// that must read its reply takes a 204 for a broken answer, and says so.
+TEST_F (OnlineGame, OtherSuccessesAreJudgedByWhatEachRequestReads)
+{
+    auto& c = client();
+    std::string room;
+    int answers = 0;
+    const auto answer = [&] { return c.getSession().answer; };
+    const auto toldAs = [&] (const char* request, bool taken)
+    {
+        const auto a = answer();
+        return a.serial > answers && a.request == request && a.taken == taken;
+    };
+    const auto toldNothing = [&] { return answer().serial == answers; };
+    const auto plies = [&] { return (int) server.moves (room).size(); };
+    juce::String heldRoom;
+
+    struct Row
+    {
+        const char* endpoint;
+        bool readsItsReply;
+        std::function<void()> act;
+        std::function<bool()> taken;     // what shows once the server did it
+        std::function<bool()> broken;    // what shows of a broken answer
+    };
+    const Row lobby[] {
+        { "me", true,
+          [&]
+          {
+              {
+                  const juce::ScopedLock held (c.lock);
+                  c.matchState.username.clear();
+              }
+              c.refreshProfile();
+          },
+          [&] { return c.getSession().username == "Ann" && toldNothing(); },
+          [&] { return toldAs (OnlineRequest::profile, false); } },
+        { "resume", true,
+          [&] { heldRoom = serverHeldGame (false, {}); c.checkForResumableGame(); },
+          [&] { return c.getSession().resumeRoom == heldRoom && toldNothing(); },
+          [&] { return toldAs (OnlineRequest::rejoinQuestion, false) && c.getSession().resumeRoom.isEmpty(); } },
+        { "create", true,
+          [&] { c.createGame(); },
+          [&] { return c.getPhase() == OnlinePhase::WaitingForFriend; },
+          [&] { return c.getPhase() == OnlinePhase::Error && c.getSession().statusText == OnlineTexts::somethingWentWrong; } },
+        { "quick", true,
+          [&] { c.startQuickMatch(); },
+          [&] { return c.getPhase() == OnlinePhase::Searching && c.getSession().poolsKnown; },
+          [&] { return c.getPhase() == OnlinePhase::Error && c.getSession().statusText == OnlineTexts::somethingWentWrong; } },
+    };
+    const Row game[] {
+        { "move", false,
+          [&] { userPlays (plies() == 0 ? "e2e4" : "g1f3"); },
+          [&] { return c.ply.load() == localMoves().size() && plies() == localMoves().size() && c.getUntakenMovePly() < 0; },
+          [] { return false; } },
+        { "state", true,
+          [&] { server.playMove (room, "black", plies() == 1 ? "e7e5" : "b8c6"); },
+          [&] { return localMoves().size() == plies() && ! c.getSession().reconnecting; },
+          [&] { return c.getSession().serverAtFault; } },
+        { "draw", false,
+          [&] { c.offerDraw(); },
+          [&] { return server.room (room).drawOffer == "white" && c.getSession().drawOffer == "you" && c.getSession().statusText.isEmpty(); },
+          [] { return false; } },
+        { "chat", false,
+          [&] { c.sendChat ("line " + juce::String (plies())); },
+          [&] { return ! c.getSession().chat.empty() && c.getSession().chat.back().text == "line " + juce::String (plies()) && toldNothing(); },
+          [] { return false; } },
+        { "report", false, [&] { c.reportOpponent ("odd"); }, [&] { return toldAs (OnlineRequest::report, true); }, [] { return false; } },
+        { "block", false, [&] { c.blockOpponent(); }, [&] { return toldAs (OnlineRequest::block, true); }, [] { return false; } },
+        { "resign", false,
+          [&] { c.resign(); },
+          [&] { return c.getPhase() == OnlinePhase::Finished && ! toldAs (OnlineRequest::resign, false); },
+          [] { return false; } },
+    };
+
+    for (const auto mode : { Hostility::created, Hostility::noContent })
+    {
+        const juce::String status = mode == Hostility::created ? "201" : "204";
+        const auto run = [&] (const Row& row)
+        {
+            SCOPED_TRACE (status + " on " + row.endpoint);
+            answers = answer().serial;
+            server.setHostility (row.endpoint, mode);
+            row.act();
+            const bool taken = mode == Hostility::created || ! row.readsItsReply;
+            EXPECT_TRUE (waitFor (taken ? row.taken : row.broken));
+            server.clearHostility();
+            // What a broken answer held up comes once the server mends.
+            if (! taken && row.endpoint == juce::String ("state"))
+            {
+                EXPECT_TRUE (waitFor (row.taken));
+            }
+        };
+        for (const auto& row : lobby)
+        {
+            run (row);
+            c.leaveGame();
+            if (heldRoom.isNotEmpty())
+                server.resign (heldRoom.toStdString(), "white");
+            heldRoom.clear();
+            pumpMessages (20);
+        }
+        room = playWhiteAgainstBob();
+        for (const auto& row : game)
+            run (row);
+        c.leaveGame();
     }
 }
 
@@ -582,20 +742,90 @@ TEST_F (OnlineGame, HostileStateRepliesAreFailuresThatLeaveTheBoardAlone)
 }
 
 // A list with a move the rules refuse asks once for the whole game; when that cannot be
-// played either, the game stops here with a line saying so.
-TEST_F (OnlineGame, AListThatCannotBePlayedIsAskedForOnceThenTheGameStops)
+// played either, the board stops where it stands, and the server's game is left as the user
+// leaving it would: resigned, sent until the server answers, and the lobby says how it ended.
+// Nothing of it is left running for the opponent to wait on, nor for a later new game to
+// leave unsaid. Before both sides moved the server calls the game off; later the user loses
+// it, and a rated game's sounds with it.
+TEST_F (OnlineGame, AListThatCannotBePlayedIsAskedForOnceThenTheGameIsLeft)
 {
-    const auto code = joinDrivensGame (true);
-    server.setHostility ("state", Hostility::illegalMoves);
-    ASSERT_TRUE (server.playMove (code, "white", "e2e4"));
-    ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Error && ! client().isThreadRunning(); }));
-    EXPECT_EQ (client().getSession().statusText, "Lost track of this game's moves, so it stopped here.");
-    EXPECT_FALSE (onlineGame());
-    EXPECT_EQ (ratedLock(), noRatedLock);
-    EXPECT_TRUE (localMoves().isEmpty());
-    EXPECT_EQ (resyncRequests(), 1);
-    pumpMessages (300);
-    EXPECT_EQ (resyncRequests(), 1);
+    const struct
+    {
+        std::vector<std::string> before;
+        const char* reason;
+        const char* lobbyLine;
+        int lockAfter;
+    } cases[] {
+        { {}, "aborted", "Lost track of the moves of your game against Bob, so you left it: Game aborted.", noRatedLock },
+        { { "e2e4", "e7e5" }, "resigned",
+          "Lost track of the moves of your game against Bob, so you left it: Bob won by resignation.  Rating -20   (1500 -> 1480)",
+          ratedGameLost },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reason);
+        const auto code = joinDrivensGame (true);
+        for (size_t i = 0; i < c.before.size(); ++i)
+        {
+            if (i % 2 == 0)
+                ASSERT_TRUE (server.playMove (code, "white", c.before[i]));
+            else
+                ASSERT_TRUE (waitFor ([&] { return localMoves().size() == (int) i; }) && userPlays (c.before[i].c_str()));
+        }
+        ASSERT_TRUE (waitFor ([&] { return server.moves (code).size() == c.before.size(); }));
+        const int resyncsBefore = resyncRequests();
+        server.setHostility ("state", Hostility::illegalMoves);
+        ASSERT_TRUE (server.playMove (code, "white", c.before.empty() ? "e2e4" : "g1f3"));
+        ASSERT_TRUE (waitFor ([&] { return server.room (code).finished; }));
+        EXPECT_EQ (server.room (code).reason, c.reason);
+        ASSERT_TRUE (waitFor ([&] { return client().getSession().pastGameText == c.lobbyLine; })) << client().getSession().pastGameText;
+        EXPECT_EQ (client().getPhase(), OnlinePhase::Idle);
+        EXPECT_FALSE (client().isThreadRunning());
+        EXPECT_FALSE (onlineGame());
+        EXPECT_EQ (ratedLock(), c.lockAfter);
+        EXPECT_EQ (localMoves().size(), (int) c.before.size());
+        EXPECT_FALSE (readOnlineGameRecord().has_value());
+        // The whole game, asked for once, and then the result of the game left.
+        EXPECT_EQ (resyncRequests(), resyncsBefore + 2);
+
+        // Nothing is left to resign or ask for.
+        const int resigns = server.requestCount ("resign"), polls = server.requestCount ("state");
+        processor->newGame();
+        pumpMessages (300);
+        EXPECT_EQ (server.requestCount ("resign"), resigns);
+        EXPECT_EQ (server.requestCount ("state"), polls);
+        server.clearHostility();
+        server.setProfile (dev(), 1500, 0);
+    }
+}
+
+// The server numbers every ply of a game however long it is, and the user's moves go out by
+// that number: a game rejoined at 508 plies is played on past the 512th, where a game against
+// the engine restarts its history, each move of the user's reaching the server and each of
+// the opponent's the board, until the two hold the same game.
+TEST_F (OnlineGame, AGameGoesOnPastTheFiveHundredTwelfthPly)
+{
+    const auto moves = knightShuffle (518);
+    const auto code = serverHeldGame (false, { moves.begin(), moves.begin() + 508 });
+    client().resumeGame();
+    ASSERT_TRUE (waitFor ([&] { return onlineGame() && localMoves().size() == 508; }));
+    for (size_t ply = 508; ply < moves.size(); ++ply)
+    {
+        SCOPED_TRACE (ply);
+        // The user plays White, the creator's side.
+        if (ply % 2 == 0)
+            ASSERT_TRUE (userPlays (moves[ply].c_str()));
+        else
+            ASSERT_TRUE (server.playMove (code, "black", moves[ply]));
+        ASSERT_TRUE (waitFor ([&] { return localMoves().size() == (int) ply + 1 && server.moves (code).size() == ply + 1; }));
+    }
+    juce::StringArray played;
+    for (const auto& move : moves)
+        played.add (move);
+    EXPECT_EQ (localMoves(), played);
+    EXPECT_EQ (client().ply.load(), (int) moves.size());
+    EXPECT_EQ (client().getPhase(), OnlinePhase::Playing);
+    EXPECT_EQ (resyncRequests(), 0);
 }
 
 } // namespace tavrel::test

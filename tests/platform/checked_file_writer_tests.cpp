@@ -128,6 +128,42 @@ TEST_F (CheckedFileWriter, AReadOnlyDiskKeepsTheOldFile)
     expectOldFileKept (writeTextFileChecked (target, "new"));
 }
 
+// The temporary file a write goes through is known by its name, on every system (where
+// a leading dot hides nothing too), so that listings leave it out: the name the writer
+// gives, and the one earlier builds gave. No name a user gives a file is taken for one.
+TEST (CheckedFileWriterCases, ItsTemporaryFilesAreKnownByTheirName)
+{
+    const TemporaryFolder temporary;
+    {
+        ReplacementFile file (temporary.folder.getChildFile ("My Bass.tavrelpreset"));
+        file.getStream().write ("new", 3);
+        const auto names = namesIn (temporary.folder);
+        ASSERT_EQ (names.size(), 1u);
+        EXPECT_TRUE (isWritersTemporaryFile (temporary.folder.getChildFile (names[0]))) << names[0];
+        EXPECT_TRUE (names[0].endsWith (".tavrelpreset")) << names[0];
+    }
+    EXPECT_TRUE (namesIn (temporary.folder).empty());
+
+    const struct
+    {
+        const char* name;
+        bool temporary;
+    } cases[] {
+        { ".My Bass_temp0badf00d.tavrelpreset", true },
+        { ".My Bass_temp1f3a9c.tavrelpreset", true },       // an earlier build's
+        { ".My Bass_temp1f3a9c_2.tavrelpreset", true },     // ... when its first choice was taken
+        { "._temp0badf00d.txt", true },
+        { "My Bass.tavrelpreset", false },
+        { "My Bass_temp0badf00d.tavrelpreset", false },     // no dot: a user's name
+        { ".My Bass.tavrelpreset", false },
+        { ".My Bass_temp.tavrelpreset", false },
+        { ".My Bass_tempo.tavrelpreset", false },
+        { ".My_temp0badf00d Bass.tavrelpreset", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (isWritersTemporaryFile (temporary.folder.getChildFile (c.name)), c.temporary) << c.name;
+}
+
 // A new file (an export) never takes another's place: it takes the first free name
 // numbered after its own, also when another writer (another instance exporting the same
 // name) took the name while it was being written.

@@ -38,6 +38,8 @@ TEST_F (ProcessorTest, TakesAMonoOrStereoOutputOnly)
     }
 }
 
+// The online game's side holds while its board shows, also once the game has ended; the
+// next game takes "playAs" again.
 TEST_F (ProcessorTest, HumanSideFollowsTheOnlineGame)
 {
     set (ParamIds::playAs, 1.0f);
@@ -47,7 +49,11 @@ TEST_F (ProcessorTest, HumanSideFollowsTheOnlineGame)
     beginOnlineGame (false);
     set (ParamIds::playAs, 0.0f);
     EXPECT_EQ (processor->getHumanSide(), -1);
+    EXPECT_EQ (raw (ParamIds::playAs), 1.0f);   // turned back to the game's side
     endOnlineGame();
+    EXPECT_EQ (processor->getHumanSide(), -1);
+    processor->newGame();
+    set (ParamIds::playAs, 0.0f);
     EXPECT_EQ (processor->getHumanSide(), 1);
 }
 

@@ -591,6 +591,48 @@ TEST_F (StandIn, ClocksFirstMoveAndAbsenceEndGames)
     EXPECT_EQ (server.room (room).reason, "abandoned");
 }
 
+// A poll held open while a clock runs out, or while the first move is overdue, is answered
+// with the game's end when it comes, not when the hold ends or another request arrives.
+TEST_F (StandIn, AHeldPollWakesWhenAFlagFallsOrTheFirstMoveIsOverdue)
+{
+    server.setLongPollHoldMs (15000);
+    const struct
+    {
+        const char* what;
+        bool bothMoved;
+        const char* reason;
+        const char* winner;
+    } cases[] {
+        { "flag", true, "timeout", "black" },
+        { "first move overdue", false, "aborted", "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        server.setFirstMoveMs (c.bothMoved ? 30000 : 1000);
+        const auto room = server.createRoom ("Robot");
+        Player bo (server, "bbbb", "Bo");
+        bo.take (bo.post ("join", bo.identity ({ { "room", room } })));
+        int since = 0;
+        if (c.bothMoved)
+        {
+            ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
+            ASSERT_EQ (bo.move (1, "e7e5").status, 200);
+            server.setClocks (room, 1000, 600000);
+            since = 2;
+        }
+        const auto start = SteadyClock::now();
+        auto held = std::async (std::launch::async, [&] { return bo.poll (since); });
+        ASSERT_TRUE (eventually ([&] { return server.heldPolls() == 1 || held.wait_for (0ms) == std::future_status::ready; }));
+        ASSERT_EQ (held.wait_for (5s), std::future_status::ready);
+        const auto answer = held.get();
+        EXPECT_LT (SteadyClock::now() - start, 5s);
+        EXPECT_EQ (answer.body["result"]["reason"], c.reason);
+        EXPECT_EQ (answer.body["result"]["winner"], c.winner);
+    }
+    server.setFirstMoveMs (30000);
+}
+
 // ---------------------------------------------------------------- hostile modes
 
 TEST_F (StandIn, EachHostileModeMisbehavesAsNamed)
@@ -698,13 +740,29 @@ TEST_F (StandIn, EachHostileModeMisbehavesAsNamed)
     EXPECT_EQ (server.redirectHits(), 1);
     bo.client.set_follow_location (false);
 
+    // Other successes: 201 with the reply, 204 with none, both carried out; a refusal stays one.
+    server.clearHostility();
+    server.setHostility ("chat", Hostility::created);
+    answer = bo.post ("chat", bo.game ({ { "text", "made" } }));
+    EXPECT_EQ (answer.status, 201);
+    EXPECT_TRUE (answer.body.is_object());
+    server.setHostility ("chat", Hostility::noContent);
+    answer = bo.post ("chat", bo.game ({ { "text", "no content" } }));
+    EXPECT_EQ (answer.status, 204);
+    EXPECT_EQ (answer.text, "");
+    ASSERT_EQ (server.room (room).chat.size(), 2u);
+    EXPECT_EQ (server.room (room).chat[1].text, "no content");
+    answer = bo.post ("chat", { { "room", room }, { "token", "forged" }, { "text", "x" } });
+    EXPECT_EQ (answer.status, 404);
+    EXPECT_TRUE (answer.body.contains ("message"));
+
     // Every endpoint: 500 and 429 in turn, and nothing is carried out.
     server.clearHostility();
     server.setHostility ("", Hostility::errorStorm);
     const auto first = bo.post ("chat", bo.game ({ { "text", "hi" } })).status;
     const auto second = bo.post ("me", bo.identity()).status;
     EXPECT_TRUE ((first == 500 && second == 429) || (first == 429 && second == 500)) << first << " " << second;
-    EXPECT_TRUE (server.room (room).chat.empty());
+    EXPECT_EQ (server.room (room).chat.size(), 2u);
     server.setHostility ("", Hostility::none);
     EXPECT_EQ (bo.post ("me", bo.identity()).status, 200);
     EXPECT_EQ (server.requestCount ("me"), (int) server.requests ("me").size());

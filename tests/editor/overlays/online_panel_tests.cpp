@@ -970,11 +970,52 @@ TEST_F (OnlinePanelTest, ANameThatCannotBeSavedSaysWhyAndStaysInTheField)
     EXPECT_EQ (panel->getSession().username, "Ann");
     look ("lobby-name-not-saved");
 
+    // Closed and opened again, the field still holds the name, and still says it is not saved.
+    const auto reason = panel->getNotice();
+    click ("closeButton");
+    EXPECT_FALSE (panel->isVisible());
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().username == "Ann"; }));
+    EXPECT_TRUE (name.isVisible());
+    EXPECT_EQ (name.getText(), "Zoe");
+    EXPECT_EQ (panel->getNotice(), reason);
+
     // Once the file can be written, the same Return saves the name, and the reason goes.
     readOnly.reset();
     pressReturn ("nameEditor");
     EXPECT_FALSE (name.isVisible());
     EXPECT_EQ (OnlineClient::getDisplayName(), "Zoe");
+    EXPECT_TRUE (panel->getNotice().isEmpty()) << panel->getNotice();
+}
+
+// The lobby's own questions, asked as the panel opens, say in its footer what kept them
+// from an answer; answered, they say nothing.
+TEST_F (OnlinePanelTest, TheLobbysQuestionsSayWhatKeptThemFromAnAnswer)
+{
+    const struct
+    {
+        const char* endpoint;
+        server::Hostility mode;
+        const char* notice;
+    } cases[] {
+        { "resume", server::Hostility::notJson, "Couldn't ask about a game to rejoin: Something went wrong." },
+        { "me", server::Hostility::redirect, "Your rating didn't load: Something went wrong." },
+        { "me", server::Hostility::noContent, "Your rating didn't load: Something went wrong." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.endpoint);
+        server.setHostility (c.endpoint, c.mode);
+        panel->open();
+        EXPECT_TRUE (tickUntil ([&] { return panel->getNotice() == c.notice; })) << panel->getNotice();
+        server.clearHostility();
+        click ("closeButton");
+    }
+    const int questions = server.requestCount ("me") + server.requestCount ("resume");
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return server.requestCount ("me") + server.requestCount ("resume") >= questions + 2; }));
+    test::pumpMessages (200);
+    panel->timerCallback();
     EXPECT_TRUE (panel->getNotice().isEmpty()) << panel->getNotice();
 }
 
@@ -1004,6 +1045,10 @@ TEST (OnlinePanelTexts, AnAnswerIsToldInOneLineOfTheFooter)
         { answer (OnlineRequest::chat, false, false, "The game is over."), "Not sent: The game is over." },
         { answer (OnlineRequest::resign, false, true, OnlineTexts::cantReachServer),
           "Resigning - no answer yet, trying again: Couldn't reach the Tavrel server." },
+        { answer (OnlineRequest::profile, false, false, OnlineTexts::cantReachServer), "Your rating didn't load: Couldn't reach the Tavrel server." },
+        { answer (OnlineRequest::rejoinQuestion, false, false, "Too many requests"), "Couldn't ask about a game to rejoin: Too many requests" },
+        { answer (OnlineRequest::lastGameEnd, false, false, OnlineTexts::somethingWentWrong),
+          "Couldn't ask how your last game ended: Something went wrong." },
         { answer ("", false, false, "anything"), "" },
     };
     for (const auto& c : cases)
@@ -1352,6 +1397,14 @@ TEST_F (OnlinePanelTest, PicturesOfThePhasesDrawnFromTestSessions)
                   s.chat.push_back ({ i % 2 == 0, "line " + juce::String (i + 1), 0 });
           } },
         { "playing-empty-chat", [] (OnlineSession& s) { s.phase = OnlinePhase::Playing; s.room = "ROOK-4411"; } },
+        { "waiting", [] (OnlineSession& s) { s.phase = OnlinePhase::WaitingForFriend; s.room = "ROOK-4411"; } },
+        { "waiting-server-trouble", [] (OnlineSession& s)
+          {
+              s.phase = OnlinePhase::WaitingForFriend;
+              s.room = "ROOK-4411";
+              s.reconnecting = s.serverAtFault = true;
+              s.statusText = OnlineTexts::serverTrouble;
+          } },
     };
     // Each session draws a picture of its own, on the card.
     std::vector<juce::Image> drawn;

@@ -4,6 +4,7 @@
 #include "tests/support/editor/editor_harness.h"
 #include "tests/support/temporary_disk.h"
 
+#include "editor/look/notice_line.h"
 #include "editor/overlays/preset_browser.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
@@ -93,14 +94,24 @@ protected:
         // A fresh folder holds the factory set alone.
         getPresetsFolder().deleteRecursively();
         installFactoryPresets();
+        // In a view of its own with the view's notice line, as each view holds it.
+        view.setBounds (0, 0, 1320, 990);
+        view.addChildComponent (*browser);
+        view.addChildComponent (notice);
         browser->setBounds (0, 0, 1320, 990);
         browser->rescan();
     }
 
-    ~Browser() override { getPresetsFolder().deleteRecursively(); }
+    ~Browser() override
+    {
+        view.removeAllChildren();
+        getPresetsFolder().deleteRecursively();
+    }
 
     std::unique_ptr<TavrelAudioProcessor> processor = std::make_unique<TavrelAudioProcessor>();
     std::unique_ptr<PresetBrowser> browser = std::make_unique<PresetBrowser> (*processor);
+    juce::Component view;
+    NoticeLine notice;
 
     int rowOf (const juce::String& fileName) const
     {
@@ -260,8 +271,8 @@ TEST_F (Browser, AFavouritesFileTooLargeToBeOneReadsAsNoneAndIsNotRewritten)
     EXPECT_EQ (getFavouritesFile().getSize(), (juce::int64) huge.getNumBytesAsUTF8());
 }
 
-// A star that cannot be written says why on the panel's message line and keeps its look;
-// the next click on a row takes the message away.
+// A star that cannot be written says why on the view's notice line and keeps its look;
+// the next star that is written says nothing.
 TEST_F (Browser, AStarThatCannotBeWrittenSaysWhy)
 {
     browser->setVisible (true);
@@ -271,15 +282,33 @@ TEST_F (Browser, AStarThatCannotBeWrittenSaysWhy)
         if (! readOnly.active)
             GTEST_SKIP() << "no folder can be made read-only here";
         clickRow (0, 10);
-        EXPECT_TRUE (browser->getRefusal().startsWith ("Could not write favourites.txt")) << browser->getRefusal();
-        EXPECT_TRUE (browser->getRefusal().endsWith (": the folder is not writable")) << browser->getRefusal();
+        EXPECT_TRUE (notice.getText().startsWith ("Could not write favourites.txt")) << notice.getText();
+        EXPECT_TRUE (notice.getText().endsWith (": the folder is not writable")) << notice.getText();
         EXPECT_FALSE (browser->getShownEntries()[0].isFavourite);
-        test::savePicture (test::paintComponent (*browser), "preset-browser-star-not-written");
+        test::savePicture (test::paintComponent (view), "preset-browser-star-not-written");
     }
     EXPECT_EQ (getFavouritesFile().loadFileAsString(), before);
+    notice.show ({});
     clickRow (0, 10);
+    EXPECT_TRUE (notice.getText().isEmpty());
     EXPECT_TRUE (browser->getRefusal().isEmpty());
     EXPECT_TRUE (browser->getShownEntries()[0].isFavourite);
+}
+
+// "B" makes a preset the morph target under its file's name, as the row shows it, also
+// when the name inside the file is another (an earlier build kept the name as typed).
+TEST_F (Browser, BNamesTheMorphTargetAsTheRowDoes)
+{
+    const auto model = browser->getAllEntries()[0].file.loadFileAsString();
+    const auto older = writePreset ("ab c", model.replace (model.fromFirstOccurrenceOf ("name=\"", false, false).upToFirstOccurrenceOf ("\"", false, false), "a/b: c"));
+    browser->rescan();
+    const int row = rowOf (older.getFileName());
+    ASSERT_GE (row, 0);
+    EXPECT_EQ (browser->getShownEntries()[(size_t) row].name, "ab c");
+    clickRow (row, browser->list.getVisibleRowWidth() - 120);
+    UiSnapshot snapshot;
+    processor->getUiSnapshot (snapshot);
+    EXPECT_EQ (snapshot.morphTargetName, "ab c");
 }
 
 TEST_F (Browser, ARowLoadsItsPresetOrMakesItTheMorphTarget)

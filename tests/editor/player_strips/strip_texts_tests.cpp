@@ -6,6 +6,7 @@
 
 #include "chess/notation.h"
 #include "editor/look/fonts.h"
+#include "online/online_session.h"
 #include "tests/support/editor/strip_layout_checks.h"
 #include "tests/support/editor/view_places.h"
 
@@ -140,6 +141,48 @@ TEST (StripTexts, ClocksTakeTheRightHandSide)
     // Without an online clock for the side, the chess clock again.
     facts.onlineClockMs = -1;
     EXPECT_EQ (stripTexts (facts).main, "9:2");
+}
+
+// The user's move on the board that the server has not taken: never "Their move", with or
+// without a clock, and said with the trouble that keeps it.
+TEST (StripTexts, AMoveTheServerHasNotTakenIsNotTheirMove)
+{
+    struct Case
+    {
+        bool clock, reconnecting, serverAtFault;
+        const char* main;
+        const char* second;
+    };
+    const Case cases[] = {
+        { false, false, false, "Your move isn't taken yet", "1. e4 e5 " },
+        { false, true, false, "Your move isn't taken yet", OnlineTexts::reconnecting },
+        { false, true, true, "Your move isn't taken yet", OnlineTexts::serverTrouble },
+        { true, false, false, "9:59", "move not taken yet" },
+        { true, true, false, "9:59", "move not taken - reconnecting" },
+        { true, true, true, "9:59", "move not taken - server error" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.clock ? "clock " : "") + (c.reconnecting ? "reconnecting " : "") + (c.serverAtFault ? "fault" : ""));
+        auto facts = userFacts();
+        facts.person = facts.onlineGameActive = facts.moveNotTaken = true;
+        facts.sideToMove = black;
+        facts.toMove = false;
+        facts.onlineClockMs = c.clock ? 599000 : -1;
+        facts.reconnecting = c.reconnecting;
+        facts.serverAtFault = c.serverAtFault;
+        const auto texts = stripTexts (facts);
+        EXPECT_EQ (texts.main, c.main);
+        EXPECT_EQ (texts.second, c.second);
+        EXPECT_EQ (texts.disconnected, c.reconnecting);
+    }
+
+    // Once taken, the opponent's move again.
+    auto facts = userFacts();
+    facts.person = facts.onlineGameActive = true;
+    facts.sideToMove = black;
+    facts.toMove = false;
+    EXPECT_EQ (stripTexts (facts).main, "Their move");
 }
 
 // The FEN reader leaves the move number at 1; a game that went on from a restarted

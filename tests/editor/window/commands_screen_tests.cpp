@@ -4,15 +4,20 @@
 // the keys go when the online panel closes, in either view.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/processor/typed_names.h"
 #include "tests/support/temporary_disk.h"
 
 #include "chess/notation.h"
 #include "editor/look/notice_line.h"
 #include "editor/overlays/online_panel.h"
+#include "editor/overlays/preset_browser.h"
 #include "editor/overlays/sounds_panel.h"
+#include "editor/pages/morph_target_menu.h"
+#include "editor/pages/random_page.h"
 #include "editor/pages/sequence_page.h"
 #include "editor/sound_tabs/melody_panel.h"
 #include "editor/theme/colour_themes.h"
+#include "editor/widgets/icon_button.h"
 #include "editor/window/compact_view.h"
 #include "editor/window/main_menu.h"
 #include "editor/window/main_view.h"
@@ -506,7 +511,7 @@ TEST_F (ViewOnScreen, SavingOverAPresetAsksFirstAndCancelKeepsTheDialog)
         buttonNamed (*question, "Replace")->triggerClick();
         ASSERT_TRUE (test::pumpUntil ([&] { return saveDialog == nullptr && openDialog() == nullptr; }));
         EXPECT_EQ (fenOf (file), fenOf (other));
-        EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("name"), save.typed);
+        EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("name"), save.fileName);
     }
 }
 
@@ -766,6 +771,91 @@ TEST_F (ViewOnScreen, AfterASaveTheHeaderAndTheBrowserShowThePresetSaved)
         processor->getUiSnapshot (snapshot);
         return snapshot.plyCount > 0 && button ("presetButton").getButtonText() == snapshot.soundName;
     }));
+}
+
+// The text of the item `id` in `menu` or any of its submenus; empty when it has none.
+juce::String itemText (const juce::PopupMenu& menu, int id)
+{
+    for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
+        if (items.getItem().itemID == id)
+            return items.getItem().text;
+    return {};
+}
+
+// Every kind of name a user can type, through "Save": before it saves, the dialog says
+// the name it saves as, and why, under the name typed; afterwards that is the name of the
+// file and the name inside it, and the full view's header with its heart lit, the
+// browser's row, "<" and ">" back onto it, the morph menu, the morph target, the compact
+// view's header and a load of the file all show it.
+TEST_F (ViewOnScreen, EveryTypedNameIsSavedUnderTheNameTheDialogShows)
+{
+    const test::ScopedHome home;
+    installFactoryPresets();
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    CompactView compact (*processor);
+    auto& browser = dynamic_cast<PresetBrowser&> (child ("presetBrowser"));
+    auto& randomPage = dynamic_cast<RandomPage&> (child ("randomPage"));
+    auto& heart = dynamic_cast<IconButton&> (child ("favourite"));
+    ASSERT_TRUE (processor->savePresetFile (test::takenName));
+    const auto other = factoryPreset ("Air Pad - Neon Majority");
+
+    for (const auto& row : test::typedNames())
+    {
+        SCOPED_TRACE (row.kind);
+        juce::Component::SafePointer<WindowDialog> dialog (openSaveDialog (row.typed));
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_TRUE (test::pumpUntil ([&] { return dialog->getFieldNote() == row.note; })) << dialog->getFieldNote();
+        if (row.typed == "CON:*?<>|")
+            test::savePicture (test::paintComponent (*dialog), "save-dialog-saves-as");
+        pressIn (*dialog, returnKey);
+        // A name a preset has is asked about first, over the dialog.
+        ASSERT_TRUE (test::pumpUntil ([&] { return dialog == nullptr || openDialog() != dialog.getComponent(); }));
+        if (dialog != nullptr)
+        {
+            auto* question = dialogOver (dialog);
+            ASSERT_NE (question, nullptr);
+            EXPECT_EQ (question->getMessage(), "A preset named " + row.saved + " exists. Replace it?");
+            buttonNamed (*question, "Replace")->triggerClick();
+        }
+        ASSERT_TRUE (test::pumpUntil ([] { return openDialog() == nullptr; }));
+
+        const auto file = getPresetsFolder().getChildFile (row.saved + presetExtension);
+        ASSERT_TRUE (file.existsAsFile());
+        EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("name"), row.saved);
+        EXPECT_TRUE (headerShows (row.saved));
+        EXPECT_TRUE (test::pumpUntil ([&] { view->advanceFrame(); return heart.active; }));
+        compact.advanceFrame();
+        EXPECT_EQ (dynamic_cast<juce::Button&> (*compact.findChildWithID ("presetButton")).getButtonText(), row.saved);
+
+        button ("presetButton").triggerClick();
+        ASSERT_TRUE (test::pumpUntil ([&] { return browser.isVisible(); }));
+        EXPECT_EQ (browser.getLoadedFile(), file);
+        const auto& entries = browser.getAllEntries();
+        EXPECT_TRUE (std::any_of (entries.begin(), entries.end(), [&] (const PresetEntry& e) { return e.file == file && e.name == row.saved; }));
+        browser.setVisible (false);
+
+        button ("previousPreset").triggerClick();
+        EXPECT_TRUE (test::pumpUntil ([&] { view->advanceFrame(); return button ("presetButton").getButtonText() != row.saved; }));
+        button ("nextPreset").triggerClick();
+        EXPECT_TRUE (headerShows (row.saved));
+        EXPECT_TRUE (test::pumpUntil ([&] { view->advanceFrame(); return heart.active; }));
+
+        const auto files = processor->getPresetFiles();
+        const int index = files.indexOf (file);
+        ASSERT_GE (index, 0);
+        EXPECT_EQ (itemText (buildMorphTargetMenu ({}, files, false), firstPresetItem + index), row.saved);
+        randomPage.applyMorphTargetChoice (firstPresetItem + index, {}, files);
+        UiSnapshot snapshot;
+        processor->getUiSnapshot (snapshot);
+        EXPECT_EQ (snapshot.morphTargetName, row.saved);
+
+        ASSERT_TRUE (processor->loadPresetFile (other));
+        ASSERT_TRUE (headerShows ("Air Pad - Neon Majority"));
+        ASSERT_TRUE (processor->loadPresetFile (file));
+        EXPECT_TRUE (headerShows (row.saved));
+    }
+    for (const auto& name : test::namesIn (getPresetsFolder()))
+        EXPECT_FALSE (name.startsWithChar ('.')) << name;
 }
 
 TEST_F (ViewOnScreen, TheClockAndABMenusSetTheClockAndCopySlots)

@@ -3,6 +3,7 @@
 // closed, and the strips while our own connection is being made again. Pictures of both
 // are kept in the pictures folder.
 
+#include "tests/support/chess/chess_fixtures.h"
 #include "tests/support/online/stand_in_game.h"
 #include "tests/support/editor/editor_harness.h"
 
@@ -13,7 +14,9 @@
 #include "editor/theme/colour_themes.h"
 #include "editor/window/compact_view.h"
 #include "editor/window/main_view.h"
+#include "editor/widgets/segmented.h"
 #include "editor/window/view_logic.h"
+#include "processor/game/online_rules.h"
 #include "processor/parameters/parameter_ids.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +141,62 @@ TEST_F (OnlinePlayView, TheRestingStrengthSliderIsDrawnDimmed)
         EXPECT_GT (accentInk (moving[i]), 20);
         EXPECT_EQ (accentInk (resting[i]), 0);
         // Still there to be read: the resting knob stands out from the card behind it.
+        EXPECT_FALSE (test::inkBounds (resting[i], resting[i].getPixelAt (1, 1), 40).isEmpty());
+    }
+}
+
+// The "Play as" switch that rests in an online game looks it, in both views: its thumb
+// leaves the accents; the choice still reads. So do the Settings page's clock tiles, faded.
+// Pictures of both, moving and resting, are kept.
+TEST_F (OnlinePlayView, TheRestingSideSwitchAndClockTilesAreDrawnWithoutTheirAccents)
+{
+    MainView full (*processor);
+    CompactView compact (*processor);
+    full.showPage (MainView::settingsPage);
+    auto& tiles = *full.findChildWithID ("settingsPage")->findChildWithID ("clockTiles");
+    const std::array<juce::Component*, 3> views { &compact, &full, &full };
+    const std::array<juce::Component*, 3> controls { &child (compact, "playAsSwitch"), &child (full, "playAsSwitch"), &tiles };
+    const auto paintControls = [&] (const char* state)
+    {
+        full.advanceFrame();
+        compact.advanceFrame();
+        std::array<juce::Image, 3> images;
+        for (size_t i = 0; i < images.size(); ++i)
+        {
+            // The full view's switch is on the Play page, its tiles on the Settings page; the
+            // page fades in over a few frames.
+            full.showPage (i == 1 ? MainView::playPage : MainView::settingsPage);
+            for (int frame = 0; frame < 20; ++frame)
+                full.advanceFrame();
+            const auto area = (views[i]->getLocalArea (controls[i], controls[i]->getLocalBounds()).toFloat() * 2.0f).toNearestInt();
+            images[i] = test::paintComponent (*views[i], 2.0f).getClippedImage (area).createCopy();
+            test::savePicture (images[i], juce::String ("online-rest-") + (i == 0 ? "compact-side-" : i == 1 ? "full-side-" : "clock-tiles-") + state);
+        }
+        return images;
+    };
+
+    const auto moving = paintControls ("moving");
+    joinDrivensGame (false);
+    const auto resting = paintControls ("resting");
+    for (auto* control : controls)
+        ASSERT_FALSE (control->isEnabled());
+
+    // The accents are the only strong colours of both: the rest is the theme's greys.
+    const auto accentInk = [] (const juce::Image& image)
+    {
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto pixel = image.getPixelAt (x, y); pixel.getSaturation() > 0.45f && pixel.getBrightness() > 0.45f)
+                    ++count;
+        return count;
+    };
+    for (size_t i = 0; i < moving.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_GT (accentInk (moving[i]), 20);
+        EXPECT_LT (accentInk (resting[i]), accentInk (moving[i]) / 10);
+        // Still there to be read.
         EXPECT_FALSE (test::inkBounds (resting[i], resting[i].getPixelAt (1, 1), 40).isEmpty());
     }
 }
@@ -547,6 +606,124 @@ TEST_F (OnlinePlayView, TheStripsSayWhenOurConnectionIsBeingMadeAgain)
         EXPECT_GT (warningOn (reconnecting[i]), 10) << i;
     }
     client().setServerAddress (server.baseUrl());
+}
+
+// Ann plays White against Bob; after 1. e4 e5 she clicks "Black" on the switch of either
+// view: it rests and says why, her board stays White's and 2. Nf3 goes out. Bob resigns: her
+// board keeps White at the bottom and reads that Bob resigned, as the panel does, and the
+// switch rests until the next game, against the computer, which takes it again.
+TEST_F (OnlinePlayView, ThePlayAsSwitchRestsWhileAnOnlineGameIsOnTheBoard)
+{
+    for (const bool inCompactView : { false, true })
+    {
+        SCOPED_TRACE (inCompactView ? "compact view" : "full view");
+        const auto room = playWhiteAgainstBob();
+        MainView full (*processor);
+        CompactView compact (*processor);
+        juce::Component& view = inCompactView ? static_cast<juce::Component&> (compact) : full;
+        const auto frames = [&] { full.advanceFrame(); compact.advanceFrame(); };
+        auto& playAs = dynamic_cast<Segmented&> (child (view, "playAsSwitch"));
+        auto& board = dynamic_cast<BoardComponent&> (child (view, "board"));
+        const auto clickBlack = [&]
+        {
+            const juce::Point<float> black (playAs.getWidth() * 0.75f, playAs.getHeight() * 0.5f);
+            playAs.mouseDown (test::mouseEventFor (playAs, black, black, juce::ModifierKeys::leftButtonModifier));
+            test::pumpMessages (30);
+            for (int frame = 0; frame < 4; ++frame)
+                frames();
+        };
+
+        ASSERT_TRUE (userPlays ("e2e4"));
+        ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 1u; }));
+        ASSERT_TRUE (server.playMove (room, "black", "e7e5"));
+        ASSERT_TRUE (waitFor ([&] { frames(); return board.getShownSnapshot().plyCount == 2; }));
+        clickBlack();
+        EXPECT_FALSE (playAs.isEnabled());
+        EXPECT_EQ (playAs.getTooltip(), onlineSideText (white));
+        EXPECT_EQ (playAs.getSelectedIndex(), 0);
+        EXPECT_EQ (processor->getHumanSide(), white);
+        EXPECT_FALSE (board.flipped);
+        ASSERT_TRUE (userPlays ("g1f3"));
+        ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 3u; }));
+
+        ASSERT_TRUE (server.resign (room, "black"));
+        ASSERT_TRUE (waitFor ([&] { frames(); return board.getShownSnapshot().status != ongoing; }));
+        clickBlack();
+        const auto& shown = board.getShownSnapshot();
+        EXPECT_EQ (shown.humanSide, white);
+        EXPECT_FALSE (board.flipped);
+        EXPECT_FALSE (playAs.isEnabled());
+        EXPECT_EQ (playAs.getSelectedIndex(), 0);
+        const auto end = gameEndTexts (shown.status, shown.position.sideToMove, shown.timeLossSide, shown.humanSide, true,
+                                       shown.onlineEndReason, shown.onlineWinner);
+        EXPECT_EQ (end.title, "RESIGNED");
+        EXPECT_EQ (end.result, "You win");
+        EXPECT_EQ (stripTexts (currentStripFacts (*processor, shown, true)).main, "They resigned");
+        EXPECT_EQ (client().getSession().resultText, "You won by resignation");
+
+        dynamic_cast<juce::Button&> (child (view, "newGame")).triggerClick();
+        ASSERT_TRUE (waitFor ([&] { frames(); return ! board.getShownSnapshot().playedOnline; }));
+        EXPECT_TRUE (playAs.isEnabled());
+        clickBlack();
+        EXPECT_EQ (playAs.getSelectedIndex(), 1);
+        EXPECT_EQ (processor->getHumanSide(), black);
+        EXPECT_TRUE (waitFor ([&] { frames(); return board.flipped; }));
+        processor->parameters.getParameter (ParamIds::playAs)->setValueNotifyingHost (0.0f);
+        client().leaveGame();
+    }
+}
+
+// A game rejoined at 514 plies and played on past the point where a game against the engine
+// restarts its history: the board shows every move as it comes, and once Bob resigns, the
+// user's strip numbers the last moves as the game does.
+TEST_F (OnlinePlayView, TheStripNumbersTheLastMovesOfAGameLongerThanTheLocalHistory)
+{
+    const auto moves = knightShuffle (516);
+    const auto room = serverHeldGame (false, { moves.begin(), moves.begin() + 514 });
+    MainView view (*processor);
+    client().resumeGame();
+    ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.playedOnline && s.plyCount == 514; }));
+    ASSERT_TRUE (userPlays (moves[514].c_str()));
+    ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 515u; }));
+    ASSERT_TRUE (server.playMove (room, "black", moves[515]));
+    ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.plyCount == 516; }));
+    const auto& board = dynamic_cast<BoardComponent&> (child (view, "board"));
+    EXPECT_EQ (board.getShownSnapshot().lastMove.to, 45);   // Nf6
+
+    ASSERT_TRUE (server.resign (room, "black"));
+    ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.status != ongoing; }));
+    const auto texts = stripTexts (currentStripFacts (*processor, board.getShownSnapshot(), true));
+    EXPECT_EQ (texts.main, "They resigned");
+    EXPECT_EQ (texts.second, "257. Ng1 Ng8 258. Nf3 Nf6 ");
+}
+
+// The server's moves cannot be followed (a move the rules refuse, asked for again in vain):
+// the board stops where it stands, the game is resigned on the server, and the panel,
+// closed, opens by itself to say that the user left it and how it ended.
+TEST_F (OnlinePlayView, AGameTheBoardLostTrackOfIsLeftAndThePanelSaysSo)
+{
+    const auto room = joinDrivensGame (false);
+    MainView view (*processor);
+    auto& panel = dynamic_cast<OnlinePanel&> (child (view, "onlinePanel"));
+    view.advanceFrame();
+    ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
+    ASSERT_TRUE (framesUntil (view, [] (const UiSnapshot& s) { return s.plyCount == 1; }));
+    ASSERT_TRUE (userPlays ("e7e5"));
+    ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 2u; }));
+    server.setHostility ("state", server::Hostility::illegalMoves);
+    ASSERT_TRUE (server.playMove (room, "white", "g1f3"));
+
+    ASSERT_TRUE (waitFor ([&] { view.advanceFrame(); return panel.isVisible() && server.room (room).finished; }));
+    EXPECT_EQ (server.room (room).reason, "resigned");
+    const auto said = "Lost track of the moves of your game against Bob, so you left it: Bob won by resignation.";
+    EXPECT_TRUE (waitFor ([&] { panel.timerCallback(); return panel.getSession().pastGameText == said; }))
+        << panel.getSession().pastGameText;
+    EXPECT_TRUE (child (panel, "createButton").isVisible());
+    const auto& shown = dynamic_cast<BoardComponent&> (child (view, "board")).getShownSnapshot();
+    EXPECT_EQ (shown.plyCount, 2);
+    EXPECT_NE (shown.status, ongoing);
+    test::paintLooks (panel, "online-lobby-lost-track");
+    server.clearHostility();
 }
 
 } // namespace

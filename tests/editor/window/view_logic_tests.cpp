@@ -29,7 +29,7 @@ namespace
 constexpr const char* runningText = "Rated game: sounds can't be saved until it's over - the winner keeps them";
 constexpr const char* lostText = "You lost this rated game, so its sounds go to the winner. Start a new game to save sounds again";
 
-TEST (ViewLogic, TakeBackAndHintFollowTheOpponentAndTheRatedLock)
+TEST (ViewLogic, TheGameButtonsFollowTheOpponentAndTheRatedLock)
 {
     struct Case
     {
@@ -54,6 +54,16 @@ TEST (ViewLogic, TakeBackAndHintFollowTheOpponentAndTheRatedLock)
         EXPECT_EQ (takeBackButtonState (c.online, c.ratedLock), c.takeBack);
         EXPECT_EQ (hintButtonState (c.online), c.hint);
         EXPECT_EQ (newGameButtonState (c.online).enabled, ! c.online);
+        const ButtonState playAs { true, {} };
+        const ButtonState whiteOnline { false, "You play White in this online game - the side changes with your next game" };
+        const ButtonState blackOnline { false, "You play Black in this online game - the side changes with your next game" };
+        EXPECT_EQ (playAsSwitchState (c.online, white), c.online ? whiteOnline : playAs);
+        EXPECT_EQ (playAsSwitchState (c.online, black), c.online ? blackOnline : playAs);
+        const ButtonState clockOnline { false, "No chess clock of your own online: the server keeps this game's time" };
+        const ButtonState clock { true, "Chess clock in bars of your project tempo" };
+        EXPECT_EQ (clockControlState (c.online), c.online ? clockOnline : clock);
+        const ButtonState strengthOnline { false, "No computer to set the strength of: you're playing a person" };
+        EXPECT_EQ (strengthSliderState (c.online), c.online ? strengthOnline : playAs);
     }
 }
 

@@ -1,10 +1,16 @@
+#include "tests/support/chess/chess_fixtures.h"
 #include "tests/support/processor/audio_fixture.h"
 
 #include "chess/notation.h"
+#include "processor/game/online_rules.h"
+#include "processor/snapshot/ui_snapshot.h"
+#include "processor/state/stored_game.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace tavrel
@@ -172,6 +178,10 @@ TEST_F (OnlineHooks, TheLocalClockNeverEndsAnOnlineGame)
     }
 }
 
+class OnlineGameRestoreThreads : public OnlineHooks
+{
+};
+
 class OnlineHooksWithEngine : public OnlineHooks
 {
 protected:
@@ -242,6 +252,160 @@ TEST_F (OnlineHooks, ARunningRatedGameTakesTheOutcomeItsEndGives)
         // The views hear of every change of the lock.
         EXPECT_EQ (processor->published.uiVersion.load() != version, c.lockAfter != ratedGameRunning) << c.what;
         endOnlineGame();
+    }
+}
+
+// The side is the online game's while its board shows, running or ended: a host, a
+// controller learned on "playAs" or an undo that changes it is turned back, the notice line
+// says why, and the game keeps its side and its moves.
+TEST_F (OnlineHooks, TheOnlineGamesSideStaysWhileItsBoardShows)
+{
+    const struct
+    {
+        const char* how;
+        std::function<void (TavrelAudioProcessor&)> change;
+    } changes[] {
+        { "host", [] (TavrelAudioProcessor& p)
+          {
+              auto& side = *p.parameters.getParameter (ParamIds::playAs);
+              side.setValueNotifyingHost (1.0f - side.getValue());
+          } },
+        { "controller", [] (TavrelAudioProcessor& p)
+          {
+              p.armMidiLearn (ParamIds::playAs);
+              p.handleMidiCcEvent ({ ControllerEventKind::controller, 21, 0 });
+              const int other = p.values.integer (ParamIds::playAs) == 0 ? 127 : 0;
+              p.handleMidiCcEvent ({ ControllerEventKind::controller, 21, (std::uint8_t) other });
+          } },
+        { "undo", [] (TavrelAudioProcessor& p) { p.undoManager.undo(); } },
+    };
+    for (const bool playWhite : { true, false })
+        for (const bool ended : { false, true })
+            for (const auto& change : changes)
+            {
+                SCOPED_TRACE (juce::String (change.how) + (playWhite ? ", White" : ", Black") + (ended ? ", ended" : ", running"));
+                // The side the user had before is the other one, which an undo would bring back.
+                set (ParamIds::playAs, playWhite ? 1.0f : 0.0f);
+                processor->undoManager.beginNewTransaction();
+                beginOnlineGame (playWhite);
+                update();
+                ASSERT_TRUE (processor->replayOnlineMoves ({ "e2e4", "e7e5" }));
+                if (ended)
+                    processor->endOnlineGame (playWhite ? white : black, "resigned");
+                const int notices = processor->locked.noticeSerial;
+
+                change.change (*processor);
+                update();
+                update();
+                const int side = playWhite ? white : black;
+                EXPECT_EQ (processor->values.integer (ParamIds::playAs), playWhite ? 0 : 1);
+                EXPECT_EQ (processor->getHumanSide(), side);
+                EXPECT_EQ (processor->getMoveList(), juce::StringArray ({ "e2e4", "e7e5" }));
+                EXPECT_EQ (processor->isOnlineGameOnBoard(), true);
+                UiSnapshot snapshot;
+                processor->getUiSnapshot (snapshot);
+                EXPECT_EQ (snapshot.humanSide, side);
+                if (change.how != juce::String ("undo") || processor->locked.noticeSerial != notices)
+                {
+                    EXPECT_GT (snapshot.noticeSerial, notices);
+                    EXPECT_EQ (snapshot.notice, onlineSideText (side));
+                }
+
+                // A new game against the engine (once the online one has ended) takes the switch again.
+                endOnlineGame();
+                processor->newGame();
+                set (ParamIds::playAs, playWhite ? 1.0f : 0.0f);
+                EXPECT_EQ (processor->getHumanSide(), -side);
+                processor->clearMidiMappingsFor (ParamIds::playAs);
+            }
+}
+
+// The server numbers every ply of an online game, however long: its history keeps them all,
+// where a game against the engine would have restarted at 512. The views' snapshot keeps the
+// last plies' texts by their numbers, a saved state holds the last plies a state holds, and
+// the engine's next game restarts its history as before.
+TEST_F (OnlineHooks, AnOnlineGameKeepsEveryPlyPastWhereTheEnginesGameRestarts)
+{
+    constexpr int longGame = 530;
+    beginOnlineGame (false);
+    juce::StringArray moves;
+    for (const auto& move : knightShuffle (longGame + 2))
+        moves.add (move);
+    ASSERT_TRUE (processor->replayOnlineMoves (juce::StringArray (moves.begin(), longGame)));
+    ASSERT_EQ (plies(), longGame);
+    // The opponent's move and the user's reply past the end of the engine's history.
+    ASSERT_EQ (moves[longGame], "f3g1");
+    ASSERT_TRUE (processor->applyOpponentMove (moves[longGame]));
+    ASSERT_TRUE (processor->tryUserMove (45, 62));   // f6g8
+    EXPECT_EQ (processor->getMoveList(), moves);
+
+    UiSnapshot snapshot;
+    processor->getUiSnapshot (snapshot);
+    EXPECT_EQ (snapshot.plyCount, longGame + 2);
+    EXPECT_STREQ (snapshot.sanOf (longGame), "Ng1");
+    EXPECT_STREQ (snapshot.sanOf (longGame + 1), "Ng8");
+    EXPECT_STREQ (snapshot.sanOf (longGame + 1 - UiSnapshot::keptPlies), "");   // no longer kept
+
+    // Stored as a game whose history restarted: it comes back at its position.
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    const auto stored = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (juce::StringArray::fromTokens (stored->getStringAttribute ("moves"), ";", "").size() - 1, maxRecordedPlies);
+    TavrelAudioProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (restored.getFen(), processor->getFen());
+
+    endOnlineGame();
+    processor->newGame();
+    {
+        const ProcessorLock::ScopedLockType held (processor->lock);
+        for (int ply = 0; ply < maxPlies; ++ply)
+            processor->commitMove (findCoordinateMove (processor->locked.position, moves[ply].toStdString()), 0.0f, 0);
+    }
+    EXPECT_EQ (plies(), 0);   // the 512th ply restarted it
+}
+
+// A host restores a saved state on a thread of its own in the moment an online game
+// begins. Whichever takes the processor's lock first, the board is the online game's
+// afterwards: nothing is taken back, and the game's end ends it.
+TEST_F (OnlineGameRestoreThreads, AStateRestoredAsAnOnlineGameBeginsLeavesTheGameOnline)
+{
+    commitSan ("d4");
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+    processor->newGame();
+
+    for (int round = 0; round < 24; ++round)
+    {
+        SCOPED_TRACE (round);
+        {
+            // The host's restore and the game's beginning both wait for the lock, which this
+            // thread hands on after a moment: either may take it first.
+            std::atomic<bool> held { false };
+            std::thread holder ([&]
+            {
+                const ProcessorLock::ScopedLockType hold (processor->lock);
+                held = true;
+                juce::Thread::sleep (15);
+            });
+            while (! held.load())
+                std::this_thread::yield();
+            std::thread host ([&] { processor->setStateInformation (saved.getData(), (int) saved.getSize()); });
+            processor->beginOnlineGame (true, false);
+            holder.join();
+            host.join();
+        }
+        update();
+        EXPECT_TRUE (processor->isOnlineGameRunning());
+        EXPECT_TRUE (processor->isOnlineGameOnBoard());
+
+        commitSan ("e4");
+        processor->takeBack();
+        EXPECT_EQ (plies(), 1);
+        processor->endOnlineGame (black, "resigned");
+        EXPECT_EQ (processor->published.statusAtomic.load(), decidedOnline);
+        processor->newGame();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 #include "processor/user_files/favourites.h"
+#include "tests/support/temporary_disk.h"
+#include "tests/support/unreadable_file.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,45 @@ TEST_F (Favourites, AHandWrittenFileIsReadLineByLine)
     };
     for (const auto& [path, marked] : expected)
         EXPECT_EQ (isFavourite (preset (path)), marked) << path;
+}
+
+// A favourites file that is there but cannot be read is never written over: a star is
+// refused, saying why, and every favourite the file holds is kept. It reads as no
+// favourites, and the reading says why too. A byte-order mark before UTF-8 is read.
+TEST_F (Favourites, AFileThatCannotBeReadIsNotWrittenOver)
+{
+    const std::string held = "My Bass.tavrelpreset\r\nFactory\\Air Pad.tavrelpreset";
+    juce::StringArray skipped;
+    for (const auto& c : test::unreadableCases)
+    {
+        SCOPED_TRACE (c.label);
+        ASSERT_TRUE (presets.createDirectory().wasOk());
+        test::UnreadableFile unreadable (c.kind, favourites, held);
+        if (! unreadable.active)
+        {
+            skipped.add (c.label);
+            continue;
+        }
+        const auto before = unreadable.contents();
+        const auto toggled = toggleFavourite (preset ("Mine.tavrelpreset"));
+        EXPECT_TRUE (toggled.getErrorMessage().startsWith ("Could not read favourites.txt: " + juce::String (c.reason)))
+            << toggled.getErrorMessage();
+        EXPECT_TRUE (toggled.getErrorMessage().endsWith (", so no star was changed")) << toggled.getErrorMessage();
+        EXPECT_EQ (unreadable.contents(), before);
+        EXPECT_TRUE (test::namesIn (presets) == std::vector<juce::String> { "favourites.txt" }) << "a file was left beside it";
+
+        const auto read = readFavouriteKeys();
+        EXPECT_TRUE (read.keys.isEmpty());
+        EXPECT_TRUE (read.read.getErrorMessage().startsWith ("Could not read favourites.txt: ")) << read.read.getErrorMessage();
+        EXPECT_FALSE (isFavourite (preset ("My Bass.tavrelpreset")));
+    }
+
+    writeFavourites ("\xef\xbb\xbf" + held);
+    EXPECT_TRUE (isFavourite (preset ("Factory/Air Pad.tavrelpreset")));
+    ASSERT_TRUE (toggleFavourite (preset ("Mine.tavrelpreset")).wasOk());
+    EXPECT_EQ (favouritesBytes(), held + "\r\nMine.tavrelpreset");
+    if (! skipped.isEmpty())
+        GTEST_SKIP() << "not made here: " << skipped.joinIntoString (", ");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "processor/state/stored_state.h"
 #include "processor/user_files/preset_files.h"
 #include "tests/support/processor/game_fixture.h"
+#include "tests/support/processor/typed_names.h"
 #include "tests/support/temporary_disk.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace tavrel
@@ -123,27 +125,76 @@ TEST_F (PresetFiles, SaveLoadSaveIsByteIdentical)
     }
 }
 
-TEST_F (PresetFiles, NamesBecomeFileNames)
+// Every kind of name a user can type saves a preset under the name the rule gives, which
+// is the file's name and the name inside it: listed, loaded and read back under it. No
+// name makes a hidden file or a second file for a name in another case. The rule's words
+// are what the save dialog says before it saves.
+TEST_F (PresetFiles, EveryTypedNameSavesAPresetFoundUnderTheNameSaved)
 {
-    const struct { const char* name; const char* file; } cases[] {
-        { "", "Untitled" }, { "a/b: c", "ab c" }, { "\"*?<>|", "Untitled" }, { "Night Bass", "Night Bass" }
-    };
-    for (const auto& c : cases)
+    ASSERT_TRUE (processor->savePresetFile (test::takenName));
+    const auto other = processor->getPresetFiles().getLast();
+    for (const auto& row : test::typedNames())
     {
-        ASSERT_TRUE (processor->savePresetFile (c.name)) << c.name;
-        const auto file = folder.getChildFile (juce::String (c.file) + ".tavrelpreset");
-        ASSERT_TRUE (file.existsAsFile()) << c.name;
-        EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("name"), c.name);
-    }
+        SCOPED_TRACE (row.kind);
+        EXPECT_EQ (savedNameNote (folder, row.typed), row.note);
+        EXPECT_EQ (presetNameOf (presetFileFor (folder, row.typed)), row.saved);
+        ASSERT_TRUE (processor->savePresetFile (row.typed));
+        EXPECT_EQ (currentPresetName(), row.saved);
 
-    // Saving under one name again replaces the file; an empty name loads as an empty name.
+        const auto file = folder.getChildFile (row.saved + presetExtension);
+        ASSERT_TRUE (file.existsAsFile());
+        EXPECT_TRUE (processor->getPresetFiles().contains (file));
+        PresetContents contents;
+        ASSERT_TRUE (readPresetFile (file, contents).wasOk());
+        EXPECT_EQ (contents.name, row.saved);
+
+        ASSERT_TRUE (processor->loadPresetFile (other));
+        ASSERT_TRUE (processor->loadPresetFile (file));
+        EXPECT_EQ (currentPresetName(), row.saved);
+        SoundRecord sound;
+        ASSERT_TRUE (readPresetSound (file, processor->values, sound).wasOk());
+        EXPECT_EQ (sound.name, row.saved);
+    }
+    int taken = 0;
+    for (const auto& name : test::namesIn (folder))
+    {
+        EXPECT_FALSE (name.startsWithChar ('.')) << name;
+        taken += name.equalsIgnoreCase (test::takenName + presetExtension) ? 1 : 0;
+    }
+    EXPECT_EQ (taken, 1);
+
+    // Saving under one name again replaces the file.
     set (ParamIds::tone, 4000.0f);
+    const auto count = findPresetFiles (folder).size();
     ASSERT_TRUE (processor->savePresetFile ("Night Bass"));
     EXPECT_NEAR (juce::parseXML (folder.getChildFile ("Night Bass.tavrelpreset"))->getDoubleAttribute ("tone"), 4000.0, 0.01);
-    EXPECT_EQ (findPresetFiles (folder).size(), 3 + 38);
-    ASSERT_TRUE (processor->savePresetFile (""));
-    ASSERT_TRUE (processor->loadPresetFile (folder.getChildFile ("Untitled.tavrelpreset")));
-    EXPECT_TRUE (currentPresetName().isEmpty());
+    EXPECT_EQ (findPresetFiles (folder).size(), count);
+}
+
+// A preset written by an earlier build, or by hand, whose name inside is not its file's
+// (typed with characters a file name cannot hold, or empty) goes by its file's name, as
+// the browser lists it: loaded, stepped to, and as the morph target.
+TEST_F (PresetFiles, APresetGoesByItsFilesNameWhateverItsNameInside)
+{
+    ASSERT_TRUE (processor->savePresetFile ("Model"));
+    const auto text = textOf (folder.getChildFile ("Model.tavrelpreset"));
+    for (const auto& [inside, fileName] : { std::pair { "a/b: c", "ab c" }, { "", "Untitled" }, { "Another Sound", "Renamed" } })
+    {
+        SCOPED_TRACE (fileName);
+        const auto file = write (juce::String (fileName) + presetExtension, text.replace ("name=\"Model\"", "name=\"" + juce::String (inside) + "\""));
+        ASSERT_TRUE (processor->loadPresetFile (file));
+        EXPECT_EQ (currentPresetName(), fileName);
+        EXPECT_TRUE (snapshot().namedByPreset);
+        EXPECT_TRUE (presetNamesOf (processor->getPresetFiles()).contains (snapshot().presetName));   // the heart's test
+        SoundRecord sound;
+        ASSERT_TRUE (readPresetSound (file, processor->values, sound).wasOk());
+        EXPECT_EQ (sound.name, fileName);
+
+        processor->stepPreset (+1);
+        processor->stepPreset (-1);
+        EXPECT_EQ (processor->getLoadedPresetFile(), file);
+        EXPECT_EQ (currentPresetName(), fileName);
+    }
 }
 
 TEST_F (PresetFiles, ARatedGameRefusesSaving)
@@ -394,22 +445,27 @@ TEST_F (PresetFiles, TheFolderScanSurvivesALinkCycle)
     EXPECT_EQ (files.size(), 1 + 38);   // each file once
 }
 
-// Hidden files are none of the user's presets: the temporary file a save cut off midway
-// leaves beside the preset, or a hidden folder. They are neither listed, nor counted by a
-// program change, nor stepped onto.
-TEST_F (PresetFiles, HiddenFilesAreLeftOut)
+// The writer's temporary files are none of the user's presets (a save cut off midway
+// leaves one beside the preset), nor is a hidden folder's content: they are known by the
+// writer's name for them, not by being hidden, and are neither listed, nor counted by a
+// program change, nor stepped onto. A file of the user's whose name begins with a dot is
+// a preset like any other.
+TEST_F (PresetFiles, TheWritersTemporaryFilesAreLeftOutByTheirName)
 {
     ASSERT_TRUE (processor->savePresetFile ("Kept"));
     const auto listed = processor->getPresetFiles();
     const auto kept = folder.getChildFile ("Kept.tavrelpreset");
-    for (const auto* hidden : { ".Kept_temp1f3a9c.tavrelpreset", ".hidden/Inside.tavrelpreset" })
-        write (hidden, textOf (kept));
+    for (const auto* left : { ".Kept_temp1f3a9c.tavrelpreset", ".Kept_temp0badf00d.tavrelpreset", ".hidden/Inside.tavrelpreset" })
+        write (left, textOf (kept));
     EXPECT_EQ (processor->getPresetFiles(), listed);
 
     processor->handleMidiCcEvent ({ ControllerEventKind::programChange, 0, 127 });
     EXPECT_EQ (processor->getLoadedPresetFile(), listed[0]);
     processor->stepPreset (-1);
     EXPECT_EQ (processor->getLoadedPresetFile(), listed.getLast());
+
+    const auto dotted = write (".Dotted.tavrelpreset", textOf (kept));
+    EXPECT_TRUE (processor->getPresetFiles().contains (dotted));
 }
 
 // A preset holds the sound that was named when the user asked: taken in one go, it is
