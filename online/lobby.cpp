@@ -170,14 +170,44 @@ void OnlineClient::cancelSearch()
                               && (stoppedMode == OnlineMatchMode::Join || stoppedMode == OnlineMatchMode::Quick);
     if (queued.isEmpty() && ! maySitUnseen)
         return;
-    runInBackground ([this, queued, maySitUnseen, stoppedMode, code, generation = gameGeneration.load()]
+    // Once the ticket is gone, no match can come of it.
+    const auto lookForSeat = [this, maySitUnseen, stoppedMode, code, generation = gameGeneration.load()]
     {
-        if (queued.isNotEmpty())
-            dropTicket (queued);
-        // Once the ticket is gone, no match can come of it.
         if (maySitUnseen)
-            postToMessageThread ([this, stoppedMode, code, generation] { giveUpUnseenSeat (stoppedMode, code, generation); });
-    });
+            giveUpUnseenSeat (stoppedMode, code, generation);
+    };
+    if (queued.isEmpty())
+        return lookForSeat();
+    cancelTicket (queued, lookForSeat);
+}
+
+void OnlineClient::cancelTicket (const juce::String& queued, std::function<void()> thenLookForSeat)
+{
+    juce::DynamicObject::Ptr body (new juce::DynamicObject());
+    body->setProperty ("ticket", queued);
+    addRequestId (*body);
+    // A run begun since may be handed the very match the ticket got: that one is played.
+    const auto runBeganSince = [this, generation = gameGeneration.load()] { return gameGeneration.load() != generation; };
+    StandingRequest request;
+    request.path = "/v1/online/cancel";
+    request.body = body;
+    request.timeoutMs = cancelTimeoutMs;
+    // A match made for the ticket before the cancel reached the server: the opponent is not
+    // left waiting for a first move, as after a cancel that loses the race with the match.
+    request.answered = [this, runBeganSince, thenLookForSeat] (const RequestOutcome&, const OnlineReply& reply)
+    {
+        if (runBeganSince())
+            return;
+        if (const auto match = readMatchReply (reply.body))
+            return giveUpSeat (match->room, match->token);
+        thenLookForSeat();
+    };
+    request.unanswered = [runBeganSince, thenLookForSeat] (const RequestOutcome&)
+    {
+        if (! runBeganSince())
+            thenLookForSeat();
+    };
+    sendUntilAnswered (std::move (request));
 }
 
 void OnlineClient::dropTicket (const juce::String& queued) const
@@ -192,8 +222,11 @@ void OnlineClient::giveUpSeat (const juce::String& room, const juce::String& sea
     StandingRequest request;
     request.path = "/v1/online/resign";
     request.body = roomAndToken (room, seatToken);
+    addRequestId (*request.body);
     request.timeoutMs = resignTimeoutMs;
-    request.answered = [seatToken] (const RequestOutcome&, const juce::var&) { forgetOnlineGameRecord (seatToken); };
+    request.answered = [seatToken] (const RequestOutcome&, const OnlineReply&) { forgetOnlineGameRecord (seatToken); };
+    // Unanswered, the game's record stays: the lobby tells later how the server ended it.
+    request.unanswered = [] (const RequestOutcome&) {};
     sendUntilAnswered (std::move (request));
 }
 
@@ -218,7 +251,10 @@ void OnlineClient::leaveGame()
 {
     const auto session = getSession();
     const auto game = getToken();
+    const int plies = host->getMoveList().size();
     auto resignBody = session.phase == OnlinePhase::Playing ? makeGameBody() : nullptr;
+    if (resignBody != nullptr)
+        addRequestId (*resignBody);
     // A game left while it runs keeps its record until the server has it resigned: a
     // program closed before then still finds the game to rejoin or resign.
     if (resignBody == nullptr && game.isNotEmpty())
@@ -238,7 +274,7 @@ void OnlineClient::leaveGame()
     if (resignBody != nullptr)
     {
         const OnlineGameRecord left { session.room, game, session.opponentName, session.iAmWhite, session.ratedGame };
-        confirmLeaving (resignBody, left, LeaveWords::userLeft (left));
+        confirmLeaving (resignBody, left, LeaveWords::userLeft (left), plies);
     }
 }
 
@@ -253,7 +289,8 @@ void OnlineClient::tellLeaving (int generation, const juce::String& text)
     ++changeCounter;
 }
 
-void OnlineClient::confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game, const LeaveWords& words)
+void OnlineClient::confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game, const LeaveWords& words,
+                                   int plies)
 {
     const int generation = gameGeneration.load();
     {
@@ -268,33 +305,82 @@ void OnlineClient::confirmLeaving (juce::DynamicObject::Ptr resignBody, const On
     };
 
     // The game stays the user's until the server has it resigned; then the server's result
-    // says how it ended, and the rated lock follows it.
+    // says how it ended, and the rated lock follows it. Without an answer to the resignation,
+    // the server's game says whether it took it: over, or running still.
+    const auto fetchResult = [this, generation, game, words, plies, sendingAgain] (bool resignationTaken, const RequestOutcome& unanswered)
+    {
+        StandingRequest result;
+        result.path = "/v1/online/state";
+        result.body = wholeGameBody (game.room, game.token);
+        result.timeoutMs = resultTimeoutMs;
+        result.reads = [resignationTaken] (const juce::var& reply)
+        {
+            const auto state = readStateReply (reply);
+            return state && (state->result || ! resignationTaken);
+        };
+        result.sendingAgain = sendingAgain;
+        result.answered = [this, generation, game, words, plies, unanswered] (const RequestOutcome& told, const OnlineReply& reply)
+        {
+            const auto state = told.taken() ? readStateReply (reply.body) : std::nullopt;
+            if (state && ! state->result)
+                return finishLeavingUnconfirmed (generation, game, words, plies, unanswered, false);
+            finishLeaving (generation, game, words, state ? state->result : std::nullopt);
+        };
+        result.unanswered = [this, generation, game, words, plies, resignationTaken, unanswered] (const RequestOutcome& told)
+        {
+            finishLeavingUnconfirmed (generation, game, words, plies, resignationTaken ? told : unanswered, resignationTaken);
+        };
+        sendUntilAnswered (std::move (result));
+    };
     StandingRequest resignation;
     resignation.path = "/v1/online/resign";
     resignation.body = resignBody;
     resignation.timeoutMs = resignTimeoutMs;
     resignation.sendingAgain = sendingAgain;
-    resignation.answered = [this, generation, game, words, sendingAgain] (const RequestOutcome& outcome, const juce::var&)
+    resignation.unanswered = [fetchResult] (const RequestOutcome& outcome) { fetchResult (false, outcome); };
+    resignation.answered = [this, generation, game, words, plies, fetchResult] (const RequestOutcome& outcome, const OnlineReply& reply)
     {
         if (outcome.verdict == ReplyVerdict::gameGone)
             return finishLeaving (generation, game, words, std::nullopt);
-        StandingRequest result;
-        result.path = "/v1/online/state";
-        result.body = wholeGameBody (game.room, game.token);
-        result.timeoutMs = resultTimeoutMs;
-        result.reads = [] (const juce::var& reply)
-        {
-            const auto state = readStateReply (reply);
-            return state && state->result;
-        };
-        result.sendingAgain = sendingAgain;
-        result.answered = [this, generation, game, words] (const RequestOutcome& told, const juce::var& reply)
-        {
-            finishLeaving (generation, game, words, told.taken() ? readStateReply (reply)->result : std::nullopt);
-        };
-        sendUntilAnswered (std::move (result));
+        // Refused, or still "not now" by the last attempt, for a game that runs on (a game
+        // over is answered 409, and has a result).
+        if (! outcome.taken() && reply.status != 409)
+            return finishLeavingUnconfirmed (generation, game, words, plies, outcome, false);
+        fetchResult (true, {});
     };
     sendUntilAnswered (std::move (resignation));
+}
+
+void OnlineClient::finishLeavingUnconfirmed (int generation, const OnlineGameRecord& game, const LeaveWords& words, int plies,
+                                             const RequestOutcome& outcome, bool resigned)
+{
+    // Without the server's word, a rated game counts as leaving one does: lost once both
+    // sides have moved, called off before.
+    if (gameGeneration.load() == generation)
+    {
+        if (plies >= 2)
+            host->updateRatedLock (game.rated, -1);
+        else
+            host->callOffRatedGame();
+    }
+    auto text = words.left;
+    if (resigned)
+    {
+        forgetOnlineGameRecord (game.token);
+        text << ", but the server's result didn't come: " << outcome.text;
+    }
+    else
+    {
+        // The game may still run on the server: its record stays, and the offer to rejoin or
+        // resign it may come back.
+        {
+            const juce::ScopedLock held (lock);
+            if (leavingRoom == game.room)
+                leavingRoom.clear();
+        }
+        text << (outcome.answered() ? ", but the server didn't end it: " : ", but the server didn't confirm it: ") << outcome.text;
+    }
+    tellLeaving (generation, text);
 }
 
 void OnlineClient::finishLeaving (int generation, const OnlineGameRecord& game, const LeaveWords& words,
@@ -433,26 +519,75 @@ void OnlineClient::abandonResumableGame()
     {
         const auto found = post ("/v1/online/resume", body, lobbyJobTimeoutMs);
         const auto resume = readIfTaken (found, readResumeReply);
-        const bool gameHeld = resume && resume->room.isNotEmpty() && resume->token.isNotEmpty();
+        if (resume && resume->room.isNotEmpty() && resume->token.isNotEmpty())
+            return postToMessageThread ([this, room = resume->room, gameToken = resume->token, offered]
+                                        { resignAbandonedGame (room, gameToken, offered); });
+        // Asked for the game, the server holds none, or did not say.
         auto outcome = judgeReply (found, resume.has_value());
-        if (gameHeld)
-            outcome = judgeReply (post ("/v1/online/resign", roomAndToken (resume->room, resume->token), resignTimeoutMs));
-        else if (outcome.taken() || outcome.verdict == ReplyVerdict::gameGone)
+        if (outcome.taken() || outcome.verdict == ReplyVerdict::gameGone)
             outcome = { ReplyVerdict::gameGone, OnlineTexts::gameHasFinished };
-
-        if (outcome.taken())
-            forgetOnlineGameRecord (resume->token);
         {
             const juce::ScopedLock held (lock);
-            // Without the server's answer the game runs on as far as anyone knows: the offer
-            // to rejoin or resign it comes back.
-            if (outcome.worthSendingAgain() && matchState.resumeRoom.isEmpty()
-                && (matchState.phase == OnlinePhase::Idle || matchState.phase == OnlinePhase::Error))
-                matchState.resumeRoom = offered;
-            tellAnswerLocked (OnlineRequest::abandon, outcome);
+            tellAbandonLocked (outcome, AnswerStage::answered, offered);
         }
         ++changeCounter;
     });
+}
+
+void OnlineClient::resignAbandonedGame (const juce::String& room, const juce::String& gameToken, const juce::String& offered)
+{
+    const auto tell = [this, offered] (const RequestOutcome& outcome, AnswerStage stage)
+    {
+        {
+            const juce::ScopedLock held (lock);
+            tellAbandonLocked (outcome, stage, offered);
+        }
+        ++changeCounter;
+    };
+    StandingRequest request;
+    request.path = "/v1/online/resign";
+    request.body = roomAndToken (room, gameToken);
+    addRequestId (*request.body);
+    request.timeoutMs = resignTimeoutMs;
+    request.answered = [tell, gameToken] (const RequestOutcome& outcome, const OnlineReply& reply)
+    {
+        if (outcome.taken())
+            forgetOnlineGameRecord (gameToken);
+        // The game over or gone: there is nothing left to resign.
+        const bool over = ! outcome.taken() && (outcome.verdict == ReplyVerdict::gameGone || reply.status == 409);
+        tell (over ? RequestOutcome { ReplyVerdict::gameGone, OnlineTexts::gameHasFinished } : outcome, AnswerStage::answered);
+    };
+    request.sendingAgain = [tell] (const RequestOutcome& outcome) { tell (outcome, AnswerStage::sendingAgain); };
+    // Without an answer, the server's state says whether it resigned the game: one it no
+    // longer offers to rejoin is over.
+    request.unanswered = [this, tell, room, gameToken] (const RequestOutcome& outcome)
+    {
+        auto body = makeIdentity();
+        body->setProperty ("peek", true);
+        runInBackground ([this, tell, room, gameToken, outcome, body]
+        {
+            const auto reply = post ("/v1/online/resume", body, lobbyJobTimeoutMs);
+            const auto peek = readIfTaken (reply, readResumeReply);
+            const bool over = peek && peek->room != room;
+            if (over)
+                forgetOnlineGameRecord (gameToken);
+            postToMessageThread ([tell, over, outcome]
+                                 { tell (over ? RequestOutcome { ReplyVerdict::taken, {} } : outcome,
+                                         over ? AnswerStage::answered : AnswerStage::unconfirmed); });
+        });
+    };
+    sendUntilAnswered (std::move (request));
+}
+
+void OnlineClient::tellAbandonLocked (const RequestOutcome& outcome, AnswerStage stage, const juce::String& offered)
+{
+    // Not resigned, or without the server's answer, the game runs on as far as anyone knows:
+    // the offer to rejoin or resign it comes back (once no more attempts are under way).
+    if (! outcome.taken() && outcome.verdict != ReplyVerdict::gameGone && stage != AnswerStage::sendingAgain
+        && matchState.resumeRoom.isEmpty()
+        && (matchState.phase == OnlinePhase::Idle || matchState.phase == OnlinePhase::Error))
+        matchState.resumeRoom = offered;
+    tellAnswerLocked (OnlineRequest::abandon, outcome, stage);
 }
 
 void OnlineClient::refreshProfile()

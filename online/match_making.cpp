@@ -23,6 +23,20 @@ namespace
     constexpr int pauseAfterFailedWaitMs = 1500;
     constexpr int shortestWaitIntervalMs = 250;
     constexpr int pauseStepMs = 10;
+    // A match-making request whose answer was lost on the way is sent once more, after this
+    // pause; one that ran out of time is not: the user has waited long enough.
+    constexpr int pauseBeforeMatchResendMs = 200;
+}
+
+OnlineReply OnlineClient::postForMatch (const char* path, const juce::DynamicObject::Ptr& body, int timeoutMs,
+                                        const std::function<bool (const OnlineReply&)>& reads)
+{
+    const auto startMs = juce::Time::getMillisecondCounter();
+    const auto reply = post (path, body, timeoutMs);
+    const bool timedOut = (int) (juce::Time::getMillisecondCounter() - startMs) >= cappedTimeout (timeoutMs);
+    if (judgeReply (reply, reads (reply)).answered() || timedOut || ! pauseUnlessStopped (pauseBeforeMatchResendMs))
+        return reply;
+    return post (path, body, timeoutMs);
 }
 
 void OnlineClient::run()
@@ -87,7 +101,11 @@ bool OnlineClient::runMatchMaking()
 
 std::optional<juce::var> OnlineClient::resumeInterruptedGame()
 {
-    const auto reply = post ("/v1/online/resume", makeIdentity(), lobbyTimeoutMs);
+    const auto reply = postForMatch ("/v1/online/resume", makeIdentity(), lobbyTimeoutMs, [] (const OnlineReply& r)
+    {
+        const auto resume = readIfTaken (r, readResumeReply);
+        return resume && (resume->token.isEmpty() || readMatchReply (r.body));
+    });
     // A rejoin called off leaves the game as it was, to be rejoined later.
     if (threadShouldExit())
         return std::nullopt;
@@ -119,17 +137,24 @@ std::optional<juce::var> OnlineClient::findMatch (int m)
         body->setProperty ("room", friendCode);
     else
         body->setProperty ("rated", ratedPreference);
+    addRequestId (*body);
     const char* path = m == OnlineMatchMode::Create ? "/v1/online/create"
                      : m == OnlineMatchMode::Join   ? "/v1/online/join"
                                                     : "/v1/online/quick";
-    const auto reply = post (path, body, lobbyTimeoutMs);
+    const bool quick = m == OnlineMatchMode::Quick;
+    // Sent once more when no answer came: a game or a place in the queue the server made for
+    // a reply that was lost comes with the answer to the same request.
+    const auto reply = postForMatch (path, body, lobbyTimeoutMs, [quick] (const OnlineReply& r)
+    {
+        const auto queue = quick ? readIfTaken (r, readQueueReply) : std::nullopt;
+        return (queue && queue->status == "searching") || readMatchReply (r.body).has_value();
+    });
     if (threadShouldExit())
     {
         giveUpSeatIn (reply.body);
         return std::nullopt;
     }
 
-    const bool quick = m == OnlineMatchMode::Quick;
     const auto queue = quick ? readIfTaken (reply, readQueueReply) : std::nullopt;
     const bool searching = queue && queue->status == "searching";
     const auto outcome = judgeReply (reply, searching || readMatchReply (reply.body));
@@ -198,10 +223,10 @@ void OnlineClient::giveUpUnseenSeat (int m, const juce::String& code, int genera
     // the server before long.
     question.wanted = [this, generation, until = juce::Time::getMillisecondCounter() + (juce::uint32) unseenSeatAskingMs]
                       { return gameGeneration.load() == generation && (int) (until - juce::Time::getMillisecondCounter()) > 0; };
-    question.answered = [this, m, code, wanted = question.wanted] (const RequestOutcome& outcome, const juce::var& reply)
+    question.answered = [this, m, code, wanted = question.wanted] (const RequestOutcome& outcome, const OnlineReply& reply)
     {
         if (outcome.taken() && wanted())
-            if (const auto seat = seatAskedFor (reply, m, code))
+            if (const auto seat = seatAskedFor (reply.body, m, code))
                 giveUpSeatIn (*seat);
     };
     sendUntilAnswered (std::move (question));
@@ -262,6 +287,7 @@ std::optional<juce::var> OnlineClient::waitInQueue()
             return std::nullopt;
         auto quickBody = makeIdentity();
         quickBody->setProperty ("rated", ratedPreference);
+        addRequestId (*quickBody);
         const auto again = post ("/v1/online/quick", quickBody, lobbyTimeoutMs);
         if (threadShouldExit())
         {

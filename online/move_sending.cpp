@@ -168,14 +168,14 @@ void OnlineClient::requestResync()
     request.timeoutMs = resyncTimeoutMs;
     request.wanted = isThisGame;
     request.reads = [] (const juce::var& reply) { return readResyncReply (reply).has_value(); };
-    request.answered = [this, isThisGame] (const RequestOutcome& outcome, const juce::var& reply)
+    request.answered = [this, isThisGame] (const RequestOutcome& outcome, const OnlineReply& reply)
     {
         if (! isThisGame())
             return;
         wholeGameRequest.reset();
         if (outcome.taken())
         {
-            const auto resync = readResyncReply (reply);
+            const auto resync = readResyncReply (reply.body);
             return handleResync (resync->moves, resync->ply);
         }
         // Refused for good: the server gives no list, so the board keeps the moves it knows
@@ -215,7 +215,10 @@ void OnlineClient::stopFollowingGame()
 {
     const auto session = getSession();
     const auto game = getToken();
+    const int plies = host->getMoveList().size();
     const auto resignBody = makeGameBody();
+    if (resignBody != nullptr)
+        addRequestId (*resignBody);
     endRunLocally();
     // The game stops on the board as it stands, which cannot follow it.
     host->endOnlineGame (0, {});
@@ -231,7 +234,7 @@ void OnlineClient::stopFollowingGame()
     // to return runs out; the lobby says how it ended, and the rated lock follows that.
     const OnlineGameRecord left { session.room, game, session.opponentName, session.iAmWhite, session.ratedGame };
     if (resignBody != nullptr)
-        confirmLeaving (resignBody, left, LeaveWords::lostTrack (left));
+        confirmLeaving (resignBody, left, LeaveWords::lostTrack (left), plies);
     else
         host->callOffRatedGame();
 }

@@ -109,14 +109,19 @@ void OnlineClient::timerCallback()
 
 OnlineReply OnlineClient::post (const juce::String& path, const juce::DynamicObject::Ptr& body, int timeoutMs) const
 {
-    const int limit = timeoutLimitMs.load();
     JsonRequest request;
     request.url = getServerAddress();
     if (request.url.isNotEmpty())
         request.url += path;
     request.bodyText = juce::JSON::toString (juce::var (body.get()), true);
-    request.timeoutMs = limit > 0 ? juce::jmin (timeoutMs, limit) : timeoutMs;
+    request.timeoutMs = cappedTimeout (timeoutMs);
     return postJsonRequest (request, liveRequests);
+}
+
+int OnlineClient::cappedTimeout (int timeoutMs) const
+{
+    const int limit = timeoutLimitMs.load();
+    return limit > 0 ? juce::jmin (timeoutMs, limit) : timeoutMs;
 }
 
 juce::var OnlineClient::postJson (const juce::String& path, juce::DynamicObject::Ptr body, int timeoutMs, int* statusOut) const
@@ -214,16 +219,24 @@ void OnlineClient::sendDueStandingRequests()
 {
     const auto now = juce::Time::getMillisecondCounter();
     std::erase_if (standingRequests, [] (const auto& request) { return ! request->inFlight && ! isWanted (*request); });
-    for (const auto& request : standingRequests)
+    // A copy: what a request's end calls may add requests of its own.
+    const auto requests = standingRequests;
+    for (const auto& request : requests)
     {
         if (request->inFlight || (int) (request->dueMs - now) > 0)
             continue;
+        if (request->settled != nullptr && request->settled())
+        {
+            finishStandingRequest (request, { ReplyVerdict::taken, {} }, {}, false);
+            continue;
+        }
         request->inFlight = true;
+        ++request->attempts;
         runInBackground ([this, request]
         {
             const auto reply = post (request->path, request->body, request->timeoutMs);
             const auto outcome = judgeReply (reply, request->reads == nullptr || request->reads (reply.body));
-            postToMessageThread ([this, request, outcome, body = reply.body]
+            postToMessageThread ([this, request, outcome, reply]
             {
                 request->inFlight = false;
                 if (! isWanted (*request))
@@ -231,20 +244,32 @@ void OnlineClient::sendDueStandingRequests()
                     std::erase (standingRequests, request);
                     return;
                 }
-                if (outcome.worthSendingAgain())
-                {
-                    request->pauseMs = nextRetryPauseMs (request->pauseMs);
-                    request->dueMs = juce::Time::getMillisecondCounter() + (juce::uint32) request->pauseMs;
-                    if (request->sendingAgain != nullptr)
-                        request->sendingAgain (outcome);
-                    return;
-                }
-                std::erase (standingRequests, request);
-                if (request->answered != nullptr)
-                    request->answered (outcome, body);
+                const bool sendAgain = request->notNowIsAnAnswer ? ! outcome.answered() : outcome.worthSendingAgain();
+                if (! sendAgain)
+                    return finishStandingRequest (request, outcome, reply, false);
+                // Done as far as the server's state shows: a lost reply does not make it undone.
+                if (request->settled != nullptr && request->settled())
+                    return finishStandingRequest (request, { ReplyVerdict::taken, {} }, {}, false);
+                if (request->wanted == nullptr && request->attempts >= attemptsBeforeGivingUp)
+                    return finishStandingRequest (request, outcome, reply, true);
+                request->pauseMs = nextRetryPauseMs (request->pauseMs);
+                request->dueMs = juce::Time::getMillisecondCounter() + (juce::uint32) request->pauseMs;
+                if (request->sendingAgain != nullptr)
+                    request->sendingAgain (outcome);
             });
         });
     }
+}
+
+void OnlineClient::finishStandingRequest (const std::shared_ptr<StandingRequest>& request, const RequestOutcome& outcome,
+                                          const OnlineReply& reply, bool givenUp)
+{
+    std::erase (standingRequests, request);
+    // Given up after "not now", the server did answer: it did not do it.
+    if (givenUp && ! outcome.answered() && request->unanswered != nullptr)
+        request->unanswered (outcome);
+    else if (request->answered != nullptr)
+        request->answered (outcome, reply);
 }
 
 // ---------------------------------------------------------------- identity

@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -73,6 +74,8 @@ public:
 
     // Caps every request's time-out (0: no cap), so tests never wait for a long poll.
     void setTimeoutLimit (int milliseconds) noexcept { timeoutLimitMs = milliseconds; }
+    // A request's time-out under that cap.
+    int cappedTimeout (int timeoutMs) const;
 
     // Ends every request in flight, the client thread's and the pool's; later ones run.
     void cancelRequestsInFlight();
@@ -131,7 +134,9 @@ public:
     void startQuickMatch();
     void resumeGame();
     // Ends whatever the client thread does and returns to Idle. A seat the run took, or
-    // may have taken, on the server is given up there: the user never saw its game.
+    // may have taken, on the server is given up there: the user never saw its game. The
+    // place in the queue is cancelled until the server answers, and a match made for it
+    // meanwhile is given up.
     void cancelSearch();
     // Fills the resume offer when the server holds an interrupted game for this user.
     void checkForResumableGame();
@@ -142,8 +147,9 @@ public:
 
     // Leaves the game or whatever the client does, and returns to Idle with a fresh record
     // that keeps the user's profile, which it asks the server for again. A game that is
-    // played is resigned on the server, sent again until the server answers; the lobby
-    // says how that goes, and a rated game's lock follows the server's result.
+    // played is resigned on the server, sent again until the server answers or the attempts
+    // run out (then the server's game says whether it is over); the lobby says how that
+    // goes, and a rated game's lock follows the server's result.
     void leaveGame();
 
     // ---------------------------------------------------------------- in a game (message thread)
@@ -153,11 +159,14 @@ public:
     // Asks the server for the whole game again; at most one such request at a time.
     void requestResync();
 
-    // The user's actions in a game; each does nothing without one. Their outcome (the
-    // result, an accepted draw, the chat line) comes back with the state poll; what the
-    // client shows before is provisional, and a refusal or a failure is told: the draw's
-    // in the game's status line, the others' as an OnlineAnswer.
-    // The resignation is sent again until the server answers it.
+    // The user's actions in a game. Their outcome (the result, an accepted draw, the chat
+    // line) comes back with the state poll; what the client shows before is provisional.
+    // Each is sent again, with its request id, while no answer comes, until the server
+    // answers or the poll shows it done, or the attempts run out; then what is known is
+    // told: the draw's in the game's status line, the others' as an OnlineAnswer, which
+    // says "not done" only for what the server refused. Without a game, the draw's send
+    // nothing; the others say why (OnlineAnswer), and a chat line comes back for the field.
+    // A "game over" answer to a resignation is a resignation taken.
     void resign();
     void offerDraw();
     void answerDraw (bool accept);
@@ -218,6 +227,13 @@ private:
     // Asks the server to forget a place in the quick-match queue. Blocking, any thread but
     // the message thread.
     void dropTicket (const juce::String& queuedTicket) const;
+    // The same from the message thread for a search the user cancelled: sent until answered,
+    // then a match made for the ticket meanwhile is given up (unless a run began since).
+    void cancelTicket (const juce::String& queuedTicket, std::function<void()> thenLookForSeat);
+    // The client thread's request of a match-making flow, sent once more with its request id
+    // when no answer came in time: a reply lost after the server took it costs a pause.
+    OnlineReply postForMatch (const char* path, const juce::DynamicObject::Ptr& body, int timeoutMs,
+                              const std::function<bool (const OnlineReply&)>& reads);
     // The queue's figures as a reply gave them, or unknown without one.
     void showQueueFigures (const std::optional<QueueReply>& queue);
     bool applyMatch (const juce::var& reply, bool quick);
@@ -300,18 +316,21 @@ private:
     // `body` (a new object when null) with the game's room and token, read together; null
     // when there is no game.
     juce::DynamicObject::Ptr makeGameBody (juce::DynamicObject::Ptr body = nullptr) const;
-    // One request on the pool; `answered` gets its outcome on the message thread, unless the
-    // client is going by then.
-    void postForAnswer (const char* path, juce::DynamicObject::Ptr body, int timeoutMs,
-                        std::function<void (const RequestOutcome&)> answered);
+    // How far an answer told stands: the server answered; no answer yet, and the request goes
+    // again; or no answer came by the last attempt.
+    enum class AnswerStage { answered, sendingAgain, unconfirmed };
     // Under `lock`: the answer the panel tells the user next.
-    void tellAnswerLocked (const char* request, const RequestOutcome& outcome, bool sendingAgain = false,
+    void tellAnswerLocked (const char* request, const RequestOutcome& outcome, AnswerStage stage = AnswerStage::answered,
                            const juce::String& unsentLine = {});
-    void tellAnswer (const char* request, const RequestOutcome& outcome, bool sendingAgain = false,
+    void tellAnswer (const char* request, const RequestOutcome& outcome, AnswerStage stage = AnswerStage::answered,
                      const juce::String& unsentLine = {});
+    // The user's action found no game to act in (it has just ended): said, and nothing sent.
+    void tellNoGame (const char* request, const juce::String& unsentLine = {});
 
-    // A request that must reach the server (a resignation, a leave): sent again after a
-    // growing pause until the server answers it. Message thread.
+    // A request that must reach the server (an action in a game, a leave, a cancel): sent
+    // again, with the same body and so the same request id, after a growing pause until the
+    // server answers it, the poll shows it done, or `attemptsBeforeGivingUp` attempts have
+    // gone unanswered. Message thread.
     struct StandingRequest
     {
         const char* path = nullptr;
@@ -320,16 +339,34 @@ private:
         // Whether a taken reply's body reads as this request's reply (a 204 brings none);
         // null: the request needs nothing from it.
         std::function<bool (const juce::var&)> reads;
-        std::function<void (const RequestOutcome&, const juce::var& reply)> answered;
-        // Whether it is still worth asking (null: always); once not, it goes, untold.
+        std::function<void (const RequestOutcome&, const OnlineReply& reply)> answered;
+        // Whether it is still worth asking (null: always); once not, it goes, untold. One that
+        // says so is asked while it is; the others give up after their attempts.
         std::function<bool()> wanted;
         // Not answered yet: it goes again after a pause.
         std::function<void (const RequestOutcome&)> sendingAgain;
+        // The server's state, as the poll shows it, holds the request done: it is taken
+        // without another attempt. Null: only an answer tells.
+        std::function<bool()> settled;
+        // No answer by the last attempt; null: `answered` hears it, as it does a last "not now".
+        std::function<void (const RequestOutcome&)> unanswered;
+        // A 429 answers this request (the server counted it) instead of asking for another try.
+        bool notNowIsAnAnswer = false;
+        int attempts = 0;
         int pauseMs = 0;
         juce::uint32 dueMs = 0;
         bool inFlight = false;
     };
     std::shared_ptr<StandingRequest> sendUntilAnswered (StandingRequest request);
+    // A standing request of the user's, given its request id here, whose answers the panel
+    // tells as `requestWord`'s while the game it was made in stands (besides what the
+    // request's own `answered` does): refused, with `line` (a chat line) for the field; no
+    // answer yet; taken after a word that no answer had come; no answer by the last attempt,
+    // with `line` again.
+    void sendTold (const char* requestWord, StandingRequest request, const juce::String& line = {});
+    // Ends a standing request: it is sent no more, and `answered` (or `unanswered`) hears how.
+    void finishStandingRequest (const std::shared_ptr<StandingRequest>& request, const RequestOutcome& outcome,
+                                const OnlineReply& reply, bool givenUp);
     // The timer's: sends the standing requests whose pause is over.
     void sendDueStandingRequests();
     // The seat of `room` resigned on the server, sent until answered, told to nobody: the
@@ -346,11 +383,21 @@ private:
         static LeaveWords userLeft (const OnlineGameRecord&);    // the user chose to
         static LeaveWords lostTrack (const OnlineGameRecord&);   // the board could not follow it
     };
-    // The game is resigned on the server, sent again until answered, and the lobby says how
-    // it ended; the rated lock follows the server's result.
-    void confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game, const LeaveWords& words);
+    // The game is resigned on the server, sent again until answered or the attempts run out,
+    // and the lobby says how it ended; the rated lock follows the server's result. `plies`:
+    // the moves the game had when it was left.
+    void confirmLeaving (juce::DynamicObject::Ptr resignBody, const OnlineGameRecord& game, const LeaveWords& words, int plies);
     void finishLeaving (int generation, const OnlineGameRecord& game, const LeaveWords& words,
                         const std::optional<ResultReply>& result);
+    // The server's answer to the leave's resignation never came, or refused it, or (`resigned`)
+    // its result never came.
+    void finishLeavingUnconfirmed (int generation, const OnlineGameRecord& game, const LeaveWords& words, int plies,
+                                   const RequestOutcome& outcome, bool resigned);
+    // The interrupted game of `room` resigned, sent until answered; `offered` comes back as the
+    // offer to rejoin unless the server took it or holds no such game.
+    void resignAbandonedGame (const juce::String& room, const juce::String& gameToken, const juce::String& offered);
+    // Under `lock`: how the abandon went, the offer back when the game may still run.
+    void tellAbandonLocked (const RequestOutcome& outcome, AnswerStage stage, const juce::String& offered);
     // Under `lock`: a status line about the game that lasts until a ply beyond `atPly`,
     // the game's end or a new game, and with an end time no longer than that.
     void setLapsingStatus (const juce::String& text, int atPly, juce::uint32 untilMs = 0);
@@ -385,6 +432,9 @@ private:
     // took the user's offer (-1: none), whose reply tells the offer's fate.
     int pollsStarted = 0;
     int offerHeldFromPoll = -1;
+    // Under `lock`: the poll whose reply was applied last (polls run one at a time), which
+    // moves on with every reply applied.
+    int lastAnsweredPoll = 0;
     // Under `lock`: how the last attempt of a move failed to get an answer, and that move's
     // ply (-1: none, or taken or withdrawn since).
     RequestOutcome moveFailure;
@@ -405,6 +455,17 @@ private:
 
     // The timer's own.
     int lastClaimSecondsLeft = -1;
+    // How many attempts a standing request makes before it gives up (message thread; tests
+    // lower it).
+    int attemptsBeforeGivingUp = 8;
+    // The last request of each kind (an OnlineRequest word) whose attempts all went
+    // unanswered: its game's token, its chat line (if any) and its request id. The same sent
+    // again keeps the id, so the server holds it once (message thread).
+    struct Unconfirmed
+    {
+        juce::String gameToken, line, requestId;
+    };
+    std::map<juce::String, Unconfirmed> unconfirmedRequests;
     // The message thread's: the requests sent until answered, and the token whose
     // resignation is among them.
     std::vector<std::shared_ptr<StandingRequest>> standingRequests;

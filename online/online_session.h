@@ -56,6 +56,9 @@ namespace OnlineTexts
     inline const char* const serverTrouble = "Server error - trying again...";
     inline const char* const drawAlreadyOffered = "You already offered a draw this move.";
     inline const char* const drawDeclined = "Your draw offer was declined.";
+    // Why an action in a game sent nothing: the game it was made in has just ended, or none runs.
+    inline const char* const gameIsOver = "The game is over.";
+    inline const char* const notInAGame = "You're not in a game.";
 }
 
 // The requests whose answers the panel tells the user (`OnlineAnswer::request`).
@@ -81,6 +84,8 @@ struct OnlineAnswer
     juce::String request;     // an OnlineRequest word; empty: nothing to tell
     bool taken = false;       // the server did it
     bool sendingAgain = false; // no answer yet: the request goes again after a pause
+    // No answer came by the last attempt: whether the server did it is not known.
+    bool unconfirmed = false;
     juce::String text;        // why not, when not taken
     juce::String unsentLine;  // a chat line the server did not take, for the field
     int serial = 0;
@@ -91,6 +96,7 @@ struct OnlineChatEntry
     bool mine = false;              // the server's "from" is the user's colour
     juce::String text;
     juce::uint32 receivedAtMs = 0;  // millisecond counter at arrival
+    int n = 0;                      // the server's number of the line; 0 when it gave none
 };
 
 struct OnlineSession

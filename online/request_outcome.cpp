@@ -42,6 +42,11 @@ RequestOutcome judgeReply (const OnlineReply& reply, bool readable)
     return { ReplyVerdict::refused, message };
 }
 
+void addRequestId (juce::DynamicObject& body)
+{
+    body.setProperty ("requestId", juce::Uuid().toString());
+}
+
 int nextRetryPauseMs (int previousMs) noexcept
 {
     return juce::jlimit (shortestPauseBeforeResendMs, longestPauseBeforeResendMs, 2 * previousMs);

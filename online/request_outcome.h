@@ -45,6 +45,10 @@ struct RequestOutcome
 // Requests that need nothing from the reply leave it true.
 RequestOutcome judgeReply (const OnlineReply& reply, bool readable = true);
 
+// Gives `body` an id of its own ("requestId"): the server carries the request out once
+// however often it comes, so sending it again after its reply was lost does nothing twice.
+void addRequestId (juce::DynamicObject& body);
+
 // What `read` makes of the reply when the server says it did what was asked; nothing else
 // is a reply to read. `read` takes the body and gives an optional.
 template <typename Reader>

@@ -148,6 +148,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
             offerHeldFromPoll = -1;
         session.drawOffer = reply.drawOffer;
         session.drawOfferPly = serverPly;
+        lastAnsweredPoll = pollsStarted;
 
         if (const auto& clock = reply.clock)
         {
@@ -188,7 +189,7 @@ bool OnlineClient::applyStateReply (const StateReply& reply, int sentSince)
             if (line.n && *line.n <= takenUpTo)
                 continue;
             takenUpTo = line.n.value_or (takenUpTo);
-            lines.push_back ({ line.from == mine, line.text, now });
+            lines.push_back ({ line.from == mine, line.text, now, line.n.value_or (0) });
         }
         chatSince = juce::jmax (takenUpTo, reply.lastChatNumber.value_or (chatSince));
         appendChatLines (session, lines);

@@ -6,7 +6,13 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 namespace tavrel::server
@@ -165,7 +171,42 @@ bool StandInServer::Impl::answerWithoutCarryingOut (const std::string& word, Hos
         res.set_redirect ("http://127.0.0.1:" + std::to_string (boundPort) + "/redirected/" + word, 302);
         return true;
     }
+    static const std::map<Hostility, std::pair<int, const char*>> statusAlone {
+        { Hostility::refusal, { 400, "The stand-in refuses this request." } },
+        { Hostility::notNow, { 429, "Not now - try again in a moment." } },
+        { Hostility::gone, { 410, "That game is gone." } },
+        { Hostility::serverError, { 500, "Internal server error" } },
+    };
+    if (const auto answer = statusAlone.find (mode); answer != statusAlone.end())
+    {
+        res.status = answer->second.first;
+        res.set_content (dumpJson ({ { "message", answer->second.second } }), "application/json");
+        return true;
+    }
     return false;
+}
+
+void StandInServer::Impl::closeWithoutReply (const Connection& connection)
+{
+    // The library keeps the socket to itself: it is found among the process's own by its two
+    // ends, and shut, so that the library's reply finds it closed and sends nothing.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator ("/proc/self/fd", error))
+    {
+        const int fd = std::atoi (entry.path().filename().c_str());
+        sockaddr_in mine {}, peer {};
+        socklen_t size = sizeof mine;
+        if (::getsockname (fd, (sockaddr*) &mine, &size) != 0 || mine.sin_family != AF_INET
+            || ntohs (mine.sin_port) != connection.serverPort)
+            continue;
+        size = sizeof peer;
+        char address[INET_ADDRSTRLEN] = {};
+        if (::getpeername (fd, (sockaddr*) &peer, &size) != 0 || ntohs (peer.sin_port) != connection.clientPort
+            || ::inet_ntop (AF_INET, &peer.sin_addr, address, sizeof address) == nullptr || connection.clientAddress != address)
+            continue;
+        ::shutdown (fd, SHUT_RDWR);
+        return;
+    }
 }
 
 void StandInServer::Impl::render (const Reply& reply, Hostility mode, httplib::Response& res)

@@ -223,9 +223,16 @@ Reply StandInServer::Impl::wait (std::unique_lock<std::mutex>& held, const json&
 Reply StandInServer::Impl::cancel (const json& body)
 {
     const auto id = textField (body, "ticket");
+    Reply reply;
+    reply.body = { { "status", "cancelled" } };
+    // A cancel that comes after the match was made loses the race: the match is handed over,
+    // for the seat to be given up.
+    for (const auto& t : tickets)
+        if (t->id == id && t->matched)
+            reply.body = t->match;
     std::erase_if (tickets, [&] (const std::unique_ptr<Ticket>& t) { return t->id == id; });
     notifyChange();
-    return {};
+    return reply;
 }
 
 Reply StandInServer::Impl::resume (const json& body, bool illegal)

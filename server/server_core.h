@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -138,8 +139,18 @@ struct StandInServer::Impl
 
     void start (const std::string& bindHost, int port);
     void stop();
+    // The connection a request came on, told apart by its two ends.
+    struct Connection
+    {
+        std::string clientAddress;
+        int clientPort = -1;
+        int serverPort = -1;
+    };
     // One request, without `lock` held: counted, met by its hostile mode, carried out.
-    void handle (const std::string& word, const std::string& requestBody, httplib::Response& res);
+    void handle (const std::string& word, const std::string& requestBody, const Connection& connection,
+                 httplib::Response& res);
+    // The endpoint's answer to `body`: carried out, or the first answer to its "requestId".
+    Reply carryOut (std::unique_lock<std::mutex>& held, const std::string& word, const json& body, Hostility mode);
     // Runs the rooms' timers and the tickets' expiry until the server stops.
     void tick();
 
@@ -158,6 +169,11 @@ struct StandInServer::Impl
     std::map<std::string, std::vector<int>> requestTimes;
     std::map<std::string, int> requestCounts;
     int heldPollCount = 0;
+
+    // The first answers to requests that held a "requestId", by endpoint word and id, oldest
+    // first in `answeredIdOrder`, which bounds them.
+    std::map<std::string, Reply> answersById;
+    std::deque<std::string> answeredIdOrder;
 
     // The holds a test set, per endpoint word, and how many requests or replies wait at each.
     std::map<std::string, Hold> holds;
@@ -242,8 +258,10 @@ struct StandInServer::Impl
     std::atomic<int> redirects { 0 };
 
     // The modes that answer without carrying the request out (an error storm, a
-    // redirect); true when `res` holds such an answer. No lock held.
+    // redirect, a status alone); true when `res` holds such an answer. No lock held.
     bool answerWithoutCarryingOut (const std::string& word, Hostility mode, httplib::Response& res);
+    // Closes the request's connection without a byte of reply. No lock held.
+    static void closeWithoutReply (const Connection& connection);
     // Writes the reply into `res`, bent by the mode. No lock held.
     void render (const Reply& reply, Hostility mode, httplib::Response& res);
     // Waits up to `ms` unless the server stops; false when it stops. No lock held.

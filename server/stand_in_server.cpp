@@ -26,7 +26,8 @@ StandInServer::Impl::Impl() : http (std::make_unique<httplib::Server>()) {}
 
 StandInServer::Impl::~Impl() = default;
 
-void StandInServer::Impl::handle (const std::string& word, const std::string& requestBody, httplib::Response& res)
+void StandInServer::Impl::handle (const std::string& word, const std::string& requestBody, const Connection& connection,
+                                  httplib::Response& res)
 {
     if (! isEndpoint (word))
     {
@@ -54,6 +55,8 @@ void StandInServer::Impl::handle (const std::string& word, const std::string& re
             mode = every->second;
     }
     passDoor (word, Hold::requests);
+    if (mode == Hostility::requestLost)
+        return closeWithoutReply (connection);
     if (answerWithoutCarryingOut (word, mode, res))
         return;
 
@@ -68,7 +71,7 @@ void StandInServer::Impl::handle (const std::string& word, const std::string& re
         std::unique_lock held (lock);
         try
         {
-            reply = dispatch (held, word, body, mode);
+            reply = carryOut (held, word, body, mode);
         }
         catch (const std::exception& e)
         {
@@ -79,8 +82,34 @@ void StandInServer::Impl::handle (const std::string& word, const std::string& re
     // at once from spinning.
     if ((word == "state" || word == "wait") && ! repliesAsUsual (mode) && mode != Hostility::slowReply)
         pause (50);
+    if (mode == Hostility::replyLost)
+    {
+        passDoor (word, Hold::replies);
+        return closeWithoutReply (connection);
+    }
     render (reply, mode, res);
     passDoor (word, Hold::replies);
+}
+
+Reply StandInServer::Impl::carryOut (std::unique_lock<std::mutex>& held, const std::string& word, const json& body, Hostility mode)
+{
+    // The long polls only read, and are asked again and again with the same body.
+    const auto id = textField (body, "requestId");
+    if (id.empty() || word == "state" || word == "wait")
+        return dispatch (held, word, body, mode);
+    const auto key = word + '\n' + id;
+    if (const auto known = answersById.find (key); known != answersById.end())
+        return known->second;
+    auto reply = dispatch (held, word, body, mode);
+    answersById[key] = reply;
+    answeredIdOrder.push_back (key);
+    constexpr size_t mostAnswersKept = 10000;
+    if (answeredIdOrder.size() > mostAnswersKept)
+    {
+        answersById.erase (answeredIdOrder.front());
+        answeredIdOrder.pop_front();
+    }
+    return reply;
 }
 
 void StandInServer::Impl::passDoor (const std::string& word, Hold side)
@@ -122,7 +151,8 @@ void StandInServer::Impl::start (const std::string& bindHost, int port)
     http->set_write_timeout (5);
     http->Post (R"(/v1/online/([A-Za-z]+))", [this] (const httplib::Request& req, httplib::Response& res)
     {
-        handle (req.matches.size() > 1 ? req.matches[1].str() : std::string(), req.body, res);
+        handle (req.matches.size() > 1 ? req.matches[1].str() : std::string(), req.body,
+                { req.remote_addr, req.remote_port, req.local_port }, res);
     });
     const auto redirected = [this] (const httplib::Request&, httplib::Response& res)
     {

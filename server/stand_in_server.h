@@ -45,6 +45,11 @@
 //   who blocked the writer does not get the writer's lines.
 // - Ratings: Elo from 1500, K 40 over the first 10 rated games (provisional), 20 after; an
 //   aborted game, or one between two seats of one device, changes no rating.
+// - A request that holds a "requestId" (a text) is carried out once: the same id on the same
+//   endpoint again gets the first answer back, and nothing is done twice (a client sending again
+//   a request whose reply it lost). The long polls ("state", "wait") read only and keep no ids.
+// - A cancel of a ticket that was matched meanwhile answers with the match ("status" "matched"),
+//   so that the one who cancelled can give the seat up at once.
 // - Games, profiles, reports and blocks live in memory only.
 //
 // Thread safety: every member function may be called from any thread while requests run.
@@ -63,7 +68,8 @@ namespace tavrel::server
 enum class Hostility { none, notJson, nonObjectJson, hugeBody, endlessBody, deepNesting, slowReply,
                        tricklingBody, wrongTypes, outOfRangeNumbers, illegalMoves,
                        disconnectBeforeBody, disconnectDuringBody, redirect, errorStorm,
-                       oddCosmeticFields, inflatedPly, wholeChat, created, noContent };
+                       oddCosmeticFields, inflatedPly, wholeChat, created, noContent,
+                       replyLost, requestLost, refusal, notNow, gone, serverError };
 
 // Where a test holds an endpoint's traffic (setHold): its requests before they are carried
 // out, or its replies after, until the hold is lifted.
@@ -134,7 +140,8 @@ public:
     // ------------------------------------------------------------ hostile modes
     // endpoint is the last path word ("state", "move", "quick", ...) or "" for every endpoint.
     // An endpoint's own mode wins over the mode for every endpoint; Hostility::none clears the
-    // setting made for that word. errorStorm and redirect do not carry the request out; every
+    // setting made for that word. errorStorm, redirect, requestLost and the four that answer a
+    // status alone (refusal, notNow, gone, serverError) do not carry the request out; every
     // other mode carries it out and then misbehaves in its reply (a hostile "state" reply is
     // not held as a long poll but comes after 50 ms; slowReply waits its own time). The modes:
     //   notJson               200, "text/html", a body that is no JSON
@@ -167,6 +174,11 @@ public:
     //                         client's "chatSince" (other endpoints answer as usual)
     //   created               201 in place of 200, with the normal body
     //   noContent             204 in place of 200, with no body at all
+    //   replyLost             carries the request out, then closes the connection without a byte
+    //                         of reply: taken, and the client hears nothing
+    //   requestLost           closes the connection without a byte and without carrying anything out
+    //   refusal, notNow, gone, serverError
+    //                         400, 429, 410 and 500 with a "message", nothing carried out
     // The modes that do not name a status keep the endpoint's own (200, or its 4xx).
     void setHostility (const std::string& endpoint, Hostility mode);
     void clearHostility();                       // every endpoint back to normal

@@ -321,7 +321,8 @@ void OnlinePanel::joinWithTypedCode()
 
 void OnlinePanel::sendTypedChat()
 {
-    // The client sends nothing without a game; the line is listed when the server echoes it.
+    // The line is listed when the server echoes it; one not sent, also for want of a game,
+    // comes back into the field with the answer (tellNewAnswer).
     const auto text = chatEditor.getText().trim().substring (0, maxChatLength);
     if (text.isNotEmpty())
         client().sendChat (text);

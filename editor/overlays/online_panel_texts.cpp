@@ -57,26 +57,33 @@ juce::String answerNoticeText (const OnlineAnswer& answer)
     // The footer has one line: the reason's first sentence says it ("Couldn't reach the
     // Tavrel server."), and the action itself invites another try.
     const auto reason = answer.text.upToFirstOccurrenceOf (". ", true, false).trim();
+    // "Not ..." is said only when the server said no; without its answer, that no answer came.
     const struct
     {
         const char* request;
         const char* taken;
         const char* notDone;
         const char* sendingAgain;
+        const char* unconfirmed;
     } words[] {
-        { OnlineRequest::resign, "", "Not resigned: ", "Resigning - no answer yet, trying again: " },
-        { OnlineRequest::chat, "", "Not sent: ", "" },
-        { OnlineRequest::report, "Reported. Thanks - we'll look at it.", "Not reported: ", "" },
-        { OnlineRequest::block, "Blocked.", "Not blocked: ", "" },
-        { OnlineRequest::abandon, "Resigned.", "Not resigned: ", "" },
-        { OnlineRequest::move, "", "The server didn't take your move: ", "" },
-        { OnlineRequest::profile, "", "Your rating didn't load: ", "" },
-        { OnlineRequest::rejoinQuestion, "", "Couldn't ask about a game to rejoin: ", "" },
-        { OnlineRequest::lastGameEnd, "", "Couldn't ask how your last game ended: ", "" },
+        { OnlineRequest::resign, "", "Not resigned: ", "Resigning - no answer yet, trying again: ", "Resignation not confirmed: " },
+        { OnlineRequest::chat, "", "Not sent: ", "Sending - no answer yet, trying again: ", "Not confirmed - send it again to be sure: " },
+        { OnlineRequest::report, "Reported. Thanks - we'll look at it.", "Not reported: ", "Reporting - no answer yet, trying again: ",
+          "Report not confirmed: " },
+        { OnlineRequest::block, "Blocked.", "Not blocked: ", "Blocking - no answer yet, trying again: ", "Block not confirmed: " },
+        { OnlineRequest::abandon, "Resigned.", "Not resigned: ", "Resigning - no answer yet, trying again: ", "Resignation not confirmed: " },
+        { OnlineRequest::move, "", "The server didn't take your move: ", "", "" },
+        { OnlineRequest::profile, "", "Your rating didn't load: ", "", "" },
+        { OnlineRequest::rejoinQuestion, "", "Couldn't ask about a game to rejoin: ", "", "" },
+        { OnlineRequest::lastGameEnd, "", "Couldn't ask how your last game ended: ", "", "" },
     };
     for (const auto& w : words)
         if (answer.request == w.request)
-            return answer.taken ? juce::String (w.taken) : (answer.sendingAgain ? w.sendingAgain : w.notDone) + reason;
+        {
+            if (answer.taken)
+                return w.taken;
+            return (answer.sendingAgain ? w.sendingAgain : answer.unconfirmed ? w.unconfirmed : w.notDone) + reason;
+        }
     return {};
 }
 

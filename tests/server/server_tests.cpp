@@ -768,6 +768,106 @@ TEST_F (StandIn, EachHostileModeMisbehavesAsNamed)
     EXPECT_EQ (server.requestCount ("me"), (int) server.requests ("me").size());
 }
 
+// A request that carries an id is carried out once on its endpoint, however often it comes:
+// the first answer comes back, and the game, the chat, the reports and the blocks hold it once.
+TEST_F (StandIn, ARequestSentAgainWithItsIdIsCarriedOutOnce)
+{
+    const auto room = server.createRoom ("Robot", false, "robot-dev");
+    Player bo (server, "bbbb", "Bo");
+    bo.take (bo.post ("join", bo.identity ({ { "room", room } })));
+    ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
+    ASSERT_EQ (bo.move (1, "e7e5").status, 200);
+
+    const auto twice = [&] (const std::string& word, json body, const std::string& id)
+    {
+        body["requestId"] = id;
+        const auto first = bo.post (word, body);
+        const auto again = bo.post (word, body);
+        EXPECT_EQ (again.status, first.status) << word;
+        EXPECT_EQ (again.text, first.text) << word;
+        return first;
+    };
+    EXPECT_EQ (twice ("chat", bo.game ({ { "text", "gg" } }), "id-chat").body["n"], 1);
+    EXPECT_EQ (twice ("draw", bo.game ({ { "action", "offer" } }), "id-offer").status, 200) << "not a second offer: 429";
+    EXPECT_EQ (twice ("report", bo.identity (bo.game ({ { "reason", "rude" } })), "id-report").status, 200);
+    EXPECT_EQ (twice ("block", bo.identity (bo.game()), "id-block").status, 200);
+    EXPECT_EQ (twice ("resign", bo.game(), "id-resign").status, 200) << "not 409: the game it ended";
+    const auto held = server.room (room);
+    EXPECT_EQ (held.chat.size(), 1u);
+    EXPECT_EQ (server.reports().size(), 1u);
+    EXPECT_EQ (server.blocks().size(), 1u);
+    EXPECT_EQ (held.reason, "resigned");
+
+    // The same id is another request on another endpoint, and a new id a new one.
+    EXPECT_EQ (bo.post ("chat", bo.game ({ { "text", "again" }, { "requestId", "id-report" } })).body["n"], 2);
+    EXPECT_EQ (bo.post ("chat", bo.game ({ { "text", "gg" }, { "requestId", "id-chat-2" } })).body["n"], 3);
+    EXPECT_EQ (bo.post ("resign", bo.game ({ { "requestId", "id-resign-2" } })).status, 409);
+
+    // A quick request sent again gets its first answer: the same ticket, one player queued.
+    Player cy (server, "cccc", "Cy");
+    const auto queued = twice ("quick", cy.identity ({ { "rated", true } }), "id-quick");
+    EXPECT_EQ (queued.body["status"], "searching");
+    EXPECT_EQ (server.queuedPlayers(), 1);
+    // A create sent again is the same game.
+    const auto created = twice ("create", cy.identity ({ { "rated", false } }), "id-create");
+    EXPECT_EQ (created.body["room"], server.latestRoom());
+    EXPECT_EQ (server.rooms().size(), 2u);
+}
+
+// A reply lost after the request was carried out, a request lost before it was, and the
+// answers of a status alone, which carry nothing out.
+TEST_F (StandIn, LostRepliesLostRequestsAndBareStatuses)
+{
+    const auto room = server.createRoom ("Robot");
+    Player bo (server, "bbbb", "Bo");
+    bo.take (bo.post ("join", bo.identity ({ { "room", room } })));
+    const auto chat = [&] (const std::string& text) { return bo.game ({ { "text", text } }).dump(); };
+
+    server.setHostility ("chat", Hostility::replyLost);
+    auto raw = rawPost (server.port(), "/v1/online/chat", chat ("taken"));
+    EXPECT_EQ (raw.bytes, "");
+    EXPECT_TRUE (raw.closedByServer);
+    ASSERT_EQ (server.room (room).chat.size(), 1u);
+    EXPECT_EQ (server.room (room).chat[0].text, "taken");
+
+    server.setHostility ("chat", Hostility::requestLost);
+    raw = rawPost (server.port(), "/v1/online/chat", chat ("lost"));
+    EXPECT_EQ (raw.bytes, "");
+    EXPECT_TRUE (raw.closedByServer);
+    EXPECT_EQ (server.room (room).chat.size(), 1u);
+
+    const std::pair<Hostility, int> statuses[] { { Hostility::refusal, 400 }, { Hostility::notNow, 429 },
+                                                 { Hostility::gone, 410 }, { Hostility::serverError, 500 } };
+    for (const auto& [mode, status] : statuses)
+    {
+        server.setHostility ("chat", mode);
+        const auto answer = bo.post ("chat", json::parse (chat ("refused")));
+        EXPECT_EQ (answer.status, status);
+        EXPECT_FALSE (answer.body.value ("message", "").empty()) << status;
+    }
+    EXPECT_EQ (server.room (room).chat.size(), 1u);
+    server.clearHostility();
+    EXPECT_EQ (bo.post ("chat", json::parse (chat ("fine"))).status, 200);
+    EXPECT_EQ (server.room (room).chat.size(), 2u);
+}
+
+// A cancel that comes after its ticket was matched loses the race and hands the match over.
+TEST_F (StandIn, ACancelThatLosesTheRaceHandsTheMatchOver)
+{
+    Player ann (server, "aaaa", "Ann"), bo (server, "bbbb", "Bo");
+    const std::string ticket = ann.post ("quick", ann.identity ({ { "rated", true } })).body["ticket"];
+    EXPECT_EQ (ann.post ("cancel", { { "ticket", "unknown" } }).body["status"], "cancelled");
+    const auto matched = bo.post ("quick", bo.identity ({ { "rated", true } }));
+    ASSERT_EQ (matched.body["status"], "matched");
+    const auto cancelled = ann.post ("cancel", { { "ticket", ticket } });
+    EXPECT_EQ (cancelled.status, 200);
+    EXPECT_EQ (cancelled.body["status"], "matched");
+    EXPECT_EQ (cancelled.body["room"], matched.body["room"]);
+    EXPECT_EQ (cancelled.body["colour"], "white");
+    EXPECT_FALSE (cancelled.body.value ("token", "").empty());
+    EXPECT_EQ (server.queuedPlayers(), 0);
+}
+
 // The modes that bend some fields of a whole reply: odd decoration, and a "ply" beyond the
 // moves. What defines the game stays as it is.
 TEST_F (StandIn, OddDecorationAndAnInflatedPlyLeaveWhatDefinesTheGame)

@@ -712,8 +712,8 @@ TEST_F (OnlinePanelTest, ResigningAnInterruptedGameReturnsToTheLobby)
 }
 
 // Report, Block and "Resign it" say what the server answered: each says it is under way,
-// then that it was done, or why not. A block the server did not take leaves the user in
-// the game, and a resignation it did not take brings the offer to rejoin back.
+// then that it was done, or why not. A block the server refused leaves the user in the game,
+// and a resignation it refused brings the offer to rejoin back.
 TEST_F (OnlinePanelTest, ReportBlockAndResignItTellWhatTheServerAnswered)
 {
     joinDrivensGame (false);
@@ -749,7 +749,7 @@ TEST_F (OnlinePanelTest, ReportBlockAndResignItTellWhatTheServerAnswered)
             panel->open();
             ASSERT_TRUE (tickUntil ([&] { return panel->getSession().resumeRoom == interrupted; }));
         }
-        server.setHostility (a.endpoint, test::Hostility::errorStorm);
+        server.setHostility (a.endpoint == juce::String ("resume") ? "resign" : a.endpoint, test::Hostility::refusal);
         for (int i = 0; i < a.clicks; ++i)
             click (a.button);
         EXPECT_EQ (panel->getNotice(), a.underWay);
@@ -770,11 +770,7 @@ TEST_F (OnlinePanelTest, ReportBlockAndResignItTellWhatTheServerAnswered)
 // so meanwhile; then the game ends as the server records it.
 TEST_F (OnlinePanelTest, AResignationIsSentAgainUntilTheServerTakesIt)
 {
-    const auto room = joinDrivensGame (false);
-    ASSERT_TRUE (server.playMove (room, "white", "e2e4"));
-    ASSERT_TRUE (waitFor ([&] { return localMoves().size() == 1; }));
-    ASSERT_TRUE (userPlays ("e7e5"));
-    ASSERT_TRUE (waitFor ([&] { return server.moves (room).size() == 2; }));
+    const auto room = joinDrivensGameAfterTwoMoves (false);
     panel->open();
     server.setHostility ("resign", test::Hostility::errorStorm);
     click ("resignButton");
@@ -792,14 +788,14 @@ TEST_F (OnlinePanelTest, AResignationIsSentAgainUntilTheServerTakesIt)
     EXPECT_EQ (panel->getSession().resultText, "Bob won by resignation");
 }
 
-// A chat line the server did not take comes back into the field, with the reason below it.
+// A chat line the server refused comes back into the field, with the reason below it.
 TEST_F (OnlinePanelTest, AChatLineTheServerDidNotTakeStaysInTheField)
 {
     const auto room = playWhiteAgainstBob();
     panel->open();
     ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing; }));
     auto& field = editor ("chatEditor");
-    server.setHostility ("chat", test::Hostility::errorStorm);
+    server.setHostility ("chat", test::Hostility::refusal);
     field.setText ("good luck");
     click ("sendButton");
     EXPECT_TRUE (field.getText().isEmpty());
@@ -814,11 +810,11 @@ TEST_F (OnlinePanelTest, AChatLineTheServerDidNotTakeStaysInTheField)
     EXPECT_EQ (server.room (room).chat.at (0).text, "good luck");
 }
 
-// Answering a draw offer shows what the server holds once it answers: an answer that did not
-// reach the server brings the offer back with the reason; an offer that a move had declined
-// first is gone, with the server's reason. An offer of the user's that the server did not
-// take does not stay "Draw offered": the button offers again, or, refused as this move's
-// second, waits for the next move.
+// Answering a draw offer shows what the server holds once it answers: an answer that never
+// reached the server brings the offer back with the reason; an offer that a move had declined
+// first is gone, with the server's reason. An offer of the user's that the server refused
+// does not stay "Draw offered": the button offers again, or, refused as this move's second,
+// waits for the next move.
 TEST_F (OnlinePanelTest, DrawAnswersAndOffersFollowTheServersAnswer)
 {
     std::string room;
@@ -828,9 +824,10 @@ TEST_F (OnlinePanelTest, DrawAnswersAndOffersFollowTheServersAnswer)
 
     ASSERT_TRUE (server.offerDraw (room, "black"));
     ASSERT_TRUE (tickUntil (offerShown));
-    server.setHostility ("draw", test::Hostility::errorStorm);
-    const std::pair<const char*, const char*> answers[] { { "acceptDrawButton", "The draw isn't agreed: " },
-                                                          { "declineButton", "Not declined: " } };
+    server.setHostility ("draw", test::Hostility::requestLost);
+    OnlineClientInternals::setAttemptsBeforeGivingUp (client(), 2);
+    const std::pair<const char*, const char*> answers[] { { "acceptDrawButton", "Draw not confirmed: " },
+                                                          { "declineButton", "Decline not confirmed: " } };
     for (const auto& [answer, failure] : answers)
     {
         click (answer);
@@ -859,12 +856,13 @@ TEST_F (OnlinePanelTest, DrawAnswersAndOffersFollowTheServersAnswer)
     // The user's own offer, not taken and then refused as this move's second.
     ASSERT_TRUE (server.playMove (room, "black", "b8c6"));
     ASSERT_TRUE (tickUntil ([&] { return client().ply.load() == 4 && button ("offerDrawButton").isEnabled(); }));
-    server.setHostility ("draw", test::Hostility::errorStorm);
+    server.setHostility ("draw", test::Hostility::refusal);
     click ("offerDrawButton");
     ASSERT_TRUE (tickUntil ([&] { return status().startsWith ("Draw not offered: "); })) << status();
     EXPECT_EQ (button ("offerDrawButton").getButtonText(), "Offer draw");
     EXPECT_TRUE (button ("offerDrawButton").isEnabled());
     EXPECT_TRUE (panel->getNotice().isEmpty()) << panel->getNotice();
+    server.setHostility ("draw", test::Hostility::notNow);
     click ("offerDrawButton");
     ASSERT_TRUE (tickUntil ([&] { return status() == OnlineTexts::drawAlreadyOffered; })) << status();
     EXPECT_EQ (button ("offerDrawButton").getButtonText(), "Offer draw");
@@ -923,9 +921,11 @@ TEST_F (OnlinePanelTest, ARejoinThatFailsKeepsTheOfferUntilTheGameIsGone)
     const juce::String room = serverHeldGame (false, { "e2e4" });
     panel->open();
     ASSERT_TRUE (tickUntil ([&] { return panel->getSession().resumeRoom == room; }));
-    server.setHostility ("resume", test::Hostility::errorStorm);
-    for (const juce::String& failure : { juce::String (OnlineTexts::somethingWentWrong), juce::String ("Too many requests") })
+    const std::pair<test::Hostility, juce::String> failures[] { { test::Hostility::serverError, OnlineTexts::somethingWentWrong },
+                                                                { test::Hostility::notNow, "Not now - try again in a moment." } };
+    for (const auto& [hostility, failure] : failures)
     {
+        server.setHostility ("resume", hostility);
         click ("rejoinButton");
         ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Error; }));
         EXPECT_EQ (panel->getSession().statusText, failure);
@@ -1431,6 +1431,260 @@ TEST_F (OnlinePanelTest, PicturesOfThePhasesDrawnFromTestSessions)
     panel->refresh();
     EXPECT_TRUE (test::imagesDiffer (small.front(), look ("playing-small-empty-chat").front()));
 }
+
+// The chat line, the draw's offer and decline, the report and the block, taken by the server
+// while every reply to them was lost: none is told as not done; the line, the offer and the
+// decline show as the poll shows the server holding them, the report and the block say that
+// no answer came, and sending them again does not make the server hold any of them twice.
+TEST_F (OnlinePanelTest, ActionsTakenWhoseRepliesAreLostAreNeitherDeniedNorRepeated)
+{
+    const auto room = joinDrivensGame (false);
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing; }));
+    OnlineClientInternals::setAttemptsBeforeGivingUp (client(), 3);
+    for (const auto* endpoint : { "chat", "draw", "report", "block" })
+        server.setHostility (endpoint, test::Hostility::replyLost);
+    const auto settled = [&] { return OnlineClientInternals::standingRequests (client()) == 0; };
+    const auto chatLines = [&] { return server.room (room).chat.size(); };
+
+    auto& field = editor ("chatEditor");
+    field.setText ("good luck");
+    click ("sendButton");
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().chat.size() == 1 && settled(); }));
+    EXPECT_TRUE (field.getText().isEmpty()) << field.getText();
+    EXPECT_FALSE (panel->getNotice().startsWith ("Not sent")) << panel->getNotice();
+    EXPECT_EQ (chatLines(), 1u);
+
+    // With the poll's news held up too, the line comes back to the field as not confirmed; sent
+    // again, the server still holds it once.
+    server.setHold ("state", server::Hold::replies);
+    field.setText ("well played");
+    click ("sendButton");
+    ASSERT_TRUE (tickUntil ([&] { return settled() && field.getText() == "well played"; })) << field.getText();
+    EXPECT_TRUE (panel->getNotice().startsWith ("Not confirmed - send it again to be sure: ")) << panel->getNotice();
+    EXPECT_EQ (chatLines(), 2u);
+    server.setHostility ("chat", test::Hostility::none);
+    click ("sendButton");
+    server.setHold ("state", server::Hold::none);
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().chat.size() == 2 && settled(); }));
+    EXPECT_EQ (chatLines(), 2u);
+    EXPECT_EQ (server.room (room).chat.back().text, "well played");
+
+    // Bob's offer, declined: the poll shows it gone, and the decline is not told as unconfirmed.
+    ASSERT_TRUE (server.offerDraw (room, "white"));
+    ASSERT_TRUE (tickUntil ([&] { return button ("acceptDrawButton").isVisible(); }));
+    click ("declineButton");
+    ASSERT_TRUE (tickUntil (settled));
+    EXPECT_FALSE (button ("acceptDrawButton").isVisible());
+    EXPECT_FALSE (panel->getSession().statusText.contains ("confirmed")) << panel->getSession().statusText;
+    EXPECT_TRUE (server.room (room).drawOffer.empty());
+
+    click ("offerDrawButton");
+    ASSERT_TRUE (tickUntil ([&] { return settled() && button ("offerDrawButton").getButtonText() == "Draw offered"; }));
+    EXPECT_FALSE (panel->getSession().statusText.startsWith ("Draw not offered")) << panel->getSession().statusText;
+    EXPECT_EQ (server.room (room).drawOffer, "black");
+
+    click ("reportButton");
+    ASSERT_TRUE (tickUntil ([&] { return settled() && panel->getNotice().startsWith ("Report not confirmed: "); })) << panel->getNotice();
+    EXPECT_EQ (server.reports().size(), 1u);
+    click ("blockButton");
+    click ("blockButton");
+    ASSERT_TRUE (tickUntil ([&] { return settled() && panel->getNotice().startsWith ("Block not confirmed: "); })) << panel->getNotice();
+    EXPECT_EQ (server.blocks().size(), 1u);
+    EXPECT_EQ (panel->getSession().phase, OnlinePhase::Playing);
+
+    // Sent again once the replies come through: told as done, and held once.
+    server.clearHostility();
+    click ("reportButton");
+    ASSERT_TRUE (tickUntil ([&] { return panel->getNotice() == "Reported. Thanks - we'll look at it."; })) << panel->getNotice();
+    click ("blockButton");
+    click ("blockButton");
+    ASSERT_TRUE (tickUntil ([&] { return panel->getNotice() == "Blocked." && panel->getSession().phase == OnlinePhase::Idle; }))
+        << panel->getNotice();
+    EXPECT_EQ (server.reports().size(), 1u);
+    EXPECT_EQ (server.blocks().size(), 1u);
+}
+
+// A resignation whose reply came garbled is sent again, and the server's answer that the game
+// is over is the resignation taken: the footer never says that the user did not resign.
+TEST_F (OnlinePanelTest, AResignationWhoseReplyWasGarbledIsNotToldAsRefused)
+{
+    const auto room = joinDrivensGameAfterTwoMoves (false);
+    panel->open();
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing; }));
+
+    // The poll's news is held up, as behind a slow proxy: the resignation's own answers are
+    // all the client hears.
+    server.setHold ("state", server::Hold::replies);
+    answerWith ("resign", test::Answer::replyGarbled);
+    click ("resignButton");
+    letGo();
+    ASSERT_TRUE (tickUntil ([&] { return server.requestCount ("resign") >= 2 && OnlineClientInternals::standingRequests (client()) == 0; }));
+    EXPECT_FALSE (panel->getNotice().startsWith ("Not resigned")) << panel->getNotice();
+    EXPECT_EQ (server.room (room).reason, "resigned");
+
+    server.setHold ("state", server::Hold::none);
+    ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Finished; }));
+    EXPECT_EQ (panel->getSession().resultText, "Bob won by resignation");
+    EXPECT_FALSE (panel->getNotice().startsWith ("Not resigned")) << panel->getNotice();
+}
+
+// Resign, Report, Block or Send clicked in the moment the game ends, before the panel has
+// shown its end: nothing is sent, the footer says why, and a typed chat line is kept.
+TEST_F (OnlinePanelTest, AnActionClickedAsTheGameEndsSaysWhyAndKeepsTheLine)
+{
+    const struct
+    {
+        const char* button;
+        int clicks;
+        const char* endpoint;
+        const char* said;
+    } actions[] {
+        { "resignButton", 1, "resign", "Not resigned: The game is over." },
+        { "reportButton", 1, "report", "Not reported: The game is over." },
+        { "blockButton", 2, "block", "Not blocked: The game is over." },
+        { "sendButton", 1, "chat", "Not sent: The game is over." },
+    };
+    auto& field = editor ("chatEditor");
+    for (const auto& action : actions)
+    {
+        SCOPED_TRACE (action.button);
+        const auto room = joinDrivensGame (false);
+        panel->open();
+        ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing && panel->getSession().room == juce::String (room); }));
+        field.setText ("good game");
+        // The panel has not looked since the game ended.
+        panel->stopTimer();
+        const int sent = server.requestCount (action.endpoint);
+        ASSERT_TRUE (server.resign (room, "white"));
+        ASSERT_TRUE (waitFor ([&] { return client().getPhase() == OnlinePhase::Finished && client().getToken().isEmpty(); }));
+        for (int i = 0; i < action.clicks; ++i)
+            click (action.button);
+        panel->refresh();
+        EXPECT_EQ (panel->getNotice(), action.said);
+        EXPECT_EQ (field.getText(), "good game");
+        EXPECT_EQ (panel->getSession().phase, OnlinePhase::Finished);
+        test::pumpMessages (200);
+        EXPECT_EQ (server.requestCount (action.endpoint), sent);
+        client().leaveGame();
+    }
+}
+
+// Every action of a game against every answer: what the panel shows afterwards is what the
+// server holds, which holds the action once at most, also when it came twice; "not done" is
+// said only when the server refused, "not confirmed" only when no answer came.
+class OnlinePanelAnswers : public OnlinePanelTest,
+                           public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P (OnlinePanelAnswers, ShowWhatTheServerHolds)
+{
+    using test::Answer;
+    auto& field = editor ("chatEditor");
+    const auto offerShown = [&] { return button ("acceptDrawButton").isVisible(); };
+    const auto notice = [&] { return panel->getNotice(); };
+    const auto status = [&] { return panel->getSession().statusText; };
+    const auto theirOffer = [&] (const std::string& room)
+    {
+        ASSERT_TRUE (server.offerDraw (room, "white"));
+        ASSERT_TRUE (tickUntil (offerShown));
+    };
+    const struct
+    {
+        const char* name;
+        const char* endpoint;
+        std::function<void (const std::string& room)> prepare;
+        std::function<void()> act;
+        // How many of the action the server holds, and whether the panel shows it done.
+        std::function<int (const std::string& room)> held;
+        std::function<bool()> shown;
+        std::function<juce::String()> told;
+        const char* notDone;
+        const char* unconfirmed;
+    } actions[] {
+        { "chat", "chat", [&] (const std::string&) { field.setText ("hello"); }, [&] { click ("sendButton"); },
+          [&] (const std::string& room) { const auto chat = server.room (room).chat;
+                                          return (int) std::count_if (chat.begin(), chat.end(), [] (const auto& l) { return l.text == "hello"; }); },
+          [&] { const auto& chat = panel->getSession().chat;
+                return std::any_of (chat.begin(), chat.end(), [] (const auto& l) { return l.mine && l.text == "hello"; })
+                    && field.getText().isEmpty(); },
+          notice, "Not sent: ", "Not confirmed - send it again to be sure: " },
+        { "report", "report", nullptr, [&] { click ("reportButton"); },
+          [&] (const std::string& room) { const auto r = server.reports();
+                                          return (int) std::count_if (r.begin(), r.end(), [&] (const auto& x) { return x.room == room; }); },
+          [&] { return notice() == "Reported. Thanks - we'll look at it."; }, notice, "Not reported: ", "Report not confirmed: " },
+        { "block", "block", nullptr, [&] { click ("blockButton"); click ("blockButton"); },
+          [&] (const std::string& room) { const auto b = server.blocks();
+                                          return (int) std::count_if (b.begin(), b.end(), [&] (const auto& x) { return x.room == room; }); },
+          [&] { return panel->getSession().phase == OnlinePhase::Idle; }, notice, "Not blocked: ", "Block not confirmed: " },
+        { "resign", "resign", nullptr, [&] { click ("resignButton"); },
+          [&] (const std::string& room) { return server.room (room).finished ? 1 : 0; },
+          [&] { return panel->getSession().phase == OnlinePhase::Finished; }, notice, "Not resigned: ", "Resignation not confirmed: " },
+        { "offer draw", "draw", nullptr, [&] { click ("offerDrawButton"); },
+          [&] (const std::string& room) { return server.room (room).drawOffer == "black" ? 1 : 0; },
+          [&] { return button ("offerDrawButton").getButtonText() == "Draw offered"; }, status, "Draw not offered: ",
+          "Draw offer not confirmed: " },
+        { "accept draw", "draw", theirOffer, [&] { click ("acceptDrawButton"); },
+          [&] (const std::string& room) { return server.room (room).reason == "agreement" ? 1 : 0; },
+          [&] { return panel->getSession().phase == OnlinePhase::Finished; }, status, "The draw isn't agreed: ", "Draw not confirmed: " },
+        { "decline draw", "draw", theirOffer, [&] { click ("declineButton"); },
+          [&] (const std::string& room) { return server.room (room).drawOffer.empty() ? 1 : 0; },
+          [&] { return ! offerShown(); }, status, "Not declined: ", "Decline not confirmed: " },
+    };
+    const auto& action = *std::find_if (std::begin (actions), std::end (actions),
+                                        [] (const auto& a) { return juce::String (a.name) == GetParam(); });
+
+    OnlineClientInternals::setAttemptsBeforeGivingUp (client(), 2);
+    for (const auto a : test::everyAnswer)
+    {
+        SCOPED_TRACE (test::nameOf (a));
+        const auto room = joinDrivensGame (false);
+        panel->open();
+        ASSERT_TRUE (tickUntil ([&] { return panel->getSession().phase == OnlinePhase::Playing && panel->getSession().room == juce::String (room); }));
+        if (action.prepare != nullptr)
+        {
+            ASSERT_NO_FATAL_FAILURE (action.prepare (room));
+        }
+        answerWith (action.endpoint, a);
+        action.act();
+        ASSERT_NO_FATAL_FAILURE (letGo());
+        ASSERT_TRUE (tickUntil ([&] { return OnlineClientInternals::standingRequests (client()) == 0; }));
+        const auto said = action.told();
+        answerNormally();
+
+        // A resignation answered that the game is gone finds nothing left to resign, and says
+        // nothing; the game that the server holds on goes on.
+        const bool resignedIntoNothing = juce::String (action.name) == "resign" && a == Answer::gameGone;
+        const int held = action.held (room);
+        EXPECT_EQ (held, carriedOut (a) ? 1 : 0);
+        EXPECT_TRUE (tickUntil ([&] { return action.shown() == (held == 1); })) << "shown as done: " << action.shown();
+        if (carriedOut (a) || resignedIntoNothing)
+        {
+            EXPECT_FALSE (said.startsWith (action.notDone)) << said;
+            EXPECT_FALSE (said.containsIgnoreCase ("not confirmed") || said.containsIgnoreCase ("no answer")) << said;
+        }
+        else if (refusal (a))
+        {
+            const bool countedOffer = juce::String (action.name) == "offer draw" && a == Answer::notNow;
+            EXPECT_TRUE (said.startsWith (countedOffer ? OnlineTexts::drawAlreadyOffered : action.notDone)) << said;
+        }
+        else
+        {
+            EXPECT_TRUE (said.startsWith (action.unconfirmed)) << said;
+        }
+        if (juce::String (action.name) == "chat")
+        {
+            EXPECT_EQ (field.getText(), held == 1 ? "" : "hello");
+        }
+        client().leaveGame();
+        ASSERT_TRUE (waitFor ([&] { return OnlineClientInternals::standingRequests (client()) == 0; }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryAction, OnlinePanelAnswers,
+                          ::testing::Values ("chat", "report", "block", "resign", "offer draw", "accept draw", "decline draw"),
+                          [] (const auto& info) { return juce::String (info.param).removeCharacters (" ").toStdString(); });
 
 } // namespace
 } // namespace tavrel

@@ -30,6 +30,9 @@ struct OnlineClientInternals
         client.opponentSeenAtMs = ms;
     }
     static int jobsQueuedOrRunning (OnlineClient& client) { return client.pool.getNumJobs(); }
+    // How many times a request is sent while no answer comes (message thread).
+    static void setAttemptsBeforeGivingUp (OnlineClient& client, int attempts) { client.attemptsBeforeGivingUp = attempts; }
+    static int standingRequests (OnlineClient& client) { return (int) client.standingRequests.size(); }
 };
 
 } // namespace tavrel
