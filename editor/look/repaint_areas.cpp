@@ -22,4 +22,13 @@ void mergeNearAreas (std::vector<juce::Rectangle<int>>& areas, int spareArea)
     }
 }
 
+juce::RectangleList<int> outlineBand (juce::Rectangle<int> shape, int depth)
+{
+    if (shape.isEmpty())
+        return {};
+    juce::RectangleList<int> band (shape.expanded (1));
+    band.subtract (shape.reduced (depth));
+    return band;
+}
+
 } // namespace tavrel

@@ -16,4 +16,9 @@ namespace tavrel
 // than the two do, until no two can be joined.
 void mergeNearAreas (std::vector<juce::Rectangle<int>>& areas, int spareArea);
 
+// The band along a shape's edges that an outline drawn around it lies in: from a pixel
+// outside the shape to `depth` pixels inside it, deep enough for its rounded corners.
+// What a breathing outline repaints, rather than all it surrounds.
+juce::RectangleList<int> outlineBand (juce::Rectangle<int> shape, int depth);
+
 } // namespace tavrel

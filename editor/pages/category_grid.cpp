@@ -3,6 +3,7 @@
 #include "editor/look/drawing.h"
 #include "editor/look/fonts.h"
 #include "editor/look/piece_glyphs.h"
+#include "editor/look/repaint_areas.h"
 #include "editor/panels/instrument_bar.h"
 #include "editor/theme/colour_themes.h"
 #include "sound/archetypes.h"
@@ -122,8 +123,23 @@ void CategoryGrid::mouseDown (const juce::MouseEvent& event)
 
 void CategoryGrid::paint (juce::Graphics& g)
 {
+    // Each cell draws within its own area: a pulse repaints one ring, and the other
+    // cells' pictures need not be built for it.
     for (int cell = 0; cell < categoryCellCount; ++cell)
-        paintCell (g, cell);
+        if (g.clipRegionIntersects (cellBounds (cell).getSmallestIntegerContainer()))
+            paintCell (g, cell);
+}
+
+void CategoryGrid::advancePulse()
+{
+    ++pulseFrames;
+    if (playingIndex == selectedIndex || ! juce::isPositiveAndBelow (playingIndex, categoryCellCount))
+        return;
+    // The ring lies inside the cell's tile, which sits 5 pixels into the cell; a band
+    // deep enough for its rounded corners.
+    constexpr int tileInset = 5, ringDepth = 7;
+    for (const auto& area : outlineBand (cellBounds (playingIndex).reduced ((float) tileInset).getSmallestIntegerContainer(), ringDepth))
+        repaint (area);
 }
 
 void CategoryGrid::paintCell (juce::Graphics& g, int cell) const

@@ -55,6 +55,10 @@ public:
     // never drifts however long the page stays open.
     int pulseFrames = 0;
 
+    // One frame of the pulse (the owner's 30 a second): repaints the pulsing ring of the
+    // playing cell, when it is not the selected one, and nothing else.
+    void advancePulse();
+
     // The cell whose area holds the point (left and top edges inside), -1 for none.
     int cellAt (juce::Point<float>) const;
     juce::Rectangle<float> cellBounds (int cell) const;

@@ -245,6 +245,14 @@ void EditPage::tick()
         selector->animate();
 }
 
+bool EditPage::isGliding() const
+{
+    for (const auto& selector : switches)
+        if (selector->isGliding())
+            return true;
+    return waveStack.isEasing() || envelopeTabs.isGliding();
+}
+
 void EditPage::resized()
 {
     const std::array<juce::Rectangle<int>, 6> cardBounds { { { 0, 0, 628, 352 }, { 640, 0, 312, 352 }, { 964, 0, 316, 352 },

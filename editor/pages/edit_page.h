@@ -45,6 +45,10 @@ public:
     // switches move on.
     void tick();
 
+    // Whether anything on it glides a step every frame (a highlight, a switch, an easing
+    // drawing); what moves by the clock alone (a pulse, a scrolling wave) does not glide.
+    bool isGliding() const;
+
     // Binds the oscillator controls to a source: 0 oscillator 1, 1 oscillator 2, 2 the sub layer.
     void rebuildOscSection (int oscillator);
 

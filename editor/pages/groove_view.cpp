@@ -77,20 +77,34 @@ std::array<float, GrooveView::curveSegments + 1> GrooveView::levels() const noex
     return v;
 }
 
-void GrooveView::followStep (int s) noexcept
+namespace
+{
+    constexpr float playheadLanding = 0.001f;
+}
+
+bool GrooveView::followStep (int s) noexcept
 {
     const int n = drawnSteps();
     currentStep = s;
-    float l = (float) (((s % n) + n) % n) - playhead;
+    const auto target = (float) stepWithin (s, n);
+    float l = target - playhead;
     if (l < -(float) n / 2.0f)
         l += (float) n;
     if (l > (float) n / 2.0f)
         l -= (float) n;
-    playhead += 0.25f * l;
+    if (l == 0.0f)
+        return false;
+    playhead = std::abs (l) < playheadLanding ? target : playhead + 0.25f * l;
     if (playhead < 0.0f)
         playhead += (float) n;
     if (playhead >= (float) n)
         playhead -= (float) n;
+    return true;
+}
+
+bool GrooveView::isMoving() const noexcept
+{
+    return playhead != (float) stepWithin (currentStep, drawnSteps());
 }
 
 void GrooveView::paint (juce::Graphics& g)

@@ -41,8 +41,12 @@ public:
     std::array<float, curveSegments + 1> levels() const noexcept;
 
     // One frame of the playhead's easing toward step s: it takes the shorter way round,
-    // so it glides forward through the wrap from the last step to the first.
-    void followStep (int s) noexcept;
+    // so it glides forward through the wrap from the last step to the first, and lands
+    // within a thousandth of a step. Returns whether the playhead moved.
+    bool followStep (int s) noexcept;
+
+    // Whether the playhead still moves toward the step.
+    bool isMoving() const noexcept;
 
     void paint (juce::Graphics&) override;
 

@@ -16,6 +16,17 @@ PhraseView::PhraseView (TavrelAudioProcessor& owner) : processor (owner)
     setInterceptsMouseClicks (false, false);
 }
 
+void PhraseView::follow()
+{
+    const bool looping = processor.values.isOn (ParamIds::loop);
+    const double playhead = processor.getLoopPosition();
+    if (looping == followedLooping && (! looping || playhead == followedPlayhead))
+        return;
+    followedLooping = looping;
+    followedPlayhead = playhead;
+    repaint();
+}
+
 void PhraseView::paint (juce::Graphics& g)
 {
     const auto& colours = uiColours();

@@ -20,10 +20,16 @@ public:
 
     LoopPhrase phrase;
 
+    // One frame: repaints while the loop's playhead moves and when the loop starts or
+    // stops, which the view reads from the processor as it paints.
+    void follow();
+
     void paint (juce::Graphics&) override;
 
 private:
     TavrelAudioProcessor& processor;
+    bool followedLooping = false;
+    double followedPlayhead = 0.0;
 };
 
 } // namespace tavrel

@@ -153,8 +153,12 @@ void RandomPage::tick()
     vibeTiles.tick();
     evolveSwitch.animate();
     patchArt.tick();
-    ++grid.pulseFrames;
-    grid.repaint();
+    grid.advancePulse();
+}
+
+bool RandomPage::isGliding() const
+{
+    return vibeTiles.isEasing() || evolveSwitch.isGliding();
 }
 
 void RandomPage::showMorphTargetMenu()

@@ -52,6 +52,10 @@ public:
     // Every third frame while the page is shown.
     void tick();
 
+    // Whether anything on it glides a step every frame (a highlight, a switch, an easing
+    // drawing); what moves by the clock alone (a pulse, a scrolling wave) does not glide.
+    bool isGliding() const;
+
     // Opens the morph-target menu on "Choose B"; returns at once.
     void showMorphTargetMenu();
 

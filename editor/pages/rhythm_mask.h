@@ -14,6 +14,12 @@ inline bool stepPlays (std::uint32_t mask, int step) noexcept
     return step >= 0 && step < 32 && ((mask >> step) & 1u) != 0;
 }
 
+// The step of a pattern of `steps` (at least 1) that a clock step `s` falls on.
+inline int stepWithin (int s, int steps) noexcept
+{
+    return ((s % steps) + steps) % steps;
+}
+
 // The hits among steps 0..steps - 1.
 inline int countHits (std::uint32_t mask, int steps) noexcept
 {

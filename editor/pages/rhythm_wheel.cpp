@@ -16,25 +16,52 @@ namespace
     constexpr float halfPi = 0.5f * std::numbers::pi_v<float>;
 }
 
-void RhythmWheel::followStep (int s) noexcept
+namespace
 {
+    constexpr float faintestFlash = 0.002f, cursorLanding = 0.001f;
+}
+
+bool RhythmWheel::followStep (int s) noexcept
+{
+    bool changed = false;
     if (s != lastStep && steps > 0)
     {
         lastStep = s;
-        const int step = ((s % steps) + steps) % steps;
+        const int step = stepWithin (s, steps);
         if (! off && stepPlays (mask, step))
             flash[(size_t) step] = 1.0f;
+        changed = true;
     }
     for (auto& f : flash)
-        f *= 0.88f;
+    {
+        if (f == 0.0f)
+            continue;
+        f = f * 0.88f < faintestFlash ? 0.0f : f * 0.88f;
+        changed = true;
+    }
 
     const int n = juce::jmax ((int) steps, 1);
-    float d = (float) (((lastStep % n) + n) % n) - cursor;
+    const float target = (float) stepWithin (lastStep, n);
+    float d = target - cursor;
     if (d < -(float) steps / 2.0f)
         d += (float) steps;
-    cursor += 0.35f * d;
+    if (d == 0.0f)
+        return changed;
+    if (std::abs (d) < cursorLanding)
+        cursor = target;
+    else
+        cursor += 0.35f * d;
     if (cursor >= (float) steps)
         cursor -= (float) steps;
+    return true;
+}
+
+bool RhythmWheel::isMoving() const noexcept
+{
+    for (const auto f : flash)
+        if (f != 0.0f)
+            return true;
+    return cursor != (float) stepWithin (lastStep, juce::jmax ((int) steps, 1));
 }
 
 juce::String RhythmWheel::centreText() const

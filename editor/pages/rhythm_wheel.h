@@ -24,8 +24,13 @@ public:
     std::array<float, 32> flash {};       // per-step hit flash 0..1
 
     // One frame at clock step s: a new step that plays flashes, every flash fades, and
-    // the cursor eases toward the step the shorter way round.
-    void followStep (int s) noexcept;
+    // the cursor eases toward the step the shorter way round; a flash too faint to see
+    // goes out and a cursor within a thousandth of a step lands. Returns whether the
+    // drawing changed.
+    bool followStep (int s) noexcept;
+
+    // Whether a flash still fades or the cursor still moves.
+    bool isMoving() const noexcept;
 
     // The middle's text: "5/16", or "--" while the rhythm is off.
     juce::String centreText() const;

@@ -157,17 +157,23 @@ void SequencePage::update (const UiSnapshot& next)
 void SequencePage::tick()
 {
     const int step = processor.getRhythmStep();
-    wheel.followStep (step);
-    wheel.repaint();
-    curve.followStep (step);
-    curve.repaint();
+    if (wheel.followStep (step))
+        wheel.repaint();
+    if (curve.followStep (step))
+        curve.repaint();
 
     tiles.tick();
     for (auto* row : { &rateSwitch, &arpSwitch, &loopBarsSwitch })
         row->animate();
 
-    phraseView.repaint();
+    phraseView.follow();
     wavChip.followRender();
+}
+
+bool SequencePage::isGliding() const
+{
+    return wheel.isMoving() || curve.isMoving() || tiles.isEasing() || rateSwitch.isGliding() || arpSwitch.isGliding()
+        || loopBarsSwitch.isGliding();
 }
 
 void SequencePage::resized()

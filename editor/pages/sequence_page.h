@@ -51,6 +51,10 @@ public:
     // One frame while the page is shown: the wheel, curve and loop follow the clock.
     void tick();
 
+    // Whether anything on it glides a step every frame (a highlight, a switch, an easing
+    // drawing); what moves by the clock alone (a pulse, a scrolling wave) does not glide.
+    bool isGliding() const;
+
     // The parameters "Back to board" hands back to the board, in the order it does.
     static const std::array<const char*, 7> boardParameters;
 

@@ -271,13 +271,19 @@ void SettingsPage::tick()
     windowSizeTabs.animate();
 
     const float load = processor->getCpuLoad();
-    if (std::abs (load - shownCpuLoad) > 0.002f)
+    cpuLoadEasing = std::abs (load - shownCpuLoad) > 0.002f;
+    if (cpuLoadEasing)
     {
         shownCpuLoad += 0.3f * (load - shownCpuLoad);
         repaint (cpuStrip);
     }
     if (exportChip.followExport())
         repaint (exportCardBounds);
+}
+
+bool SettingsPage::isGliding() const
+{
+    return clockTiles.isEasing() || spectrumBars.isEasing() || windowSizeTabs.isGliding() || cpuLoadEasing;
 }
 
 juce::String SettingsPage::getDialText (int side) const

@@ -58,6 +58,10 @@ public:
     void update (const UiSnapshot&);
     void tick();
 
+    // Whether anything on it glides a step every frame (a highlight, a switch, an easing
+    // drawing); what moves by the clock alone (a pulse, a scrolling wave) does not glide.
+    bool isGliding() const;
+
     // Set by the full view: "Reset sound edits", and the window size the user picks.
     std::function<void()> onResetSoundEdits;
     std::function<void (float)> onScaleChange;
@@ -105,6 +109,7 @@ private:
     std::vector<std::pair<int, juce::String>> midiMappings;
     std::vector<MidiRowZone> midiRowZones;
     float shownCpuLoad = 0.0f;
+    bool cpuLoadEasing = false;
     // Said while the window keeps the size it took in place of the one chosen.
     juce::String windowSizeNotice;
     float noticedScale = 0.0f;

@@ -22,12 +22,17 @@ public:
 
     explicit SpectrumBars (TavrelAudioProcessor&);
 
-    // One frame: the bars follow the processor's output spectrum; repaints.
+    // One frame: the bars follow the processor's output spectrum; repaints when a bar or
+    // a peak moved as drawn (in silence they all come to rest on the floor).
     void tick();
 
     // One frame toward these bands: a bar moves half the way up or 0.12 of the way
-    // down, and its peak sinks by 0.006 but never below the bar.
+    // down, landing on a band within a hundred-thousandth, and its peak sinks by 0.006
+    // but never below the bar.
     void ease (const Bands&);
+
+    // Whether a bar or a peak still moves as drawn.
+    bool isEasing() const;
 
     float getBar (int i) const { return bars[(size_t) i]; }
     float getPeak (int i) const { return peaks[(size_t) i]; }
@@ -37,6 +42,12 @@ public:
 private:
     TavrelAudioProcessor* processor;
     std::array<float, numBars> bars {}, peaks {};
+    // The bars and peaks as drawn at the last repaint: their heights, shares of the full one.
+    std::array<float, numBars> drawnBars {}, drawnPeaks {};
+    Bands lastBands {};
+
+    static float drawnHeight (float value);
+    bool movedSinceDrawn() const;
 };
 
 } // namespace tavrel

@@ -17,15 +17,37 @@ void WaveStack::setTargets (const Wave& first, const Wave& second, float amount)
     targetAmount = amount;
 }
 
+namespace
+{
+    // Far below a pixel of the stack at any size it is drawn at.
+    constexpr float landingDistance = 1.0e-4f;
+
+    // One easing step of a shown value toward its target; whether it moved.
+    bool easeToward (float& shown, float target, float share) noexcept
+    {
+        if (shown == target)
+            return false;
+        shown = std::abs (target - shown) <= landingDistance ? target : shown + (target - shown) * share;
+        return true;
+    }
+}
+
 void WaveStack::advance()
 {
+    bool moved = false;
     for (size_t i = 0; i < (size_t) points; ++i)
     {
-        shownFirst[i] += (targetFirst[i] - shownFirst[i]) * 0.18f;
-        shownSecond[i] += (targetSecond[i] - shownSecond[i]) * 0.18f;
+        moved = easeToward (shownFirst[i], targetFirst[i], 0.18f) || moved;
+        moved = easeToward (shownSecond[i], targetSecond[i], 0.18f) || moved;
     }
-    shownAmount += (targetAmount - shownAmount) * 0.15f;
-    repaint();
+    moved = easeToward (shownAmount, targetAmount, 0.15f) || moved;
+    if (moved)
+        repaint();
+}
+
+bool WaveStack::isEasing() const noexcept
+{
+    return shownFirst != targetFirst || shownSecond != targetSecond || shownAmount != targetAmount;
 }
 
 int WaveStack::currentLayer() const

@@ -29,8 +29,13 @@ public:
     // The front and back waveforms and the morph amount (0..1) to ease toward.
     void setTargets (const Wave& first, const Wave& second, float amount);
 
-    // One frame: each shown point moves 18 % of the way to its target, the amount 15 %.
+    // One frame: each shown point moves 18 % of the way to its target, the amount 15 %;
+    // a value within a ten-thousandth of its target lands on it. Repaints only while
+    // something moved.
     void advance();
+
+    // Whether the shown waveforms or the amount still move toward their targets.
+    bool isEasing() const noexcept;
 
     // The frame the shown morph lands on, 0 (front) to 13 (back).
     int currentLayer() const;

@@ -1,6 +1,7 @@
 #include "editor/player_strips/strip_layers.h"
 
 #include "editor/look/drawing.h"
+#include "editor/look/repaint_areas.h"
 #include "editor/player_strips/player_strip.h"
 #include "online/online_client.h"
 #include "processor/tavrel_processor.h"
@@ -18,11 +19,7 @@ namespace
 
 juce::RectangleList<int> stripOutlineBand (juce::Rectangle<int> strip)
 {
-    if (strip.isEmpty())
-        return {};
-    juce::RectangleList<int> band (strip.expanded (1));
-    band.subtract (strip.reduced (outlineBandDepth));
-    return band;
+    return outlineBand (strip, outlineBandDepth);
 }
 
 juce::Rectangle<int> stripToMove (juce::Rectangle<int> top, juce::Rectangle<int> bottom, const UiSnapshot& snapshot,

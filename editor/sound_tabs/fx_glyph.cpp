@@ -98,8 +98,73 @@ void FxGlyph::show (Values values, bool effectOn)
 
 void FxGlyph::advanceFrame()
 {
+    const auto before = phaseMark();
     ++frames;
-    repaint();
+    const auto after = phaseMark();
+    if (after.figure == before.figure)
+        return;
+    repaint (before.area);
+    repaint (after.area);
+}
+
+FxGlyph::Plot FxGlyph::plot() const
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float plotHeight = juce::jmax (h - 16.0f, 0.0f);
+    return { juce::jmax (w - 20.0f, 0.0f), plotHeight, plotHeight + 8.0f, plotHeight / 2.0f + 8.0f, on ? 1.0f : 0.25f };
+}
+
+namespace
+{
+    // The delay's lit echo at a phase: 0..6, or 7 while the sweep lies past the last one.
+    int litEcho (double phase)
+    {
+        const double sweep = 1.2 * phase;
+        return (int) std::floor ((sweep - std::floor (sweep)) * 7.0 + 0.5);
+    }
+
+    // Where the dynamics' two discs stand at a phase, across the plot.
+    float discCentre (float plotLeft, float plotWidth, double phase)
+    {
+        return plotLeft + plotWidth * (float) (0.5 + 0.4 * std::sin (3.0 * phase));
+    }
+
+    constexpr float discTop = 10.5f, discSize = 7.0f;
+}
+
+FxGlyph::PhaseMark FxGlyph::phaseMark() const
+{
+    const auto area = plot();
+    // A pixel around for the edges' smoothing.
+    const auto around = [] (juce::Rectangle<float> r) { return r.expanded (1.0f).getSmallestIntegerContainer(); };
+    switch (kind)
+    {
+        case chorus:
+            if (shown.a == 0.0f)
+                return {};   // without depth the lines do not wobble
+            return { phase(), getLocalBounds() };
+        case delay:
+        {
+            const int echo = litEcho (phase());
+            return { (double) echo, echo < 7 ? around (echoBar (area, echo)) : juce::Rectangle<int>() };
+        }
+        case dynamics:
+        {
+            const float centre = discCentre (area.left(), area.width, phase());
+            const float spread = juce::jlimit (0.0f, 1.0f, shown.b) * 10.0f;
+            return { (double) centre, around ({ centre - spread - discSize / 2.0f, discTop, 2.0f * spread + discSize, discSize }) };
+        }
+        case distortion:
+        case reverb:
+            break;
+    }
+    return {};
+}
+
+juce::Rectangle<float> FxGlyph::echoBar (const Plot& area, int echo) const
+{
+    const float height = delayEchoShares (shown.a, shown.b)[(size_t) echo] * area.height;
+    return { 11.0f + (area.width - 12.0f) * (float) echo / 6.0f, area.bottom - height, 6.0f, height };
 }
 
 int distortionCurveSteps (float lofi)
@@ -121,19 +186,16 @@ std::array<float, 7> delayEchoShares (float mix, float feedback)
 
 void FxGlyph::paint (juce::Graphics& g)
 {
-    const float w = (float) getWidth(), h = (float) getHeight();
-    drawScreen (g, { 0.0f, 0.0f, w, h }, 9.0f);
+    drawScreen (g, getLocalBounds().toFloat(), 9.0f);
 
-    const float plotHeight = juce::jmax (h - 16.0f, 0.0f);
-    const Plot plot { juce::jmax (w - 20.0f, 0.0f), plotHeight, plotHeight + 8.0f, plotHeight / 2.0f + 8.0f,
-                      on ? 1.0f : 0.25f };
+    const auto area = plot();
     switch (kind)
     {
-        case distortion: paintDistortion (g, plot); break;
-        case chorus:     paintChorus (g, plot); break;
-        case delay:      paintDelay (g, plot); break;
-        case reverb:     paintReverb (g, plot); break;
-        case dynamics:   paintDynamics (g, plot); break;
+        case distortion: paintDistortion (g, area); break;
+        case chorus:     paintChorus (g, area); break;
+        case delay:      paintDelay (g, area); break;
+        case reverb:     paintReverb (g, area); break;
+        case dynamics:   paintDynamics (g, area); break;
     }
 
     if (! on)
@@ -175,14 +237,11 @@ void FxGlyph::paintChorus (juce::Graphics& g, const Plot& plot) const
 void FxGlyph::paintDelay (juce::Graphics& g, const Plot& plot) const
 {
     const auto& colours = uiColours();
-    const auto shares = delayEchoShares (shown.a, shown.b);
-    const double sweep = 1.2 * phase();
-    const double lit = (sweep - std::floor (sweep)) * 7.0;
+    const int lit = litEcho (phase());
     for (int j = 0; j < 7; ++j)
     {
-        const float height = shares[(size_t) j] * plot.height;
-        const juce::Rectangle<float> bar { 11.0f + (plot.width - 12.0f) * (float) j / 6.0f, plot.bottom - height, 6.0f, height };
-        const auto top = std::abs (lit - j) < 0.5 ? juce::Colours::white : colours.accent;
+        const auto bar = echoBar (plot, j);
+        const auto top = j == lit ? juce::Colours::white : colours.accent;
         g.setGradientFill ({ top.withAlpha (plot.intensity), 0.0f, bar.getY(),
                              colours.accent2.withAlpha (0.7f * plot.intensity), 0.0f, bar.getBottom(), false });
         g.fillRoundedRectangle (bar, 3.0f);
@@ -226,12 +285,12 @@ void FxGlyph::paintDynamics (juce::Graphics& g, const Plot& plot) const
     strokeGlowPath (g, curve, colours.accent2, colours.accent, plot.area(), 2.0f, plot.intensity);
 
     // The Haas spread: two discs drifting together, as far apart as the delay is long.
-    const float centre = plot.left() + plot.width * (float) (0.5 + 0.4 * std::sin (3.0 * phase()));
+    const float centre = discCentre (plot.left(), plot.width, phase());
     const float spread = juce::jlimit (0.0f, 1.0f, shown.b) * 10.0f;
     g.setColour (colours.accent.withAlpha (plot.intensity));
-    g.fillEllipse (centre - spread - 3.5f, 10.5f, 7.0f, 7.0f);
+    g.fillEllipse (centre - spread - discSize / 2.0f, discTop, discSize, discSize);
     g.setColour (colours.accent3.withAlpha (plot.intensity));
-    g.fillEllipse (centre + spread - 3.5f, 10.5f, 7.0f, 7.0f);
+    g.fillEllipse (centre + spread - discSize / 2.0f, discTop, discSize, discSize);
 }
 
 } // namespace tavrel

@@ -41,7 +41,9 @@ public:
     // Repaints when anything changed.
     void show (Values, bool effectOn);
 
-    // One animation frame: the phase moves on by 1/30.
+    // One animation frame: the phase moves on by 1/30, and only what it moves repaints:
+    // the chorus's lines, the delay's lit echo and the Haas discs. The drive's curve and
+    // the reverb's decay stand still.
     void advanceFrame();
 
     // Counted in frames, so the phase keeps its precision however long the window is open.
@@ -57,6 +59,16 @@ private:
     std::int64_t frames = 0;
 
     struct Plot;
+    Plot plot() const;
+    // What of the glyph the phase moves now: a figure that differs whenever the drawing
+    // does, and the area it is drawn in; no area when the phase moves nothing.
+    struct PhaseMark
+    {
+        double figure = 0.0;
+        juce::Rectangle<int> area;
+    };
+    PhaseMark phaseMark() const;
+    juce::Rectangle<float> echoBar (const Plot&, int echo) const;
     void paintDistortion (juce::Graphics&, const Plot&) const;
     void paintChorus (juce::Graphics&, const Plot&) const;
     void paintDelay (juce::Graphics&, const Plot&) const;

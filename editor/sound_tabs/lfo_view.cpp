@@ -42,7 +42,9 @@ void LfoView::advance()
 {
     const float next = phase + rate / 30.0f;
     phase = next - std::floor (next);
-    repaint();
+    // Without a target the line lies flat and has no marker: the phase moves nothing.
+    if (target != 0)
+        repaint();
 }
 
 void LfoView::paint (juce::Graphics& g)

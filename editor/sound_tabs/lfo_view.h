@@ -27,7 +27,8 @@ public:
     // The sound's LFO: its target (0 none), rate in hertz and depth. Repaints on a change.
     void setLfo (int target, float rate, float depth);
 
-    // One frame: the phase moves on by a thirtieth of the rate, wrapping at one cycle.
+    // One frame: the phase moves on by a thirtieth of the rate, wrapping at one cycle;
+    // the drawing moves with it only while there is a target.
     void advance();
 
     int getTarget() const { return target; }

@@ -111,6 +111,11 @@ void MelodyPanel::tick()
     wavChip.followRender();
 }
 
+bool MelodyPanel::isGliding() const
+{
+    return playModeSelector.isGliding() || barsSelector.isGliding() || (! compact && roll.isPlaying());
+}
+
 void MelodyPanel::resized()
 {
     if (compact)

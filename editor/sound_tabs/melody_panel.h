@@ -36,6 +36,10 @@ public:
     // One frame of the owning view's timer.
     void tick();
 
+    // Whether anything on it glides a step every frame (a highlight, a switch, an easing
+    // drawing); what moves by the clock alone (a pulse, a scrolling wave) does not glide.
+    bool isGliding() const;
+
     // The notes captured so far as the count shows them: a note-on and a note-off a
     // note, out of the last 4096 events.
     int capturedNotes() const noexcept;

@@ -32,6 +32,8 @@ public:
     void refresh();
 
     const PhraseBuffer& shownPhrase() const noexcept { return phrase; }
+    // Whether the phrase plays, its playhead moving.
+    bool isPlaying() const noexcept { return playing; }
 
     void paint (juce::Graphics&) override;
 

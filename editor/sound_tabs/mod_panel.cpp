@@ -73,6 +73,11 @@ void ModPanel::tick()
     voiceMode.animate();
 }
 
+bool ModPanel::isGliding() const
+{
+    return lfoTarget.isGliding() || voiceMode.isGliding();
+}
+
 void ModPanel::resized()
 {
     const int w = getWidth(), h = getHeight();

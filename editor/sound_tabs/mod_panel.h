@@ -33,6 +33,10 @@ public:
     // One frame while the panel shows: the drawing moves on, the switches glide.
     void tick();
 
+    // Whether anything on it glides a step every frame (a highlight, a switch, an easing
+    // drawing); what moves by the clock alone (a pulse, a scrolling wave) does not glide.
+    bool isGliding() const;
+
     // The knobs in order: Rate, Depth, Pitch env, Env time, Glide, Vibrato, Octave, Board, Mutation.
     static constexpr int knobCount = 9;
     LabeledKnob& getKnob (int index) { return *knobs[(size_t) index]; }

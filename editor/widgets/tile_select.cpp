@@ -1,6 +1,7 @@
 #include "editor/widgets/tile_select.h"
 
 #include "editor/look/fonts.h"
+#include "editor/look/repaint_areas.h"
 #include "editor/theme/colour_themes.h"
 #include "processor/parameters/parameter_gestures.h"
 
@@ -93,22 +94,47 @@ void TileSelect::mouseDown (const juce::MouseEvent& event)
     setAsGesture (parameter, parameter.convertTo0to1 ((float) index));
 }
 
+float TileSelect::highlightStep (int index) const
+{
+    const float target = index == selectedIndex ? 1.0f : index == hoverIndex ? 0.45f : 0.0f;
+    const float step = (target - highlight[(size_t) index]) * 0.2f;
+    return std::abs (step) > 0.002f ? step : 0.0f;
+}
+
+bool TileSelect::isEasing() const
+{
+    for (int i = 0; i < (int) highlight.size(); ++i)
+        if (highlightStep (i) != 0.0f)
+            return true;
+    return false;
+}
+
+bool TileSelect::showsPlayingMark() const
+{
+    return juce::isPositiveAndBelow (playingIndex, captions.size()) && playingIndex != selectedIndex;
+}
+
+namespace
+{
+    // How far the selected tile's glow rings reach beyond it, and how deep into a tile the
+    // "Playing" outline and its rounded corners lie.
+    constexpr float glowReach = 8.0f;
+    constexpr int playingOutlineDepth = 7;
+}
+
 void TileSelect::tick()
 {
-    bool moved = false;
-    for (size_t i = 0; i < highlight.size(); ++i)
+    for (int i = 0; i < (int) highlight.size(); ++i)
     {
-        const int index = (int) i;
-        const float target = index == selectedIndex ? 1.0f : index == hoverIndex ? 0.45f : 0.0f;
-        const float step = (target - highlight[i]) * 0.2f;
-        if (std::abs (step) > 0.002f)
+        if (const float step = highlightStep (i); step != 0.0f)
         {
-            highlight[i] += step;
-            moved = true;
+            highlight[(size_t) i] += step;
+            repaint (tileBounds (i).expanded (glowReach).getSmallestIntegerContainer());
         }
     }
-    if (moved || playingIndex >= 0)
-        repaint();
+    if (showsPlayingMark())
+        for (const auto& area : outlineBand (tileBounds (playingIndex).getSmallestIntegerContainer(), playingOutlineDepth))
+            repaint (area);
 }
 
 void TileSelect::enablementChanged()
@@ -124,8 +150,11 @@ void TileSelect::paint (juce::Graphics& g)
     const bool tall = tileBounds (0).getHeight() > tallTileHeight;
     if (! isEnabled())
         g.beginTransparencyLayer (0.4f);
+    // A tile draws within its glow's reach: a pulse repaints one outline, and the other
+    // tiles need not be drawn for it.
     for (int i = 0; i < captions.size(); ++i)
-        paintTile (g, i, tall);
+        if (g.clipRegionIntersects (tileBounds (i).expanded (glowReach).getSmallestIntegerContainer()))
+            paintTile (g, i, tall);
     if (! isEnabled())
         g.endTransparencyLayer();
 }

@@ -27,8 +27,12 @@ public:
                 TilePainter painter, int columns);
     ~TileSelect() override;
 
-    // One frame of easing: each highlight moves a fifth of the way to its target.
+    // One frame of easing: each highlight moves a fifth of the way to its target. Repaints
+    // the tiles whose highlight moved and the outline of the "Playing" mark, which pulses.
     void tick();
+
+    // Whether a highlight still moves toward its target.
+    bool isEasing() const;
 
     // The tile marked "Playing", -1 for none. The owner repaints after changing it.
     int playingIndex = -1;
@@ -64,6 +68,9 @@ private:
     juce::RangedAudioParameter& parameter;
     juce::ParameterAttachment attachment;
 
+    // The step a frame moves a highlight by; 0 once it is too small to take.
+    float highlightStep (int index) const;
+    bool showsPlayingMark() const;
     void paintTile (juce::Graphics&, int index, bool tall) const;
     void paintPicture (juce::Graphics&, int index, juce::Rectangle<float> area, juce::Colour) const;
     void paintPlayingMark (juce::Graphics&, juce::Rectangle<float> tile) const;

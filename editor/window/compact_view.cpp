@@ -327,11 +327,12 @@ void CompactView::visibilityChanged()
 }
 
 // What moves a step every frame: the evaluation bar easing, a switch gliding, the melody
-// panel's playheads, and whatever the overlays show.
+// panel's switches, and whatever the overlays show.
 bool CompactView::isGliding() const
 {
     return (evalBar.isVisible() && evalBar.isEasing()) || playAsSwitch.isGliding() || evolveSwitch.isGliding()
-        || playModeSwitch.isGliding() || soundTabs.isGliding() || melodyPanel.isVisible() || overlayShown;
+        || playModeSwitch.isGliding() || soundTabs.isGliding() || (melodyPanel.isVisible() && melodyPanel.isGliding())
+        || overlayShown;
 }
 
 void CompactView::stepFrame()

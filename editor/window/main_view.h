@@ -272,6 +272,7 @@ private:
     // ---------------------------------------------------------------- the frames
     void stepFrame();
     bool isGliding() const;
+    bool isShownPageGliding() const;
     void pollSnapshot();
     void showNewGameState();
     void showChanges();

@@ -24,19 +24,40 @@ void MainView::visibilityChanged()
     frames.followVisibility();
 }
 
-// What moves a step every frame on the Play page with the synth panel shown: the evaluation
-// bar, the strips, the synth panel's scope and tabs, the name's flash, the page fade, the
-// tier flash, the check glow and mate ring, and the sound's pulse and bars. Any other page,
-// sound panel or overlay keeps a wake a frame.
+// What glides a step every frame: the evaluation bar, the tabs and switches, the synth
+// panel's scope and tabs, the name's flash, the page fade, the tier flash, the check glow
+// and mate ring, the sound's pulse and bars, and whatever glides on the page or sound
+// panel shown. What moves by the clock alone (the turning pieces, the turn pulse, a
+// scrolling LFO, the effects' glyphs, a "Playing" pulse) keeps its rate at a wake every
+// second frame. The overlays keep a wake a frame.
 bool MainView::isGliding() const
 {
-    if (currentPage != playPage || soundTab != synthTab || soundsPanel.isVisible() || presetBrowser.isVisible()
-        || onlinePanel.isVisible())
+    if (soundsPanel.isVisible() || presetBrowser.isVisible() || onlinePanel.isVisible())
         return true;
     return (evalBar.isVisible() && evalBar.isEasing()) || pageStrip.isGliding() || soundTabs.isGliding()
         || abStrip.isGliding() || playAsSwitch.isGliding() || synthPanel.isGliding() || patchView.getNameFlash() > 0.0f
         || pageFade < 1.0f || ! fadeComponents.empty() || tierFlash > 0.0f || checkGlowFrames > 0 || mateRingFrames > 0
-        || pulseEasing || lastSpectrumSum > 0.0001f;
+        || pulseEasing || (currentPage == playPage && lastSpectrumSum > 0.0001f) || isShownPageGliding();
+}
+
+bool MainView::isShownPageGliding() const
+{
+    switch (currentPage)
+    {
+        case editPage: return editPageView.isGliding();
+        case sequencePage: return sequencePageView.isGliding();
+        case randomizePage: return randomPageView.isGliding();
+        case settingsPage: return settingsPageView.isGliding();
+        default: break;
+    }
+    if (panelsCollapsed)
+        return false;
+    switch (soundTab)
+    {
+        case modulationTab: return modPanel.isGliding();
+        case melodyTab: return melodyPanel.isGliding();
+        default: return false;   // the synth panel is asked above; the rack and the macros do not glide
+    }
 }
 
 void MainView::stepFrame()

@@ -3,6 +3,7 @@
 // its choices do, the title and chips that describe the sound, and its pictures.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/partial_screen.h"
 
 #include "chess/notation.h"
 #include "editor/look/fitted_title.h"
@@ -155,6 +156,43 @@ TEST (CategoryGrid, ThePlayingMarkStandsApartFromTheCellsPictureNameAndWord)
     }
     grid.playingIndex = 9;   // "Horror Strings", the longest name
     test::paintLooks (stage, "category-grid-playing");
+}
+
+// The playing cell's ring pulses: each frame repaints the band it lies in and nothing else
+// of the grid, and nothing while the playing cell is the chosen one (a still dot) or none
+// plays. A screen that paints only those bands keeps the picture a whole paint draws.
+TEST (CategoryGrid, ThePulseRepaintsOnlyThePlayingCellsRing)
+{
+    TavrelAudioProcessor processor;
+    test::Stage stage (1252, 356);
+    CategoryGrid grid (processor.values.parameter (ParamIds::category));
+    stage.place (grid, { 0, 0, 1252, 356 });
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        test::PartialScreen screen (stage, scale);
+        const struct
+        {
+            int playing;
+            bool pulses;
+        } cases[] { { 12, true }, { 0, false }, { -1, false }, { 33, true } };   // cell 0 is the chosen "Auto"
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.playing) + " at " + juce::String (scale));
+            screen.step ([&] { grid.playingIndex = c.playing; grid.repaint(); });
+            const auto cell = c.playing >= 0 ? grid.cellBounds (c.playing).getSmallestIntegerContainer() : juce::Rectangle<int>();
+            for (int frame = 0; frame < 8; ++frame)
+            {
+                const auto areas = screen.step ([&] { grid.advancePulse(); });
+                EXPECT_EQ (! areas.empty(), c.pulses);
+                for (const auto& area : areas)
+                {
+                    EXPECT_TRUE (cell.contains (area)) << area.toString();
+                    EXPECT_FALSE (area.intersects (cell.reduced (14))) << area.toString();
+                }
+            }
+        }
+        EXPECT_TRUE (screen.showsWholePaint()) << scale;
+    }
 }
 
 TEST (RandomPage, VariationStepsWrapWithoutAGestureAndShowAsNOfEight)

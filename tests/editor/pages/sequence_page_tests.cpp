@@ -3,6 +3,7 @@
 // pictures of the whole page.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/partial_screen.h"
 #include "tests/support/editor/repaint_recorder.h"
 
 #include "editor/pages/sequence_page.h"
@@ -244,6 +245,41 @@ TEST (ClockFollowers, GlideForwardThroughTheWrap)
     wheel.followStep (2);
     EXPECT_NEAR (wheel.flash[1], 0.88f * 0.88f, 1.0e-6f);
     EXPECT_EQ (wheel.flash[2], 0.0f);
+}
+
+// After a step has played, the wheel's flash fades out and its cursor and the curve's
+// playhead land on the step: from then on a frame repaints neither, and what each frame
+// repainted kept the screen as a whole paint draws it.
+TEST (ClockFollowers, ComeToRestAndThenRepaintNothing)
+{
+    test::Stage stage (700, 300);
+    RhythmWheel wheel;
+    GrooveView curve;
+    stage.place (wheel, { 10, 10, 260, 260 });
+    stage.place (curve, { 280, 10, 400, 104 });
+    wheel.mask = curve.mask = 0b1011;
+    test::PartialScreen screen (stage, 1.0f);
+    const auto frame = [&] (int step)
+    {
+        return screen.step ([&]
+        {
+            if (wheel.followStep (step))
+                wheel.repaint();
+            if (curve.followStep (step))
+                curve.repaint();
+        });
+    };
+    EXPECT_FALSE (frame (1).empty());   // step 1 plays: it flashes, the cursors set off
+    int frames = 1;
+    while ((wheel.isMoving() || curve.isMoving()) && frames < 300)
+    {
+        frame (1);
+        ++frames;
+    }
+    EXPECT_LT (frames, 100);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE (frame (1).empty()) << i;
+    EXPECT_TRUE (screen.showsWholePaint());
 }
 
 TEST_F (SequencePageTest, BackToBoardHandsEverySettingBackAsAGesture)

@@ -3,11 +3,13 @@
 // folder buttons, and pictures of the whole page.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/partial_screen.h"
 
 #include "editor/theme/colour_themes.h"
 #include "editor/window/main_view.h"
 #include "editor/player_strips/player_strip.h"
 #include "editor/pages/settings_page.h"
+#include "editor/pages/spectrum_bars.h"
 #include "processor/game/engine_thread.h"
 #include "processor/exports/export_names.h"
 #include "processor/parameters/parameter_ids.h"
@@ -262,6 +264,33 @@ TEST_F (Settings, TheCpuFigureEasesAndTheFolderButtonsShowTheirFolders)
     page->onResetSoundEdits = [&reset] { reset = true; };
     page->resetEditsButton.onClick();
     EXPECT_TRUE (reset);
+}
+
+// A burst of sound lifts the meter's bars and peaks; in the silence after it they fall to
+// the floor and stay, and from then on a frame repaints nothing. What each frame repainted
+// kept the screen as a whole paint draws it.
+TEST (SpectrumMeterOnScreen, FallsToRestAfterASoundAndThenRepaintsNothing)
+{
+    TavrelAudioProcessor processor;
+    test::Stage stage (400, 220);
+    SpectrumBars bars (processor);
+    stage.place (bars, { 7, 6, 386, 208 });
+    test::PartialScreen screen (stage, 1.0f);
+    SpectrumBars::Bands loud {};
+    loud.fill (0.6f);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE (screen.step ([&] { bars.ease (loud); bars.tick(); }).empty());
+
+    int frames = 0;
+    while (bars.isEasing() && frames < 600)
+    {
+        screen.step ([&] { bars.tick(); });   // the processor is silent
+        ++frames;
+    }
+    EXPECT_LT (frames, 300);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE (screen.step ([&] { bars.tick(); }).empty()) << i;
+    EXPECT_TRUE (screen.showsWholePaint());
 }
 
 // The bar's right end: where the fill, of the gradient's end colour, stops.

@@ -3,6 +3,7 @@
 // follow the derived sound, the source tiles rebinding the controls and the wave stack.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/partial_screen.h"
 
 #include "editor/pages/edit_page.h"
 #include "editor/sound_tabs/lfo_view.h"
@@ -374,6 +375,35 @@ TEST_F (EditPageTest, TheWaveStackEasesToTheFrameOfTheMorph)
     EXPECT_EQ (stack.front, &UiColours::accentSoft);
     EXPECT_EQ (stack.back, &UiColours::accent3);
     EXPECT_EQ (stack.frameText(), "Frame 1 / 14");
+}
+
+// A new morph sets the stack easing; once it has landed a frame repaints nothing, where it
+// used to repaint the stack every frame. What each frame repainted kept the screen as a
+// whole paint draws it.
+TEST (WaveStackOnScreen, EasesToItsTargetsAndThenRepaintsNothing)
+{
+    test::Stage stage (430, 190);
+    WaveStack stack;
+    stage.place (stack, { 8, 10, 414, 170 });
+    WaveStack::Wave first {}, second {};
+    for (int i = 0; i < WaveStack::points; ++i)
+    {
+        first[(size_t) i] = std::sin ((float) i * 0.05f);
+        second[(size_t) i] = i < WaveStack::points / 2 ? 0.8f : -0.8f;
+    }
+    test::PartialScreen screen (stage, 1.0f);
+    screen.step ([&] { stack.setTargets (first, second, 0.6f); });
+    int frames = 0;
+    while (stack.isEasing() && frames < 600)
+    {
+        EXPECT_FALSE (screen.step ([&] { stack.advance(); }).empty());
+        ++frames;
+    }
+    EXPECT_LT (frames, 200);
+    EXPECT_EQ (stack.frameText(), "Frame 9 / 14");
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE (screen.step ([&] { stack.advance(); }).empty()) << i;
+    EXPECT_TRUE (screen.showsWholePaint());
 }
 
 TEST_F (EditPageTest, Pictures)

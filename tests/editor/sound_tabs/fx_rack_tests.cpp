@@ -2,6 +2,7 @@
 // follow the sound and the switches; the sine the waveform previews share.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/partial_screen.h"
 
 #include "editor/sound_tabs/sine_table.h"
 #include "editor/sound_tabs/fx_rack.h"
@@ -240,6 +241,53 @@ TEST (SineTable, HoldsOnePeriod)
     EXPECT_EQ (table[64], 1.0f);
     EXPECT_EQ (table[192], -1.0f);
     EXPECT_NEAR (table[32], std::sqrt (0.5f), 1.0e-7f);
+}
+
+
+// A frame moves only what the phase draws: the chorus's lines while they have depth, the
+// delay's lit echo as it passes on, the Haas discs; the drive's curve and the reverb's
+// decay stand still, on or bypassed. A screen that paints only what each frame asked for
+// keeps the picture a whole paint draws, at the window's scale and at twice that.
+TEST (FxGlyphs, AFrameRepaintsOnlyWhatThePhaseMoves)
+{
+    const struct
+    {
+        FxGlyph::Kind kind;
+        FxGlyph::Values values;
+        bool moves;
+        juce::Rectangle<int> within;   // where the moving parts lie, in the glyph of 200 x 60
+    } cases[] { { FxGlyph::distortion, { 0.6f, 0.3f }, false, {} },
+                { FxGlyph::reverb, { 0.4f, 0.8f }, false, {} },
+                { FxGlyph::chorus, { 0.0f, 0.9f }, false, {} },
+                { FxGlyph::chorus, { 0.6f, 0.9f }, true, { 0, 0, 200, 60 } },
+                { FxGlyph::delay, { 0.3f, 0.6f }, true, { 0, 0, 200, 60 } },
+                { FxGlyph::dynamics, { 1.2f, 0.5f }, true, { 0, 8, 200, 12 } } };
+    for (const float scale : { 0.86f, 2.0f })
+        for (const bool on : { true, false })
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (juce::String ((int) c.kind) + (on ? " on x" : " bypassed x") + juce::String (scale));
+                test::Stage stage (250, 100);   // whole pixels at both scales
+                FxGlyph glyph (c.kind);
+                stage.place (glyph, { 10, 10, 200, 60 });
+                glyph.show (c.values, on);
+                test::PartialScreen screen (stage, scale);
+                int framesRepainted = 0;
+                juce::Rectangle<int> repainted;
+                for (int frame = 0; frame < 40; ++frame)
+                {
+                    const auto areas = screen.step ([&glyph] { glyph.advanceFrame(); });
+                    framesRepainted += areas.empty() ? 0 : 1;
+                    for (const auto& area : areas)
+                        repainted = repainted.isEmpty() ? area : repainted.getUnion (area);
+                }
+                EXPECT_TRUE (screen.showsWholePaint());
+                EXPECT_EQ (framesRepainted > 0, c.moves);
+                EXPECT_TRUE (repainted.isEmpty() || c.within.translated (10, 10).expanded (1).contains (repainted))
+                    << repainted.toString();
+                if (c.kind == FxGlyph::delay)
+                    EXPECT_LT (framesRepainted, 20);   // only as the lit echo passes on
+            }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // highlights easing toward the selection and the hover, and the "Playing" mark.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/partial_screen.h"
 
 #include "editor/theme/colour_themes.h"
 #include "editor/widgets/tile_select.h"
@@ -235,5 +236,52 @@ TEST_F (Tiles, Pictures)
     EXPECT_TRUE (test::drawnOnlyInside (test::paintLooks (stage, "tile-select"), { rhythm->getBounds(), vibe.getBounds(), clocks.getBounds() }));
 }
 
+
+// A frame repaints the tiles whose highlight moves and the outline of the "Playing" mark,
+// which pulses by the clock; a tile playing while selected carries a still dot, and a
+// selector at rest with it repaints nothing. A screen that paints only those areas keeps
+// the picture a whole paint draws.
+TEST_F (Tiles, AFrameRepaintsOnlyMovingHighlightsAndThePlayingOutline)
+{
+    setReal ("rhythmMode", 2.0f);
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        auto tiles = rhythmTiles ({ "Board picks", "Stabs", "Ducking" });
+        double clock = 1000.0;
+        tiles->millisecondClock = [&clock] { return clock; };
+        test::Stage stage (700, 200);   // whole pixels at both scales
+        stage.place (*tiles, { 0, 0, 700, 200 });
+        const auto tile = [&tiles] (int index, float around) { return tiles->tileBounds (index).expanded (around).getSmallestIntegerContainer(); };
+        test::PartialScreen screen (stage, scale);
+        const auto frame = [&] { return screen.step ([&] { clock += 1000.0 / 60.0; tiles->tick(); }); };
+        const auto play = [&] (int index) { screen.step ([&] { tiles->playingIndex = index; tiles->repaint(); }); };
+
+        // The selection fades in: its tile, with the glow around it, alone repaints.
+        for (const auto& area : frame())
+            EXPECT_TRUE (tile (2, 9.0f).contains (area)) << area.toString();
+        while (tiles->isEasing())
+            frame();
+
+        // Off plays while Pump is chosen: the mark's outline band, never the tile's middle.
+        play (6);
+        for (int i = 0; i < 10; ++i)
+        {
+            const auto areas = frame();
+            EXPECT_FALSE (areas.empty());
+            for (const auto& area : areas)
+            {
+                EXPECT_TRUE (tile (6, 1.0f).contains (area)) << area.toString();
+                EXPECT_FALSE (area.intersects (tile (6, -8.0f))) << area.toString();
+            }
+        }
+
+        // Chosen and playing: a still dot; nothing moves.
+        play (2);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_TRUE (frame().empty());
+        EXPECT_TRUE (screen.showsWholePaint());
+    }
+}
 } // namespace
 } // namespace tavrel

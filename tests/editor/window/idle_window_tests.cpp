@@ -5,6 +5,7 @@
 // views, their turning pieces on a fixed clock, to compare from one build to the next.
 
 #include "tests/support/editor/editor_harness.h"
+#include "tests/support/editor/partial_screen.h"
 #include "tests/support/editor/repaint_recorder.h"
 #include "tests/support/editor/view_places.h"
 
@@ -13,21 +14,31 @@
 #include "editor/board/board_component.h"
 #include "editor/board/eval_bar.h"
 #include "editor/keyboard/keys.h"
+#include "editor/pages/random_page.h"
+#include "editor/pages/sequence_page.h"
+#include "editor/sound_tabs/fx_glyph.h"
+#include "editor/sound_tabs/lfo_view.h"
+#include "editor/widgets/tab_strip.h"
 #include "editor/window/tavrel_editor.h"
 #include "processor/parameters/parameter_ids.h"
 #include "processor/tavrel_processor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <vector>
 
 namespace tavrel
 {
 namespace
 {
 
-class IdleWindow : public ::testing::TestWithParam<bool>
+// A window on one of its views, stepped by the test, with the turning pieces on a clock of
+// the test's.
+class OpenWindow : public ::testing::Test
 {
 protected:
     std::unique_ptr<TavrelAudioProcessor> processor = std::make_unique<TavrelAudioProcessor>();
@@ -35,11 +46,13 @@ protected:
     juce::Component* view = nullptr;
     BoardComponent* board = nullptr;
     double clockMs = 1000.0;   // the turning pieces' clock, a frame of 1/60 s a step
+    bool compactView = false;
 
-    bool compact() const { return GetParam(); }
+    bool compact() const { return compactView; }
 
-    void SetUp() override
+    void openWindow (bool compactShown)
     {
+        compactView = compactShown;
         processor->published.uiScale = 1.0f;
         processor->published.compactView = compact();
         editor.reset (dynamic_cast<TavrelEditor*> (processor->createEditor()));
@@ -111,6 +124,43 @@ protected:
 
     // The strips above and below the board, in the view's coordinates.
     test::StripAreas strips() const { return compact() ? test::compactViewStrips : test::fullViewStrips; }
+
+    // A game that has ended (no turn pulse), in silence.
+    void endTheGame()
+    {
+        ASSERT_TRUE (processor->loadFen ("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"));
+        ASSERT_TRUE (test::pumpUntil ([this] { return ! processor->published.engineThinking.load(); }, 5000));
+        ASSERT_TRUE (processor->tryUserMove (0, 56));   // Ra8#
+    }
+
+    const ViewFrames& viewFrames() const
+    {
+        return compact() ? editor->getCompactView().getFrames() : editor->getMainView().getFrames();
+    }
+
+    // One wake of the view, as the screen's refreshes give it: a frame, or two at rest.
+    void tick()
+    {
+        clockMs += 1000.0 / 60.0 * viewFrames().getFramesPerTick();
+        if (compact())
+            editor->getCompactView().advanceTick();
+        else
+            editor->getMainView().advanceTick();
+    }
+
+    // Wakes the view until it wakes every second frame; false when it never comes to rest.
+    bool comeToRest()
+    {
+        for (int i = 0; i < 300 && viewFrames().getFramesPerTick() != 2; ++i)
+            tick();
+        return viewFrames().getFramesPerTick() == 2;
+    }
+};
+
+class IdleWindow : public OpenWindow, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override { openWindow (GetParam()); }
 };
 
 // A finished game (no turn pulse), silence, the view just painted, and the turning
@@ -118,9 +168,7 @@ protected:
 // and no frame of the view repaints anything.
 TEST_P (IdleWindow, AFrameWhereNothingMovesRepaintsNothing)
 {
-    ASSERT_TRUE (processor->loadFen ("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"));
-    ASSERT_TRUE (test::pumpUntil ([this] { return ! processor->published.engineThinking.load(); }, 5000));
-    ASSERT_TRUE (processor->tryUserMove (0, 56));   // Ra8#
+    endTheGame();
     settle();
     test::paintComponent (*editor, 1.0f);
 
@@ -357,6 +405,146 @@ TEST_P (IdleWindow, IsPicturedInTwoThemesAtTwoScales)
 
 INSTANTIATE_TEST_SUITE_P (Views, IdleWindow, ::testing::Values (true, false),
                           [] (const auto& info) { return info.param ? "Compact" : "Full"; });
+
+// ---------------------------------------------------------------- every page and tab at rest
+// Where a window can rest: each panel of the compact view, each sound panel of the full
+// view's Play page and the Play page without them, and each other page.
+struct RestStop
+{
+    const char* name;
+    bool compact;
+    int page = MainView::playPage;
+    int soundTab = 0;   // the compact view's Sound or Melody panel, or the full view's sound panel
+    bool panelsCollapsed = false;
+};
+
+void PrintTo (const RestStop& stop, std::ostream* out) { *out << stop.name; }
+
+const RestStop restStops[] {
+    { "CompactSound", true },
+    { "CompactMelody", true, MainView::playPage, 1 },
+    { "PlaySynth", false, MainView::playPage, MainView::synthTab },
+    { "PlayFx", false, MainView::playPage, MainView::fxTab },
+    { "PlayModulation", false, MainView::playPage, MainView::modulationTab },
+    { "PlayMacros", false, MainView::playPage, MainView::macrosTab },
+    { "PlayMelody", false, MainView::playPage, MainView::melodyTab },
+    { "PlayWithoutPanels", false, MainView::playPage, MainView::melodyTab, true },
+    { "Edit", false, MainView::editPage },
+    { "Sequence", false, MainView::sequencePage },
+    { "Randomize", false, MainView::randomizePage },
+    { "Settings", false, MainView::settingsPage },
+};
+
+class WindowAtRest : public OpenWindow, public ::testing::WithParamInterface<RestStop>
+{
+protected:
+    void SetUp() override
+    {
+        openWindow (GetParam().compact);
+        if (compact())
+            return;
+        // What pulses by the clock pulses by the test's.
+        dynamic_cast<RandomPage&> (child ("randomPage")).getPatchArt().millisecondClock = [this] { return clockMs; };
+        dynamic_cast<SequencePage&> (child ("sequencePage")).getTiles().millisecondClock = [this] { return clockMs; };
+    }
+
+    void goToStop()
+    {
+        const auto& stop = GetParam();
+        if (compact())
+        {
+            auto& tabs = dynamic_cast<TabStrip&> (child ("soundTabs"));
+            tabs.setSelectedIndex (stop.soundTab);
+            tabs.onSelect (stop.soundTab);
+            return;
+        }
+        auto& main = editor->getMainView();
+        main.selectSoundTab (stop.soundTab);
+        main.setPanelsCollapsed (stop.panelsCollapsed);
+        main.showPage (stop.page);
+    }
+
+    // The parts of a kind that show within a parent (the test's window is on no screen).
+    template <typename Part>
+    static std::vector<Part*> partsOf (juce::Component& parent)
+    {
+        std::vector<Part*> found;
+        for (auto* each : parent.getChildren())
+        {
+            if (! each->isVisible())
+                continue;
+            if (auto* part = dynamic_cast<Part*> (each))
+                found.push_back (part);
+            const auto deeper = partsOf<Part> (*each);
+            found.insert (found.end(), deeper.begin(), deeper.end());
+        }
+        return found;
+    }
+
+    juce::Rectangle<int> inEditor (juce::Component& part, juce::Rectangle<float> area)
+    {
+        return editor->getLocalArea (&part, area).getSmallestIntegerContainer();
+    }
+
+    // What moves by the clock alone where the window rests, in the editor's coordinates:
+    // the turning pieces, a scrolling LFO, the effects' glyphs, a tile or cell that pulses
+    // "Playing". Nothing else may repaint.
+    std::vector<juce::Rectangle<int>> clockDriven()
+    {
+        std::vector<juce::Rectangle<int>> areas;
+        const auto add = [&] (juce::Component& part) { areas.push_back (inEditor (part, part.getLocalBounds().toFloat())); };
+        add (child ("strengthPiece"));
+        if (compact())
+            return areas;
+        const auto& stop = GetParam();
+        if (stop.page == MainView::playPage)
+            add (child ("patchArt"));
+        for (auto* glyph : partsOf<FxGlyph> (*view))
+            add (*glyph);
+        for (auto* lfo : partsOf<LfoView> (*view))
+            add (*lfo);
+        if (stop.page == MainView::sequencePage)
+        {
+            auto& tiles = dynamic_cast<SequencePage&> (child ("sequencePage")).getTiles();
+            areas.push_back (inEditor (tiles, tiles.tileBounds (tiles.playingIndex)));
+        }
+        if (stop.page == MainView::randomizePage)
+        {
+            auto& page = dynamic_cast<RandomPage&> (child ("randomPage"));
+            add (page.getPatchArt());
+            areas.push_back (inEditor (page.getGrid(), page.getGrid().cellBounds (page.getGrid().playingIndex)));
+        }
+        return areas;
+    }
+};
+
+// On every page and tab of both views, a game over and silence: the view comes to rest,
+// waking every second frame, and its frames repaint nothing but what the clock moves;
+// a screen that paints only what they asked for keeps the picture a whole paint draws.
+TEST_P (WindowAtRest, WakesEverySecondFrameAndRepaintsOnlyWhatTheClockMoves)
+{
+    endTheGame();
+    goToStop();
+    settle();
+    ASSERT_TRUE (comeToRest());
+
+    const auto moving = clockDriven();
+    test::PartialScreen screen (*editor, 1.0f);
+    for (int wake = 0; wake < 8; ++wake)
+    {
+        for (const auto& area : screen.step ([this] { tick(); }))
+        {
+            const bool clockMoved = std::any_of (moving.begin(), moving.end(),
+                                                 [&area] (const auto& part) { return part.expanded (2).contains (area); });
+            EXPECT_TRUE (clockMoved) << "wake " << wake << " repainted " << area.toString();
+        }
+        EXPECT_EQ (viewFrames().getFramesPerTick(), 2) << "wake " << wake;
+    }
+    EXPECT_TRUE (screen.showsWholePaint());
+}
+
+INSTANTIATE_TEST_SUITE_P (PagesAndTabs, WindowAtRest, ::testing::ValuesIn (restStops),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 } // namespace
 } // namespace tavrel
